@@ -1,0 +1,922 @@
+#include "Data4.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+using dbase::File4;
+using dbase::MirrorGuard;
+
+namespace {
+
+constexpr size_t kReadAheadBytes = 256 * 1024;
+constexpr unsigned char kEndOfFile = 0x1A;
+
+uint32_t Get32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put32(unsigned char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+int OpenError(CODE4* c4, int code, const std::string& detail)
+{
+    if (c4->errOpen)
+        return error4(c4, code, detail);
+    c4->errorCode = code;
+    c4->errorText = detail;
+    return code;
+}
+
+std::string StripDbfExtension(std::string name)
+{
+    if (name.size() > 4) {
+        std::string ext = name.substr(name.size() - 4);
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".dbf")
+            name.resize(name.size() - 4);
+    }
+    return name;
+}
+
+std::string BaseName(const std::string& path)
+{
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void TodayYmd(unsigned char* out)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&now, &tm);
+    out[0] = static_cast<unsigned char>(tm.tm_year);
+    out[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+    out[2] = static_cast<unsigned char>(tm.tm_mday);
+}
+
+long MemoBlockOf(const char* bytes, int len)
+{
+    long block = 0;
+    for (int i = 0; i < len; ++i) {
+        char c = bytes[i];
+        if (c >= '0' && c <= '9')
+            block = block * 10 + (c - '0');
+        else if (c != ' ' && c != 0)
+            return 0;
+    }
+    return block;
+}
+
+// Header bytes 4-7 (count) and 1-3 (date) as one write, so a reader sees both or neither.
+bool WriteCountAndDate(DATA4* d4, long count)
+{
+    unsigned char head[8];
+    head[0] = d4->version;
+    TodayYmd(head + 1);
+    Put32(head + 4, static_cast<uint32_t>(count));
+    MirrorGuard guard(d4->dbf, 0, 8, true);
+    return d4->dbf.Write(0, head, sizeof head);
+}
+
+bool ReadCount(DATA4* d4, long& count)
+{
+    unsigned char head[8];
+    MirrorGuard guard(d4->dbf, 0, 8, false);
+    if (!d4->dbf.Read(0, head, sizeof head))
+        return false;
+    count = static_cast<long>(Get32(head + 4));
+    return true;
+}
+
+void ResetMemos(DATA4* d4)
+{
+    for (auto& f : d4->fields) {
+        if (f.IsMemo()) {
+            f.memo.clear();
+            f.memoLoaded = false;
+            f.memoChanged = false;
+        }
+    }
+}
+
+// From here on the current record may change: keep it in ownRecord.
+char* OwnRecord(DATA4* d4)
+{
+    if (d4->record != d4->ownRecord.data()) {
+        std::memcpy(d4->ownRecord.data(), d4->record, d4->recLen);
+        d4->record = d4->ownRecord.data();
+    }
+    return d4->ownRecord.data();
+}
+
+void SetBlankRecord(DATA4* d4)
+{
+    std::memset(d4->ownRecord.data(), ' ', d4->recLen);
+    d4->record = d4->ownRecord.data();
+}
+
+void DropCache(DATA4* d4)
+{
+    if (d4->record && d4->record != d4->ownRecord.data())
+        OwnRecord(d4);
+    d4->cacheFirst = 0;
+    d4->cacheCount = 0;
+}
+
+// Reads record n (and, when walking forwards, the records after it) into the cache.
+bool LoadRecords(DATA4* d4, long n, bool ahead)
+{
+    long want = ahead ? std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen)) : 1;
+    want = std::min(want, d4->count - n + 1);
+    if (want < 1)
+        return false;
+    DropCache(d4);
+    d4->cache.resize(static_cast<size_t>(want) * d4->recLen);
+    const int64_t offset = d4->RecordOffset(n);
+    long got;
+    {
+        MirrorGuard guard(d4->dbf, offset, static_cast<int64_t>(d4->cache.size()), false);
+        got = d4->dbf.ReadSome(offset, d4->cache.data(), d4->cache.size());
+    }
+    if (got < d4->recLen)
+        return false;
+    d4->cacheFirst = n;
+    d4->cacheCount = got / d4->recLen;
+    return true;
+}
+
+const char* CachedRecord(DATA4* d4, long n)
+{
+    if (n >= d4->cacheFirst && n < d4->cacheFirst + d4->cacheCount)
+        return d4->cache.data() + static_cast<size_t>(n - d4->cacheFirst) * d4->recLen;
+    return nullptr;
+}
+
+void PositionAtEof(DATA4* d4)
+{
+    d4->recNo = d4->count + 1;
+    d4->eof = true;
+    d4->appending = false;
+    SetBlankRecord(d4);
+    ResetMemos(d4);
+}
+
+// Makes record n current. fresh: read it from the file even when it is cached.
+int ReadRecordAt(DATA4* d4, long n, bool fresh)
+{
+    if (n > d4->count) {
+        long diskCount;
+        if (ReadCount(d4, diskCount))
+            d4->count = diskCount;
+    }
+    if (n < 1 || n > d4->count)
+        return r4entry;
+    const char* rec = fresh ? nullptr : CachedRecord(d4, n);
+    if (!rec) {
+        const bool ahead = !fresh && n == d4->lastRead + 1;
+        if (fresh) {
+            DropCache(d4);
+            const int64_t offset = d4->RecordOffset(n);
+            MirrorGuard guard(d4->dbf, offset, d4->recLen, false);
+            if (!d4->dbf.Read(offset, d4->ownRecord.data(), d4->recLen))
+                return error4(d4->c4, e4read, d4->dbfPath);
+            rec = d4->ownRecord.data();
+        } else if (LoadRecords(d4, n, ahead)) {
+            rec = CachedRecord(d4, n);
+        } else {
+            return error4(d4->c4, e4read, d4->dbfPath);
+        }
+    }
+    d4->record = rec;
+    d4->recNo = n;
+    d4->lastRead = n;
+    d4->eof = d4->bof = false;
+    d4->changed = false;
+    d4->appending = false;
+    ResetMemos(d4);
+    return r4success;
+}
+
+bool HoldsRecordLock(DATA4* d4, long n)
+{
+    return d4->lockedRecords.count(n) != 0;
+}
+
+int LockRecord(DATA4* d4, long n)
+{
+    if (HoldsRecordLock(d4, n))
+        return r4success;
+    if (!d4->dbf.Lock(dbase::RecordLockOffset(n), 1, d4->c4->lockWaitMs))
+        return r4locked;
+    d4->lockedRecords.insert(n);
+    return r4success;
+}
+
+// Writes the changed memos of the current record and puts their block numbers into it.
+int WriteMemos(DATA4* d4, const char* original)
+{
+    for (auto& f : d4->fields) {
+        if (!f.IsMemo() || !f.memoChanged)
+            continue;
+        const long oldBlock = original ? MemoBlockOf(original + f.offset, f.len) : 0;
+        long block = 0;
+        if (!f.memo.empty()) {
+            block = d4->memo.Write(f.memo, oldBlock, d4->c4->lockWaitMs);
+            if (block < 0)
+                return error4(d4->c4, static_cast<int>(block), d4->memo.File().Path());
+        }
+        char* rec = OwnRecord(d4);
+        if (block > 0) {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%*ld", f.len, block);
+            std::memcpy(rec + f.offset, digits, f.len);
+        } else {
+            std::memset(rec + f.offset, ' ', f.len);
+        }
+        f.memoChanged = false;
+    }
+    return 0;
+}
+
+int WriteRecord(DATA4* d4, long n)
+{
+    const int64_t offset = d4->RecordOffset(n);
+    MirrorGuard guard(d4->dbf, offset, d4->recLen, true);
+    if (!d4->dbf.Write(offset, d4->record, d4->recLen))
+        return error4(d4->c4, e4write, d4->dbfPath);
+    if (char* cached = const_cast<char*>(CachedRecord(d4, n)); cached && cached != d4->record)
+        std::memcpy(cached, d4->record, d4->recLen);
+    return 0;
+}
+
+int WriteChangedRecord(DATA4* d4, long n)
+{
+    // The record as it stands in the file tells which memo entries this record owns.
+    d4->originalRecord.resize(d4->recLen);
+    {
+        MirrorGuard guard(d4->dbf, d4->RecordOffset(n), d4->recLen, false);
+        if (!d4->dbf.Read(d4->RecordOffset(n), d4->originalRecord.data(), d4->recLen))
+            return error4(d4->c4, e4read, d4->dbfPath);
+    }
+    if (int rc = WriteMemos(d4, d4->originalRecord.data()); rc < 0)
+        return rc;
+    if (int rc = WriteRecord(d4, n); rc < 0)
+        return rc;
+    d4->changed = false;
+    return 0;
+}
+
+bool ParseHeader(DATA4* d4, const std::vector<unsigned char>& h, int64_t fileSize, std::string& why)
+{
+    d4->version = h[0];
+    d4->count = static_cast<long>(Get32(&h[4]));
+    d4->headerLen = h[8] | (h[9] << 8);
+    d4->recLen = h[10] | (h[11] << 8);
+    if ((d4->version & 0x07) != 3 && d4->version != 0x30 && d4->version != 0x31 && d4->version != 0xF5) {
+        why = "unknown version";
+        return false;
+    }
+    if (d4->headerLen < 32 + 32 + 1 || d4->recLen < 2) {
+        why = "header or record length out of range";
+        return false;
+    }
+    if (Get32(&h[4]) > 0x7FFFFFFF
+        || fileSize < d4->headerLen + static_cast<int64_t>(d4->count) * d4->recLen) {
+        why = "the file is shorter than its record count says";
+        return false;
+    }
+    d4->fields.clear();
+    int offset = 1;
+    for (size_t pos = 32; pos + 32 <= static_cast<size_t>(d4->headerLen) && h[pos] != 0x0D; pos += 32) {
+        FIELD4 f;
+        f.data = d4;
+        const char* name = reinterpret_cast<const char*>(&h[pos]);
+        f.name.assign(name, strnlen(name, 11));
+        f.type = static_cast<char>(std::toupper(h[pos + 11]));
+        f.len = h[pos + 16];
+        f.dec = h[pos + 17];
+        f.offset = offset;
+        if (f.len == 0 || f.name.empty() || !std::strchr("CNFDLM", f.type)) {
+            why = "invalid field descriptor";
+            return false;
+        }
+        offset += f.len;
+        d4->fields.push_back(std::move(f));
+    }
+    if (d4->fields.empty() || offset != d4->recLen) {
+        why = "the fields do not add up to the record length";
+        return false;
+    }
+    for (auto& f : d4->fields)
+        f.text.assign(f.len, ' ');
+    return true;
+}
+
+DATA4* AddTable(CODE4* c4, std::unique_ptr<DATA4> d4)
+{
+    d4->ownRecord.assign(d4->recLen, ' ');
+    d4->record = d4->ownRecord.data();
+    for (auto& f : d4->fields)
+        f.data = d4.get();
+    c4->tables.push_back(std::move(d4));
+    return c4->tables.back().get();
+}
+
+bool ValidFieldName(const char* name)
+{
+    size_t len = name ? std::strlen(name) : 0;
+    return len > 0 && len <= 10;
+}
+
+} // namespace
+
+DATA4* d4open(CODE4* c4, const char* name)
+{
+    if (!name || !*name) {
+        OpenError(c4, e4open, "");
+        return nullptr;
+    }
+    const std::string base = StripDbfExtension(name);
+    auto d4 = std::make_unique<DATA4>();
+    d4->c4 = c4;
+    d4->alias = BaseName(base);
+    d4->dbfPath = dbase::ResolvePathCase(base + ".dbf");
+    if (d4->dbf.Open(d4->dbfPath) != 0) {
+        OpenError(c4, e4open, base);
+        return nullptr;
+    }
+    std::vector<unsigned char> header(32);
+    std::string why;
+    if (!d4->dbf.Read(0, header.data(), 32)) {
+        OpenError(c4, e4data, d4->dbfPath + "\nthe header is incomplete");
+        return nullptr;
+    }
+    const int headerLen = header[8] | (header[9] << 8);
+    if (headerLen > 32) {
+        header.resize(headerLen);
+        if (!d4->dbf.Read(0, header.data(), headerLen)) {
+            OpenError(c4, e4data, d4->dbfPath + "\nthe header is incomplete");
+            return nullptr;
+        }
+    }
+    // The size is taken after the count: appenders write the data before the count.
+    if (!ParseHeader(d4.get(), header, d4->dbf.Size(), why)) {
+        OpenError(c4, e4data, d4->dbfPath + "\n" + why);
+        return nullptr;
+    }
+    const bool hasMemoFields = std::any_of(d4->fields.begin(), d4->fields.end(),
+                                           [](const FIELD4& f) { return f.IsMemo(); });
+    if (hasMemoFields) {
+        const std::string dbt = dbase::ResolvePathCase(base + ".dbt");
+        if (int rc = d4->memo.Open(dbt); rc != 0) {
+            OpenError(c4, rc, dbt);
+            return nullptr;
+        }
+    }
+    return AddTable(c4, std::move(d4));
+}
+
+DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fieldInfo, const TAG4INFO* tags)
+{
+    if (!name || !*name || !fieldInfo || !fieldInfo[0].name) {
+        error4(c4, e4create, name ? name : "");
+        return nullptr;
+    }
+    const std::string base = StripDbfExtension(name);
+    std::string path = dbase::WithExtension(base, ".dbf");
+    for (char& c : path) {
+        if (c == '\\')
+            c = '/';
+    }
+    // Refuse to replace a table, whatever the case of its file name.
+    if (const std::string existing = dbase::ResolvePathCase(base + ".dbf"); ::access(existing.c_str(), F_OK) == 0) {
+        error4(c4, e4create, path + "\nthe table exists already");
+        return nullptr;
+    }
+
+    auto d4 = std::make_unique<DATA4>();
+    d4->c4 = c4;
+    d4->alias = BaseName(base);
+    d4->dbfPath = path;
+    int offset = 1;
+    bool hasMemo = false;
+    for (const FIELD4INFO* fi = fieldInfo; fi->name; ++fi) {
+        FIELD4 f;
+        f.name = fi->name;
+        for (char& ch : f.name)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(fi->type)));
+        f.len = fi->len;
+        f.dec = fi->dec;
+        if (f.type == 'D')
+            f.len = 8;
+        else if (f.type == 'M')
+            f.len = 10;
+        else if (f.type == 'L')
+            f.len = 1;
+        const bool badWidth = f.len < 1 || f.len > 254 || (f.IsNumeric() && (f.len > 20 || f.dec > 18 || (f.dec > 0 && f.dec > f.len - 2)));
+        if (!ValidFieldName(fi->name) || !std::strchr("CNFDLM", f.type) || badWidth) {
+            error4(c4, e4fieldType, path + "\nfield " + f.name);
+            return nullptr;
+        }
+        f.offset = offset;
+        offset += f.len;
+        hasMemo |= f.IsMemo();
+        f.text.assign(f.len, ' ');
+        d4->fields.push_back(std::move(f));
+    }
+    if (d4->fields.size() > 255 || offset > 4000) {
+        error4(c4, e4create, path + "\ntoo many fields or too wide a record");
+        return nullptr;
+    }
+    d4->version = hasMemo ? 0x8B : 0x03;
+    d4->headerLen = 32 + 32 * static_cast<int>(d4->fields.size()) + 1;
+    d4->recLen = offset;
+
+    std::vector<unsigned char> header(d4->headerLen + 1, 0);
+    header[0] = d4->version;
+    TodayYmd(&header[1]);
+    header[8] = d4->headerLen & 0xFF;
+    header[9] = (d4->headerLen >> 8) & 0xFF;
+    header[10] = d4->recLen & 0xFF;
+    header[11] = (d4->recLen >> 8) & 0xFF;
+    header[28] = (tags && tags[0].name) ? 1 : 0;
+    for (size_t i = 0; i < d4->fields.size(); ++i) {
+        unsigned char* fd = &header[32 + 32 * i];
+        const FIELD4& f = d4->fields[i];
+        std::memcpy(fd, f.name.data(), f.name.size());
+        fd[11] = static_cast<unsigned char>(f.type);
+        fd[16] = static_cast<unsigned char>(f.len);
+        fd[17] = static_cast<unsigned char>(f.dec);
+    }
+    header[d4->headerLen - 1] = 0x0D;
+    header[d4->headerLen] = kEndOfFile;
+
+    if (d4->dbf.Open(path, true) != 0 || !d4->dbf.Write(0, header.data(), header.size())) {
+        error4(c4, e4create, path);
+        return nullptr;
+    }
+    if (hasMemo) {
+        const std::string dbt = dbase::WithExtension(base, ".dbt");
+        std::string dbtHost = dbt;
+        for (char& c : dbtHost) {
+            if (c == '\\')
+                c = '/';
+        }
+        if (!d4->memo.Create(dbtHost, BaseName(base), c4->memSizeMemo)) {
+            error4(c4, e4create, dbtHost);
+            d4->dbf.Close();
+            ::unlink(path.c_str());
+            return nullptr;
+        }
+    }
+    return AddTable(c4, std::move(d4));
+}
+
+int d4close(DATA4* d4)
+{
+    if (!d4)
+        return 0;
+    CODE4* c4 = d4->c4;
+    int rc = d4flush(d4);
+    d4unlock(d4);
+    d4->memo.Close();
+    d4->dbf.Close();
+    auto& tables = c4->tables;
+    tables.erase(std::remove_if(tables.begin(), tables.end(), [d4](const auto& t) { return t.get() == d4; }),
+                 tables.end());
+    return rc < 0 ? rc : 0;
+}
+
+const char* d4alias(DATA4* d4) { return d4->alias.c_str(); }
+int d4numFields(DATA4* d4) { return static_cast<int>(d4->fields.size()); }
+int d4recWidthLow(DATA4* d4) { return d4->recLen; }
+long d4recNoLow(DATA4* d4) { return d4->recNo; }
+int d4eof(DATA4* d4) { return d4->eof ? 1 : 0; }
+int d4bof(DATA4* d4) { return d4->bof ? 1 : 0; }
+int d4deleted(DATA4* d4) { return d4->record[0] == '*' ? 1 : 0; }
+const char* d4record(DATA4* d4) { return d4->record; }
+
+FIELD4* d4fieldJ(DATA4* d4, int j)
+{
+    if (j < 1 || j > static_cast<int>(d4->fields.size())) {
+        error4(d4->c4, e4parm, d4->alias + ": field number " + std::to_string(j));
+        return nullptr;
+    }
+    return &d4->fields[j - 1];
+}
+
+FIELD4* d4field(DATA4* d4, const char* name)
+{
+    for (auto& f : d4->fields) {
+        if (strcasecmp(f.name.c_str(), name) == 0)
+            return &f;
+    }
+    error4(d4->c4, e4fieldName, d4->alias + ": " + name);
+    return nullptr;
+}
+
+long d4recCountDo2(DATA4* d4)
+{
+    long count;
+    if (ReadCount(d4, count))
+        d4->count = count;
+    return d4->count;
+}
+
+int d4top(DATA4* d4)
+{
+    if (int rc = d4flush(d4); rc < 0)
+        return rc;
+    d4->bof = false;
+    d4recCountDo2(d4);
+    if (d4->count < 1) {
+        PositionAtEof(d4);
+        d4->bof = true;
+        return r4eof;
+    }
+    d4->lastRead = 0;
+    return ReadRecordAt(d4, 1, false);
+}
+
+int d4bottom(DATA4* d4)
+{
+    if (int rc = d4flush(d4); rc < 0)
+        return rc;
+    d4recCountDo2(d4);
+    if (d4->count < 1) {
+        PositionAtEof(d4);
+        d4->bof = true;
+        return r4eof;
+    }
+    return ReadRecordAt(d4, d4->count, false);
+}
+
+int d4skip(DATA4* d4, long n)
+{
+    if (int rc = d4flush(d4); rc < 0)
+        return rc;
+    long target = d4->recNo + n;
+    if (target < 1) {
+        // Stays on the first record.
+        if (d4->recNo < 1 && d4->count >= 1)
+            ReadRecordAt(d4, 1, false);
+        d4->bof = true;
+        return r4bof;
+    }
+    const int rc = ReadRecordAt(d4, target, false);
+    if (rc == r4entry) {
+        PositionAtEof(d4);
+        return r4eof;
+    }
+    return rc;
+}
+
+int d4goLow(DATA4* d4, long recNo, int goForWrite)
+{
+    if (int rc = d4flush(d4); rc < 0)
+        return rc;
+    if (goForWrite) {
+        if (recNo < 1 || recNo > d4recCountDo2(d4))
+            return r4entry;
+        if (LockRecord(d4, recNo) != r4success)
+            return r4locked;
+    }
+    // A record this program has locked is read from the file, never from the cache.
+    return ReadRecordAt(d4, recNo, goForWrite || HoldsRecordLock(d4, recNo));
+}
+
+int d4go(DATA4* d4, long recNo)
+{
+    return d4goLow(d4, recNo, 0);
+}
+
+int d4lockInternal(DATA4* d4, long recNo)
+{
+    return LockRecord(d4, recNo);
+}
+
+int d4lock(DATA4* d4, long recNo)
+{
+    return LockRecord(d4, recNo);
+}
+
+int d4lockAppend(DATA4* d4)
+{
+    if (d4->appendLocked)
+        return r4success;
+    if (!d4->dbf.Lock(dbase::kLockAppend, 1, d4->c4->lockWaitMs))
+        return r4locked;
+    d4->appendLocked = true;
+    return r4success;
+}
+
+int d4unlock(DATA4* d4)
+{
+    int rc = d4flush(d4);
+    for (long n : d4->lockedRecords)
+        d4->dbf.Unlock(dbase::RecordLockOffset(n), 1);
+    d4->lockedRecords.clear();
+    if (d4->appendLocked)
+        d4->dbf.Unlock(dbase::kLockAppend, 1);
+    d4->appendLocked = false;
+    return rc < 0 ? rc : 0;
+}
+
+void d4changed(DATA4* d4, int flag)
+{
+    if (flag)
+        OwnRecord(d4);
+    d4->changed = flag != 0;
+}
+
+void d4delete(DATA4* d4)
+{
+    if (d4->record[0] != '*') {
+        OwnRecord(d4)[0] = '*';
+        d4->changed = true;
+    }
+}
+
+void d4recall(DATA4* d4)
+{
+    if (d4->record[0] == '*') {
+        OwnRecord(d4)[0] = ' ';
+        d4->changed = true;
+    }
+}
+
+int d4refresh(DATA4* d4)
+{
+    DropCache(d4);
+    d4->lastRead = 0;
+    for (auto& f : d4->fields) {
+        if (f.IsMemo() && !f.memoChanged) {
+            f.memo.clear();
+            f.memoLoaded = false;
+        }
+    }
+    d4recCountDo2(d4);
+    return 0;
+}
+
+int d4flush(DATA4* d4)
+{
+    if (!d4->changed || d4->appending)
+        return 0;
+    const long n = d4->recNo;
+    if (n < 1 || n > d4->count)
+        return error4(d4->c4, e4info, d4->alias + ": no record to write");
+    // A lock the caller did not take is held only for this write.
+    const bool lockedHere = !HoldsRecordLock(d4, n);
+    if (LockRecord(d4, n) != r4success)
+        return error4(d4->c4, e4lock, d4->dbfPath + "\nrecord " + std::to_string(n));
+    const int rc = WriteChangedRecord(d4, n);
+    if (lockedHere) {
+        d4->dbf.Unlock(dbase::RecordLockOffset(n), 1);
+        d4->lockedRecords.erase(n);
+    }
+    return rc;
+}
+
+
+int d4appendStart(DATA4* d4, int useMemoEntries)
+{
+    if (int rc = d4flush(d4); rc < 0)
+        return rc;
+    for (auto& f : d4->fields) {
+        if (!f.IsMemo())
+            continue;
+        if (useMemoEntries && !d4->eof && d4->recNo > 0) {
+            f4memoView(&f); // keep the value: it is written as a fresh entry of the new record
+            f.memoChanged = true;
+        } else {
+            f.memo.clear();
+            f.memoLoaded = true;
+            f.memoChanged = false;
+            std::memset(OwnRecord(d4) + f.offset, ' ', f.len);
+        }
+    }
+    OwnRecord(d4)[0] = ' ';
+    d4->appending = true;
+    return 0;
+}
+
+void d4blank(DATA4* d4)
+{
+    char* rec = OwnRecord(d4);
+    std::memset(rec + 1, ' ', d4->recLen - 1);
+    for (auto& f : d4->fields) {
+        if (f.IsMemo()) {
+            f.memo.clear();
+            f.memoLoaded = true;
+            f.memoChanged = !d4->appending;
+        }
+    }
+    if (!d4->appending)
+        d4->changed = true;
+}
+
+int d4append(DATA4* d4)
+{
+    if (!d4->appending)
+        return error4(d4->c4, e4info, d4->alias + ": append without append start");
+    if (d4lockAppend(d4) != r4success)
+        return r4locked;
+    long count;
+    if (!ReadCount(d4, count))
+        return error4(d4->c4, e4read, d4->dbfPath);
+    const long n = count + 1;
+    if (LockRecord(d4, n) != r4success)
+        return r4locked;
+    if (int rc = WriteMemos(d4, nullptr); rc < 0)
+        return rc;
+    std::vector<char> bytes(d4->record, d4->record + d4->recLen);
+    bytes.push_back(static_cast<char>(kEndOfFile));
+    {
+        const int64_t offset = d4->RecordOffset(n);
+        MirrorGuard guard(d4->dbf, offset, static_cast<int64_t>(bytes.size()), true);
+        if (!d4->dbf.Write(offset, bytes.data(), bytes.size()))
+            return error4(d4->c4, e4write, d4->dbfPath);
+    }
+    // The count goes last, so that no reader sees a count ahead of the data.
+    if (!WriteCountAndDate(d4, n))
+        return error4(d4->c4, e4write, d4->dbfPath);
+    d4->count = n;
+    d4->recNo = n;
+    d4->eof = d4->bof = false;
+    d4->appending = false;
+    d4->changed = false;
+    return r4success;
+}
+
+int d4pack(DATA4* d4)
+{
+    if (int rc = d4flush(d4); rc < 0)
+        return rc;
+    CODE4* c4 = d4->c4;
+    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
+        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
+    DropCache(d4);
+    int rc = 0;
+    long count = 0;
+    if (!ReadCount(d4, count)) {
+        rc = error4(c4, e4read, d4->dbfPath);
+    } else {
+        MirrorGuard guard(d4->dbf, 0, d4->RecordOffset(count + 1) + 1, true);
+        const long batch = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
+        std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
+        long kept = 0;
+        for (long first = 1; first <= count && rc == 0; first += batch) {
+            const long n = std::min(batch, count - first + 1);
+            if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen)) {
+                rc = error4(c4, e4read, d4->dbfPath);
+                break;
+            }
+            for (long i = 0; i < n; ++i) {
+                const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
+                if (rec[0] == '*')
+                    continue;
+                ++kept;
+                if (kept != first + i && !d4->dbf.Write(d4->RecordOffset(kept), rec, d4->recLen)) {
+                    rc = error4(c4, e4write, d4->dbfPath);
+                    break;
+                }
+            }
+        }
+        const char eofMark = static_cast<char>(kEndOfFile);
+        if (rc == 0
+            && (!d4->dbf.Write(d4->RecordOffset(kept + 1), &eofMark, 1)
+                || !d4->dbf.Truncate(d4->RecordOffset(kept + 1) + 1)))
+            rc = error4(c4, e4len, d4->dbfPath);
+        if (rc == 0) {
+            unsigned char head[8];
+            head[0] = d4->version;
+            TodayYmd(head + 1);
+            Put32(head + 4, static_cast<uint32_t>(kept));
+            if (!d4->dbf.Write(0, head, sizeof head))
+                rc = error4(c4, e4write, d4->dbfPath);
+            d4->count = kept;
+        }
+    }
+    d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
+    d4->recNo = 0;
+    d4->lastRead = 0;
+    SetBlankRecord(d4);
+    ResetMemos(d4);
+    return rc;
+}
+
+int d4memoCompress(DATA4* d4)
+{
+    if (!d4->HasMemo())
+        return 0;
+    if (int rc = d4flush(d4); rc < 0)
+        return rc;
+    CODE4* c4 = d4->c4;
+    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
+        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
+    dbase::Memo4& memo = d4->memo;
+    if (!memo.File().Lock(dbase::Memo4::kLockOffset, 2, c4->lockWaitMs)) {
+        d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
+        return error4(c4, e4lock, memo.File().Path() + "\nthe memo file is in use");
+    }
+    DropCache(d4);
+    int rc = 0;
+    long count = 0;
+    ReadCount(d4, count);
+
+    // Live entries are copied into a new file in record order, then the new file's contents
+    // replace the old ones in place, so that every open of the memo file stays valid.
+    const std::string tempPath = memo.File().Path() + ".tmp";
+    ::unlink(tempPath.c_str());
+    File4 temp;
+    const int block = memo.BlockSize();
+    std::vector<char> rec(d4->recLen);
+    std::vector<std::pair<long, long>> renumber; // (record, field index) order kept in newBlocks
+    std::vector<long> newBlocks;
+    if (temp.Open(tempPath, true) != 0) {
+        rc = error4(c4, e4create, tempPath);
+    } else {
+        std::vector<unsigned char> header(block, 0);
+        memo.File().Read(0, header.data(), std::min<size_t>(header.size(), 512));
+        long next = 1;
+        std::string value;
+        for (long n = 1; n <= count && rc == 0; ++n) {
+            if (!d4->dbf.Read(d4->RecordOffset(n), rec.data(), d4->recLen)) {
+                rc = error4(c4, e4read, d4->dbfPath);
+                break;
+            }
+            for (size_t fi = 0; fi < d4->fields.size(); ++fi) {
+                const FIELD4& f = d4->fields[fi];
+                if (!f.IsMemo())
+                    continue;
+                const long old = MemoBlockOf(rec.data() + f.offset, f.len);
+                if (old <= 0)
+                    continue;
+                if (memo.Read(old, value) != 0) {
+                    rc = error4(c4, e4memoCorrupt, memo.File().Path() + "\nrecord " + std::to_string(n));
+                    break;
+                }
+                long newBlock = 0;
+                if (!value.empty()) {
+                    const long blocks = memo.BlocksFor(value.size());
+                    std::vector<char> entry(static_cast<size_t>(blocks) * block, 0);
+                    const unsigned char sig[4] = {0xFF, 0xFF, 0x08, 0x00};
+                    std::memcpy(entry.data(), sig, 4);
+                    Put32(reinterpret_cast<unsigned char*>(entry.data()) + 4, static_cast<uint32_t>(value.size() + 8));
+                    std::memcpy(entry.data() + 8, value.data(), value.size());
+                    if (!temp.Write(static_cast<int64_t>(next) * block, entry.data(), entry.size())) {
+                        rc = error4(c4, e4write, tempPath);
+                        break;
+                    }
+                    newBlock = next;
+                    next += blocks;
+                }
+                renumber.emplace_back(n, static_cast<long>(fi));
+                newBlocks.push_back(newBlock);
+            }
+        }
+        Put32(header.data(), static_cast<uint32_t>(next));
+        if (rc == 0 && !temp.Write(0, header.data(), header.size()))
+            rc = error4(c4, e4write, tempPath);
+        // Copy the new contents over the old file.
+        const int64_t newSize = static_cast<int64_t>(next) * block;
+        std::vector<char> chunk(1 << 20);
+        for (int64_t off = 0; rc == 0 && off < newSize; off += static_cast<int64_t>(chunk.size())) {
+            const size_t len = static_cast<size_t>(std::min<int64_t>(chunk.size(), newSize - off));
+            std::memset(chunk.data(), 0, len);
+            if (temp.ReadSome(off, chunk.data(), len) < 0 || !memo.File().Write(off, chunk.data(), len))
+                rc = error4(c4, e4write, memo.File().Path());
+        }
+        if (rc == 0 && !memo.File().Truncate(newSize))
+            rc = error4(c4, e4len, memo.File().Path());
+        for (size_t i = 0; rc == 0 && i < renumber.size(); ++i) {
+            const FIELD4& f = d4->fields[static_cast<size_t>(renumber[i].second)];
+            char digits[16];
+            if (newBlocks[i] > 0)
+                std::snprintf(digits, sizeof digits, "%*ld", f.len, newBlocks[i]);
+            else
+                std::memset(digits, ' ', sizeof digits);
+            if (!d4->dbf.Write(d4->RecordOffset(renumber[i].first) + f.offset, digits, f.len))
+                rc = error4(c4, e4write, d4->dbfPath);
+        }
+        temp.Close();
+        ::unlink(tempPath.c_str());
+    }
+    memo.File().Unlock(dbase::Memo4::kLockOffset, 2);
+    d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
+    d4->recNo = 0;
+    d4->lastRead = 0;
+    SetBlankRecord(d4);
+    ResetMemos(d4);
+    return rc;
+}

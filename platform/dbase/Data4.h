@@ -1,0 +1,75 @@
+// The structures behind the engine's handles.
+#pragma once
+
+#include "File4.h"
+#include "Memo4.h"
+#include "d4all.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+struct FIELD4 {
+    DATA4* data = nullptr;
+    std::string name; // upper case, as stored
+    char type = 'C';
+    int len = 0;
+    int dec = 0;
+    int offset = 0; // in the record, after the status byte
+
+    std::string text; // f4str's NUL-terminated copy
+
+    // Memo value of the current record: loaded on first use, written at the next flush or append.
+    std::string memo;
+    bool memoLoaded = false;
+    bool memoChanged = false;
+
+    bool IsMemo() const { return type == 'M'; }
+    bool IsNumeric() const { return type == 'N' || type == 'F'; }
+};
+
+struct DATA4 {
+    CODE4* c4 = nullptr;
+    std::string alias;
+    std::string dbfPath;
+    dbase::File4 dbf;
+    dbase::Memo4 memo;
+
+    unsigned char version = 0x03;
+    int headerLen = 0;
+    int recLen = 0;
+    long count = 0; // record count as last read from the header
+    std::vector<FIELD4> fields;
+
+    // Current record: points into the read cache or at ownRecord.
+    long recNo = 0; // 0 before the first positioning
+    bool eof = false;
+    bool bof = false;
+    const char* record = nullptr;
+    std::vector<char> ownRecord;
+    std::vector<char> originalRecord; // the record as read, before this program changed it
+    bool changed = false;
+    bool appending = false;
+
+    // Records read ahead; valid until the next refresh.
+    std::vector<char> cache;
+    long cacheFirst = 0;
+    long cacheCount = 0;
+    long lastRead = 0;
+
+    std::set<long> lockedRecords;
+    bool appendLocked = false;
+
+    int64_t RecordOffset(long n) const { return headerLen + static_cast<int64_t>(n - 1) * recLen; }
+    bool HasMemo() const { return memo.IsOpen(); }
+};
+
+namespace dbase {
+
+// A path given with backslashes or in another case than the file on disk: resolved component by
+// component against what exists. Returns the path unchanged when nothing matches.
+std::string ResolvePathCase(const std::string& path);
+// The name with the extension, upper-case when the base name has no lower-case letters.
+std::string WithExtension(const std::string& base, const char* ext);
+
+} // namespace dbase

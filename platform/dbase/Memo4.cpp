@@ -1,0 +1,159 @@
+#include "Memo4.h"
+#include "d4all.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace dbase {
+
+namespace {
+uint32_t Get32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put32(unsigned char* p, uint32_t v)
+{
+    p[0] = v & 0xFF;
+    p[1] = (v >> 8) & 0xFF;
+    p[2] = (v >> 16) & 0xFF;
+    p[3] = (v >> 24) & 0xFF;
+}
+} // namespace
+
+int Memo4::RoundBlockSize(int requested)
+{
+    int size = std::max(requested, kMinBlock);
+    size = (size + 511) / 512 * 512;
+    return std::min(size, kMaxBlock);
+}
+
+bool Memo4::Create(const std::string& path, const std::string& tableName, int blockSize)
+{
+    m_blockSize = RoundBlockSize(blockSize);
+    if (m_file.Open(path, true) != 0)
+        return false;
+    std::vector<unsigned char> header(m_blockSize, 0);
+    Put32(header.data(), 1);
+    std::memcpy(header.data() + 8, tableName.data(), std::min<size_t>(tableName.size(), 8));
+    header[20] = m_blockSize & 0xFF;
+    header[21] = (m_blockSize >> 8) & 0xFF;
+    return m_file.Write(0, header.data(), header.size());
+}
+
+int Memo4::Open(const std::string& path)
+{
+    if (m_file.Open(path) != 0)
+        return e4open;
+    unsigned char header[22];
+    if (!m_file.Read(0, header, sizeof header))
+        return e4memoCorrupt;
+    int size = header[20] | (header[21] << 8);
+    // dBASE III memo files carry no size; they use 512-byte blocks.
+    if (size == 0 && header[16] == 3)
+        size = 512;
+    if (size < 32) {
+        m_file.Close();
+        return e4memoCorrupt;
+    }
+    m_blockSize = size;
+    return 0;
+}
+
+bool Memo4::ReadHeader(uint32_t& nextFree) const
+{
+    unsigned char b[4];
+    MirrorGuard guard(m_file, 0, 4, false);
+    if (!m_file.Read(0, b, 4))
+        return false;
+    nextFree = Get32(b);
+    return true;
+}
+
+bool Memo4::WriteHeader(uint32_t nextFree)
+{
+    unsigned char b[4];
+    Put32(b, nextFree);
+    MirrorGuard guard(m_file, 0, 4, true);
+    return m_file.Write(0, b, 4);
+}
+
+int Memo4::Read(long block, std::string& out) const
+{
+    out.clear();
+    if (block <= 0)
+        return 0;
+    const int64_t offset = static_cast<int64_t>(block) * m_blockSize;
+    const int64_t fileSize = m_file.Size();
+    unsigned char head[8];
+    if (offset + 8 > fileSize)
+        return e4memoCorrupt;
+    MirrorGuard guard(m_file, offset, 8, false);
+    if (!m_file.Read(offset, head, 8))
+        return e4memoCorrupt;
+    if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08 || head[3] != 0x00)
+        return e4memoCorrupt;
+    const uint32_t total = Get32(head + 4);
+    if (total < 8 || offset + total > fileSize)
+        return e4memoCorrupt;
+    out.resize(total - 8);
+    MirrorGuard body(m_file, offset + 8, total - 8, false);
+    if (!m_file.Read(offset + 8, out.data(), out.size())) {
+        out.clear();
+        return e4memoCorrupt;
+    }
+    return 0;
+}
+
+long Memo4::EntryBlocks(long block) const
+{
+    unsigned char head[8];
+    const int64_t offset = static_cast<int64_t>(block) * m_blockSize;
+    if (!m_file.Read(offset, head, 8) || head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08)
+        return 0;
+    return BlocksFor(Get32(head + 4) - 8);
+}
+
+long Memo4::Write(const std::string& bytes, long oldBlock, int lockWaitMs)
+{
+    if (bytes.empty())
+        return 0;
+    const long blocks = BlocksFor(bytes.size());
+    std::vector<unsigned char> entry(static_cast<size_t>(blocks) * m_blockSize, 0);
+    entry[0] = 0xFF;
+    entry[1] = 0xFF;
+    entry[2] = 0x08;
+    entry[3] = 0x00;
+    Put32(entry.data() + 4, static_cast<uint32_t>(bytes.size() + 8));
+    std::memcpy(entry.data() + 8, bytes.data(), bytes.size());
+
+    // The record that owns an entry is locked by the writer, so rewriting its own blocks in place
+    // needs no memo-file lock.
+    if (oldBlock > 0 && EntryBlocks(oldBlock) >= blocks) {
+        const int64_t offset = static_cast<int64_t>(oldBlock) * m_blockSize;
+        MirrorGuard guard(m_file, offset, static_cast<int64_t>(entry.size()), true);
+        return m_file.Write(offset, entry.data(), entry.size()) ? oldBlock : e4write;
+    }
+
+    if (!m_file.Lock(kLockOffset, 2, lockWaitMs))
+        return e4lock;
+    long result = e4write;
+    uint32_t nextFree = 0;
+    if (ReadHeader(nextFree)) {
+        // Never trust a header pointing inside the file: append at the real end.
+        const int64_t endBlock = (m_file.Size() + m_blockSize - 1) / m_blockSize;
+        const long block = static_cast<long>(std::max<int64_t>({nextFree, endBlock, 1}));
+        const int64_t offset = static_cast<int64_t>(block) * m_blockSize;
+        bool ok;
+        {
+            MirrorGuard guard(m_file, offset, static_cast<int64_t>(entry.size()), true);
+            ok = m_file.Write(offset, entry.data(), entry.size());
+        }
+        if (ok && WriteHeader(static_cast<uint32_t>(block + blocks)))
+            result = block;
+    }
+    m_file.Unlock(kLockOffset, 2);
+    return result;
+}
+
+} // namespace dbase

@@ -1,0 +1,48 @@
+// The dBASE IV memo file (.DBT): signed entries in fixed-size blocks.
+#pragma once
+
+#include "File4.h"
+
+#include <cstdint>
+#include <string>
+
+namespace dbase {
+
+class Memo4 {
+public:
+    static constexpr int kMinBlock = 512;
+    static constexpr int kMaxBlock = 63 * 512;
+    // Block sizes are whole multiples of 512, as dBASE IV writes them.
+    static int RoundBlockSize(int requested);
+
+    // Creates a new memo file; false when it exists or cannot be written.
+    bool Create(const std::string& path, const std::string& tableName, int blockSize);
+    // 0 on success, else an e4 error code.
+    int Open(const std::string& path);
+    void Close() { m_file.Close(); }
+    bool IsOpen() const { return m_file.IsOpen(); }
+    int BlockSize() const { return m_blockSize; }
+    File4& File() { return m_file; }
+
+    // Reads the entry at a block; e4memoCorrupt when it is not a valid entry.
+    int Read(long block, std::string& out) const;
+    // Writes bytes as an entry: in place when oldBlock's entry has room, else at the end of the file.
+    // Returns the entry's block, 0 for an empty value, or a negative error code.
+    long Write(const std::string& bytes, long oldBlock, int lockWaitMs);
+    // Blocks an entry of this length occupies.
+    long BlocksFor(size_t len) const { return static_cast<long>((len + 8 + m_blockSize - 1) / m_blockSize); }
+
+    // Rewrites the file with the given entries in order; used by memo compression.
+    bool ReadHeader(uint32_t& nextFree) const;
+    bool WriteHeader(uint32_t nextFree);
+
+    static constexpr int64_t kLockOffset = 0xEFFFFFFELL;
+
+private:
+    long EntryBlocks(long block) const;
+
+    File4 m_file;
+    int m_blockSize = 512;
+};
+
+} // namespace dbase

@@ -1,0 +1,195 @@
+#include "DbaseTestUtil.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const FIELD4INFO kFields[] = {
+    {"WRITER", 'N', 4, 0}, {"SEQ", 'N', 8, 0}, {"HITS", 'N', 8, 0}, {"FILL", 'C', 200, 0}, {"CHECK", 'C', 200, 0},
+    {nullptr, 0, 0, 0},
+};
+
+void WaitForFile(const fs::path& path)
+{
+    for (int i = 0; i < 20000 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The FILL and CHECK fields of a record always carry the same bytes, so a torn write shows.
+std::string Pattern(long seq, long version)
+{
+    return std::string(200, static_cast<char>('A' + (seq * 7 + version) % 26));
+}
+
+void AppendRow(DATA4* d4, long writer, long seq)
+{
+    d4appendStart(d4, 0);
+    d4blank(d4);
+    f4assignLong(d4field(d4, "WRITER"), writer);
+    f4assignLong(d4field(d4, "SEQ"), seq);
+    f4assignLong(d4field(d4, "HITS"), 0);
+    f4assign(d4field(d4, "FILL"), Pattern(seq, 0).c_str());
+    f4assign(d4field(d4, "CHECK"), Pattern(seq, 0).c_str());
+}
+
+// Holds a lock on one record until told to let go.
+QV_TEST_CHILD(hold_record_lock)
+{
+    TestCode4 c4;
+    DATA4* d4 = d4open(&c4, args[0].c_str());
+    if (!d4 || d4lockInternal(d4, std::stol(args[1])) != r4success)
+        return 1;
+    qvtest::WriteFile(args[2] + "/locked", "");
+    WaitForFile(args[2] + "/release");
+    d4unlock(d4);
+    return 0;
+}
+
+// Appends rows and adds hits to existing ones: position, lock, read again, assign, flush, unlock.
+QV_TEST_CHILD(append_and_rewrite)
+{
+    TestCode4 c4;
+    c4.lockWaitMs = 20000;
+    DATA4* d4 = d4open(&c4, args[0].c_str());
+    if (!d4)
+        return 1;
+    const long writer = std::stol(args[1]);
+    const int rows = std::stoi(args[2]);
+    unsigned rng = static_cast<unsigned>(writer) * 2654435761u;
+    for (int i = 1; i <= rows; ++i) {
+        AppendRow(d4, writer, i);
+        if (d4append(d4) != 0)
+            return 2;
+        d4unlock(d4);
+        rng = rng * 1103515245u + 12345u;
+        const long target = 1 + static_cast<long>(rng % static_cast<unsigned>(d4recCountDo2(d4)));
+        if (d4goLow(d4, target, 1) != 0)
+            return 3;
+        FIELD4* hits = d4field(d4, "HITS");
+        f4assignLong(hits, f4long(hits) + 1);
+        const long seq = f4long(d4field(d4, "SEQ"));
+        f4assign(d4field(d4, "FILL"), Pattern(seq, i).c_str());
+        f4assign(d4field(d4, "CHECK"), Pattern(seq, i).c_str());
+        if (d4flush(d4) != 0 || d4unlock(d4) != 0)
+            return 4;
+    }
+    return c4.errorCode == 0 ? 0 : 5;
+}
+
+class LockTest : public ::testing::Test {
+protected:
+    qvtest::TempDir dir;
+    TestCode4 c4;
+    std::string path = (dir / "SHARED").string();
+    void SetUp() override
+    {
+        DATA4* d4 = d4create(&c4, path.c_str(), kFields, nullptr);
+        ASSERT_NE(d4, nullptr);
+        for (long i = 1; i <= 3; ++i) {
+            AppendRow(d4, 0, i);
+            d4append(d4);
+            d4unlock(d4);
+        }
+        d4close(d4);
+    }
+};
+
+TEST_F(LockTest, ARecordLockedByAnotherProcessFailsUntilItIsReleased)
+{
+    qvtest::ChildProcess child(qvtest::ChildCommand("hold_record_lock", {path, "2", dir.str()}));
+    WaitForFile(dir / "locked");
+    ASSERT_TRUE(fs::exists(dir / "locked"));
+
+    DATA4* d4 = d4open(&c4, path.c_str());
+    c4.lockWaitMs = 0;
+    EXPECT_EQ(d4lockInternal(d4, 2), r4locked);
+    EXPECT_EQ(d4goLow(d4, 2, 1), r4locked);
+    EXPECT_EQ(d4lockInternal(d4, 3), r4success) << "other records stay free";
+    d4unlock(d4);
+
+    qvtest::WriteFile(dir / "release", "");
+    c4.lockWaitMs = 10000;
+    EXPECT_EQ(d4lockInternal(d4, 2), r4success);
+    d4unlock(d4);
+    EXPECT_EQ(child.Wait().exitCode, 0);
+}
+
+TEST_F(LockTest, TwoOpensInOneProcessExcludeEachOtherAndKeepTheirLocks)
+{
+    DATA4* first = d4open(&c4, path.c_str());
+    DATA4* second = d4open(&c4, path.c_str());
+    DATA4* third = d4open(&c4, path.c_str());
+    ASSERT_EQ(d4lockInternal(first, 1), r4success);
+    c4.lockWaitMs = 0;
+    EXPECT_EQ(d4lockInternal(second, 1), r4locked);
+    d4close(third); // closing another open of the file must not drop the lock
+    EXPECT_EQ(d4lockInternal(second, 1), r4locked);
+    d4unlock(first);
+    EXPECT_EQ(d4lockInternal(second, 1), r4success);
+}
+
+TEST_F(LockTest, ConcurrentAppendersAndRewritersLoseNothing)
+{
+    constexpr int kWriters = 4;
+    constexpr int kRows = 300;
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> children;
+    for (int w = 1; w <= kWriters; ++w)
+        children.push_back(std::make_unique<qvtest::ChildProcess>(
+            qvtest::ChildCommand("append_and_rewrite", {path, std::to_string(w), std::to_string(kRows)})));
+    for (auto& child : children) {
+        const auto result = child->Wait();
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+    }
+
+    DATA4* d4 = d4open(&c4, path.c_str());
+    ASSERT_NE(d4, nullptr);
+    EXPECT_EQ(d4recCountDo2(d4), 3 + kWriters * kRows);
+    std::map<std::pair<long, long>, int> seen;
+    long hits = 0;
+    for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1)) {
+        ++seen[{f4long(d4field(d4, "WRITER")), f4long(d4field(d4, "SEQ"))}];
+        hits += f4long(d4field(d4, "HITS"));
+        EXPECT_EQ(FieldText(d4, "FILL"), FieldText(d4, "CHECK"));
+    }
+    EXPECT_EQ(seen.size(), 3u + kWriters * kRows) << "every row exactly once";
+    for (const auto& [key, n] : seen)
+        EXPECT_EQ(n, 1);
+    EXPECT_EQ(hits, kWriters * kRows) << "no increment lost";
+    const auto bytes = qvtest::ReadFile(dir / "SHARED.DBF");
+    EXPECT_EQ(bytes.size(), static_cast<size_t>(d4->headerLen) + (3 + kWriters * kRows) * d4->recLen + 1);
+    EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+TEST_F(LockTest, ReadersNeverSeeATornRecordOrACountAheadOfTheData)
+{
+    qvtest::ChildProcess writer(qvtest::ChildCommand("append_and_rewrite", {path, "9", "400"}));
+    const std::string stat = "/proc/" + std::to_string(writer.pid()) + "/stat";
+    // The writer stays a zombie until it is waited for.
+    const auto writerDone = [&] { return qvtest::ReadFile(stat).find(") Z") != std::string::npos; };
+    DATA4* d4 = d4open(&c4, path.c_str());
+    long lastCount = 0;
+    bool done;
+    do {
+        done = writerDone();
+        d4refresh(d4);
+        long count = 0;
+        for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1)) {
+            ++count;
+            ASSERT_EQ(FieldText(d4, "FILL"), FieldText(d4, "CHECK")) << "record " << d4recNoLow(d4);
+            ASSERT_NE(FieldText(d4, "WRITER"), "    ");
+        }
+        EXPECT_GE(count, lastCount);
+        lastCount = count;
+    } while (!done);
+    EXPECT_EQ(lastCount, 403);
+    EXPECT_EQ(writer.Wait().exitCode, 0);
+    EXPECT_TRUE(c4.messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "DbaseTestUtil.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+std::string BinaryBlob(size_t size, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::string s(size, '\0');
+    for (auto& c : s)
+        c = static_cast<char>(rng() & 0xFF);
+    s[10] = '\0';
+    s[11] = 0x1A; // end-of-file marks inside a memo are data
+    return s;
+}
+
+std::string TextBlob(size_t size)
+{
+    std::string s;
+    while (s.size() < size)
+        s += "Printer on floor 3 jams on duplex jobs; replaced the fuser. ";
+    s.resize(size);
+    return s;
+}
+
+class MemoTest : public ::testing::TestWithParam<int> {
+protected:
+    qvtest::TempDir dir;
+    TestCode4 c4;
+    std::string path = (dir / "MEMO").string();
+
+    DATA4* Create()
+    {
+        c4.memSizeMemo = GetParam();
+        static const FIELD4INFO fields[] = {{"KEY", 'C', 4, 0}, {"BODY", 'M', 10, 0}, {"BLOB", 'M', 10, 0}, {nullptr, 0, 0, 0}};
+        return d4create(&c4, path.c_str(), fields, nullptr);
+    }
+    static void Add(DATA4* d4, const char* key, const std::string& body, const std::string& blob)
+    {
+        d4appendStart(d4, 0);
+        d4blank(d4);
+        f4assign(d4field(d4, "KEY"), key);
+        f4memoAssignN(d4field(d4, "BODY"), body.data(), static_cast<unsigned>(body.size()));
+        f4memoAssignN(d4field(d4, "BLOB"), blob.data(), static_cast<unsigned>(blob.size()));
+        ASSERT_EQ(d4append(d4), 0);
+        d4unlock(d4);
+    }
+    static std::string Memo(DATA4* d4, const char* name) { return std::string(f4memoView(d4field(d4, name))); }
+};
+
+TEST_P(MemoTest, LargeBinaryAndTextMemosSurviveReopenPackAndCompress)
+{
+    const std::string text = TextBlob(100 * 1024);
+    const std::string blob = BinaryBlob(30 * 1024, 7);
+    DATA4* d4 = Create();
+    ASSERT_NE(d4, nullptr);
+    Add(d4, "gone", TextBlob(5000), BinaryBlob(3000, 1));
+    Add(d4, "keep", text, blob);
+    Add(d4, "none", "", "");
+    d4go(d4, 1);
+    d4delete(d4);
+    d4unlock(d4);
+    d4close(d4);
+
+    d4 = d4open(&c4, path.c_str());
+    ASSERT_NE(d4, nullptr);
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        bool found = false;
+        for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1)) {
+            const std::string key = FieldText(d4, "KEY");
+            if (key == "keep") {
+                found = true;
+                EXPECT_EQ(Memo(d4, "BODY"), text);
+                EXPECT_EQ(Memo(d4, "BLOB"), blob);
+            } else if (key == "none") {
+                EXPECT_EQ(Memo(d4, "BODY"), "");
+                EXPECT_EQ(FieldText(d4, "BLOB"), std::string(10, ' '));
+            }
+        }
+        EXPECT_TRUE(found);
+    };
+    check("reopened");
+    const auto sizeBefore = qvtest::ReadFile(dir / "MEMO.DBT").size();
+    ASSERT_EQ(d4pack(d4), 0);
+    check("packed");
+    ASSERT_EQ(d4memoCompress(d4), 0);
+    check("compressed");
+    const std::string dbt = qvtest::ReadFile(dir / "MEMO.DBT");
+    EXPECT_LT(dbt.size(), sizeBefore) << "the deleted record's entries are gone";
+    EXPECT_EQ(dbt.size() % d4->memo.BlockSize(), 0u);
+    d4close(d4);
+    d4 = d4open(&c4, path.c_str());
+    check("compressed and reopened");
+    EXPECT_TRUE(c4.messages.empty());
+}
+
+TEST_P(MemoTest, HeaderCarriesTheBlockSizeRoundedToWhole512s)
+{
+    DATA4* d4 = Create();
+    ASSERT_NE(d4, nullptr);
+    const std::string dbt = qvtest::ReadFile(dir / "MEMO.DBT");
+    const int stored = static_cast<unsigned char>(dbt[20]) | static_cast<unsigned char>(dbt[21]) << 8;
+    const int expected = std::min(32256, (GetParam() + 511) / 512 * 512);
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(dbt.size(), static_cast<size_t>(expected));
+    EXPECT_EQ(dbt[16], 0) << "dBASE IV, not III";
+    EXPECT_EQ(dbt.substr(0, 4), std::string("\1\0\0\0", 4));
+    EXPECT_EQ(static_cast<unsigned char>(qvtest::ReadFile(dir / "MEMO.DBF")[0]), 0x8B);
+}
+
+TEST_P(MemoTest, RewritingAMemoReusesItsBlocksWhenItFitsAndGrowsOtherwise)
+{
+    DATA4* d4 = Create();
+    Add(d4, "a", "first version of the text", "");
+    const auto size1 = qvtest::ReadFile(dir / "MEMO.DBT").size();
+    d4go(d4, 1);
+    f4memoAssign(d4field(d4, "BODY"), "second");
+    d4flush(d4);
+    d4unlock(d4);
+    EXPECT_EQ(qvtest::ReadFile(dir / "MEMO.DBT").size(), size1);
+    const std::string big = TextBlob(3 * static_cast<size_t>(d4->memo.BlockSize()));
+    d4go(d4, 1);
+    f4memoAssign(d4field(d4, "BODY"), big.c_str());
+    d4flush(d4);
+    d4unlock(d4);
+    d4refresh(d4);
+    d4go(d4, 1);
+    EXPECT_EQ(Memo(d4, "BODY"), big);
+    EXPECT_GT(qvtest::ReadFile(dir / "MEMO.DBT").size(), size1);
+    // Emptying a memo blanks the field.
+    f4memoAssign(d4field(d4, "BODY"), "");
+    d4flush(d4);
+    d4unlock(d4);
+    d4refresh(d4);
+    d4go(d4, 1);
+    EXPECT_EQ(FieldText(d4, "BODY"), std::string(10, ' '));
+}
+
+TEST_P(MemoTest, CopyAppendKeepsMemosAsFreshEntries)
+{
+    DATA4* d4 = Create();
+    Add(d4, "src", "shared text", BinaryBlob(700, 3));
+    d4go(d4, 1);
+    ASSERT_EQ(d4appendStart(d4, 1), 0);
+    f4assign(d4field(d4, "KEY"), "copy");
+    ASSERT_EQ(d4append(d4), 0);
+    d4unlock(d4);
+    ASSERT_EQ(d4appendStart(d4, 0), 0);
+    f4assign(d4field(d4, "KEY"), "nomm");
+    ASSERT_EQ(d4append(d4), 0);
+    d4unlock(d4);
+
+    d4refresh(d4);
+    d4go(d4, 1);
+    const std::string block1 = FieldText(d4, "BODY");
+    d4go(d4, 2);
+    EXPECT_EQ(Memo(d4, "BODY"), "shared text");
+    EXPECT_EQ(Memo(d4, "BLOB"), BinaryBlob(700, 3));
+    EXPECT_NE(FieldText(d4, "BODY"), block1) << "two records never share an entry";
+    d4go(d4, 3);
+    EXPECT_EQ(FieldText(d4, "KEY"), "nomm");
+    EXPECT_EQ(Memo(d4, "BODY"), "");
+    // Changing the copy leaves the original alone.
+    d4go(d4, 2);
+    f4memoAssign(d4field(d4, "BODY"), "changed");
+    d4flush(d4);
+    d4unlock(d4);
+    d4go(d4, 1);
+    EXPECT_EQ(Memo(d4, "BODY"), "shared text");
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSizes, MemoTest, ::testing::Values(512, 1024, 1536, 32000));
+
+} // namespace
