@@ -271,6 +271,11 @@ int WriteChangedRecord(DATA4* d4, long n)
     if (int rc = WriteRecord(d4, n); rc < 0)
         return rc;
     d4->changed = false;
+    unsigned char date[3];
+    TodayYmd(date);
+    MirrorGuard guard(d4->dbf, 1, 3, true);
+    if (!d4->dbf.Write(1, date, 3))
+        return error4(d4->c4, e4write, d4->dbfPath);
     return 0;
 }
 

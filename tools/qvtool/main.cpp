@@ -1,4 +1,6 @@
 // qvtool: the developer's and administrator's command line for headless jobs on a data directory.
+#include "Commands.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,16 +12,17 @@ struct Command {
     const char* name;
     const char* usage;
     const char* summary;
-    int (*run)(const std::vector<std::string>& args);
+    int (*run)(const Args& args);
 };
 
-int Help(const std::vector<std::string>&);
+int Help(const Args&);
 
 const Command kCommands[] = {
     {"help", "", "list the subcommands", Help},
+    {"dump", "TABLE", "print a table's structure and records", DumpTable},
 };
 
-int Help(const std::vector<std::string>&)
+int Help(const Args&)
 {
     std::printf("usage: qvtool SUBCOMMAND [ARGS...]\n\nsubcommands:\n");
     for (const auto& c : kCommands) {
@@ -37,7 +40,7 @@ int main(int argc, char** argv)
         return Help({});
     for (const auto& c : kCommands) {
         if (!std::strcmp(argv[1], c.name))
-            return c.run(std::vector<std::string>(argv + 2, argv + argc));
+            return c.run(Args(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "qvtool: unknown subcommand '%s' (see qvtool --help)\n", argv[1]);
     return 2;
