@@ -9,6 +9,7 @@
 
 using dbase::File4;
 using dbase::MirrorGuard;
+using dbase::PositionAtEof;
 
 namespace {
 
@@ -160,14 +161,6 @@ const char* CachedRecord(DATA4* d4, long n)
     return nullptr;
 }
 
-void PositionAtEof(DATA4* d4)
-{
-    d4->recNo = d4->count + 1;
-    d4->eof = true;
-    d4->appending = false;
-    SetBlankRecord(d4);
-    ResetMemos(d4);
-}
 
 // Makes record n current. fresh: read it from the file even when it is cached.
 int ReadRecordAt(DATA4* d4, long n, bool fresh)
@@ -257,6 +250,33 @@ int WriteRecord(DATA4* d4, long n)
     return 0;
 }
 
+// Holds the index lock for one write when the write changes keys.
+class IndexWrite {
+public:
+    IndexWrite(DATA4* d4, bool needed) : m_d4(d4), m_needed(needed && d4->index) {}
+    ~IndexWrite()
+    {
+        if (m_held)
+            dbase::IndexEndWrite(m_d4->index.get());
+    }
+    IndexWrite(const IndexWrite&) = delete;
+    IndexWrite& operator=(const IndexWrite&) = delete;
+    int Begin()
+    {
+        if (!m_needed)
+            return 0;
+        if (dbase::IndexBeginWrite(m_d4->index.get()) != 0)
+            return error4(m_d4->c4, e4lock, m_d4->index->file.Path());
+        m_held = true;
+        return 0;
+    }
+
+private:
+    DATA4* m_d4;
+    bool m_needed;
+    bool m_held = false;
+};
+
 int WriteChangedRecord(DATA4* d4, long n)
 {
     // The record as it stands in the file tells which memo entries this record owns.
@@ -266,11 +286,22 @@ int WriteChangedRecord(DATA4* d4, long n)
         if (!d4->dbf.Read(d4->RecordOffset(n), d4->originalRecord.data(), d4->recLen))
             return error4(d4->c4, e4read, d4->dbfPath);
     }
+    const auto changes = dbase::KeyChanges(d4, d4->originalRecord.data(), d4->record);
+    IndexWrite index(d4, !changes.empty());
+    if (int rc = index.Begin(); rc != 0)
+        return rc;
+    if (dbase::RefusedByUniqueTag(changes, n)) {
+        d4->changed = false;
+        return r4unique;
+    }
     if (int rc = WriteMemos(d4, d4->originalRecord.data()); rc < 0)
         return rc;
     if (int rc = WriteRecord(d4, n); rc < 0)
         return rc;
+    if (int rc = dbase::ApplyKeyChanges(changes, n); rc < 0)
+        return rc;
     d4->changed = false;
+    d4->tagOnEntry = false;
     unsigned char date[3];
     TodayYmd(date);
     MirrorGuard guard(d4->dbf, 1, 3, true);
@@ -343,6 +374,16 @@ bool ValidFieldName(const char* name)
 
 } // namespace
 
+void dbase::PositionAtEof(DATA4* d4)
+{
+    d4->recNo = d4->count + 1;
+    d4->eof = true;
+    d4->appending = false;
+    d4->tagOnEntry = false;
+    SetBlankRecord(d4);
+    ResetMemos(d4);
+}
+
 DATA4* d4open(CODE4* c4, const char* name)
 {
     if (!name || !*name) {
@@ -383,6 +424,13 @@ DATA4* d4open(CODE4* c4, const char* name)
         const std::string dbt = dbase::ResolvePathCase(base + ".dbt");
         if (int rc = d4->memo.Open(dbt); rc != 0) {
             OpenError(c4, rc, dbt);
+            return nullptr;
+        }
+    }
+    if (header[28] == 1) {
+        const std::string mdx = dbase::ResolvePathCase(base + ".mdx");
+        if (int rc = dbase::IndexOpen(d4.get(), mdx, d4->index); rc != 0) {
+            OpenError(c4, rc == e4open ? e4open : e4index, mdx);
             return nullptr;
         }
     }
@@ -442,6 +490,10 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fieldInfo, const 
         error4(c4, e4create, path + "\ntoo many fields or too wide a record");
         return nullptr;
     }
+    if (std::string why; tags && tags[0].name && dbase::IndexCheckTags(d4.get(), tags, why) != 0) {
+        error4(c4, e4expr, path + "\n" + why);
+        return nullptr;
+    }
     d4->version = hasMemo ? 0x8B : 0x03;
     d4->headerLen = 32 + 32 * static_cast<int>(d4->fields.size()) + 1;
     d4->recLen = offset;
@@ -480,6 +532,21 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fieldInfo, const 
             error4(c4, e4create, dbtHost);
             d4->dbf.Close();
             ::unlink(path.c_str());
+            return nullptr;
+        }
+    }
+    if (tags && tags[0].name) {
+        std::string mdx = dbase::WithExtension(base, ".mdx");
+        for (char& c : mdx) {
+            if (c == '\\')
+                c = '/';
+        }
+        if (dbase::IndexCreate(d4.get(), mdx, tags, d4->index) != 0) {
+            d4->dbf.Close();
+            d4->memo.Close();
+            ::unlink(path.c_str());
+            if (hasMemo)
+                ::unlink(dbase::WithExtension(path.substr(0, path.size() - 4), ".dbt").c_str());
             return nullptr;
         }
     }
@@ -525,7 +592,8 @@ FIELD4* d4field(DATA4* d4, const char* name)
         if (strcasecmp(f.name.c_str(), name) == 0)
             return &f;
     }
-    error4(d4->c4, e4fieldName, d4->alias + ": " + name);
+    if (d4->c4->errFieldName)
+        error4(d4->c4, e4fieldName, d4->alias + ": " + name);
     return nullptr;
 }
 
@@ -539,8 +607,10 @@ long d4recCountDo2(DATA4* d4)
 
 int d4top(DATA4* d4)
 {
-    if (int rc = d4flush(d4); rc < 0)
+    if (int rc = d4flush(d4); rc != 0)
         return rc;
+    if (d4->selectedTag)
+        return dbase::TagTop(d4, false);
     d4->bof = false;
     d4recCountDo2(d4);
     if (d4->count < 1) {
@@ -554,8 +624,10 @@ int d4top(DATA4* d4)
 
 int d4bottom(DATA4* d4)
 {
-    if (int rc = d4flush(d4); rc < 0)
+    if (int rc = d4flush(d4); rc != 0)
         return rc;
+    if (d4->selectedTag)
+        return dbase::TagTop(d4, true);
     d4recCountDo2(d4);
     if (d4->count < 1) {
         PositionAtEof(d4);
@@ -567,8 +639,10 @@ int d4bottom(DATA4* d4)
 
 int d4skip(DATA4* d4, long n)
 {
-    if (int rc = d4flush(d4); rc < 0)
+    if (int rc = d4flush(d4); rc != 0)
         return rc;
+    if (d4->selectedTag)
+        return dbase::TagSkip(d4, n);
     long target = d4->recNo + n;
     if (target < 1) {
         // Stays on the first record.
@@ -587,8 +661,9 @@ int d4skip(DATA4* d4, long n)
 
 int d4goLow(DATA4* d4, long recNo, int goForWrite)
 {
-    if (int rc = d4flush(d4); rc < 0)
+    if (int rc = d4flush(d4); rc != 0)
         return rc;
+    d4->tagOnEntry = false;
     if (goForWrite) {
         if (recNo < 1 || recNo > d4recCountDo2(d4))
             return r4entry;
@@ -670,6 +745,8 @@ int d4refresh(DATA4* d4)
         }
     }
     d4recCountDo2(d4);
+    if (d4->index)
+        dbase::IndexRefresh(d4->index.get());
     return 0;
 }
 
@@ -695,7 +772,7 @@ int d4flush(DATA4* d4)
 
 int d4appendStart(DATA4* d4, int useMemoEntries)
 {
-    if (int rc = d4flush(d4); rc < 0)
+    if (int rc = d4flush(d4); rc != 0)
         return rc;
     for (auto& f : d4->fields) {
         if (!f.IsMemo())
@@ -742,6 +819,14 @@ int d4append(DATA4* d4)
     const long n = count + 1;
     if (LockRecord(d4, n) != r4success)
         return r4locked;
+    const auto changes = dbase::KeyChanges(d4, nullptr, d4->record);
+    IndexWrite index(d4, !changes.empty());
+    if (int rc = index.Begin(); rc != 0)
+        return rc;
+    if (dbase::RefusedByUniqueTag(changes, n)) {
+        d4->appending = false;
+        return r4unique;
+    }
     if (int rc = WriteMemos(d4, nullptr); rc < 0)
         return rc;
     std::vector<char> bytes(d4->record, d4->record + d4->recLen);
@@ -755,6 +840,9 @@ int d4append(DATA4* d4)
     // The count goes last, so that no reader sees a count ahead of the data.
     if (!WriteCountAndDate(d4, n))
         return error4(d4->c4, e4write, d4->dbfPath);
+    if (int rc = dbase::ApplyKeyChanges(changes, n); rc < 0)
+        return rc;
+    d4->tagOnEntry = false;
     d4->count = n;
     d4->recNo = n;
     d4->eof = d4->bof = false;
@@ -765,7 +853,7 @@ int d4append(DATA4* d4)
 
 int d4pack(DATA4* d4)
 {
-    if (int rc = d4flush(d4); rc < 0)
+    if (int rc = d4flush(d4); rc != 0)
         return rc;
     CODE4* c4 = d4->c4;
     if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
@@ -812,9 +900,12 @@ int d4pack(DATA4* d4)
             d4->count = kept;
         }
     }
+    if (rc == 0 && d4->index)
+        rc = dbase::IndexRebuild(d4);
     d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
     d4->recNo = 0;
     d4->lastRead = 0;
+    d4->tagOnEntry = false;
     SetBlankRecord(d4);
     ResetMemos(d4);
     return rc;
@@ -824,7 +915,7 @@ int d4memoCompress(DATA4* d4)
 {
     if (!d4->HasMemo())
         return 0;
-    if (int rc = d4flush(d4); rc < 0)
+    if (int rc = d4flush(d4); rc != 0)
         return rc;
     CODE4* c4 = d4->c4;
     if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "File4.h"
+#include "Index4.h"
 #include "Memo4.h"
 #include "d4all.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +62,13 @@ struct DATA4 {
     std::set<long> lockedRecords;
     bool appendLocked = false;
 
+    // Production index and the place in the selected tag.
+    std::unique_ptr<INDEX4> index;
+    TAG4* selectedTag = nullptr;
+    dbase::TagPath tagPath;
+    dbase::TagEntry tagEntry;
+    bool tagOnEntry = false;
+
     int64_t RecordOffset(long n) const { return headerLen + static_cast<int64_t>(n - 1) * recLen; }
     bool HasMemo() const { return memo.IsOpen(); }
 };
@@ -71,5 +80,22 @@ namespace dbase {
 std::string ResolvePathCase(const std::string& path);
 // The name with the extension, upper-case when the base name has no lower-case letters.
 std::string WithExtension(const std::string& base, const char* ext);
+
+// The place after the last record.
+void PositionAtEof(DATA4* d4);
+
+// Movement in the selected tag.
+int TagTop(DATA4* d4, bool last);
+int TagSkip(DATA4* d4, long n);
+
+// How a write changes the tags: the old and new key of each tag whose entry moves.
+struct KeyChange {
+    TAG4* tag = nullptr;
+    bool oldIn = false, newIn = false;
+    std::string oldKey, newKey;
+};
+std::vector<KeyChange> KeyChanges(DATA4* d4, const char* oldRecord, const char* newRecord);
+bool RefusedByUniqueTag(const std::vector<KeyChange>& changes, long recNo);
+int ApplyKeyChanges(const std::vector<KeyChange>& changes, long recNo);
 
 } // namespace dbase

@@ -15,6 +15,8 @@
 struct CODE4;
 struct DATA4;
 struct FIELD4;
+struct INDEX4;
+struct TAG4;
 
 // Results of positioning and locking operations.
 constexpr int r4success = 0;
@@ -76,6 +78,8 @@ struct CODE4 {
 
     int errorCode = 0;     // the context's error state; negative after an error
     int errOpen = 1;       // 0: opening a missing or invalid table sets the error state silently
+    int errTagName = 1;    // 0: asking for a tag that does not exist gives null without an error
+    int errFieldName = 1;  // 0: asking for a field that does not exist gives null without an error
     int memSizeMemo = 512; // block size of memo files created from now on
     int lockWaitMs = 5000; // how long a lock request waits for another process before r4locked
     std::string errorText; // the last error's message
@@ -155,3 +159,23 @@ void f4assignDouble(FIELD4* f4, double value);
 void f4blank(FIELD4* f4);
 int f4memoAssign(FIELD4* f4, const char* text);
 int f4memoAssignN(FIELD4* f4, const char* bytes, unsigned len);
+
+// Production index and tags
+INDEX4* d4index(DATA4* d4, const char* name); // the table's production index (name may be null)
+INDEX4* i4create(DATA4* d4, const char* name, const TAG4INFO* tags);
+int i4reindex(INDEX4* i4);
+std::vector<TAG4INFO> i4tagInfo(INDEX4* i4); // in creation order; texts owned by the index
+TAG4* d4tag(DATA4* d4, const char* name);    // any case
+TAG4* d4tagNext(DATA4* d4, TAG4* tag);       // null: the first tag
+void d4tagSelect(DATA4* d4, TAG4* tag);      // null: record-number order
+TAG4* d4tagSelected(DATA4* d4);
+const char* t4alias(TAG4* t4);
+const char* t4expr(TAG4* t4);
+const char* t4filter(TAG4* t4);
+
+// Seeking in the selected tag: r4success when a key begins with the value, r4after when the
+// table is positioned on the next greater key, r4eof when there is none.
+int d4seek(DATA4* d4, const char* text);
+int d4seekN(DATA4* d4, const char* text, int len);
+int d4seekDouble(DATA4* d4, double value);
+int d4seekNext(DATA4* d4, const char* text);

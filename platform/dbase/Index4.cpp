@@ -1,0 +1,1006 @@
+#include "Index4.h"
+#include "Data4.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <numeric>
+
+namespace dbase {
+
+namespace {
+
+constexpr int kPage = 512;
+constexpr int kHeaderBytes = 2048; // file header and tag table: pages 0-3
+constexpr int kMaxTags = 47;
+constexpr int kMaxDepth = 40;
+// Header fields
+constexpr int kPageCountAt = 32;
+constexpr int kChangeCounterAt = 40; // advanced by every write, so readers know their blocks are current
+// Tag header fields
+constexpr int kTagRootAt = 0;
+constexpr int kTagCounterAt = 20;
+constexpr int kTagHasKeysAt = 246;
+constexpr int kTagFilterAt = 762;
+constexpr int kTagUniqueModeAt = 740; // refuse (20) or keep first (25); the format itself says only "unique"
+
+uint32_t Get32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+void Put32(unsigned char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void Put16(unsigned char* p, uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void TodayYmd(unsigned char* out)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&now, &tm);
+    out[0] = static_cast<unsigned char>(tm.tm_year);
+    out[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+    out[2] = static_cast<unsigned char>(tm.tm_mday);
+}
+
+int CompareBcd(const unsigned char* a, const unsigned char* b)
+{
+    const bool negA = a[1] & 0x80, negB = b[1] & 0x80;
+    const bool zeroA = ((a[1] >> 2) & 0x1F) == 0 || std::all_of(a + 2, a + 12, [](unsigned char c) { return c == 0; });
+    const bool zeroB = ((b[1] >> 2) & 0x1F) == 0 || std::all_of(b + 2, b + 12, [](unsigned char c) { return c == 0; });
+    const int signA = zeroA ? 0 : (negA ? -1 : 1);
+    const int signB = zeroB ? 0 : (negB ? -1 : 1);
+    if (signA != signB)
+        return signA < signB ? -1 : 1;
+    if (signA == 0)
+        return 0;
+    int c = a[0] != b[0] ? (a[0] < b[0] ? -1 : 1) : std::memcmp(a + 2, b + 2, 10);
+    return signA < 0 ? -c : c;
+}
+
+// A block of the index viewed as a B-tree node of a tag.
+struct Node {
+    const unsigned char* b;
+    int item;
+    int Count() const { return static_cast<int>(Get32(b) & 0xFFFF); }
+    uint32_t Ptr(int i) const { return Get32(b + 8 + i * item); }
+    const unsigned char* Key(int i) const { return b + 8 + i * item + 4; }
+    uint32_t Trailing() const { return Get32(b + 8 + Count() * item); }
+    bool Leaf() const { return Trailing() == 0; }
+    uint32_t Child(int i) const { return i < Count() ? Ptr(i) : Trailing(); }
+};
+
+uint32_t ReadCounter(INDEX4* ix)
+{
+    unsigned char b[4] = {};
+    ix->file.Read(kChangeCounterAt, b, 4);
+    return Get32(b);
+}
+
+void DropBlocks(INDEX4* ix, uint32_t counter)
+{
+    ix->blocks.clear();
+    ix->epoch = counter;
+    ix->epochKnown = true;
+    ++ix->generation;
+}
+
+// A block of the file, from the cache or read into it. Null when it lies outside the file.
+const unsigned char* Block(INDEX4* ix, uint32_t page)
+{
+    if (auto it = ix->blocks.find(page); it != ix->blocks.end())
+        return it->second.data();
+    const int64_t offset = static_cast<int64_t>(page) * kPage;
+    std::vector<unsigned char> block(ix->blockSize);
+    if (ix->writing) {
+        if (page < kHeaderBytes / kPage || !ix->file.Read(offset, block.data(), block.size()))
+            return nullptr;
+    } else {
+        MirrorGuard guard(ix->file, 0, kIndexMirrorLen, false);
+        const uint32_t counter = ReadCounter(ix);
+        if (!ix->epochKnown || counter != ix->epoch)
+            DropBlocks(ix, counter);
+        if (page < kHeaderBytes / kPage || !ix->file.Read(offset, block.data(), block.size()))
+            return nullptr;
+    }
+    return ix->blocks.emplace(page, std::move(block)).first->second.data();
+}
+
+unsigned char* MutableBlock(INDEX4* ix, uint32_t page)
+{
+    const unsigned char* b = Block(ix, page);
+    if (!b)
+        return nullptr;
+    if (std::find(ix->dirty.begin(), ix->dirty.end(), page) == ix->dirty.end())
+        ix->dirty.push_back(page);
+    return const_cast<unsigned char*>(b);
+}
+
+uint32_t AllocBlock(INDEX4* ix)
+{
+    const uint32_t page = ix->pageCount;
+    ix->pageCount += static_cast<uint32_t>(ix->blockSize / kPage);
+    ix->blocks[page].assign(ix->blockSize, 0);
+    ix->dirty.push_back(page);
+    return page;
+}
+
+bool ValidNode(const TAG4* tag, const unsigned char* b)
+{
+    if (!b)
+        return false;
+    const Node n{b, tag->itemLen};
+    return n.Count() <= tag->keysPerNode && (b[2] | b[3]) == 0;
+}
+
+int Damaged(TAG4* tag)
+{
+    error4(tag->index->data->c4, e4index, tag->index->file.Path() + "\ntag " + tag->name);
+    return -1;
+}
+
+uint32_t RootOf(TAG4* tag)
+{
+    const unsigned char* h = Block(tag->index, tag->headerPage);
+    return h ? Get32(h + kTagRootAt) : 0;
+}
+
+// Compares an entry with a target: key (its first len bytes), then record number when given.
+int CompareEntry(const TAG4* tag, const unsigned char* key, uint32_t rec, const unsigned char* target, int len, long recNo)
+{
+    const int c = tag->Compare(key, target, len);
+    if (c != 0 || recNo <= 0)
+        return c;
+    return rec < static_cast<uint32_t>(recNo) ? -1 : (rec > static_cast<uint32_t>(recNo) ? 1 : 0);
+}
+
+// Follows the leftmost or rightmost children from the child at the path's last frame down to a leaf.
+int DescendEdge(TAG4* tag, TagPath& path, uint32_t page, bool last)
+{
+    INDEX4* ix = tag->index;
+    for (;;) {
+        if (static_cast<int>(path.frames.size()) > kMaxDepth)
+            return Damaged(tag);
+        const unsigned char* b = Block(ix, page);
+        if (!ValidNode(tag, b))
+            return Damaged(tag);
+        const Node n{b, tag->itemLen};
+        if (n.Leaf()) {
+            path.frames.push_back({page, last ? n.Count() - 1 : 0});
+            return 0;
+        }
+        const int i = last ? n.Count() : 0;
+        path.frames.push_back({page, i});
+        page = n.Child(i);
+    }
+}
+
+// From the path's leaf, moves to the next (or previous) entry; r4eof at either end. Empty
+// leaves, which deletions may leave behind, are passed over.
+int Step(TAG4* tag, TagPath& path, bool forward)
+{
+    INDEX4* ix = tag->index;
+    if (path.frames.empty())
+        return r4eof;
+    {
+        auto& leaf = path.frames.back();
+        const unsigned char* b = Block(ix, leaf.page);
+        if (!ValidNode(tag, b))
+            return Damaged(tag);
+        const int next = leaf.index + (forward ? 1 : -1);
+        if (next >= 0 && next < Node{b, tag->itemLen}.Count()) {
+            leaf.index = next;
+            return 0;
+        }
+    }
+    for (;;) {
+        // Climb to the first ancestor with a child further on, then go down that child's edge.
+        path.frames.pop_back();
+        uint32_t child = 0;
+        while (!path.frames.empty()) {
+            auto& up = path.frames.back();
+            const unsigned char* b = Block(ix, up.page);
+            if (!ValidNode(tag, b))
+                return Damaged(tag);
+            const Node n{b, tag->itemLen};
+            const int c = up.index + (forward ? 1 : -1);
+            if (c >= 0 && c <= n.Count()) {
+                up.index = c;
+                child = n.Child(c);
+                break;
+            }
+            path.frames.pop_back();
+        }
+        if (path.frames.empty())
+            return r4eof;
+        if (int rc = DescendEdge(tag, path, child, !forward); rc < 0)
+            return rc;
+        const Node leaf{Block(ix, path.frames.back().page), tag->itemLen};
+        if (leaf.Count() > 0)
+            return 0;
+    }
+}
+
+// Positions on the first entry at or after the target in tag order.
+int Seek(TAG4* tag, const unsigned char* target, int len, long recNo, TagPath& path)
+{
+    INDEX4* ix = tag->index;
+    path.frames.clear();
+    path.generation = ix->generation;
+    uint32_t page = RootOf(tag);
+    for (;;) {
+        if (static_cast<int>(path.frames.size()) > kMaxDepth)
+            return Damaged(tag);
+        const unsigned char* b = Block(ix, page);
+        if (!ValidNode(tag, b))
+            return Damaged(tag);
+        const Node n{b, tag->itemLen};
+        int lo = 0, hi = n.Count();
+        if (n.Leaf()) {
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (CompareEntry(tag, n.Key(mid), n.Ptr(mid), target, len, recNo) < 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo < n.Count()) {
+                path.frames.push_back({page, lo});
+                return 0;
+            }
+            // Past this leaf's entries: the next entry is in a later leaf, if anywhere.
+            path.frames.push_back({page, lo - 1});
+            return Step(tag, path, true);
+        }
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (tag->Compare(n.Key(mid), target, len) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        path.frames.push_back({page, lo});
+        page = n.Child(lo);
+    }
+}
+
+
+// Inserts an item at a position of a node that has room.
+void PutItem(unsigned char* b, int item, int at, const unsigned char* bytes)
+{
+    const int n = static_cast<int>(Get32(b) & 0xFFFF);
+    unsigned char* base = b + 8 + at * item;
+    std::memmove(base + item, base, static_cast<size_t>((n - at) * item + 4));
+    std::memcpy(base, bytes, item);
+    Put32(b, static_cast<uint32_t>(n + 1));
+}
+
+// Rewrites a node from a list of items and a trailing pointer.
+void FillNode(unsigned char* b, int blockSize, int item, const std::vector<unsigned char>& items, int first, int count, uint32_t trailing)
+{
+    std::memset(b, 0, blockSize);
+    Put32(b, static_cast<uint32_t>(count));
+    std::memcpy(b + 8, items.data() + static_cast<size_t>(first) * item, static_cast<size_t>(count) * item);
+    Put32(b + 8 + count * item, trailing);
+}
+
+void BumpTagCounter(TAG4* tag, bool hasKeys)
+{
+    unsigned char* h = MutableBlock(tag->index, tag->headerPage);
+    h[kTagCounterAt] = static_cast<unsigned char>(h[kTagCounterAt] + 1);
+    if (hasKeys)
+        h[kTagHasKeysAt] = 1;
+}
+
+// Puts (left child, separator) into the node at path depth d, in front of the child that split.
+int InsertInParent(TAG4* tag, TagPath& path, int d, uint32_t left, const std::vector<unsigned char>& sep)
+{
+    INDEX4* ix = tag->index;
+    const int item = tag->itemLen;
+    std::vector<unsigned char> entry(item, 0);
+    Put32(entry.data(), left);
+    std::memcpy(entry.data() + 4, sep.data(), tag->keyLen);
+    if (d < 0) {
+        // The root split: a new root above the two halves.
+        const uint32_t oldRoot = RootOf(tag);
+        const uint32_t root = AllocBlock(ix);
+        unsigned char* b = MutableBlock(ix, root);
+        FillNode(b, ix->blockSize, item, entry, 0, 1, oldRoot);
+        Put32(MutableBlock(ix, tag->headerPage) + kTagRootAt, root);
+        return 0;
+    }
+    const auto frame = path.frames[static_cast<size_t>(d)];
+    unsigned char* b = MutableBlock(ix, frame.page);
+    if (!b)
+        return Damaged(tag);
+    const int n = Node{b, item}.Count();
+    if (n < tag->keysPerNode) {
+        PutItem(b, item, frame.index, entry.data());
+        return 0;
+    }
+    std::vector<unsigned char> items(static_cast<size_t>(n + 1) * item);
+    std::memcpy(items.data(), b + 8, static_cast<size_t>(frame.index) * item);
+    std::memcpy(items.data() + static_cast<size_t>(frame.index) * item, entry.data(), item);
+    std::memcpy(items.data() + static_cast<size_t>(frame.index + 1) * item, b + 8 + frame.index * item,
+                static_cast<size_t>(n - frame.index) * item);
+    const uint32_t trailing = Node{b, item}.Trailing();
+    const int h = (n + 1) / 2;
+    // Left: items [0, h) with the middle item's child as its trailing pointer; the middle key goes up.
+    const unsigned char* middle = items.data() + static_cast<size_t>(h) * item;
+    const uint32_t leftPage = AllocBlock(ix);
+    b = MutableBlock(ix, frame.page);
+    FillNode(MutableBlock(ix, leftPage), ix->blockSize, item, items, 0, h, Get32(middle));
+    std::vector<unsigned char> up(middle + 4, middle + 4 + tag->keyLen);
+    FillNode(b, ix->blockSize, item, items, h + 1, n - h, trailing);
+    return InsertInParent(tag, path, d - 1, leftPage, up);
+}
+
+int InsertAt(TAG4* tag, TagPath& path, const std::string& key, long recNo)
+{
+    INDEX4* ix = tag->index;
+    const int item = tag->itemLen;
+    const auto frame = path.frames.back();
+    unsigned char* b = MutableBlock(ix, frame.page);
+    if (!b)
+        return Damaged(tag);
+    std::vector<unsigned char> entry(item, 0);
+    Put32(entry.data(), static_cast<uint32_t>(recNo));
+    std::memcpy(entry.data() + 4, key.data(), tag->keyLen);
+    const int n = Node{b, item}.Count();
+    if (n < tag->keysPerNode) {
+        PutItem(b, item, frame.index, entry.data());
+        return 0;
+    }
+    std::vector<unsigned char> items(static_cast<size_t>(n + 1) * item);
+    std::memcpy(items.data(), b + 8, static_cast<size_t>(frame.index) * item);
+    std::memcpy(items.data() + static_cast<size_t>(frame.index) * item, entry.data(), item);
+    std::memcpy(items.data() + static_cast<size_t>(frame.index + 1) * item, b + 8 + frame.index * item,
+                static_cast<size_t>(n - frame.index) * item);
+    // The lower half moves to a new leaf; the upper half stays where the parent already points.
+    const int h = (n + 1) / 2;
+    const uint32_t leftPage = AllocBlock(ix);
+    b = MutableBlock(ix, frame.page);
+    FillNode(MutableBlock(ix, leftPage), ix->blockSize, item, items, 0, h, 0);
+    FillNode(b, ix->blockSize, item, items, h, n + 1 - h, 0);
+    const unsigned char* last = items.data() + static_cast<size_t>(h - 1) * item + 4;
+    std::vector<unsigned char> sep(last, last + tag->keyLen);
+    return InsertInParent(tag, path, static_cast<int>(path.frames.size()) - 2, leftPage, sep);
+}
+
+// The table's key of every record that passes a tag's filter, in tag order.
+struct BuiltTag {
+    std::vector<unsigned char> keys;
+    std::vector<uint32_t> recs;
+};
+
+} // namespace
+
+} // namespace dbase
+
+bool TAG4::KeyOf(const char* record, std::string& key) const
+{
+    if (filter && !filter->EvalLog(record))
+        return false;
+    if (keyType == 'C') {
+        key.resize(static_cast<size_t>(keyLen));
+        expr->EvalChar(record, key.data());
+    } else {
+        key = Key(record);
+    }
+    return true;
+}
+
+std::string TAG4::Key(const char* record) const
+{
+    if (keyType == 'N')
+        return dbase::NumericKey(expr->EvalNum(record));
+    if (keyType == 'D')
+        return dbase::DateKey(expr->EvalNum(record));
+    std::string key(static_cast<size_t>(keyLen), ' ');
+    expr->EvalChar(record, key.data());
+    return key;
+}
+
+int TAG4::Compare(const unsigned char* a, const unsigned char* b, int len) const
+{
+    int c;
+    if (keyType == 'C') {
+        c = std::memcmp(a, b, static_cast<size_t>(len));
+    } else if (keyType == 'N') {
+        c = dbase::CompareBcd(a, b);
+    } else {
+        double x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return descending ? -c : c;
+}
+
+namespace dbase {
+
+std::string NumericKey(double value)
+{
+    std::string key(12, '\0');
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.18f", std::fabs(value));
+    std::string all = digits;
+    const size_t point = all.find('.');
+    std::string intPart = all.substr(0, point), frac = all.substr(point + 1);
+    intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size()));
+    int exponent;
+    std::string sig;
+    if (!intPart.empty()) {
+        exponent = static_cast<int>(intPart.size());
+        sig = intPart + frac;
+    } else {
+        const size_t nz = frac.find_first_not_of('0');
+        if (nz == std::string::npos) {
+            key[0] = 0x34;
+            key[1] = 0x01;
+            return key;
+        }
+        exponent = -static_cast<int>(nz);
+        sig = frac.substr(nz);
+    }
+    sig.resize(std::min<size_t>(sig.size(), 20));
+    while (!sig.empty() && sig.back() == '0')
+        sig.pop_back();
+    key[0] = static_cast<char>(52 + exponent);
+    key[1] = static_cast<char>((value < 0 ? 0x80 : 0) | (static_cast<int>(sig.size()) << 2) | 1);
+    for (size_t i = 0; i < sig.size(); ++i) {
+        const int d = sig[i] - '0';
+        key[2 + i / 2] = static_cast<char>(key[2 + i / 2] | (i % 2 ? d : d << 4));
+    }
+    return key;
+}
+
+std::string DateKey(double julianDay)
+{
+    std::string key(8, '\0');
+    std::memcpy(key.data(), &julianDay, 8);
+    return key;
+}
+
+// Reading
+
+int TagFirst(TAG4* tag, TagPath& path, bool last)
+{
+    path.frames.clear();
+    path.generation = tag->index->generation;
+    if (int rc = DescendEdge(tag, path, RootOf(tag), last); rc < 0)
+        return rc;
+    const Node leaf{Block(tag->index, path.frames.back().page), tag->itemLen};
+    if (leaf.Count() > 0)
+        return 0;
+    return Step(tag, path, !last);
+}
+
+int TagSeek(TAG4* tag, const unsigned char* key, int len, long recNo, TagPath& path)
+{
+    return Seek(tag, key, std::min(len, tag->keyLen), recNo, path);
+}
+
+int TagStep(TAG4* tag, TagPath& path, bool forward)
+{
+    return Step(tag, path, forward);
+}
+
+bool TagPathValid(TAG4* tag, const TagPath& path)
+{
+    return !path.frames.empty() && path.generation == tag->index->generation;
+}
+
+bool TagEntryAt(TAG4* tag, const TagPath& path, TagEntry& entry)
+{
+    if (path.frames.empty())
+        return false;
+    const unsigned char* b = Block(tag->index, path.frames.back().page);
+    if (!ValidNode(tag, b))
+        return false;
+    const Node n{b, tag->itemLen};
+    const int i = path.frames.back().index;
+    if (i < 0 || i >= n.Count())
+        return false;
+    entry.key.assign(reinterpret_cast<const char*>(n.Key(i)), static_cast<size_t>(tag->keyLen));
+    entry.recNo = static_cast<long>(n.Ptr(i));
+    return true;
+}
+
+void IndexRefresh(INDEX4* ix)
+{
+    if (ix->writing || !ix->epochKnown)
+        return;
+    MirrorGuard guard(ix->file, 0, kIndexMirrorLen, false);
+    const uint32_t counter = ReadCounter(ix);
+    if (counter != ix->epoch)
+        DropBlocks(ix, counter);
+}
+
+// Writing
+
+int IndexBeginWrite(INDEX4* ix)
+{
+    if (!ix->file.Lock(Memo4::kLockOffset, 1, ix->data->c4->lockWaitMs))
+        return r4locked;
+    ix->file.MirrorLock(0, kIndexMirrorLen, true);
+    ix->writing = true;
+    const uint32_t counter = ReadCounter(ix);
+    if (!ix->epochKnown || counter != ix->epoch)
+        DropBlocks(ix, counter);
+    unsigned char b[4] = {};
+    ix->file.Read(kPageCountAt, b, 4);
+    ix->pageCount = Get32(b);
+    ix->dirty.clear();
+    return 0;
+}
+
+void IndexEndWrite(INDEX4* ix)
+{
+    bool ok = true;
+    std::sort(ix->dirty.begin(), ix->dirty.end());
+    for (uint32_t page : ix->dirty)
+        ok &= ix->file.Write(static_cast<int64_t>(page) * kPage, ix->blocks[page].data(), ix->blockSize);
+    if (!ix->dirty.empty()) {
+        unsigned char b[12] = {};
+        Put32(b, ix->pageCount);
+        Put32(b + 8, ix->epoch + 1);
+        ok &= ix->file.Write(kPageCountAt, b, sizeof b);
+        ix->epoch += 1;
+    }
+    ix->dirty.clear();
+    ix->writing = false;
+    ix->file.MirrorUnlock(0, kIndexMirrorLen);
+    ix->file.Unlock(Memo4::kLockOffset, 1);
+    if (!ok) {
+        DropBlocks(ix, 0);
+        ix->epochKnown = false;
+        error4(ix->data->c4, e4write, ix->file.Path());
+    }
+}
+
+bool TagContains(TAG4* tag, const std::string& key, long exceptRecNo)
+{
+    TagPath path;
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    if (Seek(tag, k, tag->keyLen, 0, path) != 0)
+        return false;
+    for (TagEntry e; TagEntryAt(tag, path, e); ) {
+        if (tag->Compare(reinterpret_cast<const unsigned char*>(e.key.data()), k, tag->keyLen) != 0)
+            return false;
+        if (e.recNo != exceptRecNo)
+            return true;
+        if (Step(tag, path, true) != 0)
+            return false;
+    }
+    return false;
+}
+
+int TagInsert(TAG4* tag, const std::string& key, long recNo)
+{
+    if (tag->unique && TagContains(tag, key, recNo))
+        return tag->unique == r4unique ? r4unique : 0;
+    TagPath path;
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    int rc = Seek(tag, k, tag->keyLen, recNo, path);
+    if (rc < 0)
+        return rc;
+    if (rc == r4eof) {
+        // After every entry: at the end of the last leaf, which no separator bounds.
+        path.frames.clear();
+        if ((rc = DescendEdge(tag, path, RootOf(tag), true)) < 0)
+            return rc;
+        path.frames.back().index = Node{Block(tag->index, path.frames.back().page), tag->itemLen}.Count();
+    }
+    if ((rc = InsertAt(tag, path, key, recNo)) < 0)
+        return rc;
+    BumpTagCounter(tag, true);
+    return 0;
+}
+
+int TagRemove(TAG4* tag, const std::string& key, long recNo)
+{
+    TagPath path;
+    const int rc = Seek(tag, reinterpret_cast<const unsigned char*>(key.data()), tag->keyLen, recNo, path);
+    if (rc < 0)
+        return rc;
+    TagEntry e;
+    if (rc != 0 || !TagEntryAt(tag, path, e) || e.recNo != recNo || e.key != key)
+        return 0; // not in the tag (a duplicate kept out of a unique tag)
+    unsigned char* b = MutableBlock(tag->index, path.frames.back().page);
+    const int item = tag->itemLen;
+    const int n = Node{b, item}.Count();
+    const int at = path.frames.back().index;
+    unsigned char* base = b + 8 + at * item;
+    std::memmove(base, base + item, static_cast<size_t>((n - at - 1) * item + 4));
+    std::memset(b + 8 + (n - 1) * item + 4, 0, static_cast<size_t>(item));
+    Put32(b, static_cast<uint32_t>(n - 1));
+    BumpTagCounter(tag, false);
+    return 0;
+}
+
+
+// Creating, opening and rebuilding
+
+namespace {
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void SetSizes(TAG4* tag, int blockSize)
+{
+    tag->keyLen = tag->keyType == 'C' ? tag->expr->Width() : (tag->keyType == 'N' ? 12 : 8);
+    tag->itemLen = (tag->keyLen + 4 + 3) / 4 * 4;
+    tag->keysPerNode = (blockSize - 12) / tag->itemLen;
+}
+
+std::unique_ptr<TAG4> MakeTag(DATA4* d4, const TAG4INFO& info, std::string& error)
+{
+    auto tag = std::make_unique<TAG4>();
+    tag->name = Upper(info.name ? info.name : "");
+    if (tag->name.empty() || tag->name.size() > 10) {
+        error = "tag name \"" + tag->name + "\" must have 1 to 10 characters";
+        return nullptr;
+    }
+    tag->exprText = info.expression ? info.expression : "";
+    tag->filterText = info.filter ? info.filter : "";
+    tag->expr = Expr4::Parse(tag->exprText, d4->fields, error);
+    if (!tag->expr)
+        return nullptr;
+    switch (tag->expr->Type()) {
+    case ExprType::Char: tag->keyType = 'C'; break;
+    case ExprType::Num: tag->keyType = 'N'; break;
+    case ExprType::Date: tag->keyType = 'D'; break;
+    default: error = "tag " + tag->name + ": a key cannot be logical"; return nullptr;
+    }
+    if (tag->keyType == 'C' && tag->expr->Width() > 100) {
+        error = "tag " + tag->name + ": the key is longer than 100 bytes";
+        return nullptr;
+    }
+    if (tag->exprText.size() > 220 || tag->filterText.size() > 250) {
+        error = "tag " + tag->name + ": the expression is too long";
+        return nullptr;
+    }
+    if (!tag->filterText.empty()) {
+        tag->filter = Expr4::Parse(tag->filterText, d4->fields, error);
+        if (!tag->filter)
+            return nullptr;
+        if (tag->filter->Type() != ExprType::Log) {
+            error = "tag " + tag->name + ": the filter must be logical";
+            return nullptr;
+        }
+    }
+    if (info.unique != 0 && info.unique != r4unique && info.unique != r4uniqueContinue) {
+        error = "tag " + tag->name + ": unknown unique code";
+        return nullptr;
+    }
+    tag->unique = info.unique;
+    tag->descending = info.descending != 0;
+    return tag;
+}
+
+// Every passing record's key, sorted in tag order; later duplicates left out of unique tags.
+std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags)
+{
+    std::vector<BuiltTag> built(tags.size());
+    long count = 0;
+    unsigned char head[8];
+    if (d4->dbf.Read(0, head, 8))
+        count = static_cast<long>(Get32(head + 4));
+    const long batch = std::max<long>(1, (1 << 20) / d4->recLen);
+    std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
+    std::string key;
+    for (long first = 1; first <= count; first += batch) {
+        const long n = std::min(batch, count - first + 1);
+        {
+            MirrorGuard guard(d4->dbf, d4->RecordOffset(first), static_cast<int64_t>(n) * d4->recLen, false);
+            if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
+                break;
+        }
+        for (long i = 0; i < n; ++i) {
+            const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
+            for (size_t t = 0; t < tags.size(); ++t) {
+                if (!tags[t]->KeyOf(rec, key))
+                    continue;
+                built[t].keys.insert(built[t].keys.end(), key.begin(), key.end());
+                built[t].recs.push_back(static_cast<uint32_t>(first + i));
+            }
+        }
+    }
+    for (size_t t = 0; t < tags.size(); ++t) {
+        TAG4* tag = tags[t];
+        BuiltTag& b = built[t];
+        const size_t len = static_cast<size_t>(tag->keyLen);
+        std::vector<uint32_t> order(b.recs.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+            const int c = tag->Compare(&b.keys[x * len], &b.keys[y * len], tag->keyLen);
+            return c != 0 ? c < 0 : b.recs[x] < b.recs[y];
+        });
+        BuiltTag sorted;
+        sorted.keys.reserve(b.keys.size());
+        sorted.recs.reserve(b.recs.size());
+        for (uint32_t i : order) {
+            const unsigned char* k = &b.keys[i * len];
+            if (tag->unique && !sorted.recs.empty()
+                && tag->Compare(&sorted.keys[sorted.keys.size() - len], k, tag->keyLen) == 0)
+                continue;
+            sorted.keys.insert(sorted.keys.end(), k, k + len);
+            sorted.recs.push_back(b.recs[i]);
+        }
+        b = std::move(sorted);
+    }
+    return built;
+}
+
+// Full leaves, then levels of parents, each block placed at the next free page.
+uint32_t WriteTree(INDEX4* ix, TAG4* tag, const BuiltTag& b, uint32_t& nextPage, std::vector<unsigned char>& out)
+{
+    const int item = tag->itemLen, len = tag->keyLen, per = tag->keysPerNode;
+    const uint32_t pagesPerBlock = static_cast<uint32_t>(ix->blockSize / kPage);
+    struct Child {
+        uint32_t page;
+        size_t lastKey; // index of its highest key in b
+    };
+    std::vector<Child> level;
+    const size_t total = b.recs.size();
+    auto newBlock = [&]() {
+        out.resize(out.size() + static_cast<size_t>(ix->blockSize), 0);
+        const uint32_t page = nextPage;
+        nextPage += pagesPerBlock;
+        return std::make_pair(page, out.data() + out.size() - ix->blockSize);
+    };
+    for (size_t first = 0; first < total || level.empty(); first += static_cast<size_t>(per)) {
+        const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(per), total - first));
+        auto [page, blk] = newBlock();
+        Put32(blk, static_cast<uint32_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Put32(blk + 8 + i * item, b.recs[first + static_cast<size_t>(i)]);
+            std::memcpy(blk + 8 + i * item + 4, &b.keys[(first + static_cast<size_t>(i)) * static_cast<size_t>(len)], static_cast<size_t>(len));
+        }
+        level.push_back({page, n ? first + static_cast<size_t>(n) - 1 : 0});
+        if (total == 0)
+            break;
+    }
+    while (level.size() > 1) {
+        std::vector<Child> parents;
+        for (size_t first = 0; first < level.size(); first += static_cast<size_t>(per) + 1) {
+            const size_t count = std::min(level.size() - first, static_cast<size_t>(per) + 1);
+            auto [page, blk] = newBlock();
+            const int n = static_cast<int>(count) - 1;
+            Put32(blk, static_cast<uint32_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const Child& c = level[first + static_cast<size_t>(i)];
+                Put32(blk + 8 + i * item, c.page);
+                std::memcpy(blk + 8 + i * item + 4, &b.keys[c.lastKey * static_cast<size_t>(len)], static_cast<size_t>(len));
+            }
+            Put32(blk + 8 + n * item, level[first + count - 1].page);
+            parents.push_back({page, level[first + count - 1].lastKey});
+        }
+        level = std::move(parents);
+    }
+    return level[0].page;
+}
+
+void TagHeaderBlock(const TAG4* tag, uint32_t root, bool hasKeys, unsigned char* h, int blockSize)
+{
+    std::memset(h, 0, blockSize);
+    Put32(h + kTagRootAt, root);
+    h[8] = static_cast<unsigned char>(0x10 | (tag->descending ? 0x08 : 0) | (tag->unique ? 0x40 : 0));
+    h[9] = static_cast<unsigned char>(tag->keyType);
+    Put16(h + 12, static_cast<uint16_t>(tag->keyLen));
+    Put16(h + 14, static_cast<uint16_t>(tag->keysPerNode));
+    Put16(h + 16, tag->keyType == 'D' ? 1 : 0);
+    Put16(h + 18, static_cast<uint16_t>(tag->itemLen));
+    if (tag->unique)
+        Put16(h + 22, 0x4000);
+    std::memcpy(h + 24, tag->exprText.data(), tag->exprText.size());
+    h[245] = tag->filterText.empty() ? 0 : 1;
+    h[kTagHasKeysAt] = hasKeys ? 1 : 0;
+    h[kTagUniqueModeAt] = static_cast<unsigned char>(tag->unique);
+    std::memcpy(h + kTagFilterAt, tag->filterText.data(), tag->filterText.size());
+}
+
+// Writes the whole index file: header, tag table, tag headers and every tag's tree.
+bool WriteIndexFile(INDEX4* ix, const std::vector<BuiltTag>& built, uint32_t counter)
+{
+    const int bs = ix->blockSize;
+    const uint32_t pagesPerBlock = static_cast<uint32_t>(bs / kPage);
+    std::vector<unsigned char> header(kHeaderBytes, 0);
+    uint32_t nextPage = kHeaderBytes / kPage;
+    for (auto& tag : ix->tags) {
+        tag->headerPage = nextPage;
+        nextPage += pagesPerBlock;
+    }
+    std::vector<unsigned char> tagHeaders(static_cast<size_t>(bs) * ix->tags.size(), 0);
+    std::vector<unsigned char> nodes;
+    const uint32_t firstNodePage = nextPage;
+    for (size_t t = 0; t < ix->tags.size(); ++t) {
+        TAG4* tag = ix->tags[t].get();
+        const uint32_t root = WriteTree(ix, tag, built[t], nextPage, nodes);
+        TagHeaderBlock(tag, root, !built[t].recs.empty(), tagHeaders.data() + t * static_cast<size_t>(bs), bs);
+    }
+
+    header[0] = 2;
+    TodayYmd(&header[1]);
+    std::string base = ix->data->alias;
+    for (char& c : base)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::memcpy(&header[4], base.data(), std::min<size_t>(base.size(), 16));
+    Put16(&header[20], static_cast<uint16_t>(pagesPerBlock));
+    Put16(&header[22], static_cast<uint16_t>(bs));
+    header[24] = 1;
+    header[25] = 48;
+    Put16(&header[26], 32);
+    Put16(&header[28], static_cast<uint16_t>(ix->tags.size()));
+    Put32(&header[kPageCountAt], nextPage);
+    Put32(&header[kChangeCounterAt], counter);
+    TodayYmd(&header[44]);
+    header[529] = 0x01;
+    // The tag table links the tags as a binary search tree over their names, in slot order.
+    for (size_t i = 0; i < ix->tags.size(); ++i) {
+        unsigned char* slot = &header[544 + 32 * i];
+        const TAG4* tag = ix->tags[i].get();
+        Put32(slot, tag->headerPage);
+        std::memcpy(slot + 4, tag->name.data(), tag->name.size());
+        slot[15] = 0x10;
+        slot[19] = 0x02;
+        slot[20] = static_cast<unsigned char>(tag->keyType);
+        if (i == 0)
+            continue;
+        char name[10] = {};
+        std::memcpy(name, tag->name.data(), tag->name.size());
+        size_t at = 0;
+        for (;;) {
+            unsigned char* node = &header[544 + 32 * at];
+            const bool left = std::memcmp(name, node + 4, 10) < 0;
+            unsigned char& link = node[left ? 16 : 17];
+            if (!link) {
+                link = static_cast<unsigned char>(i + 1);
+                slot[18] = static_cast<unsigned char>(at + 1);
+                break;
+            }
+            at = link - 1u;
+        }
+    }
+    bool ok = ix->file.Truncate(0) && ix->file.Write(0, header.data(), header.size())
+              && ix->file.Write(static_cast<int64_t>(kHeaderBytes), tagHeaders.data(), tagHeaders.size())
+              && ix->file.Write(static_cast<int64_t>(firstNodePage) * kPage, nodes.data(), nodes.size());
+    DropBlocks(ix, counter);
+    return ok;
+}
+
+} // namespace
+
+int IndexCheckTags(DATA4* d4, const TAG4INFO* tags, std::string& error)
+{
+    std::vector<std::string> names;
+    for (const TAG4INFO* t = tags; t && t->name; ++t) {
+        if (!MakeTag(d4, *t, error))
+            return e4expr;
+        names.push_back(Upper(t->name));
+    }
+    std::sort(names.begin(), names.end());
+    if (std::adjacent_find(names.begin(), names.end()) != names.end()) {
+        error = "two tags have the same name";
+        return e4tagName;
+    }
+    if (names.size() > static_cast<size_t>(kMaxTags)) {
+        error = "more than 47 tags";
+        return e4tagName;
+    }
+    return 0;
+}
+
+int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags, std::unique_ptr<INDEX4>& out)
+{
+    auto ix = std::make_unique<INDEX4>();
+    ix->data = d4;
+    std::string error;
+    for (const TAG4INFO* t = tags; t && t->name; ++t) {
+        auto tag = MakeTag(d4, *t, error);
+        if (!tag)
+            return error4(d4->c4, e4expr, path + "\n" + error);
+        tag->index = ix.get();
+        SetSizes(tag.get(), ix->blockSize);
+        ix->tags.push_back(std::move(tag));
+    }
+    if (ix->file.Open(path, true) != 0)
+        return error4(d4->c4, e4create, path);
+    std::vector<TAG4*> list;
+    for (auto& t : ix->tags)
+        list.push_back(t.get());
+    if (!WriteIndexFile(ix.get(), BuildKeys(d4, list), 1))
+        return error4(d4->c4, e4write, path);
+    out = std::move(ix);
+    return 0;
+}
+
+int IndexRebuild(DATA4* d4)
+{
+    INDEX4* ix = d4->index.get();
+    if (!ix)
+        return 0;
+    if (int rc = IndexBeginWrite(ix); rc != 0)
+        return error4(d4->c4, e4lock, ix->file.Path());
+    std::vector<TAG4*> list;
+    for (auto& t : ix->tags)
+        list.push_back(t.get());
+    const uint32_t counter = ix->epoch + 1;
+    const bool ok = WriteIndexFile(ix, BuildKeys(d4, list), counter);
+    ix->dirty.clear();
+    ix->writing = false;
+    ix->file.MirrorUnlock(0, kIndexMirrorLen);
+    ix->file.Unlock(Memo4::kLockOffset, 1);
+    return ok ? 0 : error4(d4->c4, e4write, ix->file.Path());
+}
+
+int IndexOpen(DATA4* d4, const std::string& path, std::unique_ptr<INDEX4>& out)
+{
+    auto ix = std::make_unique<INDEX4>();
+    ix->data = d4;
+    if (ix->file.Open(path) != 0)
+        return e4open;
+    std::vector<unsigned char> header(kHeaderBytes);
+    if (!ix->file.Read(0, header.data(), header.size()))
+        return e4index;
+    const int pagesPerBlock = Get16(&header[20]);
+    ix->blockSize = Get16(&header[22]);
+    const int tagCount = Get16(&header[28]);
+    const int64_t size = ix->file.Size();
+    if (pagesPerBlock < 1 || pagesPerBlock > 63 || ix->blockSize != pagesPerBlock * kPage || tagCount > kMaxTags
+        || static_cast<int64_t>(Get32(&header[kPageCountAt])) * kPage > size + ix->blockSize)
+        return e4index;
+    for (int i = 0; i < tagCount; ++i) {
+        const unsigned char* slot = &header[544 + 32 * i];
+        auto tag = std::make_unique<TAG4>();
+        tag->index = ix.get();
+        tag->headerPage = Get32(slot);
+        tag->name.assign(reinterpret_cast<const char*>(slot + 4), strnlen(reinterpret_cast<const char*>(slot + 4), 10));
+        std::vector<unsigned char> h(static_cast<size_t>(ix->blockSize));
+        if (tag->headerPage < 4 || !ix->file.Read(static_cast<int64_t>(tag->headerPage) * kPage, h.data(), h.size()))
+            return e4index;
+        tag->keyType = static_cast<char>(h[9]);
+        tag->keyLen = Get16(&h[12]);
+        tag->keysPerNode = Get16(&h[14]);
+        tag->itemLen = Get16(&h[18]);
+        tag->descending = (h[8] & 0x08) != 0;
+        const bool unique = (h[8] & 0x40) != 0 || Get16(&h[22]) != 0;
+        tag->unique = !unique ? 0 : (h[kTagUniqueModeAt] == r4unique ? r4unique : r4uniqueContinue);
+        tag->exprText.assign(reinterpret_cast<const char*>(&h[24]), strnlen(reinterpret_cast<const char*>(&h[24]), 221));
+        if (h[245])
+            tag->filterText.assign(reinterpret_cast<const char*>(&h[kTagFilterAt]),
+                                   strnlen(reinterpret_cast<const char*>(&h[kTagFilterAt]), static_cast<size_t>(ix->blockSize - kTagFilterAt)));
+        if (!std::strchr("CND", tag->keyType) || tag->keyLen < 1 || tag->keyLen > 100 || tag->itemLen < tag->keyLen + 4
+            || tag->keysPerNode < 2 || 12 + tag->keysPerNode * tag->itemLen > ix->blockSize)
+            return e4index;
+        std::string error;
+        tag->expr = Expr4::Parse(tag->exprText, d4->fields, error);
+        if (!tag->expr)
+            return e4index;
+        if (!tag->filterText.empty()) {
+            tag->filter = Expr4::Parse(tag->filterText, d4->fields, error);
+            if (!tag->filter || tag->filter->Type() != ExprType::Log)
+                return e4index;
+        }
+        const char exprType = tag->expr->Type() == ExprType::Char ? 'C' : (tag->expr->Type() == ExprType::Num ? 'N' : 'D');
+        if (exprType != tag->keyType || (exprType == 'C' && tag->expr->Width() != tag->keyLen)
+            || (exprType == 'N' && tag->keyLen != 12) || (exprType == 'D' && tag->keyLen != 8))
+            return e4index;
+        ix->tags.push_back(std::move(tag));
+    }
+    out = std::move(ix);
+    return 0;
+}
+
+} // namespace dbase
