@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <numeric>
@@ -243,20 +244,27 @@ int Seek(TAG4* tag, const unsigned char* target, int len, long recNo, TagPath& p
         const Node n{b, tag->itemLen};
         int lo = 0, hi = n.Count();
         if (n.Leaf()) {
-            while (lo < hi) {
-                const int mid = (lo + hi) / 2;
-                if (CompareEntry(tag, n.Key(mid), n.Ptr(mid), target, len, recNo) < 0)
-                    lo = mid + 1;
-                else
-                    hi = mid;
+            path.frames.push_back({page, 0});
+            // Equal keys may run on over several leaves: search on until an entry is not below.
+            for (;;) {
+                const Node leaf{Block(ix, path.frames.back().page), tag->itemLen};
+                lo = 0;
+                hi = leaf.Count();
+                while (lo < hi) {
+                    const int mid = (lo + hi) / 2;
+                    if (CompareEntry(tag, leaf.Key(mid), leaf.Ptr(mid), target, len, recNo) < 0)
+                        lo = mid + 1;
+                    else
+                        hi = mid;
+                }
+                if (lo < leaf.Count()) {
+                    path.frames.back().index = lo;
+                    return 0;
+                }
+                path.frames.back().index = lo - 1;
+                if (int rc = Step(tag, path, true); rc != 0)
+                    return rc;
             }
-            if (lo < n.Count()) {
-                path.frames.push_back({page, lo});
-                return 0;
-            }
-            // Past this leaf's entries: the next entry is in a later leaf, if anywhere.
-            path.frames.push_back({page, lo - 1});
-            return Step(tag, path, true);
         }
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
@@ -428,34 +436,27 @@ namespace dbase {
 std::string NumericKey(double value)
 {
     std::string key(12, '\0');
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.18f", std::fabs(value));
-    std::string all = digits;
-    const size_t point = all.find('.');
-    std::string intPart = all.substr(0, point), frac = all.substr(point + 1);
-    intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size()));
-    int exponent;
-    std::string sig;
-    if (!intPart.empty()) {
-        exponent = static_cast<int>(intPart.size());
-        sig = intPart + frac;
-    } else {
-        const size_t nz = frac.find_first_not_of('0');
-        if (nz == std::string::npos) {
-            key[0] = 0x34;
-            key[1] = 0x01;
-            return key;
-        }
-        exponent = -static_cast<int>(nz);
-        sig = frac.substr(nz);
+    if (value == 0 || !std::isfinite(value)) {
+        key[0] = 0x34;
+        key[1] = 0x01;
+        return key;
     }
-    sig.resize(std::min<size_t>(sig.size(), 20));
-    while (!sig.empty() && sig.back() == '0')
-        sig.pop_back();
-    key[0] = static_cast<char>(52 + exponent);
-    key[1] = static_cast<char>((value < 0 ? 0x80 : 0) | (static_cast<int>(sig.size()) << 2) | 1);
-    for (size_t i = 0; i < sig.size(); ++i) {
-        const int d = sig[i] - '0';
+    // Fifteen significant digits: all a double holds, without its binary noise.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+    std::string digits;
+    const char* p = text;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    }
+    const int exp10 = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    key[0] = static_cast<char>(52 + exp10 + 1);
+    key[1] = static_cast<char>((value < 0 ? 0x80 : 0) | (static_cast<int>(digits.size()) << 2) | 1);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const int d = digits[i] - '0';
         key[2 + i / 2] = static_cast<char>(key[2 + i / 2] | (i % 2 ? d : d << 4));
     }
     return key;
