@@ -200,7 +200,10 @@ int Step(TAG4* tag, TagPath& path, bool forward)
             return 0;
         }
     }
-    for (;;) {
+    for (int guard = 0;; ++guard) {
+        // A damaged file may link blocks in a circle of empty leaves.
+        if (guard > 1000000)
+            return Damaged(tag);
         // Climb to the first ancestor with a child further on, then go down that child's edge.
         path.frames.pop_back();
         uint32_t child = 0;

@@ -15,11 +15,15 @@ protected:
 
     std::string ValidTable()
     {
-        DATA4* d4 = d4create(&c4, path.c_str(), kAllTypes, nullptr);
+        static const TAG4INFO tags[] = {{"BYNAME", "NAME", ".NOT. DELETED()", 0, 0},
+                                        {"BYCOUNT", "COUNT", "", r4uniqueContinue, r4descending},
+                                        {nullptr, nullptr, nullptr, 0, 0}};
+        DATA4* d4 = d4create(&c4, path.c_str(), kAllTypes, tags);
         for (int i = 0; i < 3; ++i) {
             d4appendStart(d4, 0);
             d4blank(d4);
             f4assign(d4field(d4, "NAME"), "row");
+            f4assignLong(d4field(d4, "COUNT"), i);
             f4memoAssign(d4field(d4, "NOTES"), "some memo text");
             d4append(d4);
             d4unlock(d4);
@@ -78,16 +82,67 @@ TEST_F(DamageTest, ADamagedMemoEntryIsAnErrorNotGarbage)
     EXPECT_EQ(c4.errorCode, e4memoCorrupt);
 }
 
+TEST_F(DamageTest, DamagedIndexesAreRefusedOrReportedNeverCrash)
+{
+    ValidTable();
+    const std::string good = qvtest::ReadFile(path + ".MDX");
+    auto patched = [&](size_t at, std::string with) {
+        std::string b = good;
+        b.replace(at, with.size(), with);
+        return b;
+    };
+    const uint32_t tagHeader = 4 * 512; // the first tag's header block
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens; // damage found only when the tree is read
+    };
+    const Case cases[] = {
+        {"missing index", "", false},
+        {"truncated header", good.substr(0, 700), false},
+        {"no pages per block", patched(20, std::string("\0\0", 2)), false},
+        {"48 tags", patched(28, std::string("\x30\0", 2)), false},
+        {"tag header beyond the file", patched(544, std::string("\xff\xff\0\0", 4)), false},
+        {"unknown key type", patched(tagHeader + 9, "X"), false},
+        {"key of an unknown field", patched(tagHeader + 24, "NOPE"), false},
+        {"key length disagrees with the expression", patched(tagHeader + 12, std::string("\x05\0", 2)), false},
+        {"too many keys per block", patched(tagHeader + 14, std::string("\xff\0", 2)), false},
+        {"root beyond the file", patched(tagHeader, std::string("\0\xff\0\0", 4)), true},
+        {"impossible key count", patched(tagHeader + 1024 * 2, std::string("\xe7\x03", 2)), true},
+    };
+    c4.errOpen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::WriteFile(path + ".MDX", c.bytes);
+        if (c.bytes.empty())
+            std::filesystem::remove(path + ".MDX");
+        c4.errorCode = 0;
+        c4.messages.clear();
+        DATA4* d4 = d4open(&c4, path.c_str());
+        EXPECT_EQ(d4 != nullptr, c.opens);
+        if (!d4) {
+            EXPECT_LT(c4.errorCode, 0);
+            continue;
+        }
+        d4tagSelect(d4, d4tag(d4, "BYNAME"));
+        EXPECT_LT(d4top(d4), 0);
+        EXPECT_EQ(c4.errorCode, e4index);
+        d4close(d4);
+    }
+}
+
 TEST_F(DamageTest, RandomlyMutatedFilesNeverCrashTheReader)
 {
     const std::string dbf = ValidTable();
     const std::string dbt = qvtest::ReadFile(path + ".DBT");
+    const std::string mdx = qvtest::ReadFile(path + ".MDX");
     std::mt19937 rng(20261217);
     for (int round = 0; round < 3000; ++round) {
-        std::string a = dbf, b = dbt;
+        std::string a = dbf, b = dbt, m = mdx;
         const int edits = 1 + static_cast<int>(rng() % 8);
         for (int e = 0; e < edits; ++e) {
-            std::string& target = rng() % 4 ? a : b;
+            const unsigned which = rng() % 6;
+            std::string& target = which < 3 ? a : (which < 4 ? b : m);
             if (target.empty())
                 continue;
             const size_t at = rng() % std::min<size_t>(target.size(), rng() % 2 ? 64 : target.size());
@@ -97,7 +152,7 @@ TEST_F(DamageTest, RandomlyMutatedFilesNeverCrashTheReader)
             default: target.insert(at, 1, static_cast<char>(rng())); break;
             }
         }
-        DbfFuzzOneInput(a, b, dir.path());
+        DbfFuzzOneInput(a, b, m, dir.path());
     }
     SUCCEED();
 }
