@@ -1,0 +1,366 @@
+// The engine against SQLite on the same 200,000 ticket rows, and against the page cache:
+// a walk reading five fields, random seeks on the ticket number, and building all 30 tags.
+#include "Schemas.h"
+#include "d4all.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kRows = 200000;
+constexpr int kSeeks = 100000;
+
+int FieldCount()
+{
+    int n = 0;
+    while (kTicketFields[n].name)
+        ++n;
+    return n;
+}
+
+// One ticket's values, the same for both stores.
+std::vector<std::string> TicketValues(long i, std::mt19937& rng)
+{
+    static const char* names[] = {"Anna Field", "Bob Stone", "Carla Diaz", "Dev Patel", "Eve Moss", "Finn Lee"};
+    static const char* cats[] = {"Printer", "Network", "Email", "Laptop", "Phone", "Access"};
+    std::vector<std::string> v(static_cast<size_t>(FieldCount()));
+    auto set = [&](const char* field, std::string value) {
+        for (int j = 0; kTicketFields[j].name; ++j) {
+            if (!std::strcmp(kTicketFields[j].name, field))
+                v[static_cast<size_t>(j)] = std::move(value);
+        }
+    };
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%06ld", i);
+    set("TICKETNR", buf);
+    set("STATUS", i % 3 == 0 ? "C" : (i % 3 == 1 ? "O" : "H"));
+    set("PRIORITY", std::to_string(1 + rng() % 5));
+    set("ASSIGN_TO", rng() % 2 ? "BOB" : "ANN");
+    set("USER_NAME", names[rng() % 6]);
+    set("CATEGORY", cats[rng() % 6]);
+    set("DEPARTMENT", rng() % 2 ? "IT" : "SALES");
+    std::snprintf(buf, sizeof buf, "2026%02lu%02lu", 1 + rng() % 12, 1 + rng() % 28);
+    set("DATE_IN", buf);
+    set("REVIEWDATE", buf);
+    set("LOCATION", "Head office");
+    set("COMP_NAME", "Example Ltd");
+    set("PRODUCT", cats[rng() % 6]);
+    set("EDITBY", rng() % 10 ? "" : "BOB");
+    set("SYMPTOM", "Paper jams on every second page");
+    return v;
+}
+
+struct Data {
+    fs::path dir;
+    std::string base, dbfFile, sqliteFile;
+    long expectedOpen = 0;
+
+    Data()
+    {
+        dir = fs::temp_directory_path() / ("qvbench-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        base = (dir / "CBTICK").string();
+        dbfFile = base + ".DBF";
+        sqliteFile = (dir / "tickets.sqlite").string();
+        Build();
+        Warm(dbfFile);
+        Warm(sqliteFile);
+    }
+    ~Data() { fs::remove_all(dir); }
+
+    void Build()
+    {
+        CODE4 c4;
+        DATA4* d4 = d4create(&c4, base.c_str(), kTicketFields, nullptr);
+        sqlite3* db = nullptr;
+        sqlite3_open(sqliteFile.c_str(), &db);
+        std::string create = "CREATE TABLE t(", insert = "INSERT INTO t VALUES(";
+        for (int j = 0; kTicketFields[j].name; ++j) {
+            create += std::string(j ? ", " : "") + kTicketFields[j].name + (kTicketFields[j].type == 'N' ? " INTEGER" : " TEXT");
+            insert += j ? ",?" : "?";
+        }
+        sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &st, nullptr);
+        std::mt19937 rng(1);
+        for (long i = 1; i <= kRows; ++i) {
+            const auto values = TicketValues(i, rng);
+            d4appendStart(d4, 0);
+            d4blank(d4);
+            for (int j = 0; kTicketFields[j].name; ++j) {
+                const std::string& v = values[static_cast<size_t>(j)];
+                if (!v.empty())
+                    f4assign(d4fieldJ(d4, j + 1), v.c_str());
+                // SQLite gets the same bytes the table stores, padded to the width.
+                const std::string stored = kTicketFields[j].type == 'M' ? std::string() : std::string(f4str(d4fieldJ(d4, j + 1)));
+                sqlite3_bind_text(st, j + 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            d4append(d4);
+            d4unlock(d4);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+            if (values[11] != "C")
+                ++expectedOpen;
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE UNIQUE INDEX tnr ON t(TICKETNR)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        // The engine's tags, built once here; the build itself is measured below.
+        i4create(d4, nullptr, kTicketTags);
+        d4close(d4);
+    }
+
+    static void Warm(const std::string& path)
+    {
+        int fd = open(path.c_str(), O_RDONLY);
+        std::vector<char> buf(1 << 20);
+        while (read(fd, buf.data(), buf.size()) > 0) {
+        }
+        close(fd);
+    }
+};
+
+Data& TheData()
+{
+    static Data data;
+    return data;
+}
+
+void BM_EngineWalk(benchmark::State& state)
+{
+    Data& data = TheData();
+    CODE4 c4;
+    DATA4* d4 = d4open(&c4, data.base.c_str());
+    FIELD4* fields[] = {d4field(d4, "TICKETNR"), d4field(d4, "PRIORITY"), d4field(d4, "ASSIGN_TO"), d4field(d4, "DATE_IN")};
+    FIELD4* status = d4field(d4, "STATUS");
+    for (auto _ : state) {
+        d4refresh(d4);
+        long open = 0;
+        for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1)) {
+            for (FIELD4* f : fields)
+                benchmark::DoNotOptimize(f4str(f));
+            if (f4str(status)[0] != 'C')
+                ++open;
+        }
+        if (open != data.expectedOpen)
+            state.SkipWithError("wrong count");
+    }
+}
+
+void BM_SqliteWalk(benchmark::State& state)
+{
+    Data& data = TheData();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(data.sqliteFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT TICKETNR, STATUS, PRIORITY, ASSIGN_TO, DATE_IN FROM t", -1, &st, nullptr);
+    for (auto _ : state) {
+        long open = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c : {0, 2, 3, 4})
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            if (sqlite3_column_text(st, 1)[0] != 'C')
+                ++open;
+        }
+        sqlite3_reset(st);
+        if (open != data.expectedOpen)
+            state.SkipWithError("wrong count");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void BM_PageCacheFloor(benchmark::State& state)
+{
+    Data& data = TheData();
+    std::vector<char> buf(1 << 20);
+    for (auto _ : state) {
+        int fd = open(data.dbfFile.c_str(), O_RDONLY);
+        long total = 0;
+        for (ssize_t n; (n = read(fd, buf.data(), buf.size())) > 0;)
+            total += n;
+        close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+std::vector<std::string> SeekKeys()
+{
+    std::mt19937 rng(7);
+    std::vector<std::string> keys;
+    char buf[16];
+    for (int i = 0; i < kSeeks; ++i) {
+        std::snprintf(buf, sizeof buf, "%06ld", 1 + static_cast<long>(rng() % kRows));
+        keys.push_back(buf);
+    }
+    return keys;
+}
+
+void BM_EngineSeek(benchmark::State& state)
+{
+    Data& data = TheData();
+    const auto keys = SeekKeys();
+    CODE4 c4;
+    DATA4* d4 = d4open(&c4, data.base.c_str());
+    d4tagSelect(d4, d4tag(d4, "TNr"));
+    FIELD4* user = d4field(d4, "USER_NAME");
+    for (auto _ : state) {
+        for (const auto& k : keys) {
+            if (d4seek(d4, k.c_str()) != 0)
+                state.SkipWithError("not found");
+            benchmark::DoNotOptimize(f4str(user));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSeeks);
+}
+
+void BM_SqliteSeek(benchmark::State& state)
+{
+    Data& data = TheData();
+    const auto keys = SeekKeys();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(data.sqliteFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT USER_NAME FROM t WHERE TICKETNR = ?", -1, &st, nullptr);
+    for (auto _ : state) {
+        for (const auto& k : keys) {
+            sqlite3_bind_text(st, 1, k.c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_ROW)
+                state.SkipWithError("not found");
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kSeeks);
+}
+
+void BM_EngineBuildAllTags(benchmark::State& state)
+{
+    Data& data = TheData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(data.base + ".MDX");
+        {
+            // The table forgets its index, as a table created without tags.
+            int fd = open(data.dbfFile.c_str(), O_WRONLY);
+            const char none = 0;
+            pwrite(fd, &none, 1, 28);
+            close(fd);
+        }
+        CODE4 c4;
+        DATA4* d4 = d4open(&c4, data.base.c_str());
+        state.ResumeTiming();
+        if (!i4create(d4, nullptr, kTicketTags))
+            state.SkipWithError("index creation failed");
+        d4close(d4);
+    }
+}
+
+// SQLite's statements for the same 30 keys and filters.
+std::vector<std::string> SqliteIndexes()
+{
+    std::vector<std::string> sql;
+    for (const TAG4INFO* t = kTicketTags; t->name; ++t) {
+        std::string cols = t->expression;
+        for (const char* f : {"DTOS(", ")"}) {
+            for (size_t p; (p = cols.find(f)) != std::string::npos;)
+                cols.erase(p, std::strlen(f));
+        }
+        for (char& c : cols)
+            if (c == '+')
+                c = ',';
+        std::string where;
+        if (std::strstr(t->filter, "STATUS"))
+            where = " WHERE STATUS <> 'C'";
+        else if (std::strstr(t->filter, "EDITBY"))
+            where = " WHERE EDITBY <> '    '";
+        sql.push_back(std::string("CREATE ") + (t->unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS x" + t->name + " ON t(" + cols
+                      + (t->descending ? " DESC" : "") + ")" + where);
+    }
+    return sql;
+}
+
+void BM_SqliteBuildAllIndexes(benchmark::State& state)
+{
+    Data& data = TheData();
+    const auto statements = SqliteIndexes();
+    sqlite3* db = nullptr;
+    sqlite3_open(data.sqliteFile.c_str(), &db);
+    for (auto _ : state) {
+        for (const auto& s : statements) {
+            if (sqlite3_exec(db, s.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                state.SkipWithError(sqlite3_errmsg(db));
+        }
+        state.PauseTiming();
+        for (const TAG4INFO* t = kTicketTags; t->name; ++t)
+            sqlite3_exec(db, (std::string("DROP INDEX x") + t->name).c_str(), nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_close(db);
+}
+
+BENCHMARK(BM_EngineWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SqliteWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PageCacheFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineSeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SqliteSeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineBuildAllTags)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteBuildAllIndexes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Prints each engine figure beside its counterpart once all have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            m_ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const struct {
+            const char *what, *engine, *other;
+        } pairs[] = {
+            {"walk vs SQLite", "BM_EngineWalk", "BM_SqliteWalk"},
+            {"walk vs page-cache floor", "BM_EngineWalk", "BM_PageCacheFloor"},
+            {"100,000 seeks vs SQLite", "BM_EngineSeek", "BM_SqliteSeek"},
+            {"30 tags vs 30 SQLite indexes", "BM_EngineBuildAllTags", "BM_SqliteBuildAllIndexes"},
+        };
+        for (const auto& p : pairs) {
+            const double a = m_ms[p.engine], b = m_ms[p.other];
+            if (a > 0 && b > 0)
+                std::printf("%-30s engine %9.1f ms, other %9.1f ms, ratio %.2f\n", p.what, a, b, a / b);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
