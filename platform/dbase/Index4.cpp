@@ -986,7 +986,7 @@ int IndexOpen(DATA4* d4, const std::string& path, std::unique_ptr<INDEX4>& out)
             tag->filterText.assign(reinterpret_cast<const char*>(&h[kTagFilterAt]),
                                    strnlen(reinterpret_cast<const char*>(&h[kTagFilterAt]), static_cast<size_t>(ix->blockSize - kTagFilterAt)));
         if (!std::strchr("CND", tag->keyType) || tag->keyLen < 1 || tag->keyLen > 100 || tag->itemLen < tag->keyLen + 4
-            || tag->keysPerNode < 2 || 12 + tag->keysPerNode * tag->itemLen > ix->blockSize)
+            || tag->keysPerNode < 2 || 12 + int64_t{tag->keysPerNode} * tag->itemLen > ix->blockSize)
             return e4index;
         std::string error;
         tag->expr = Expr4::Parse(tag->exprText, d4->fields, error);

@@ -107,6 +107,7 @@ TEST_F(DamageTest, DamagedIndexesAreRefusedOrReportedNeverCrash)
         {"key of an unknown field", patched(tagHeader + 24, "NOPE"), false},
         {"key length disagrees with the expression", patched(tagHeader + 12, std::string("\x05\0", 2)), false},
         {"too many keys per block", patched(tagHeader + 14, std::string("\xff\0", 2)), false},
+        {"keys per block times item length overflows", patched(tagHeader + 14, std::string("\xff\xff\0\0\xff\xff", 6)), false},
         {"root beyond the file", patched(tagHeader, std::string("\0\xff\0\0", 4)), true},
         {"impossible key count", patched(tagHeader + 1024 * 2, std::string("\xe7\x03", 2)), true},
     };
