@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <cmath>
@@ -117,9 +118,18 @@ void CDialog::done(int result)
 
 void CDialog::RegisterItem(int id, QWidget* control)
 {
-    if (id == IDC_STATIC)
+    if (id == IDC_STATIC) {
+        if (m_pendingBuddy && !qobject_cast<QLabel*>(control) && control->focusPolicy() != Qt::NoFocus) {
+            m_pendingBuddy->setBuddy(control);
+            m_pendingBuddy = nullptr;
+        }
         return;
+    }
     m_items[id] = control;
+    if (m_pendingBuddy && !qobject_cast<QLabel*>(control)) {
+        m_pendingBuddy->setBuddy(control);
+        m_pendingBuddy = nullptr;
+    }
     if (control->objectName().isEmpty())
         control->setObjectName(QStringLiteral("id%1").arg(id));
     if (id == IDOK || id == IDCANCEL) {
@@ -150,6 +160,9 @@ QLabel* CDialog::AddStatic(const QString& text, int x, int y, int cx, int cy, in
     auto* label = new QLabel(text, this);
     Place(label, x, y, cx, cy);
     RegisterItem(id, label);
+    // A label's mnemonic moves the focus to the control that follows it.
+    if (text.contains(QRegularExpression(QStringLiteral("&[^&]"))))
+        m_pendingBuddy = label;
     return label;
 }
 

@@ -118,6 +118,7 @@ private:
     };
     std::map<int, QWidget*> m_items;
     std::vector<Anchor> m_anchors;
+    QLabel* m_pendingBuddy = nullptr;
     QSize m_anchorBase;
     int m_result = 0;
     bool m_ended = false;
