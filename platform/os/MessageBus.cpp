@@ -5,9 +5,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -38,10 +38,12 @@ quint32 RegisterWindowMessage(const QString& text)
 
 QString MessageBus::DefaultFolder()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath() + QStringLiteral("/quorvane-%1").arg(::getuid());
-    return base + QStringLiteral("/quorvane-bus");
+    // The session's runtime folder is the user's own; without one, a folder of the user's in
+    // the temporary folder.
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/quorvane-bus");
+    return QDir::tempPath() + QStringLiteral("/quorvane-bus-%1").arg(::getuid());
 }
 
 MessageBus::MessageBus(const QString& folder, QObject* parent)
@@ -50,6 +52,9 @@ MessageBus::MessageBus(const QString& folder, QObject* parent)
 {
     QDir().mkpath(m_folder);
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A folder someone else made is nobody's bus: talking through it could reach a stranger.
+    QFileInfo info(m_folder);
+    m_usable = info.isDir() && info.ownerId() == ::getuid();
 }
 
 MessageBus::~MessageBus()
@@ -60,6 +65,8 @@ MessageBus::~MessageBus()
 
 bool MessageBus::Listen()
 {
+    if (!m_usable)
+        return false;
     if (m_server)
         return m_server->isListening();
     m_server = new QLocalServer(this);
@@ -118,6 +125,8 @@ void MessageBus::OnReadable(QLocalSocket* socket)
 std::vector<qint64> MessageBus::Peers() const
 {
     std::vector<qint64> pids;
+    if (!m_usable)
+        return pids;
     const qint64 self = QCoreApplication::applicationPid();
     const auto names = QDir(m_folder).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
@@ -137,6 +146,8 @@ std::vector<qint64> MessageBus::Peers() const
 std::optional<MessageBus::Reply> MessageBus::Exchange(qint64 pid, quint32 message, qint64 wParam, qint64 lParam,
                                                       int timeoutMs, bool waitForAnswer)
 {
+    if (!m_usable)
+        return std::nullopt;
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(m_folder + QLatin1Char('/') + QString::number(pid));

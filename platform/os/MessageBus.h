@@ -26,6 +26,7 @@ public:
     // The folder of the user's endpoints; created with access for the user only.
     static QString DefaultFolder();
 
+    // A folder that is not the user's own is not used: nothing is sent or received.
     explicit MessageBus(const QString& folder = DefaultFolder(), QObject* parent = nullptr);
     ~MessageBus() override;
 
@@ -67,6 +68,7 @@ private:
 
     QString m_folder;
     QLocalServer* m_server = nullptr; // child of this
+    bool m_usable = false;
     std::map<quint32, Handler> m_handlers;
 };
 

@@ -401,14 +401,3 @@ bool ReadRtf(std::string_view rtf, QTextDocument& document)
 }
 
 } // namespace qv::ui
-
-CRtfEditCtrl::CRtfEditCtrl(QWidget* parent)
-    : QTextEdit(parent)
-{
-    setReadOnly(true);
-}
-
-void CRtfEditCtrl::StreamFromString(std::string text)
-{
-    qv::ui::ReadRtf(text, *document());
-}

@@ -4,7 +4,6 @@
 // pictures, document information, revision tables and other destinations) is skipped.
 #pragma once
 
-#include <QTextEdit>
 #include <string>
 #include <string_view>
 
@@ -16,12 +15,3 @@ namespace qv::ui {
 bool ReadRtf(std::string_view rtf, QTextDocument& document);
 
 } // namespace qv::ui
-
-// The read-only rich-text display.
-class CRtfEditCtrl : public QTextEdit {
-    Q_OBJECT
-public:
-    explicit CRtfEditCtrl(QWidget* parent = nullptr);
-    // Replaces the content by the RTF in `text` (Windows-1252 bytes as stored).
-    void StreamFromString(std::string text);
-};

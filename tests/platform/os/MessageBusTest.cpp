@@ -1,3 +1,4 @@
+#include "BringToFront.h"
 #include "MessageBus.h"
 #include "SingleInstance.h"
 #include "TestSupport.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace qv::os;
@@ -117,13 +119,12 @@ TEST(SingleInstance, ASecondCopyMakesTheFirstRaiseItsWindow)
 
     QWidget window;
     window.setWindowTitle("Quorvane");
-    window.showMinimized();
+    window.showMaximized();
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
     int raised = 0;
     MessageBus bus(folder);
     AnswerInstanceQueries(bus, RegisterWindowMessage(kAreYouMe), [&] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
+        qv::ui::BringToFront(&window);
         ++raised;
     });
     ASSERT_TRUE(bus.Listen());
@@ -132,6 +133,7 @@ TEST(SingleInstance, ASecondCopyMakesTheFirstRaiseItsWindow)
     EXPECT_TRUE(WaitFor([&] { return raised == 1; }));
     EXPECT_EQ(child.Wait().exitCode, 0);
     EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isMaximized()); // it comes back as it was before it was minimised
 }
 
 TEST(SingleInstance, NobodyAnsweringMeansNoRunningCopy)
@@ -182,5 +184,23 @@ TEST(SingleInstance, TheLockIsHeldAcrossProcessesAndFreedWhenTheHolderEnds)
         EXPECT_EQ(holder.Wait().exitCode, 0) << how;
         SingleInstance after(QStringLiteral("Quorvane Desk"), folder);
         EXPECT_TRUE(after.TryLock()) << how;
+    }
+}
+
+TEST(MessageBus, AFolderThatIsNotTheUsersOwnIsNotUsed)
+{
+    qvtest::TempDir dir;
+    qvtest::WriteFile(dir / "bus", "not a folder");
+    MessageBus onFile(QString::fromStdString((dir / "bus").string()));
+    EXPECT_FALSE(onFile.Listen());
+    EXPECT_TRUE(onFile.Peers().empty());
+
+    if (::getuid() == 0) {
+        // Only the superuser can hand a folder to somebody else.
+        fs::create_directories(dir / "foreign");
+        ASSERT_EQ(::chown((dir / "foreign").c_str(), 65534, 65534), 0);
+        MessageBus foreign(QString::fromStdString((dir / "foreign").string()));
+        EXPECT_FALSE(foreign.Listen());
+        EXPECT_FALSE(foreign.SendTo(1, kAdd, 1, 1));
     }
 }

@@ -1,3 +1,4 @@
+#include "CRtfEditCtrl.h"
 #include "RtfReader.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
