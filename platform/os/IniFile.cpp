@@ -117,13 +117,14 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string text = std::string(key) + "=" + std::string(value);
     if (long i = FindKey(section, key); i >= 0) {
+        // The key keeps the spelling the file gave it.
         Line& l = m_lines[static_cast<size_t>(i)];
-        l.text = text;
+        l.text = l.key + "=" + std::string(value);
         l.value = Trim(value);
         return;
     }
+    std::string text = std::string(key) + "=" + std::string(value);
     Line line{text, std::string(section), false, std::string(key), Trim(value)};
     long header = FindHeader(section);
     if (header < 0) {

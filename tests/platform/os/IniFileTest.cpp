@@ -67,7 +67,7 @@ TEST_F(IniFileTest, WritingKeepsEverythingElseInPlace)
               "; audit settings\r\n"
               "[Audit]\r\n"
               "Path = \\\\server\\audit \r\n"
-              "COUNT=7\r\n"
+              "Count=7\r\n"
               "Quoted=\"  spaced  \"\r\n"
               "Added=a\r\n"
               "\r\n"
