@@ -1,5 +1,6 @@
 #include "PrintDocument.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -55,6 +56,12 @@ void PrintDocument::Play(QPainter& painter, int index) const
 bool PrintDocument::WritePdf(const QString& file)
 {
     EndPage();
+    {
+        // Find out here whether the file can be written, rather than from Qt's warning.
+        QFile probe(file);
+        if (!probe.open(QIODevice::WriteOnly))
+            return false;
+    }
     QPdfWriter writer(file);
     writer.setTitle(m_title);
     writer.setCreator(QStringLiteral("Quorvane"));

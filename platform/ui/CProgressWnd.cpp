@@ -70,8 +70,8 @@ bool CProgressWnd::Create(QWidget* parent, const QString& title, bool smooth)
     m_bar = new QProgressBar(wnd);
     m_bar->setObjectName(QStringLiteral("id%1").arg(IDC_PROGRESS));
     m_bar->setTextVisible(false);
-    // A stepped bar shows chunks where the style supports them; a smooth one a solid run.
-    m_bar->setProperty("smooth", smooth);
+    // Qt's styles draw one kind of bar; the smooth flag only mattered to the old control.
+    (void)smooth;
     m_button = new QPushButton(m_buttonText, wnd);
     m_button->setObjectName(QStringLiteral("id%1").arg(IDC_CANCEL));
     QObject::connect(m_button, &QPushButton::clicked, wnd, [this] { Cancel(); });

@@ -17,7 +17,8 @@ public:
     enum { IDC_CANCEL = 10, IDC_TEXT = 11, IDC_PROGRESS = 12 };
 
     CProgressWnd();
-    // Creates the window at once, shown without taking the focus.
+    // Creates the window at once, shown without taking the focus. `smooth` is accepted for the
+    // callers' sake; Qt's styles draw one kind of bar.
     CProgressWnd(QWidget* parent, const QString& title, bool smooth = false);
     ~CProgressWnd();
     CProgressWnd(const CProgressWnd&) = delete;
