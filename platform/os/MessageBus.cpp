@@ -143,6 +143,23 @@ std::vector<qint64> MessageBus::Peers() const
     return pids;
 }
 
+std::vector<qint64> MessageBus::PeersRunning(const QString& programName) const
+{
+    QString wanted = programName;
+    if (wanted.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        wanted.chop(4);
+    std::vector<qint64> pids;
+    for (qint64 pid : Peers()) {
+        QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        QString name = QFileInfo(exe).fileName();
+        if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            name.chop(4);
+        if (!name.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
 std::optional<MessageBus::Reply> MessageBus::Exchange(qint64 pid, quint32 message, qint64 wParam, qint64 lParam,
                                                       int timeoutMs, bool waitForAnswer)
 {

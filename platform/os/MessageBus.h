@@ -54,6 +54,9 @@ public:
 
     // Process ids of the other endpoints in the folder (stale ones of ended processes removed).
     std::vector<qint64> Peers() const;
+    // The peers whose program file has this name, ignoring case and folder; a stored name
+    // "X.exe" means the program X.
+    std::vector<qint64> PeersRunning(const QString& programName) const;
 
     const QString& folder() const { return m_folder; }
 

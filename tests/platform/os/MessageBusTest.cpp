@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -76,6 +77,12 @@ TEST(MessageBus, APeerAnswersSentMessagesAndTakesPostedOnes)
     qvtest::ChildProcess child(qvtest::ChildCommand("bus_peer", {dir.str()}));
     ASSERT_TRUE(WaitFor([&] { return bus.Peers().size() == 1; }));
     ASSERT_EQ(bus.Peers()[0], child.pid());
+
+    // Found by its program's name, whatever the case and with the stored ".exe".
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section('/', -1);
+    EXPECT_EQ(bus.PeersRunning(program.toUpper() + ".exe"), std::vector<qint64>{child.pid()});
+    EXPECT_EQ(bus.PeersRunning(program), std::vector<qint64>{child.pid()});
+    EXPECT_TRUE(bus.PeersRunning("qvlisten.exe").empty());
 
     auto sum = bus.SendTo(child.pid(), kAdd, 40, 2);
     ASSERT_TRUE(sum);
