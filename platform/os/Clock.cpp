@@ -4,9 +4,13 @@ namespace qv::os {
 
 namespace {
 
-class SystemClock final : public Clock {
+class SystemClock final : public Clock
+{
 public:
-    std::chrono::system_clock::time_point Now() const override { return std::chrono::system_clock::now(); }
+    std::chrono::system_clock::time_point Now() const override
+    {
+        return std::chrono::system_clock::now();
+    }
 };
 
 const Clock*& Installed()
@@ -20,7 +24,7 @@ const Clock*& Installed()
 std::tm ToLocalTime(std::chrono::system_clock::time_point t)
 {
     std::time_t secs = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
+    std::tm tm {};
     localtime_r(&secs, &tm);
     return tm;
 }
@@ -37,8 +41,7 @@ const Clock& CurrentClock()
     return installed ? *installed : system;
 }
 
-ScopedClock::ScopedClock(const Clock& clock)
-    : m_previous(Installed())
+ScopedClock::ScopedClock(const Clock& clock) : m_previous(Installed())
 {
     Installed() = &clock;
 }

@@ -7,7 +7,8 @@
 
 namespace qv::os {
 
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
     virtual std::chrono::system_clock::time_point Now() const = 0;
@@ -20,7 +21,8 @@ public:
 const Clock& CurrentClock();
 
 // Installs a clock for its lifetime and puts the previous one back afterwards.
-class ScopedClock {
+class ScopedClock
+{
 public:
     explicit ScopedClock(const Clock& clock);
     ~ScopedClock();

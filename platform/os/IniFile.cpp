@@ -45,11 +45,12 @@ bool IniFile::Load(const fs::path& path)
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        std::string raw = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        std::string raw
+            = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = end == std::string::npos ? text.size() : end + 1;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
-        Line line{raw, section, false, {}, {}};
+        Line line {raw, section, false, {}, {}};
         std::string t = Trim(raw);
         if (!t.empty() && t.front() == '[') {
             size_t close = t.find(']');
@@ -97,7 +98,8 @@ long IniFile::FindKey(std::string_view section, std::string_view key) const
 {
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const Line& l = m_lines[i];
-        if (!l.header && !l.key.empty() && EqualsIgnoreCase(l.section, section) && EqualsIgnoreCase(l.key, key))
+        if (!l.header && !l.key.empty() && EqualsIgnoreCase(l.section, section)
+            && EqualsIgnoreCase(l.key, key))
             return static_cast<long>(i);
     }
     return -1;
@@ -110,7 +112,8 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
         return std::nullopt;
     std::string value = m_lines[static_cast<size_t>(i)].value;
     // Windows drops one pair of enclosing quotes.
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+        && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return value;
 }
@@ -125,10 +128,11 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         return;
     }
     std::string text = std::string(key) + "=" + std::string(value);
-    Line line{text, std::string(section), false, std::string(key), Trim(value)};
+    Line line {text, std::string(section), false, std::string(key), Trim(value)};
     long header = FindHeader(section);
     if (header < 0) {
-        m_lines.push_back(Line{"[" + std::string(section) + "]", std::string(section), true, {}, {}});
+        m_lines.push_back(
+            Line {"[" + std::string(section) + "]", std::string(section), true, {}, {}});
         m_lines.push_back(std::move(line));
         return;
     }
@@ -177,8 +181,9 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const
     return names;
 }
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                    const fs::path& file, size_t size)
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, const fs::path& file,
+                                    size_t size)
 {
     IniFile ini;
     std::string value(defaultValue);
@@ -193,7 +198,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     return value;
 }
 
-int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue, const fs::path& file)
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const fs::path& file)
 {
     IniFile ini;
     if (!ini.Load(file))

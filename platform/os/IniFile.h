@@ -14,7 +14,8 @@ namespace qv::os {
 // The buffer size the programs read values with (260 bytes including the terminating zero).
 inline constexpr size_t kIniValueBuffer = 260;
 
-class IniFile {
+class IniFile
+{
 public:
     // Reads the file; a missing file is an empty one. Fails (false) only on a read error.
     bool Load(const std::filesystem::path& path);
@@ -33,8 +34,9 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
 private:
-    struct Line {
-        std::string text;    // as read, without the line end
+    struct Line
+    {
+        std::string text; // as read, without the line end
         std::string section; // the section it belongs to (for a header: its own name)
         bool header = false;
         std::string key; // empty when the line is no key line
@@ -51,7 +53,8 @@ private:
 
 // The Windows calls over IniFile. A value longer than size - 1 bytes is cut.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, const std::filesystem::path& file,
+                                    std::string_view defaultValue,
+                                    const std::filesystem::path& file,
                                     size_t size = kIniValueBuffer);
 // The leading decimal number of the value (an optional sign, then digits); the default when the
 // key is missing; 0 when the value does not start with a number.
@@ -59,6 +62,7 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
                          const std::filesystem::path& file);
 // Sets a key; a missing value removes the key, a missing key removes the whole section.
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
-                               std::optional<std::string_view> value, const std::filesystem::path& file);
+                               std::optional<std::string_view> value,
+                               const std::filesystem::path& file);
 
 } // namespace qv::os

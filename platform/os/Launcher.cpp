@@ -28,7 +28,8 @@ bool LooksLikeUrl(const QString& text)
 {
     // A scheme of two or more letters; "C:" is a drive, not a scheme.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    return scheme.match(text).hasMatch() || text.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
+    return scheme.match(text).hasMatch()
+        || text.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
 }
 
 int StartProgram(const QString& program, const QString& parameters, const QString& workingFolder)
@@ -112,12 +113,15 @@ int ShellOpen(const QString& file, const QString& parameters, const QString& wor
 
     auto found = FindExisting(path);
     if (!found)
-        return path.has_parent_path() && !FindExisting(path.parent_path()) ? SE_ERR_PNF : SE_ERR_FNF;
+        return path.has_parent_path() && !FindExisting(path.parent_path()) ? SE_ERR_PNF
+                                                                           : SE_ERR_FNF;
     std::error_code ec;
     if (path.extension().empty() && fs::is_regular_file(*found, ec)
         && QFileInfo(FromPath(*found)).isExecutable())
         return StartProgram(FromPath(*found), parameters, workingFolder);
-    return CurrentShell().OpenUrl(QUrl::fromLocalFile(FromPath(fs::absolute(*found)))) ? LAUNCH_OK : SE_ERR_NOASSOC;
+    return CurrentShell().OpenUrl(QUrl::fromLocalFile(FromPath(fs::absolute(*found))))
+        ? LAUNCH_OK
+        : SE_ERR_NOASSOC;
 }
 
 QString LaunchReason(int code)
@@ -134,21 +138,24 @@ QString LaunchReason(int code)
     case SE_ERR_NOMEM:
         return QStringLiteral("There was not enough memory to complete the operation.");
     case SE_ERR_BADFORMAT:
-        return QString::fromUtf8("The .exe file is invalid (non-Win32\u00ae .exe or error in .exe image).");
+        return QString::fromUtf8(
+            "The .exe file is invalid (non-Win32\u00ae .exe or error in .exe image).");
     case SE_ERR_SHARE:
         return QStringLiteral("A sharing violation occurred.");
     case SE_ERR_ASSOCINCOMPLETE:
         return QStringLiteral("The file name association is incomplete or invalid.");
     case SE_ERR_DDETIMEOUT:
-        return QStringLiteral("The DDE transaction could not be completed because the request timed out.");
+        return QStringLiteral(
+            "The DDE transaction could not be completed because the request timed out.");
     case SE_ERR_DDEFAIL:
         return QStringLiteral("The DDE transaction failed.");
     case SE_ERR_DDEBUSY:
-        return QStringLiteral(
-            "The DDE transaction could not be completed because other DDE transactions were being processed.");
+        return QStringLiteral("The DDE transaction could not be completed because other DDE "
+                              "transactions were being processed.");
     case SE_ERR_NOASSOC:
-        return QStringLiteral("There is no application associated with the given file name extension. This error "
-                              "will also be returned if you attempt to print a file that is not printable.");
+        return QStringLiteral(
+            "There is no application associated with the given file name extension. This error "
+            "will also be returned if you attempt to print a file that is not printable.");
     default:
         return QStringLiteral("Unknown Error Description");
     }

@@ -27,7 +27,8 @@ enum LaunchCode : int {
 
 // Opens `file` (a stored or host path, a URL, or a program) with the parameters split into
 // arguments by the Windows command-line rules; `workingFolder` may be empty.
-int ShellOpen(const QString& file, const QString& parameters = {}, const QString& workingFolder = {});
+int ShellOpen(const QString& file, const QString& parameters = {},
+              const QString& workingFolder = {});
 
 // The parameter text split as a Windows program would: blanks separate, double quotes group
 // (an empty pair gives an empty argument), backslashes are ordinary characters.

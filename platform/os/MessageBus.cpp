@@ -46,9 +46,7 @@ QString MessageBus::DefaultFolder()
     return QDir::tempPath() + QStringLiteral("/quorvane-bus-%1").arg(::getuid());
 }
 
-MessageBus::MessageBus(const QString& folder, QObject* parent)
-    : QObject(parent)
-    , m_folder(folder)
+MessageBus::MessageBus(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
 {
     QDir().mkpath(m_folder);
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -71,7 +69,8 @@ bool MessageBus::Listen()
         return m_server->isListening();
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QString name = m_folder + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
+    QString name
+        = m_folder + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
     QLocalServer::removeServer(name); // left by an ended process that had our id
     connect(m_server, &QLocalServer::newConnection, this, &MessageBus::OnConnection);
     return m_server->listen(name);
@@ -160,8 +159,9 @@ std::vector<qint64> MessageBus::PeersRunning(const QString& programName) const
     return pids;
 }
 
-std::optional<MessageBus::Reply> MessageBus::Exchange(qint64 pid, quint32 message, qint64 wParam, qint64 lParam,
-                                                      int timeoutMs, bool waitForAnswer)
+std::optional<MessageBus::Reply> MessageBus::Exchange(qint64 pid, quint32 message, qint64 wParam,
+                                                      qint64 lParam, int timeoutMs,
+                                                      bool waitForAnswer)
 {
     if (!m_usable)
         return std::nullopt;
@@ -178,7 +178,7 @@ std::optional<MessageBus::Reply> MessageBus::Exchange(qint64 pid, quint32 messag
         if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
             return std::nullopt;
     }
-    Reply reply{pid, false, 0};
+    Reply reply {pid, false, 0};
     if (!waitForAnswer)
         return reply;
     QDataStream in(&socket);
@@ -188,12 +188,14 @@ std::optional<MessageBus::Reply> MessageBus::Exchange(qint64 pid, quint32 messag
         in >> magic >> reply.handled >> reply.result;
         if (in.commitTransaction())
             return magic == kMagic ? std::optional<Reply>(reply) : std::nullopt;
-        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+        if (deadline.hasExpired()
+            || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             return std::nullopt;
     }
 }
 
-std::vector<MessageBus::Reply> MessageBus::Broadcast(quint32 message, qint64 wParam, qint64 lParam, int timeoutMs)
+std::vector<MessageBus::Reply> MessageBus::Broadcast(quint32 message, qint64 wParam, qint64 lParam,
+                                                     int timeoutMs)
 {
     std::vector<Reply> replies;
     for (qint64 pid : Peers()) {
@@ -203,8 +205,8 @@ std::vector<MessageBus::Reply> MessageBus::Broadcast(quint32 message, qint64 wPa
     return replies;
 }
 
-std::optional<MessageBus::Reply> MessageBus::SendTo(qint64 pid, quint32 message, qint64 wParam, qint64 lParam,
-                                                    int timeoutMs)
+std::optional<MessageBus::Reply> MessageBus::SendTo(qint64 pid, quint32 message, qint64 wParam,
+                                                    qint64 lParam, int timeoutMs)
 {
     return Exchange(pid, message, wParam, lParam, timeoutMs, true);
 }

@@ -20,7 +20,8 @@ namespace qv::os {
 // range 0xC000-0xFFFF.
 quint32 RegisterWindowMessage(const QString& text);
 
-class MessageBus : public QObject {
+class MessageBus : public QObject
+{
     Q_OBJECT
 public:
     // The folder of the user's endpoints; created with access for the user only.
@@ -39,16 +40,19 @@ public:
     using Handler = std::function<qint64(qint64 wParam, qint64 lParam)>;
     void On(quint32 message, Handler handler);
 
-    struct Reply {
+    struct Reply
+    {
         qint64 pid = 0;
         bool handled = false;
         qint64 result = 0;
     };
     // Sends to every other listening process and collects their answers; a peer that does not
     // answer within the time-out is left out. Blocks the caller meanwhile.
-    std::vector<Reply> Broadcast(quint32 message, qint64 wParam, qint64 lParam, int timeoutMs = 200);
+    std::vector<Reply> Broadcast(quint32 message, qint64 wParam, qint64 lParam,
+                                 int timeoutMs = 200);
     // Sends to one process; nothing when it does not answer in time.
-    std::optional<Reply> SendTo(qint64 pid, quint32 message, qint64 wParam, qint64 lParam, int timeoutMs = 200);
+    std::optional<Reply> SendTo(qint64 pid, quint32 message, qint64 wParam, qint64 lParam,
+                                int timeoutMs = 200);
     // Delivers without waiting for the answer; true when the peer took the message.
     bool PostTo(qint64 pid, quint32 message, qint64 wParam, qint64 lParam, int timeoutMs = 200);
 
@@ -66,8 +70,8 @@ Q_SIGNALS:
 private:
     void OnConnection();
     void OnReadable(QLocalSocket* socket);
-    std::optional<Reply> Exchange(qint64 pid, quint32 message, qint64 wParam, qint64 lParam, int timeoutMs,
-                                  bool waitForAnswer);
+    std::optional<Reply> Exchange(qint64 pid, quint32 message, qint64 wParam, qint64 lParam,
+                                  int timeoutMs, bool waitForAnswer);
 
     QString m_folder;
     QLocalServer* m_server = nullptr; // child of this

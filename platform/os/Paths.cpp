@@ -27,8 +27,8 @@ std::optional<fs::path> FindInFolder(const fs::path& folder, const std::string& 
     if (fs::exists(fs::symlink_status(exact, ec)))
         return exact;
     std::optional<fs::path> found;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
         if (EqualsIgnoreCase(entry, name) && (!found || entry < found->filename().string()))
             found = folder / entry;
@@ -40,8 +40,9 @@ std::optional<fs::path> FindInFolder(const fs::path& folder, const std::string& 
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return Lower(x) == Lower(y);
+           });
 }
 
 std::string HostPath(std::string_view stored, const Placeholders& placeholders)
@@ -153,7 +154,8 @@ std::vector<fs::path> ListMatching(std::string_view storedPattern, ListKind kind
 {
     std::string host = HostPath(storedPattern);
     size_t slash = host.rfind('/');
-    std::string folderText = slash == std::string::npos ? "." : host.substr(0, slash + (slash == 0 ? 1 : 0));
+    std::string folderText
+        = slash == std::string::npos ? "." : host.substr(0, slash + (slash == 0 ? 1 : 0));
     std::string pattern = slash == std::string::npos ? host : host.substr(slash + 1);
     std::vector<fs::path> result;
     auto folder = FindExisting(folderText);

@@ -7,10 +7,12 @@ namespace qv::os {
 
 namespace {
 
-class DesktopShell final : public Shell {
+class DesktopShell final : public Shell
+{
 public:
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-    bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override
+    bool StartProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder) override
     {
         return QProcess::startDetached(program, arguments, workingFolder);
     }
@@ -31,8 +33,7 @@ Shell& CurrentShell()
     return installed ? *installed : desktop;
 }
 
-ScopedShell::ScopedShell(Shell& shell)
-    : m_previous(Installed())
+ScopedShell::ScopedShell(Shell& shell) : m_previous(Installed())
 {
     Installed() = &shell;
 }

@@ -8,19 +8,23 @@
 
 namespace qv::os {
 
-class Shell {
+class Shell
+{
 public:
     virtual ~Shell() = default;
     // A document, web page, mail address or help page in the program the desktop associates.
     virtual bool OpenUrl(const QUrl& url) = 0;
     // A program started on its own with an argument list; no shell sees the arguments.
-    virtual bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+    virtual bool StartProgram(const QString& program, const QStringList& arguments,
+                              const QString& workingFolder)
+        = 0;
 };
 
 // The shell in use: the desktop's unless a test installed another.
 Shell& CurrentShell();
 
-class ScopedShell {
+class ScopedShell
+{
 public:
     explicit ScopedShell(Shell& shell);
     ~ScopedShell();

@@ -10,7 +10,8 @@ SingleInstance::SingleInstance(const QString& lockName, const QString& folder)
     QDir().mkpath(folder);
     QString safe = lockName;
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/") + safe + QStringLiteral(".lock"));
+    m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/") + safe
+                                         + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0); // only a lock of an ended process is stale, however old
 }
 

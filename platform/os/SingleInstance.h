@@ -11,10 +11,12 @@
 
 namespace qv::os {
 
-class SingleInstance {
+class SingleInstance
+{
 public:
     // The lock file lies in the bus folder, named after `lockName`.
-    explicit SingleInstance(const QString& lockName, const QString& folder = MessageBus::DefaultFolder());
+    explicit SingleInstance(const QString& lockName,
+                            const QString& folder = MessageBus::DefaultFolder());
     ~SingleInstance();
 
     // Takes the lock when no running process holds it (a lock left by an ended process is

@@ -9,10 +9,7 @@
 
 namespace qv::print {
 
-PrintDocument::PrintDocument(const QPageLayout& layout)
-    : m_layout(layout)
-{
-}
+PrintDocument::PrintDocument(const QPageLayout& layout) : m_layout(layout) { }
 
 PrintDocument::~PrintDocument()
 {
@@ -103,7 +100,8 @@ QPrintPreviewDialog* PrintDocument::MakePreview(QWidget* parent)
     if (!m_title.isEmpty())
         preview->setWindowTitle(m_title);
     preview->printer()->setPageLayout(m_layout);
-    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview, [this](QPrinter* printer) { Print(*printer); });
+    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+                     [this](QPrinter* printer) { Print(*printer); });
     return preview;
 }
 
@@ -111,8 +109,8 @@ QImage PrintDocument::RenderPage(int index, int dpi)
 {
     EndPage();
     QRectF page = PageRect();
-    QImage image(qRound(page.width() * dpi / kUnitsPerInch), qRound(page.height() * dpi / kUnitsPerInch),
-                 QImage::Format_RGB32);
+    QImage image(qRound(page.width() * dpi / kUnitsPerInch),
+                 qRound(page.height() * dpi / kUnitsPerInch), QImage::Format_RGB32);
     const int perMetre = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(perMetre);
     image.setDotsPerMeterY(perMetre);

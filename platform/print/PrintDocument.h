@@ -17,7 +17,8 @@ class QWidget;
 
 namespace qv::print {
 
-class PrintDocument {
+class PrintDocument
+{
 public:
     static constexpr int kUnitsPerInch = 96;
 

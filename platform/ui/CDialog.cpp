@@ -15,12 +15,13 @@
 
 namespace {
 
-// The base units of a font: the average width of the letters (rounded as the original system
-// does) and the line height.
+// The base units of a font: the average width of the letters (rounded the way Windows rounds
+// dialog base units) and the line height.
 QSize BaseUnits(const QFont& font)
 {
     QFontMetrics fm(font);
-    int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int width = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return QSize((width / 26 + 1) / 2, fm.height());
 }
 
@@ -31,8 +32,7 @@ int MulDiv(int a, int b, int c)
 
 } // namespace
 
-CDialog::CDialog(QWidget* parent, int widthDu, int heightDu)
-    : QDialog(parent)
+CDialog::CDialog(QWidget* parent, int widthDu, int heightDu) : QDialog(parent)
 {
     setWindowTitle(AppCaption());
     if (widthDu > 0 && heightDu > 0)
@@ -52,11 +52,8 @@ bool CDialog::InitDialog()
 int CDialog::DoModal()
 {
     InitDialog();
-    if (!m_ended) {
-        m_running = true;
+    if (!m_ended)
         QDialog::exec();
-        m_running = false;
-    }
     return m_result;
 }
 
@@ -111,31 +108,26 @@ void CDialog::reject()
 
 void CDialog::done(int result)
 {
-    // Closing the window by its frame reaches here through reject(); other callers of done()
-    // end the dialog with their value.
+    // Every end, QDialog's own included, goes through EndDialog, so DoModal returns its value.
     EndDialog(result);
 }
 
 void CDialog::RegisterItem(int id, QWidget* control)
 {
-    if (id == IDC_STATIC) {
-        if (m_pendingBuddy && !qobject_cast<QLabel*>(control) && control->focusPolicy() != Qt::NoFocus) {
-            m_pendingBuddy->setBuddy(control);
-            m_pendingBuddy = nullptr;
-        }
-        return;
-    }
-    m_items[id] = control;
-    if (m_pendingBuddy && !qobject_cast<QLabel*>(control)) {
+    // The control that follows a label with a mnemonic is where the mnemonic leads.
+    if (m_pendingBuddy && !qobject_cast<QLabel*>(control)
+        && control->focusPolicy() != Qt::NoFocus) {
         m_pendingBuddy->setBuddy(control);
         m_pendingBuddy = nullptr;
     }
+    if (id == IDC_STATIC)
+        return;
+    m_items[id] = control;
     if (control->objectName().isEmpty())
         control->setObjectName(QStringLiteral("id%1").arg(id));
     if (id == IDOK || id == IDCANCEL) {
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
             connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
-        }
     }
 }
 
@@ -145,7 +137,8 @@ QWidget* CDialog::GetDlgItem(int id) const
     return it == m_items.end() ? nullptr : it->second;
 }
 
-QPushButton* CDialog::AddButton(int id, const QString& text, int x, int y, int cx, int cy, bool isDefault)
+QPushButton* CDialog::AddButton(int id, const QString& text, int x, int y, int cx, int cy,
+                                bool isDefault)
 {
     auto* button = new QPushButton(text, this);
     button->setAutoDefault(false);
@@ -160,7 +153,6 @@ QLabel* CDialog::AddStatic(const QString& text, int x, int y, int cx, int cy, in
     auto* label = new QLabel(text, this);
     Place(label, x, y, cx, cy);
     RegisterItem(id, label);
-    // A label's mnemonic moves the focus to the control that follows it.
     if (text.contains(QRegularExpression(QStringLiteral("&[^&]"))))
         m_pendingBuddy = label;
     return label;
@@ -263,7 +255,8 @@ void CDialog::SetResize(int id, QPointF topLeft, QPointF bottomRight)
     // The start rectangle is taken at the base size, whatever the size is now.
     QSize delta = size() - m_anchorBase;
     QRect now = control->geometry();
-    QRect start(QPoint(now.left() - qRound(delta.width() * topLeft.x()), now.top() - qRound(delta.height() * topLeft.y())),
+    QRect start(QPoint(now.left() - qRound(delta.width() * topLeft.x()),
+                       now.top() - qRound(delta.height() * topLeft.y())),
                 QPoint(now.right() - qRound(delta.width() * bottomRight.x()),
                        now.bottom() - qRound(delta.height() * bottomRight.y())));
     m_anchors.push_back({control, start, topLeft, bottomRight});
@@ -276,7 +269,8 @@ void CDialog::resizeEvent(QResizeEvent* event)
         return;
     QSize delta = event->size() - m_anchorBase;
     for (const auto& a : m_anchors) {
-        QPoint tl(a.start.left() + qRound(delta.width() * a.topLeft.x()), a.start.top() + qRound(delta.height() * a.topLeft.y()));
+        QPoint tl(a.start.left() + qRound(delta.width() * a.topLeft.x()),
+                  a.start.top() + qRound(delta.height() * a.topLeft.y()));
         QPoint br(a.start.right() + qRound(delta.width() * a.bottomRight.x()),
                   a.start.bottom() + qRound(delta.height() * a.bottomRight.y()));
         a.control->setGeometry(QRect(tl, br));

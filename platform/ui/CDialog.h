@@ -24,16 +24,17 @@ inline constexpr int BST_INDETERMINATE = 2;
 
 // Where a control's corners stay when a resizable dialog changes size: the fraction of the
 // size change each corner moves by.
-inline constexpr QPointF ANCHOR_TOPLEFT{0, 0};
-inline constexpr QPointF ANCHOR_TOPCENTER{0.5, 0};
-inline constexpr QPointF ANCHOR_TOPRIGHT{1, 0};
-inline constexpr QPointF ANCHOR_MIDDLELEFT{0, 0.5};
-inline constexpr QPointF ANCHOR_MIDDLERIGHT{1, 0.5};
-inline constexpr QPointF ANCHOR_BOTTOMLEFT{0, 1};
-inline constexpr QPointF ANCHOR_BOTTOMCENTER{0.5, 1};
-inline constexpr QPointF ANCHOR_BOTTOMRIGHT{1, 1};
+inline constexpr QPointF ANCHOR_TOPLEFT {0, 0};
+inline constexpr QPointF ANCHOR_TOPCENTER {0.5, 0};
+inline constexpr QPointF ANCHOR_TOPRIGHT {1, 0};
+inline constexpr QPointF ANCHOR_MIDDLELEFT {0, 0.5};
+inline constexpr QPointF ANCHOR_MIDDLERIGHT {1, 0.5};
+inline constexpr QPointF ANCHOR_BOTTOMLEFT {0, 1};
+inline constexpr QPointF ANCHOR_BOTTOMCENTER {0.5, 1};
+inline constexpr QPointF ANCHOR_BOTTOMRIGHT {1, 1};
 
-class CDialog : public QDialog {
+class CDialog : public QDialog
+{
     Q_OBJECT
 public:
     // A dialog of the given size in dialog units (0 leaves the size to the controls).
@@ -61,18 +62,19 @@ public:
     // Controls by id.
     void RegisterItem(int id, QWidget* control);
     QWidget* GetDlgItem(int id) const;
-    template <class T> T* Item(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
+    template<class T> T* Item(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
 
     // Creates a control of type T (constructed with this dialog as parent), placed at a
     // rectangle in dialog units and registered under `id`.
-    template <class T> T* AddControl(int id, int x, int y, int cx, int cy)
+    template<class T> T* AddControl(int id, int x, int y, int cx, int cy)
     {
         T* control = new T(this);
         Place(control, x, y, cx, cy);
         RegisterItem(id, control);
         return control;
     }
-    QPushButton* AddButton(int id, const QString& text, int x, int y, int cx, int cy, bool isDefault = false);
+    QPushButton* AddButton(int id, const QString& text, int x, int y, int cx, int cy,
+                           bool isDefault = false);
     QLabel* AddStatic(const QString& text, int x, int y, int cx, int cy, int id = IDC_STATIC);
     // Puts a control at a rectangle in dialog units; a combo box keeps its own height, as the
     // height of a template gives the dropped list.
@@ -111,7 +113,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Anchor {
+    struct Anchor
+    {
         QWidget* control;
         QRect start;
         QPointF topLeft, bottomRight;
@@ -123,5 +126,4 @@ private:
     int m_result = 0;
     bool m_ended = false;
     bool m_initialised = false;
-    bool m_running = false;
 };

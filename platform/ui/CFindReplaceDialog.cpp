@@ -6,12 +6,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-CFindReplaceDialog::CFindReplaceDialog(bool findDialogOnly, const QString& findWhat, const QString& replaceWith,
-                                       unsigned flags, QWidget* parent)
-    : CDialog(parent, findDialogOnly ? 236 : 230, findDialogOnly ? 62 : 94)
-    , m_findOnly(findDialogOnly)
+CFindReplaceDialog::CFindReplaceDialog(bool findDialogOnly, const QString& findWhat,
+                                       const QString& replaceWith, unsigned flags, QWidget* parent)
+    : CDialog(parent, findDialogOnly ? 236 : 230, findDialogOnly ? 62 : 94),
+      m_findOnly(findDialogOnly)
 {
-    setObjectName(findDialogOnly ? QStringLiteral("FindDialog") : QStringLiteral("FindReplaceDialog"));
+    setObjectName(findDialogOnly ? QStringLiteral("FindDialog")
+                                 : QStringLiteral("FindReplaceDialog"));
     setWindowTitle(findDialogOnly ? QStringLiteral("Find") : QStringLiteral("Replace"));
     setModal(false);
 
@@ -19,7 +20,8 @@ CFindReplaceDialog::CFindReplaceDialog(bool findDialogOnly, const QString& findW
     AddControl<QLineEdit>(IDC_FINDWHAT, 56, 7, 112, 12);
     AddButton(IDOK, QStringLiteral("&Find Next"), findDialogOnly ? 182 : 174, 4, 50, 14, true);
     if (findDialogOnly) {
-        AddControl<QCheckBox>(IDC_WHOLEWORD, 4, 26, 100, 12)->setText(QStringLiteral("Match &whole word only"));
+        AddControl<QCheckBox>(IDC_WHOLEWORD, 4, 26, 100, 12)
+            ->setText(QStringLiteral("Match &whole word only"));
         AddControl<QCheckBox>(IDC_MATCHCASE, 4, 42, 64, 12)->setText(QStringLiteral("Match &case"));
         AddControl<QGroupBox>(IDC_STATIC, 107, 22, 68, 32)->setTitle(QStringLiteral("Direction"));
         AddControl<QRadioButton>(IDC_UP, 111, 38, 25, 12)->setText(QStringLiteral("&Up"));
@@ -29,20 +31,23 @@ CFindReplaceDialog::CFindReplaceDialog(bool findDialogOnly, const QString& findW
     } else {
         AddStatic(QStringLiteral("Re&place with:"), 4, 26, 52, 8);
         AddControl<QLineEdit>(IDC_REPLACEWITH, 56, 24, 112, 12);
-        AddControl<QCheckBox>(IDC_WHOLEWORD, 5, 46, 104, 12)->setText(QStringLiteral("Match &whole word only"));
+        AddControl<QCheckBox>(IDC_WHOLEWORD, 5, 46, 104, 12)
+            ->setText(QStringLiteral("Match &whole word only"));
         AddControl<QCheckBox>(IDC_MATCHCASE, 5, 62, 59, 12)->setText(QStringLiteral("Match &case"));
         AddButton(IDC_REPLACE, QStringLiteral("&Replace"), 174, 21, 50, 14);
         AddButton(IDC_REPLACEALL, QStringLiteral("Replace &All"), 174, 38, 50, 14);
         AddButton(IDCANCEL, QStringLiteral("Cancel"), 174, 55, 50, 14);
         SetDlgItemText(IDC_REPLACEWITH, replaceWith);
-        connect(Item<QPushButton>(IDC_REPLACE), &QPushButton::clicked, this, [this] { Q_EMIT ReplaceRequested(); });
+        connect(Item<QPushButton>(IDC_REPLACE), &QPushButton::clicked, this,
+                [this] { Q_EMIT ReplaceRequested(); });
         connect(Item<QPushButton>(IDC_REPLACEALL), &QPushButton::clicked, this,
                 [this] { Q_EMIT ReplaceAllRequested(); });
     }
     CheckDlgButton(IDC_WHOLEWORD, (flags & FR_WHOLEWORD) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_MATCHCASE, (flags & FR_MATCHCASE) ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemText(IDC_FINDWHAT, findWhat);
-    connect(Item<QLineEdit>(IDC_FINDWHAT), &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(Item<QLineEdit>(IDC_FINDWHAT), &QLineEdit::textChanged, this,
+            [this] { UpdateButtons(); });
     UpdateButtons();
 }
 

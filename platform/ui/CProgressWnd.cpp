@@ -10,11 +10,11 @@
 #include <QStyle>
 
 // The window hands Escape to its owner instead of acting on it itself.
-class CProgressWnd::Popup final : public QWidget {
+class CProgressWnd::Popup final : public QWidget
+{
 public:
     explicit Popup(CProgressWnd& owner)
-        : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-        , m_owner(owner)
+        : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_owner(owner)
     {
         setObjectName(QStringLiteral("CProgressWnd"));
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -83,10 +83,12 @@ bool CProgressWnd::Create(QWidget* parent, const QString& title, bool smooth)
     const QRect text(margin, margin, width, fm.height() * 4);
     const int buttonWidth = fm.horizontalAdvance(m_buttonText + QStringLiteral("  ")) + 4 * edge;
     const int buttonHeight = fm.height() + 3 * edge;
-    const QRect button(text.right() + 1 - buttonWidth, text.bottom() + 1 + margin, buttonWidth, buttonHeight);
+    const QRect button(text.right() + 1 - buttonWidth, text.bottom() + 1 + margin, buttonWidth,
+                       buttonHeight);
     m_text->setGeometry(text);
     m_button->setGeometry(button.adjusted(0, -2, 0, 2));
-    m_bar->setGeometry(QRect(QPoint(text.left(), button.top() + edge), QPoint(button.left() - margin, button.bottom() - edge)));
+    m_bar->setGeometry(QRect(QPoint(text.left(), button.top() + edge),
+                             QPoint(button.left() - margin, button.bottom() - edge)));
     wnd->setFixedSize(text.right() + 1 + margin, button.bottom() + 1 + margin + 2);
     if (QScreen* screen = QApplication::primaryScreen())
         wnd->move(screen->availableGeometry().center() - wnd->rect().center());
@@ -137,7 +139,9 @@ int CProgressWnd::SetPos(int pos)
         return m_pos;
     m_wnd->show();
     m_pos = pos;
-    int percent = m_upper > m_lower ? static_cast<int>(static_cast<long long>(pos) * 100 / (m_upper - m_lower)) : 0;
+    int percent = m_upper > m_lower
+        ? static_cast<int>(static_cast<long long>(pos) * 100 / (m_upper - m_lower))
+        : 0;
     if (percent != m_percent) {
         m_percent = percent;
         m_wnd->setWindowTitle(QStringLiteral("%1 [%2%]").arg(m_title).arg(percent));

@@ -12,7 +12,8 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-class CProgressWnd {
+class CProgressWnd
+{
 public:
     enum { IDC_CANCEL = 10, IDC_TEXT = 11, IDC_PROGRESS = 12 };
 

@@ -2,8 +2,7 @@
 
 #include "RtfReader.h"
 
-CRtfEditCtrl::CRtfEditCtrl(QWidget* parent)
-    : QTextEdit(parent)
+CRtfEditCtrl::CRtfEditCtrl(QWidget* parent) : QTextEdit(parent)
 {
     setReadOnly(true);
 }

@@ -4,7 +4,8 @@
 #include <QTextEdit>
 #include <string>
 
-class CRtfEditCtrl : public QTextEdit {
+class CRtfEditCtrl : public QTextEdit
+{
     Q_OBJECT
 public:
     explicit CRtfEditCtrl(QWidget* parent = nullptr);

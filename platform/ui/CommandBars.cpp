@@ -15,9 +15,7 @@ constexpr int kLayoutVersion = 1;
 
 } // namespace
 
-CommandBars::CommandBars(QMainWindow* frame, int idleUpdateMs)
-    : QObject(frame)
-    , m_frame(frame)
+CommandBars::CommandBars(QMainWindow* frame, int idleUpdateMs) : QObject(frame), m_frame(frame)
 {
     if (idleUpdateMs > 0) {
         m_idle = new QTimer(this);

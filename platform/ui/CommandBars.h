@@ -21,18 +21,13 @@ class QWidget;
 
 // One entry of a menu table. An id of 0 with no text is a separator; an entry with items is a
 // submenu. The text takes "&" for the mnemonic and "\t" before the key ("&Open\tCtrl+O").
-struct MenuEntry {
+struct MenuEntry
+{
     MenuEntry() = default; // separator
-    MenuEntry(int id, QString text)
-        : id(id)
-        , text(std::move(text))
-    {
-    }
+    MenuEntry(int id, QString text) : id(id), text(std::move(text)) { }
     MenuEntry(QString text, std::vector<MenuEntry> items) // submenu
-        : text(std::move(text))
-        , items(std::move(items))
-    {
-    }
+        : text(std::move(text)), items(std::move(items))
+    { }
     int id = 0;
     QString text;
     std::vector<MenuEntry> items;
@@ -44,15 +39,12 @@ inline MenuEntry MenuSeparator()
 
 // One button of a tool bar table; id 0 is a separator. A button with a split menu runs its
 // command when pressed and opens the menu from its arrow.
-struct ToolEntry {
+struct ToolEntry
+{
     ToolEntry() = default; // separator
     ToolEntry(int id, QString text, QIcon icon = {}, std::vector<MenuEntry> split = {})
-        : id(id)
-        , text(std::move(text))
-        , icon(std::move(icon))
-        , split(std::move(split))
-    {
-    }
+        : id(id), text(std::move(text)), icon(std::move(icon)), split(std::move(split))
+    { }
     int id = 0;
     QString text; // tool tip, and the label when there is no icon
     QIcon icon;
@@ -60,12 +52,10 @@ struct ToolEntry {
 };
 
 // What an update handler sets for its command; the pass applies it to the command's action.
-class CCmdUI {
+class CCmdUI
+{
 public:
-    explicit CCmdUI(int id)
-        : m_nID(id)
-    {
-    }
+    explicit CCmdUI(int id) : m_nID(id) { }
     void Enable(bool on = true) { m_enabled = on; }
     void SetCheck(int check = 1) { m_check = check; }
     void SetText(const QString& text) { m_text = text; }
@@ -76,7 +66,8 @@ public:
     QString m_text;
 };
 
-class CommandBars : public QObject {
+class CommandBars : public QObject
+{
     Q_OBJECT
 public:
     // The bars live in `frame`; with an idle interval > 0 the update pass runs that often (the

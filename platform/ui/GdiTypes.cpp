@@ -20,7 +20,8 @@ QFont FontFromLogFont(const LOGFONT& lf, int dpi)
     else if (lf.lfHeight > 0)
         font.setPixelSize(lf.lfHeight);
     if (lf.lfWeight > 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(lf.lfWeight), 100, 900)));
+        font.setWeight(
+            static_cast<QFont::Weight>(std::clamp(static_cast<int>(lf.lfWeight), 100, 900)));
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
@@ -37,7 +38,7 @@ QFont FontFromLogFont(const LOGFONT& lf, int dpi)
 
 LOGFONT LogFontFromFont(const QFont& font, int dpi)
 {
-    LOGFONT lf{};
+    LOGFONT lf {};
     if (font.pixelSize() > 0)
         lf.lfHeight = -font.pixelSize();
     else if (font.pointSizeF() > 0)
@@ -48,7 +49,8 @@ LOGFONT LogFontFromFont(const QFont& font, int dpi)
     lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfPitchAndFamily = font.fixedPitch() ? (FIXED_PITCH | FF_MODERN) : 0;
-    std::string face = qv::os::ToCp1252(font.families().isEmpty() ? font.family() : font.families().front());
+    std::string face
+        = qv::os::ToCp1252(font.families().isEmpty() ? font.family() : font.families().front());
     std::memcpy(lf.lfFaceName, face.data(), std::min(face.size(), size_t(LF_FACESIZE - 1)));
     return lf;
 }
@@ -66,12 +68,14 @@ COLORREF ColorRefFromColor(const QColor& c)
 
 WINDOWPLACEMENT GetWindowPlacement(const QWidget* window)
 {
-    WINDOWPLACEMENT wp{};
+    WINDOWPLACEMENT wp {};
     wp.length = sizeof(WINDOWPLACEMENT);
     const bool minimised = window->isMinimized(), maximised = window->isMaximized();
-    QRect normal = (minimised || maximised) && window->normalGeometry().isValid() ? window->normalGeometry()
-                                                                                   : window->geometry();
-    wp.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
+    QRect normal = (minimised || maximised) && window->normalGeometry().isValid()
+        ? window->normalGeometry()
+        : window->geometry();
+    wp.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                           normal.top() + normal.height()};
     wp.ptMinPosition = {-1, -1};
     wp.ptMaxPosition = {-1, -1};
     wp.showCmd = minimised ? SW_SHOWMINIMIZED : maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
@@ -89,8 +93,9 @@ bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& wp)
     window->setGeometry(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     switch (wp.showCmd) {
     case SW_SHOWMINIMIZED:
-        window->setWindowState((wp.flags & WPF_RESTORETOMAXIMIZED) ? Qt::WindowMinimized | Qt::WindowMaximized
-                                                                    : Qt::WindowMinimized);
+        window->setWindowState((wp.flags & WPF_RESTORETOMAXIMIZED)
+                                   ? Qt::WindowMinimized | Qt::WindowMaximized
+                                   : Qt::WindowMinimized);
         break;
     case SW_SHOWMAXIMIZED:
         window->setWindowState(Qt::WindowMaximized);

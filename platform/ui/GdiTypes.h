@@ -14,9 +14,18 @@ constexpr COLORREF RGB(int r, int g, int b)
 {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 inline constexpr int LF_FACESIZE = 32;
 inline constexpr int FW_NORMAL = 400;
@@ -36,7 +45,8 @@ inline constexpr uint32_t WPF_SETMINPOSITION = 1;
 inline constexpr uint32_t WPF_RESTORETOMAXIMIZED = 2;
 
 #pragma pack(push, 1)
-struct LOGFONT {
+struct LOGFONT
+{
     int32_t lfHeight; // < 0: character height in pixels; > 0: cell height; 0: default
     int32_t lfWidth;
     int32_t lfEscapement;
@@ -54,17 +64,20 @@ struct LOGFONT {
 };
 static_assert(sizeof(LOGFONT) == 60);
 
-struct POINT {
+struct POINT
+{
     int32_t x;
     int32_t y;
 };
-struct RECT {
+struct RECT
+{
     int32_t left;
     int32_t top;
     int32_t right;
     int32_t bottom;
 };
-struct WINDOWPLACEMENT {
+struct WINDOWPLACEMENT
+{
     uint32_t length; // 44 when filled, 0 for none
     uint32_t flags;
     uint32_t showCmd;

@@ -6,6 +6,7 @@
 namespace qv::ui {
 
 // 1 when started; otherwise shows "Unable to Launch File - <file>\n\nReason: ..." and gives 0.
-int LaunchFile(const QString& file, const QString& parameters = {}, const QString& workingFolder = {});
+int LaunchFile(const QString& file, const QString& parameters = {},
+               const QString& workingFolder = {});
 
 } // namespace qv::ui

@@ -58,7 +58,8 @@ QString AppCaption();
 // A box with the program's caption, owned by the active window.
 int AfxMessageBox(const QString& text, unsigned type = MB_OK);
 // A box with a caption of its own (an empty caption gives the program's), owned by `owner`.
-int MessageBox(QWidget* owner, const QString& text, const QString& caption = {}, unsigned type = MB_OK);
+int MessageBox(QWidget* owner, const QString& text, const QString& caption = {},
+               unsigned type = MB_OK);
 
 // The sound of a box type (MB_OK for the plain beep).
 void MessageBeep(unsigned type = MB_OK);

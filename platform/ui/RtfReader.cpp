@@ -17,36 +17,52 @@ namespace {
 
 enum class Dest { Text, FontTable, ColorTable, Skip };
 
-struct State {
+struct State
+{
     Dest dest = Dest::Text;
     bool bold = false, italic = false, underline = false, strike = false;
     int halfPoints = 0; // 0: the document's default size
-    int color = 0;      // index into the colour table; 0 is "auto"
+    int color = 0; // index into the colour table; 0 is "auto"
     int highlight = 0;
     int font = -1;
     int vertical = 0; // 1 superscript, -1 subscript
-    int uc = 1;       // characters that stand in for each \u
+    int uc = 1; // characters that stand in for each \u
     bool starred = false;
 };
 
 // Destinations that hold no text to show.
 const std::set<std::string, std::less<>> kSkipped = {
-    "stylesheet", "info",        "pict",      "object",     "header",        "headerl",   "headerr",
-    "headerf",    "footer",      "footerl",   "footerr",    "footerf",       "footnote",  "annotation",
-    "listtable",  "listoverridetable", "revtbl", "rsidtbl", "xmlnstbl",      "filetbl",   "themedata",
-    "colorschememapping", "latentstyles", "datastore", "generator", "pgdsctbl", "mmathPr", "fldinst",
-    "shp",        "nonshppict",  "shppict",   "bkmkstart",  "bkmkend",       "pnseclvl",  "pntext",
-    "pntxta",     "pntxtb",      "operator",  "author",     "title",         "company",   "userprops",
-    "template",   "docvar",      "wgrffmtfilter", "panose", "falt",          "fontemb",   "fontfile",
+    "stylesheet",    "info",
+    "pict",          "object",
+    "header",        "headerl",
+    "headerr",       "headerf",
+    "footer",        "footerl",
+    "footerr",       "footerf",
+    "footnote",      "annotation",
+    "listtable",     "listoverridetable",
+    "revtbl",        "rsidtbl",
+    "xmlnstbl",      "filetbl",
+    "themedata",     "colorschememapping",
+    "latentstyles",  "datastore",
+    "generator",     "pgdsctbl",
+    "mmathPr",       "fldinst",
+    "shp",           "nonshppict",
+    "shppict",       "bkmkstart",
+    "bkmkend",       "pnseclvl",
+    "pntext",        "pntxta",
+    "pntxtb",        "operator",
+    "author",        "title",
+    "company",       "userprops",
+    "template",      "docvar",
+    "wgrffmtfilter", "panose",
+    "falt",          "fontemb",
+    "fontfile",
 };
 
-class Reader {
+class Reader
+{
 public:
-    Reader(std::string_view rtf, QTextDocument& doc)
-        : m_in(rtf)
-        , m_cursor(&doc)
-    {
-    }
+    Reader(std::string_view rtf, QTextDocument& doc) : m_in(rtf), m_cursor(&doc) { }
 
     void Run()
     {
@@ -113,7 +129,8 @@ private:
             bool hasParam = false;
             long param = 0;
             size_t numStart = i;
-            if (i < m_in.size() && (m_in[i] == '-' || std::isdigit(static_cast<unsigned char>(m_in[i])))) {
+            if (i < m_in.size()
+                && (m_in[i] == '-' || std::isdigit(static_cast<unsigned char>(m_in[i])))) {
                 ++i;
                 while (i < m_in.size() && std::isdigit(static_cast<unsigned char>(m_in[i])))
                     ++i;
@@ -243,8 +260,8 @@ private:
             m_state.bold = on;
         } else if (w == "i") {
             m_state.italic = on;
-        } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulwave"
-                   || w == "ulth") {
+        } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash"
+                   || w == "ulwave" || w == "ulth") {
             m_state.underline = on;
         } else if (w == "ulnone") {
             m_state.underline = false;
@@ -339,14 +356,15 @@ private:
         f.setFontStrikeOut(m_state.strike);
         if (m_state.halfPoints > 0)
             f.setFontPointSize(m_state.halfPoints / 2.0);
-        if (m_state.color > 0 && m_state.color < static_cast<int>(m_colors.size()) && m_colors[m_state.color].isValid())
+        if (m_state.color > 0 && m_state.color < static_cast<int>(m_colors.size())
+            && m_colors[m_state.color].isValid())
             f.setForeground(m_colors[m_state.color]);
         if (m_state.highlight > 0 && m_state.highlight < static_cast<int>(m_colors.size())
             && m_colors[m_state.highlight].isValid())
             f.setBackground(m_colors[m_state.highlight]);
         int font = m_state.font >= 0 ? m_state.font : m_defaultFont;
         if (auto it = m_fonts.find(font); it != m_fonts.end())
-            f.setFontFamilies(QStringList{it->second});
+            f.setFontFamilies(QStringList {it->second});
         if (m_state.vertical)
             f.setVerticalAlignment(m_state.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                                         : QTextCharFormat::AlignSubScript);
@@ -381,7 +399,7 @@ private:
     QString m_fontName;
     int m_defaultFont = 0; // documents without \deff use font 0
     std::vector<QColor> m_colors;
-    QColor m_rgb{0, 0, 0};
+    QColor m_rgb {0, 0, 0};
     bool m_haveRgb = false;
 };
 

@@ -1,7 +1,7 @@
-// A small RTF reader for the rich-text display: paragraphs (alignment, spacing, indent), bold, italic,
-// underline, strike-through, font and size, text and highlight colours, unicode escapes, and
-// tables as tab-separated lines. Everything else word processors write (style sheets,
-// pictures, document information, revision tables and other destinations) is skipped.
+// A small RTF reader for the rich-text display: paragraphs (alignment, spacing, indent), bold,
+// italic, underline, strike-through, font and size, text and highlight colours, unicode escapes,
+// and tables as tab-separated lines. Everything else word processors write (style sheets, pictures,
+// document information, revision tables and other destinations) is skipped.
 #pragma once
 
 #include <string>

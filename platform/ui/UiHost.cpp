@@ -57,9 +57,11 @@ QMessageBox::ButtonRole RoleOf(int answer)
     }
 }
 
-class QtUiHost final : public UiHost {
+class QtUiHost final : public UiHost
+{
 public:
-    int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) override
+    int MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                   unsigned type) override
     {
         QMessageBox box(owner ? owner : QApplication::activeWindow());
         box.setWindowTitle(caption);
@@ -101,12 +103,14 @@ public:
 
     void Beep(unsigned) override { QApplication::beep(); }
 
-    QString GetOpenFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override
+    QString GetOpenFileName(QWidget* owner, const QString& caption, const QString& folder,
+                            const QString& filter) override
     {
         return QFileDialog::getOpenFileName(owner, caption, folder, filter);
     }
 
-    QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file, const QString& filter) override
+    QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file,
+                            const QString& filter) override
     {
         return QFileDialog::getSaveFileName(owner, caption, file, filter);
     }
@@ -127,8 +131,7 @@ UiHost& CurrentUiHost()
     return installed ? *installed : qt;
 }
 
-ScopedUiHost::ScopedUiHost(UiHost& host)
-    : m_previous(Installed())
+ScopedUiHost::ScopedUiHost(UiHost& host) : m_previous(Installed())
 {
     Installed() = &host;
 }
@@ -188,12 +191,14 @@ QString QtFileFilter(const QString& windowsFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
-QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& windowsFilter)
+QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& folder,
+                        const QString& windowsFilter)
 {
     return CurrentUiHost().GetOpenFileName(owner, caption, folder, QtFileFilter(windowsFilter));
 }
 
-QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& file, const QString& windowsFilter)
+QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& file,
+                        const QString& windowsFilter)
 {
     return CurrentUiHost().GetSaveFileName(owner, caption, file, QtFileFilter(windowsFilter));
 }
@@ -207,12 +212,14 @@ QString AppCaption()
 
 int AfxMessageBox(const QString& text, unsigned type)
 {
-    return qv::ui::CurrentUiHost().MessageBox(QApplication::activeWindow(), text, AppCaption(), type);
+    return qv::ui::CurrentUiHost().MessageBox(QApplication::activeWindow(), text, AppCaption(),
+                                              type);
 }
 
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type)
 {
-    return qv::ui::CurrentUiHost().MessageBox(owner, text, caption.isEmpty() ? AppCaption() : caption, type);
+    return qv::ui::CurrentUiHost().MessageBox(owner, text,
+                                              caption.isEmpty() ? AppCaption() : caption, type);
 }
 
 void MessageBeep(unsigned type)

@@ -8,22 +8,28 @@ class QWidget;
 
 namespace qv::ui {
 
-class UiHost {
+class UiHost
+{
 public:
     virtual ~UiHost() = default;
-    virtual int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) = 0;
+    virtual int MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                           unsigned type)
+        = 0;
     virtual void Beep(unsigned type) = 0;
     // The chosen file, or empty when the chooser was cancelled. `filter` is in Qt's form.
     virtual QString GetOpenFileName(QWidget* owner, const QString& caption, const QString& folder,
-                                    const QString& filter) = 0;
+                                    const QString& filter)
+        = 0;
     virtual QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file,
-                                    const QString& filter) = 0;
+                                    const QString& filter)
+        = 0;
 };
 
 // The host in use: Qt's windows unless a test installed another.
 UiHost& CurrentUiHost();
 
-class ScopedUiHost {
+class ScopedUiHost
+{
 public:
     explicit ScopedUiHost(UiHost& host);
     ~ScopedUiHost();
@@ -39,7 +45,9 @@ private:
 QString QtFileFilter(const QString& windowsFilter);
 
 // File choosers through the current host; `filter` in the Windows form.
-QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& windowsFilter);
-QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& file, const QString& windowsFilter);
+QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& folder,
+                        const QString& windowsFilter);
+QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& file,
+                        const QString& windowsFilter);
 
 } // namespace qv::ui

@@ -7,16 +7,15 @@
 
 namespace qvtest {
 
-class FakeClock final : public qv::os::Clock {
+class FakeClock final : public qv::os::Clock
+{
 public:
     using time_point = std::chrono::system_clock::time_point;
 
     // Starts at the given local calendar time and installs itself until destroyed.
     FakeClock(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-        : m_now(FromLocal(year, month, day, hour, minute, second))
-        , m_scope(*this)
-    {
-    }
+        : m_now(FromLocal(year, month, day, hour, minute, second)), m_scope(*this)
+    { }
 
     time_point Now() const override { return m_now; }
     void Set(time_point t) { m_now = t; }
@@ -24,7 +23,7 @@ public:
 
     static time_point FromLocal(int year, int month, int day, int hour, int minute, int second)
     {
-        std::tm tm{};
+        std::tm tm {};
         tm.tm_year = year - 1900;
         tm.tm_mon = month - 1;
         tm.tm_mday = day;

@@ -7,10 +7,7 @@
 
 namespace qvtest {
 
-ScriptedUi::ScriptedUi()
-    : m_scope(*this)
-{
-}
+ScriptedUi::ScriptedUi() : m_scope(*this) { }
 
 ScriptedUi::~ScriptedUi()
 {
@@ -48,7 +45,8 @@ int ScriptedUi::MessageBox(QWidget*, const QString& text, const QString& caption
         EXPECT_EQ(type, e.type) << "message box type of: " << text.toStdString();
     }
     if (std::find(buttons.begin(), buttons.end(), e.answer) == buttons.end()) {
-        ADD_FAILURE() << "scripted answer " << e.answer << " is not a button of the box: " << text.toStdString();
+        ADD_FAILURE() << "scripted answer " << e.answer
+                      << " is not a button of the box: " << text.toStdString();
         return fallback;
     }
     return e.answer;

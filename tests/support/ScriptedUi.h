@@ -12,11 +12,13 @@
 
 namespace qvtest {
 
-class ScriptedUi final : public qv::ui::UiHost {
+class ScriptedUi final : public qv::ui::UiHost
+{
 public:
     static constexpr unsigned kAnyType = ~0u;
 
-    struct Shown {
+    struct Shown
+    {
         QString text;
         QString caption;
         unsigned type = 0;
@@ -30,10 +32,13 @@ public:
     // The next file chooser answers `file` (empty: cancelled).
     ScriptedUi& ExpectFileName(const QString& file);
 
-    int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) override;
+    int MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                   unsigned type) override;
     void Beep(unsigned type) override;
-    QString GetOpenFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
-    QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file, const QString& filter) override;
+    QString GetOpenFileName(QWidget* owner, const QString& caption, const QString& folder,
+                            const QString& filter) override;
+    QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file,
+                            const QString& filter) override;
 
     // True when every scripted box and file was used.
     bool Done() const { return m_messages.empty() && m_files.empty(); }
@@ -43,7 +48,8 @@ public:
     std::vector<QString> fileFilters; // the Qt filters the choosers were given
 
 private:
-    struct Expected {
+    struct Expected
+    {
         QString text;
         int answer;
         unsigned type;

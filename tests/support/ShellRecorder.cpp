@@ -2,10 +2,7 @@
 
 namespace qvtest {
 
-ShellRecorder::ShellRecorder()
-    : m_scope(*this)
-{
-}
+ShellRecorder::ShellRecorder() : m_scope(*this) { }
 
 bool ShellRecorder::OpenUrl(const QUrl& url)
 {
@@ -13,7 +10,8 @@ bool ShellRecorder::OpenUrl(const QUrl& url)
     return !m_failOpens;
 }
 
-bool ShellRecorder::StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
+bool ShellRecorder::StartProgram(const QString& program, const QStringList& arguments,
+                                 const QString& workingFolder)
 {
     started.push_back({program, arguments, workingFolder});
     return !m_failStarts;

@@ -11,9 +11,11 @@
 
 namespace qvtest {
 
-class ShellRecorder final : public qv::os::Shell {
+class ShellRecorder final : public qv::os::Shell
+{
 public:
-    struct Start {
+    struct Start
+    {
         QString program;
         QStringList arguments;
         QString workingFolder;
@@ -22,7 +24,8 @@ public:
     ShellRecorder();
 
     bool OpenUrl(const QUrl& url) override;
-    bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+    bool StartProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder) override;
 
     // The next requests fail (the desktop has no program for a document, a program cannot start).
     void FailOpens(bool fail) { m_failOpens = fail; }

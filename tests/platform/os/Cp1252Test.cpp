@@ -7,14 +7,16 @@ using qv::os::ToCp1252;
 
 TEST(Cp1252, TheHighControlRangeUsesTheWindowsTable)
 {
-    struct Case {
+    struct Case
+    {
         unsigned char byte;
         char16_t ch;
     };
     const Case cases[] = {
-        {0x41, u'A'},   {0x80, u'\u20AC'}, {0x85, u'\u2026'}, {0x8A, u'\u0160'}, {0x91, u'\u2018'},
-        {0x92, u'\u2019'}, {0x93, u'\u201C'}, {0x96, u'\u2013'}, {0x99, u'\u2122'}, {0x9F, u'\u0178'},
-        {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'},
+        {0x41, u'A'},      {0x80, u'\u20AC'}, {0x85, u'\u2026'}, {0x8A, u'\u0160'},
+        {0x91, u'\u2018'}, {0x92, u'\u2019'}, {0x93, u'\u201C'}, {0x96, u'\u2013'},
+        {0x99, u'\u2122'}, {0x9F, u'\u0178'}, {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'},
+        {0xFF, u'\u00FF'},
     };
     for (const auto& c : cases) {
         std::string byte(1, static_cast<char>(c.byte));

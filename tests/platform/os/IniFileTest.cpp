@@ -5,7 +5,8 @@
 
 using namespace qv::os;
 
-class IniFileTest : public ::testing::Test {
+class IniFileTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -25,7 +26,8 @@ protected:
 
 TEST_F(IniFileTest, ReadsIgnoringCaseOfFileSectionAndKey)
 {
-    struct Case {
+    struct Case
+    {
         const char* section;
         const char* key;
         const char* expected;
@@ -38,7 +40,8 @@ TEST_F(IniFileTest, ReadsIgnoringCaseOfFileSectionAndKey)
         {"Missing", "Name", "dflt"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "dflt", File()), c.expected) << c.section << "." << c.key;
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "dflt", File()), c.expected)
+            << c.section << "." << c.key;
     EXPECT_EQ(GetPrivateProfileString("Audit", "Path", "", dir / "none.ini"), "");
     EXPECT_EQ(GetPrivateProfileString("Audit", "Path", "none", dir / "none.ini"), "none");
 }
@@ -84,8 +87,8 @@ TEST_F(IniFileTest, RemovingKeysAndSections)
     ASSERT_TRUE(WritePrivateProfileString("other", std::nullopt, std::nullopt, File()));
     IniFile ini;
     ASSERT_TRUE(ini.Load(File()));
-    EXPECT_EQ(ini.Sections(), std::vector<std::string>{"Audit"});
-    EXPECT_EQ(ini.Keys("audit"), (std::vector<std::string>{"Count", "Quoted"}));
+    EXPECT_EQ(ini.Sections(), std::vector<std::string> {"Audit"});
+    EXPECT_EQ(ini.Keys("audit"), (std::vector<std::string> {"Count", "Quoted"}));
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeWrittenIsAFailure)

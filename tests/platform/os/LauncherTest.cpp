@@ -30,7 +30,8 @@ void MakeProgram(const fs::path& path)
 
 TEST(Launcher, ParametersSplitLikeAWindowsCommandLine)
 {
-    struct Case {
+    struct Case
+    {
         const char* parameters;
         QStringList arguments;
     };
@@ -49,7 +50,8 @@ TEST(Launcher, ParametersSplitLikeAWindowsCommandLine)
         EXPECT_EQ(SplitParameters(c.parameters), c.arguments) << c.parameters;
 }
 
-class LauncherFiles : public ::testing::Test {
+class LauncherFiles : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -60,17 +62,22 @@ protected:
         qvtest::WriteFile(dir / "Prog" / "readme", "not a program");
         qvtest::WriteFile(dir / "Data" / "Reports" / "Notes.TXT", "n");
     }
-    QString Stored(const std::string& rest) const { return Q(dir.path()) + "\\" + QString::fromStdString(rest); }
+    QString Stored(const std::string& rest) const
+    {
+        return Q(dir.path()) + "\\" + QString::fromStdString(rest);
+    }
     qvtest::TempDir dir;
     qvtest::ShellRecorder shell;
 };
 
 TEST_F(LauncherFiles, AnExeNameStartsTheProgramOfThatNameWithAnArgumentList)
 {
-    EXPECT_GT(ShellOpen(Stored("Prog\\QVCOMPOSER.exe"), "\"C:\\x\\a b.tes\"", Stored("DATA\\REPORTS")), 32);
+    EXPECT_GT(
+        ShellOpen(Stored("Prog\\QVCOMPOSER.exe"), "\"C:\\x\\a b.tes\"", Stored("DATA\\REPORTS")),
+        32);
     ASSERT_EQ(shell.started.size(), 1u);
     EXPECT_EQ(shell.started[0].program, Q(dir / "Prog" / "qvcomposer"));
-    EXPECT_EQ(shell.started[0].arguments, QStringList{"C:\\x\\a b.tes"});
+    EXPECT_EQ(shell.started[0].arguments, QStringList {"C:\\x\\a b.tes"});
     EXPECT_EQ(shell.started[0].workingFolder, Q(dir / "Data" / "Reports"));
     EXPECT_TRUE(shell.opened.empty());
 }
@@ -89,7 +96,8 @@ TEST_F(LauncherFiles, DocumentsAndUrlsGoToTheDesktop)
 
 TEST_F(LauncherFiles, FailuresGiveTheShellsCodes)
 {
-    struct Case {
+    struct Case
+    {
         QString file;
         QString workingFolder;
         int code;
@@ -119,8 +127,11 @@ TEST(Launcher, FailureTextsNameTheFileAndTheReason)
 {
     EXPECT_EQ(LaunchFailureText("C:\\Q\\x.exe", SE_ERR_FNF),
               "Unable to Launch File - C:\\Q\\x.exe\n\nReason: The specified file was not found.");
-    EXPECT_EQ(LaunchReason(SE_ERR_NOASSOC).left(58), "There is no application associated with the given file nam");
-    EXPECT_EQ(LaunchReason(SE_ERR_BADFORMAT), QString::fromUtf8("The .exe file is invalid (non-Win32\u00ae .exe or error in .exe image)."));
+    EXPECT_EQ(LaunchReason(SE_ERR_NOASSOC).left(58),
+              "There is no application associated with the given file nam");
+    EXPECT_EQ(LaunchReason(SE_ERR_BADFORMAT),
+              QString::fromUtf8(
+                  "The .exe file is invalid (non-Win32\u00ae .exe or error in .exe image)."));
     EXPECT_EQ(LaunchReason(1), "Unknown Error Description");
     EXPECT_EQ(LaunchReason(99), "Unknown Error Description");
 }
@@ -160,7 +171,8 @@ TEST(Launcher, ARealProgramGetsItsArgumentsUntouchedByAnyShell)
     fs::path out = dir / "args.txt";
     QString params = QStringLiteral("--qv-child record_launch \"%1\" \"a b\" \"\" $HOME;x `id`")
                          .arg(QString::fromStdString(out.string()));
-    ASSERT_GT(ShellOpen(Q(dir.path()) + "\\prog\\HELPER.EXE", params, Q(dir.path()) + "\\work"), 32);
+    ASSERT_GT(ShellOpen(Q(dir.path()) + "\\prog\\HELPER.EXE", params, Q(dir.path()) + "\\work"),
+              32);
 
     QDeadlineTimer deadline(10000);
     while (!fs::exists(out) && !deadline.hasExpired())

@@ -1,5 +1,5 @@
-#include "BringToFront.h"
 #include "MessageBus.h"
+#include "BringToFront.h"
 #include "SingleInstance.h"
 #include "TestSupport.h"
 
@@ -25,7 +25,7 @@ constexpr quint32 kAdd = 0xC123;
 constexpr quint32 kQuit = 0xC124;
 
 // Runs the event loop until `done` or ten seconds passed.
-template <class F> bool WaitFor(F done)
+template<class F> bool WaitFor(F done)
 {
     QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
@@ -47,7 +47,8 @@ TEST(MessageBus, RegisteredIdsAreTheSameInEveryProcess)
     EXPECT_GE(id, 0xC000u);
     EXPECT_LE(id, 0xFFFFu);
     EXPECT_NE(id, RegisterWindowMessage("UWM_QV_COM-{{8B5FAC29-CDDD-444b-BDCB-A0478B9BD474}"));
-    auto child = qvtest::RunProcess(qvtest::ChildCommand("print_message_id", {kAreYouMe.toStdString()}));
+    auto child
+        = qvtest::RunProcess(qvtest::ChildCommand("print_message_id", {kAreYouMe.toStdString()}));
     EXPECT_EQ(child.output, std::to_string(id));
 }
 
@@ -58,10 +59,12 @@ QV_TEST_CHILD(bus_peer)
     int posts = 0;
     bus.On(kAdd, [](qint64 w, qint64 l) { return w + l; });
     bus.On(kQuit, [&](qint64, qint64) {
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return qint64(1);
     });
-    QObject::connect(&bus, &MessageBus::MessageReceived, [&](quint32 m, qint64, qint64) { posts += m == 0xC200; });
+    QObject::connect(&bus, &MessageBus::MessageReceived,
+                     [&](quint32 m, qint64, qint64) { posts += m == 0xC200; });
     if (!bus.Listen())
         return 2;
     QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });
@@ -79,9 +82,10 @@ TEST(MessageBus, APeerAnswersSentMessagesAndTakesPostedOnes)
     ASSERT_EQ(bus.Peers()[0], child.pid());
 
     // Found by its program's name, whatever the case and with the stored ".exe".
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section('/', -1);
-    EXPECT_EQ(bus.PeersRunning(program.toUpper() + ".exe"), std::vector<qint64>{child.pid()});
-    EXPECT_EQ(bus.PeersRunning(program), std::vector<qint64>{child.pid()});
+    const QString program
+        = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section('/', -1);
+    EXPECT_EQ(bus.PeersRunning(program.toUpper() + ".exe"), std::vector<qint64> {child.pid()});
+    EXPECT_EQ(bus.PeersRunning(program), std::vector<qint64> {child.pid()});
     EXPECT_TRUE(bus.PeersRunning("qvlisten.exe").empty());
 
     auto sum = bus.SendTo(child.pid(), kAdd, 40, 2);
@@ -164,7 +168,8 @@ TEST(SingleInstance, NobodyAnsweringMeansNoRunningCopy)
 QV_TEST_CHILD(hold_lock)
 {
     fs::path folder = args.at(0);
-    SingleInstance instance(QStringLiteral("Quorvane Desk"), QString::fromStdString(folder.string()));
+    SingleInstance instance(QStringLiteral("Quorvane Desk"),
+                            QString::fromStdString(folder.string()));
     if (!instance.TryLock())
         return 1;
     qvtest::WriteFile(folder / "ready", "");

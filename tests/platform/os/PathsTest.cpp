@@ -10,7 +10,8 @@ using namespace qv::os;
 TEST(Paths, HostPathTurnsStoredFormsIntoHostForms)
 {
     const Placeholders attach = {{"<1>", "/srv/data/Attach"}};
-    struct Case {
+    struct Case
+    {
         const char* stored;
         const char* host;
     };
@@ -26,7 +27,8 @@ TEST(Paths, HostPathTurnsStoredFormsIntoHostForms)
         EXPECT_EQ(HostPath(c.stored, attach), c.host) << c.stored;
 }
 
-class PathsOnDisk : public ::testing::Test {
+class PathsOnDisk : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -57,28 +59,38 @@ TEST_F(PathsOnDisk, FilesAndFoldersAreFoundWhateverTheCase)
 TEST_F(PathsOnDisk, AnExactNameWinsOverOthersThatDifferInCase)
 {
     qvtest::WriteFile(dir / "Reports" / "TICKET.TPT", "upper");
-    EXPECT_EQ(FindExisting(HostPath(Stored("Reports\\TICKET.TPT"))), dir / "Reports" / "TICKET.TPT");
-    EXPECT_EQ(FindExisting(HostPath(Stored("Reports\\Ticket.TPT"))), dir / "Reports" / "Ticket.TPT");
+    EXPECT_EQ(FindExisting(HostPath(Stored("Reports\\TICKET.TPT"))),
+              dir / "Reports" / "TICKET.TPT");
+    EXPECT_EQ(FindExisting(HostPath(Stored("Reports\\Ticket.TPT"))),
+              dir / "Reports" / "Ticket.TPT");
 }
 
 TEST_F(PathsOnDisk, ANewFileGoesIntoTheExistingFolderOfAnyCase)
 {
     EXPECT_EQ(ResolvePath(Stored("REPORTS\\SUB\\New.txt")), dir / "Reports" / "Sub" / "New.txt");
-    EXPECT_EQ(ResolvePath(Stored("reports\\NewFolder\\x.txt")), dir / "Reports" / "NewFolder" / "x.txt");
+    EXPECT_EQ(ResolvePath(Stored("reports\\NewFolder\\x.txt")),
+              dir / "Reports" / "NewFolder" / "x.txt");
     EXPECT_EQ(ResolvePath(Stored("REPORTS\\user.TPU")), dir / "Reports" / "user.tpu");
 }
 
 TEST(Paths, WildcardsMatchIgnoringCase)
 {
-    struct Case {
+    struct Case
+    {
         const char* pattern;
         const char* name;
         bool match;
     };
     const Case cases[] = {
-        {"*.TPT", "ticket.tpt", true},   {"*.TPT", "ticket.tpu", false}, {"*.*", "README", true},
-        {"T??.hmr", "t01.HMR", true},    {"T??.hmr", "t1.hmr", false},   {"*a*b", "xaYab", true},
-        {"*a*b", "xaYa", false},         {"abc", "ABC", true},           {"*", "", true},
+        {"*.TPT", "ticket.tpt", true},
+        {"*.TPT", "ticket.tpu", false},
+        {"*.*", "README", true},
+        {"T??.hmr", "t01.HMR", true},
+        {"T??.hmr", "t1.hmr", false},
+        {"*a*b", "xaYab", true},
+        {"*a*b", "xaYa", false},
+        {"abc", "ABC", true},
+        {"*", "", true},
         {"a*", "", false},
     };
     for (const auto& c : cases)

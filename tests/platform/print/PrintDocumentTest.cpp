@@ -83,7 +83,9 @@ TEST(PrintDocument, APdfHoldsEveryPageAtThePaperSize)
     QString text = QString::fromLatin1(pdf.data(), static_cast<qsizetype>(pdf.size()));
     EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")), 3);
     // A4 landscape in points: 842 x 595.
-    EXPECT_EQ(text.count(QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+842(\\.0+)?\\s+595(\\.0+)?\\s*\\]")), 3)
+    EXPECT_EQ(text.count(QRegularExpression(
+                  "/MediaBox\\s*\\[\\s*0\\s+0\\s+842(\\.0+)?\\s+595(\\.0+)?\\s*\\]")),
+              3)
         << "media box";
     EXPECT_TRUE(text.contains("/Title")) << "title";
 
@@ -102,7 +104,9 @@ TEST(PrintDocument, APrinterGetsThePagesAtItsResolution)
     std::string pdf = qvtest::ReadFile(dir / "printed.pdf");
     QString text = QString::fromLatin1(pdf.data(), static_cast<qsizetype>(pdf.size()));
     EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")), 2);
-    EXPECT_EQ(text.count(QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+612(\\.0+)?\\s+792(\\.0+)?\\s*\\]")), 2);
+    EXPECT_EQ(text.count(QRegularExpression(
+                  "/MediaBox\\s*\\[\\s*0\\s+0\\s+612(\\.0+)?\\s+792(\\.0+)?\\s*\\]")),
+              2);
 }
 
 TEST(PrintDocument, ThePreviewShowsThePages)

@@ -1,7 +1,7 @@
 #include "CDialog.h"
 #include "LaunchFile.h"
-#include "ScriptedUi.h"
 #include "Screenshot.h"
+#include "ScriptedUi.h"
 #include "ShellRecorder.h"
 #include "TestSupport.h"
 
@@ -20,13 +20,19 @@ namespace {
 
 // A sample sign-in dialog built the way the program's dialogs are: controls by id, OnOK
 // checking the fields and counting failures, a button that starts another program.
-class CSampleSignInDlg : public CDialog {
+class CSampleSignInDlg : public CDialog
+{
 public:
-    enum { IDC_ID = 11000, IDC_PASSWORD = 11001, IDC_SETTING = 11002, IDC_REMEMBER = 11003, IDC_MODIFY = 11004 };
+    enum {
+        IDC_ID = 11000,
+        IDC_PASSWORD = 11001,
+        IDC_SETTING = 11002,
+        IDC_REMEMBER = 11003,
+        IDC_MODIFY = 11004
+    };
 
     explicit CSampleSignInDlg(QString programFolder)
-        : CDialog(nullptr, 200, 100)
-        , m_programFolder(std::move(programFolder))
+        : CDialog(nullptr, 200, 100), m_programFolder(std::move(programFolder))
     {
         setObjectName("CSampleSignInDlg");
         setWindowTitle("Login");
@@ -42,7 +48,8 @@ public:
         AddButton(IDC_MODIFY, "&Modify", 143, 79, 50, 14);
         // The one place where this dialog's events meet their handlers.
         connect(Item<QPushButton>(IDC_MODIFY), &QPushButton::clicked, this, [this] { OnModify(); });
-        connect(Item<QComboBox>(IDC_SETTING), &QComboBox::currentIndexChanged, this, [this] { OnSelChangeSetting(); });
+        connect(Item<QComboBox>(IDC_SETTING), &QComboBox::currentIndexChanged, this,
+                [this] { OnSelChangeSetting(); });
         AddAccelerator(QKeySequence("Ctrl+M"), IDC_MODIFY);
     }
 
@@ -85,7 +92,10 @@ public:
             EnableItem(IDOK, false);
     }
 
-    void OnSelChangeSetting() { CheckDlgButton(IDC_REMEMBER, Item<QComboBox>(IDC_SETTING)->currentIndex() == 1); }
+    void OnSelChangeSetting()
+    {
+        CheckDlgButton(IDC_REMEMBER, Item<QComboBox>(IDC_SETTING)->currentIndex() == 1);
+    }
 
     int attempts = 0;
 
@@ -94,7 +104,7 @@ private:
 };
 
 // Runs `steps` once the modal loop is up.
-template <class F> void WhenRunning(F steps)
+template<class F> void WhenRunning(F steps)
 {
     QTimer::singleShot(0, std::move(steps));
 }
@@ -140,13 +150,15 @@ TEST(CDialog, ThreeFailuresEndTheDialogAsCancel)
 
 TEST(CDialog, EscapeCancelAndTheFrameEndThroughOnCancel)
 {
-    struct Case {
+    struct Case
+    {
         const char* how;
         std::function<void(CDialog&)> act;
     };
     const Case cases[] = {
         {"escape", [](CDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        {"cancel button", [](CDialog& d) { QTest::mouseClick(d.Item<QPushButton>(IDCANCEL), Qt::LeftButton); }},
+        {"cancel button",
+         [](CDialog& d) { QTest::mouseClick(d.Item<QPushButton>(IDCANCEL), Qt::LeftButton); }},
         {"close", [](CDialog& d) { d.close(); }},
         {"end dialog", [](CDialog& d) { d.EndDialog(IDABORT); }},
     };
@@ -168,7 +180,8 @@ TEST(CDialog, ControlsAreReachedByIdAndType)
 
     dlg.SetDlgItemText(CSampleSignInDlg::IDC_SETTING, "branch (2)");
     EXPECT_EQ(dlg.GetDlgItemText(CSampleSignInDlg::IDC_SETTING), "Branch (2)");
-    EXPECT_EQ(dlg.IsDlgButtonChecked(CSampleSignInDlg::IDC_REMEMBER), BST_CHECKED); // the selection handler ran
+    EXPECT_EQ(dlg.IsDlgButtonChecked(CSampleSignInDlg::IDC_REMEMBER),
+              BST_CHECKED); // the selection handler ran
     dlg.CheckDlgButton(CSampleSignInDlg::IDC_REMEMBER, BST_INDETERMINATE);
     EXPECT_EQ(dlg.IsDlgButtonChecked(CSampleSignInDlg::IDC_REMEMBER), BST_INDETERMINATE);
     dlg.CheckDlgButton(CSampleSignInDlg::IDC_REMEMBER, BST_UNCHECKED);
@@ -209,7 +222,9 @@ TEST(CDialog, DialogUnitsFollowTheDialogFont)
         font.setPixelSize(size);
         dlg.setFont(font);
         QFontMetrics fm(font);
-        int avg = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+        int avg = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26
+                   + 1)
+            / 2;
         EXPECT_EQ(dlg.MapDialogRect(QRect(0, 0, 4, 8)), QRect(0, 0, avg, fm.height())) << size;
         EXPECT_EQ(dlg.MapDialogRect(QRect(40, 16, 400, 80)),
                   QRect(10 * avg, 2 * fm.height(), 100 * avg, 10 * fm.height()))

@@ -11,7 +11,8 @@
 
 TEST(CFindReplaceDialog, OptionsComeFromTheFlagsAndGoToTheSearchFlags)
 {
-    struct Case {
+    struct Case
+    {
         bool findOnly;
         unsigned flags;
         QTextDocument::FindFlags expected;
@@ -21,7 +22,8 @@ TEST(CFindReplaceDialog, OptionsComeFromTheFlagsAndGoToTheSearchFlags)
         {true, 0, QTextDocument::FindBackward},
         {true, FR_DOWN | FR_MATCHCASE, QTextDocument::FindCaseSensitively},
         {true, FR_WHOLEWORD, QTextDocument::FindBackward | QTextDocument::FindWholeWords},
-        {false, FR_MATCHCASE | FR_WHOLEWORD, QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords},
+        {false, FR_MATCHCASE | FR_WHOLEWORD,
+         QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords},
         {false, 0, {}}, // replacing always searches down
     };
     for (const auto& c : cases) {

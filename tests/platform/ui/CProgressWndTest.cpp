@@ -12,7 +12,8 @@
 namespace {
 
 // Counts caption changes of a window.
-struct TitleChanges : QObject {
+struct TitleChanges : QObject
+{
     int count = 0;
     bool eventFilter(QObject*, QEvent* e) override
     {

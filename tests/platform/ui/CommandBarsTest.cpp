@@ -13,11 +13,22 @@
 
 namespace {
 
-enum { ID_OPEN = 100, ID_EXPORT_TEXT = 101, ID_EXIT = 102, ID_PREFS = 10132, ID_COLUMNS = 10133, ID_PANELS = 10076 };
+enum {
+    ID_OPEN = 100,
+    ID_EXPORT_TEXT = 101,
+    ID_EXIT = 102,
+    ID_PREFS = 10132,
+    ID_COLUMNS = 10133,
+    ID_PANELS = 10076
+};
 
 const std::vector<MenuEntry> kMenus = {
-    {"&File", {{ID_OPEN, "&Open...\tCtrl+O"}, MenuSeparator(), {"&Export", {{ID_EXPORT_TEXT, "As &Text"}}},
-                  MenuSeparator(), {ID_EXIT, "E&xit\tAlt+F4"}}},
+    {"&File",
+     {{ID_OPEN, "&Open...\tCtrl+O"},
+      MenuSeparator(),
+      {"&Export", {{ID_EXPORT_TEXT, "As &Text"}}},
+      MenuSeparator(),
+      {ID_EXIT, "E&xit\tAlt+F4"}}},
     {"&View", {{ID_PANELS, "Show &Panels\tF9"}, {ID_PREFS, "&Preferences"}}},
 };
 
@@ -91,7 +102,7 @@ TEST(CommandBars, CommandsRunTheirHandlersFromMenusToolBarsAndKeys)
     QTest::keyClick(&frame, Qt::Key_F9);
     bars.Action(ID_COLUMNS)->trigger();
     EXPECT_EQ(opens, 2);
-    EXPECT_EQ(issued, (std::vector<int>{ID_OPEN, ID_OPEN, ID_PANELS, ID_COLUMNS}));
+    EXPECT_EQ(issued, (std::vector<int> {ID_OPEN, ID_OPEN, ID_PANELS, ID_COLUMNS}));
 }
 
 TEST(CommandBars, TheUpdatePassEnablesAndChecksById)

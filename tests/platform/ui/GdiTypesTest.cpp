@@ -21,15 +21,14 @@ TEST(GdiTypes, StoredLayoutsHaveTheirWindowsSizes)
 
 TEST(GdiTypes, ColorRefsKeepRedInTheLowByte)
 {
-    struct Case {
+    struct Case
+    {
         COLORREF ref;
         QColor color;
     };
     const Case cases[] = {
-        {0x000000FF, QColor(255, 0, 0)},
-        {0x0000FF00, QColor(0, 255, 0)},
-        {0x00FF0000, QColor(0, 0, 255)},
-        {RGB(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56)},
+        {0x000000FF, QColor(255, 0, 0)}, {0x0000FF00, QColor(0, 255, 0)},
+        {0x00FF0000, QColor(0, 0, 255)}, {RGB(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56)},
         {0x00FFFFFF, QColor(Qt::white)},
     };
     for (const auto& c : cases) {
@@ -42,7 +41,7 @@ TEST(GdiTypes, ColorRefsKeepRedInTheLowByte)
 
 TEST(GdiTypes, LogFontsBecomeQtFontsAndBack)
 {
-    LOGFONT lf{};
+    LOGFONT lf {};
     lf.lfHeight = -16; // 12 points on a 96-dpi screen
     lf.lfWeight = FW_BOLD;
     lf.lfItalic = 1;
@@ -63,7 +62,7 @@ TEST(GdiTypes, LogFontsBecomeQtFontsAndBack)
     EXPECT_EQ(back.lfUnderline, 1);
     EXPECT_STREQ(back.lfFaceName, "Caf\xe9 Sans");
 
-    LOGFONT cell{};
+    LOGFONT cell {};
     cell.lfHeight = 20; // a cell height is taken as pixels
     cell.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     QFont fixed = FontFromLogFont(cell);
@@ -104,7 +103,7 @@ TEST(GdiTypes, WindowPlacementsRoundTrip)
     EXPECT_EQ(again.rcNormalPosition.right, 410);
     EXPECT_EQ(again.rcNormalPosition.bottom, 320);
 
-    WINDOWPLACEMENT none{};
+    WINDOWPLACEMENT none {};
     QWidget untouched;
     EXPECT_FALSE(SetWindowPlacement(&untouched, none));
     EXPECT_FALSE(untouched.isVisible());

@@ -1,5 +1,5 @@
-#include "LaunchFile.h"
 #include "MessageBox.h"
+#include "LaunchFile.h"
 #include "ScriptedUi.h"
 #include "ShellRecorder.h"
 #include "UiHost.h"
@@ -16,7 +16,8 @@ using namespace qv::ui;
 
 TEST(MessageBox, TypesOfferTheirButtonsAndEscapeAnswers)
 {
-    struct Case {
+    struct Case
+    {
         unsigned type;
         std::vector<int> buttons;
         int escape;
@@ -41,13 +42,15 @@ TEST(MessageBox, BoxesCarryTheProgramsCaptionAndTheScriptedAnswer)
     qvtest::ScriptedUi ui;
     ui.ExpectMessage("Are you sure you want to delete this memo?", IDNO, MB_YESNO | MB_ICONQUESTION)
         .ExpectMessage("Saved.", IDOK);
-    EXPECT_EQ(AfxMessageBox("Are you sure you want to delete this memo?", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(
+        AfxMessageBox("Are you sure you want to delete this memo?", MB_YESNO | MB_ICONQUESTION),
+        IDNO);
     EXPECT_EQ(MessageBox(nullptr, "Saved.", "Ticket"), IDOK);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].caption, "Quorvane");
     EXPECT_EQ(ui.messages[1].caption, "Ticket");
     MessageBeep(MB_ICONEXCLAMATION);
-    EXPECT_EQ(ui.beeps, std::vector<unsigned>{MB_ICONEXCLAMATION});
+    EXPECT_EQ(ui.beeps, std::vector<unsigned> {MB_ICONEXCLAMATION});
 }
 
 TEST(MessageBox, TheRecorderFailsTestsThatShowOtherBoxes)
@@ -83,7 +86,8 @@ TEST(MessageBox, TheRecorderFailsTestsThatShowOtherBoxes)
 // The real boxes, answered by pressing keys once they are up.
 TEST(MessageBox, RealBoxesMapTheirButtonsToAnswers)
 {
-    struct Case {
+    struct Case
+    {
         unsigned type;
         Qt::Key key;
         int answer;
@@ -114,7 +118,8 @@ TEST(MessageBox, RealBoxesMapTheirButtonsToAnswers)
 
 TEST(MessageBox, WindowsFileFiltersBecomeQtFilters)
 {
-    struct Case {
+    struct Case
+    {
         QString windows;
         QString qt;
     };
@@ -129,23 +134,27 @@ TEST(MessageBox, WindowsFileFiltersBecomeQtFilters)
 
     qvtest::ScriptedUi ui;
     ui.ExpectFileName("/tmp/a.chm").ExpectFileName("");
-    EXPECT_EQ(AskOpenFileName(nullptr, "Open", "/tmp", "Help Files (*.hlp;*.chm)|*.hlp; *.chm|"), "/tmp/a.chm");
+    EXPECT_EQ(AskOpenFileName(nullptr, "Open", "/tmp", "Help Files (*.hlp;*.chm)|*.hlp; *.chm|"),
+              "/tmp/a.chm");
     EXPECT_EQ(AskSaveFileName(nullptr, "Save", "/tmp/x.txt", "Text (*.txt)|*.txt|"), "");
-    EXPECT_EQ(ui.fileFilters, (std::vector<QString>{"Help Files (*.hlp *.chm)", "Text (*.txt)"}));
+    EXPECT_EQ(ui.fileFilters, (std::vector<QString> {"Help Files (*.hlp *.chm)", "Text (*.txt)"}));
 }
 
 TEST(LaunchFile, AFailedLaunchIsReportedOnceWithItsReason)
 {
     qvtest::ShellRecorder shell;
     qvtest::ScriptedUi ui;
-    ui.ExpectMessage("Unable to Launch File - /no/such/folder/QVPathSettings.exe\n\nReason: The specified path was not found.",
+    ui.ExpectMessage("Unable to Launch File - /no/such/folder/QVPathSettings.exe\n\nReason: The "
+                     "specified path was not found.",
                      IDOK, MB_OK);
     EXPECT_EQ(LaunchFile("/no/such/folder/QVPathSettings.exe"), 0);
     EXPECT_EQ(LaunchFile("https://example.com/help"), 1);
     ASSERT_EQ(shell.opened.size(), 1u);
     shell.FailOpens(true);
-    ui.ExpectMessage("Unable to Launch File - mailto:x@example.com\n\nReason: There is no application associated with "
-                     "the given file name extension. This error will also be returned if you attempt to print a file "
+    ui.ExpectMessage("Unable to Launch File - mailto:x@example.com\n\nReason: There is no "
+                     "application associated with "
+                     "the given file name extension. This error will also be returned if you "
+                     "attempt to print a file "
                      "that is not printable.");
     EXPECT_EQ(LaunchFile("mailto:x@example.com"), 0);
 }

@@ -1,5 +1,5 @@
-#include "CRtfEditCtrl.h"
 #include "RtfReader.h"
+#include "CRtfEditCtrl.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 
@@ -46,7 +46,8 @@ QTextBlock BlockWith(const QTextDocument& doc, const QString& text)
 
 TEST(RtfReader, TextComesOutWithEscapesDecoded)
 {
-    struct Case {
+    struct Case
+    {
         const char* rtf;
         QString text;
     };
@@ -60,7 +61,8 @@ TEST(RtfReader, TextComesOutWithEscapesDecoded)
         {R"({\rtf1 {\uc3 \u1055 xyz}q})", QString::fromUtf8("\u041fq")},
         {R"({\rtf1 back\\slash \{braces\}})", "back\\slash {braces}"},
         {R"({\rtf1 a\tab b\line c\~d})", QString::fromUtf8("a\tb\u2028c\u00a0d")},
-        {R"({\rtf1 {\*\unknowndest hidden}{\stylesheet{\s1 style;}}{\info{\title T}}shown})", "shown"},
+        {R"({\rtf1 {\*\unknowndest hidden}{\stylesheet{\s1 style;}}{\info{\title T}}shown})",
+         "shown"},
         {R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
         {R"({\rtf1 x{\*\bkmkstart b1}y{\pict\pngblip 89504e47}z})", "xyz"},
         {"{\\rtf1 a\\bin4 }}{{b}", "ab"},
@@ -87,14 +89,16 @@ TEST(RtfReader, TextThatIsNotRtfIsShownAsItIs)
 TEST(RtfReader, FormattingFollowsGroupsAndSwitches)
 {
     QTextDocument doc;
-    ReadRtf(R"({\rtf1{\fonttbl{\f0 DejaVu Sans;}{\f1\fmodern DejaVu Sans Mono;}}{\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
-            R"(plain {\b bold {\i both}} \ul under\ulnone  \strike gone\strike0  \fs40 big\fs24  \cf1 red\cf0  \f1 mono\f0 )"
-            R"(\highlight2 marked\highlight0  \b\i\ul all\plain  reset x\super 2\nosupersub})",
-            doc);
+    ReadRtf(
+        R"({\rtf1{\fonttbl{\f0 DejaVu Sans;}{\f1\fmodern DejaVu Sans Mono;}}{\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
+        R"(plain {\b bold {\i both}} \ul under\ulnone  \strike gone\strike0  \fs40 big\fs24  \cf1 red\cf0  \f1 mono\f0 )"
+        R"(\highlight2 marked\highlight0  \b\i\ul all\plain  reset x\super 2\nosupersub})",
+        doc);
     auto plain = FormatOf(doc, "plain");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->fontWeight(), QFont::Normal);
-    EXPECT_EQ(plain->fontFamilies().toStringList(), QStringList{"DejaVu Sans"}); // the default font
+    EXPECT_EQ(plain->fontFamilies().toStringList(),
+              QStringList {"DejaVu Sans"}); // the default font
     EXPECT_EQ(FormatOf(doc, "bold")->fontWeight(), QFont::Bold);
     EXPECT_FALSE(FormatOf(doc, "bold")->fontItalic());
     EXPECT_TRUE(FormatOf(doc, "both")->fontItalic());
@@ -103,12 +107,14 @@ TEST(RtfReader, FormattingFollowsGroupsAndSwitches)
     EXPECT_TRUE(FormatOf(doc, "gone")->fontStrikeOut());
     EXPECT_DOUBLE_EQ(FormatOf(doc, "big")->fontPointSize(), 20.0);
     EXPECT_EQ(FormatOf(doc, "red")->foreground().color(), QColor(255, 0, 0));
-    EXPECT_EQ(FormatOf(doc, "mono")->fontFamilies().toStringList(), QStringList{"DejaVu Sans Mono"});
+    EXPECT_EQ(FormatOf(doc, "mono")->fontFamilies().toStringList(),
+              QStringList {"DejaVu Sans Mono"});
     EXPECT_EQ(FormatOf(doc, "marked")->background().color(), QColor(0, 0, 255));
     auto all = FormatOf(doc, "all");
     EXPECT_TRUE(all->fontItalic() && all->fontUnderline() && all->fontWeight() == QFont::Bold);
     auto reset = FormatOf(doc, "reset");
-    EXPECT_FALSE(reset->fontItalic() || reset->fontUnderline() || reset->fontWeight() == QFont::Bold);
+    EXPECT_FALSE(reset->fontItalic() || reset->fontUnderline()
+                 || reset->fontWeight() == QFont::Bold);
     EXPECT_EQ(FormatOf(doc, "2")->verticalAlignment(), QTextCharFormat::AlignSuperScript);
     EXPECT_FALSE(FormatOf(doc, "plain")->foreground().style() != Qt::NoBrush
                  && FormatOf(doc, "plain")->foreground().color() == QColor(255, 0, 0));
@@ -125,10 +131,12 @@ TEST(RtfReader, AWordProcessorDocumentShowsWithItsFormatting)
     const QTextDocument& doc = *control.document();
     const QString text = doc.toPlainText();
 
-    for (const char* hidden : {"Riched20", "Supervisor", "Normal", "504b03", "HYPERLINK", "wmetafile", "0100090"})
+    for (const char* hidden :
+         {"Riched20", "Supervisor", "Normal", "504b03", "HYPERLINK", "wmetafile", "0100090"})
         EXPECT_FALSE(text.contains(hidden)) << hidden;
-    EXPECT_TRUE(text.contains(QString::fromUtf8("Prices in \u20ac and caf\u00e9: \u20ac 12, Stra\u00dfe, "
-                                                "\u041f\u0440\u0438\u0432\u0435\u0442, \u201cquoted\u201d.")));
+    EXPECT_TRUE(text.contains(
+        QString::fromUtf8("Prices in \u20ac and caf\u00e9: \u20ac 12, Stra\u00dfe, "
+                          "\u041f\u0440\u0438\u0432\u0435\u0442, \u201cquoted\u201d.")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("Ask Tom\u2019s team \u2013 they know.")));
     EXPECT_TRUE(text.contains("Ticket\tStatus\tTechnician\n000123\tOpen\tTOM\n"));
     EXPECT_TRUE(text.contains("then our web site."));
@@ -146,9 +154,11 @@ TEST(RtfReader, AWordProcessorDocumentShowsWithItsFormatting)
     EXPECT_EQ(FormatOf(doc, "server move")->fontWeight(), QFont::Bold);
     EXPECT_EQ(FormatOf(doc, "our web site")->foreground().color(), QColor(0, 77, 187));
     EXPECT_TRUE(FormatOf(doc, "our web site")->fontUnderline());
-    EXPECT_EQ(FormatOf(doc, "Serif and")->fontFamilies().toStringList(), QStringList{"DejaVu Serif"});
+    EXPECT_EQ(FormatOf(doc, "Serif and")->fontFamilies().toStringList(),
+              QStringList {"DejaVu Serif"});
     EXPECT_EQ(FormatOf(doc, "Serif and")->background().color(), QColor(255, 255, 0));
-    EXPECT_EQ(FormatOf(doc, "right-aligned")->fontFamilies().toStringList(), QStringList{"DejaVu Sans Mono"});
+    EXPECT_EQ(FormatOf(doc, "right-aligned")->fontFamilies().toStringList(),
+              QStringList {"DejaVu Sans Mono"});
     EXPECT_EQ(FormatOf(doc, "Technician")->fontWeight(), QFont::Bold);
     EXPECT_EQ(FormatOf(doc, "000123")->fontWeight(), QFont::Normal);
 
