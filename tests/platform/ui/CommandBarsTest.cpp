@@ -61,6 +61,27 @@ TEST(CommandBars, MenusAreBuiltFromTables)
     EXPECT_EQ(items[4]->shortcut(), QKeySequence("Alt+F4"));
     EXPECT_EQ(bars.Action(ID_PANELS)->shortcut(), QKeySequence(Qt::Key_F9));
 
+    // Key names as the menus write them.
+    struct Key
+    {
+        const char* text;
+        QKeySequence key;
+    };
+    const Key keys[] = {
+        {"&Delete\tDel", QKeySequence(Qt::Key_Delete)},
+        {"&Insert\tIns", QKeySequence(Qt::Key_Insert)},
+        {"&Refresh\tCtrl+Shift+F5", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5)},
+        {"Cu&t\tShift+Del", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {"&Plain", QKeySequence()},
+    };
+    int id = 500;
+    for (const auto& k : keys) {
+        QMenu* menu = bars.BuildMenu({{id, k.text}}, &frame);
+        EXPECT_EQ(menu->actions().value(0)->shortcut(), k.key) << k.text;
+        EXPECT_FALSE(menu->actions().value(0)->text().contains('\t')) << k.text;
+        ++id;
+    }
+
     const std::pair<QString, QString> split = CommandBars::SplitText("&Open\tCtrl+O");
     EXPECT_EQ(split.first, "&Open");
     EXPECT_EQ(split.second, "Ctrl+O");
