@@ -25,11 +25,17 @@ function(qv_program name)
   qv_warnings(${name})
 endfunction()
 
-# qv_test(name SOURCES ... DEPS ...): a GoogleTest program whose tests CTest lists one by one.
-# GUI tests run offscreen, so no display is needed.
+# qv_test(name [GUI] SOURCES ... DEPS ...): a GoogleTest program whose tests CTest lists one by
+# one. GUI programs get a main that creates a QApplication and the GUI test helpers; they run
+# offscreen, so no display is needed.
 function(qv_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE qv_test_support_gui)
+  else()
+    target_link_libraries(${name} PRIVATE qv_test_main)
+  endif()
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   qv_warnings(${name})
   gtest_discover_tests(${name}

@@ -1,0 +1,53 @@
+// What the program asks of the person in front of it: message boxes, beeps and file choosers.
+// The real host shows Qt windows; tests install a scripted one, so that no test blocks.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace qv::ui {
+
+class UiHost
+{
+public:
+    virtual ~UiHost() = default;
+    virtual int MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                           unsigned type)
+        = 0;
+    virtual void Beep(unsigned type) = 0;
+    // The chosen file, or empty when the chooser was cancelled. `filter` is in Qt's form.
+    virtual QString GetOpenFileName(QWidget* owner, const QString& caption, const QString& folder,
+                                    const QString& filter)
+        = 0;
+    virtual QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file,
+                                    const QString& filter)
+        = 0;
+};
+
+// The host in use: Qt's windows unless a test installed another.
+UiHost& CurrentUiHost();
+
+class ScopedUiHost
+{
+public:
+    explicit ScopedUiHost(UiHost& host);
+    ~ScopedUiHost();
+    ScopedUiHost(const ScopedUiHost&) = delete;
+    ScopedUiHost& operator=(const ScopedUiHost&) = delete;
+
+private:
+    UiHost* m_previous;
+};
+
+// A Windows file filter ("Help Files (*.hlp;*.chm)|*.hlp; *.chm|") in Qt's form
+// ("Help Files (*.hlp *.chm)"); filters are separated by ";;".
+QString QtFileFilter(const QString& windowsFilter);
+
+// File choosers through the current host; `filter` in the Windows form.
+QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& folder,
+                        const QString& windowsFilter);
+QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& file,
+                        const QString& windowsFilter);
+
+} // namespace qv::ui
