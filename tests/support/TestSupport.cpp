@@ -53,7 +53,7 @@ fs::path BuildDir()
 {
     if (const char* dir = std::getenv("QV_TEST_BINARY_DIR"))
         return dir;
-    return fs::current_path();
+    return QV_BUILD_DIR;
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv)
