@@ -1,4 +1,5 @@
 #include "Data4.h"
+#include "Undo4.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 using dbase::File4;
 using dbase::MirrorGuard;
@@ -399,6 +401,7 @@ DATA4* d4open(CODE4* c4, const char* name)
         OpenError(c4, e4open, base);
         return nullptr;
     }
+    dbase::RecoverInterrupted(d4->dbfPath, d4->dbf);
     std::vector<unsigned char> header(32);
     std::string why;
     if (!d4->dbf.Read(0, header.data(), 32)) {
@@ -851,7 +854,49 @@ int d4append(DATA4* d4)
     return r4success;
 }
 
-int d4pack(DATA4* d4)
+namespace {
+
+// Moves the live records down over the deleted ones and shortens the file.
+int PackRecords(DATA4* d4)
+{
+    CODE4* c4 = d4->c4;
+    long count = 0;
+    if (!ReadCount(d4, count))
+        return error4(c4, e4read, d4->dbfPath);
+    MirrorGuard guard(d4->dbf, 0, d4->RecordOffset(count + 1) + 1, true);
+    const long batch = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
+    std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
+    long kept = 0;
+    for (long first = 1; first <= count; first += batch) {
+        const long n = std::min(batch, count - first + 1);
+        if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
+            return error4(c4, e4read, d4->dbfPath);
+        for (long i = 0; i < n; ++i) {
+            const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
+            if (rec[0] == '*')
+                continue;
+            ++kept;
+            if (kept != first + i && !d4->dbf.Write(d4->RecordOffset(kept), rec, d4->recLen))
+                return error4(c4, e4write, d4->dbfPath);
+        }
+    }
+    const char eofMark = static_cast<char>(kEndOfFile);
+    if (!d4->dbf.Write(d4->RecordOffset(kept + 1), &eofMark, 1) || !d4->dbf.Truncate(d4->RecordOffset(kept + 1) + 1))
+        return error4(c4, e4len, d4->dbfPath);
+    unsigned char head[8];
+    head[0] = d4->version;
+    TodayYmd(head + 1);
+    Put32(head + 4, static_cast<uint32_t>(kept));
+    if (!d4->dbf.Write(0, head, sizeof head))
+        return error4(c4, e4write, d4->dbfPath);
+    d4->count = kept;
+    return 0;
+}
+
+// Runs an operation that rewrites whole files of the table under the table's whole-file lock,
+// with copies of those files kept until it has succeeded: on failure they are put back, and a
+// crash leaves them for the next open to put back.
+int WholeTableJob(DATA4* d4, const std::vector<File4*>& files, const std::function<int()>& job)
 {
     if (int rc = d4flush(d4); rc != 0)
         return rc;
@@ -859,49 +904,21 @@ int d4pack(DATA4* d4)
     if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
         return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
     DropCache(d4);
-    int rc = 0;
-    long count = 0;
-    if (!ReadCount(d4, count)) {
-        rc = error4(c4, e4read, d4->dbfPath);
+    dbase::UndoJournal undo(d4->dbfPath);
+    int rc;
+    if (!undo.Begin(files)) {
+        rc = error4(c4, e4write, d4->dbfPath + "\na copy of the table cannot be kept");
     } else {
-        MirrorGuard guard(d4->dbf, 0, d4->RecordOffset(count + 1) + 1, true);
-        const long batch = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
-        std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
-        long kept = 0;
-        for (long first = 1; first <= count && rc == 0; first += batch) {
-            const long n = std::min(batch, count - first + 1);
-            if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen)) {
-                rc = error4(c4, e4read, d4->dbfPath);
-                break;
-            }
-            for (long i = 0; i < n; ++i) {
-                const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
-                if (rec[0] == '*')
-                    continue;
-                ++kept;
-                if (kept != first + i && !d4->dbf.Write(d4->RecordOffset(kept), rec, d4->recLen)) {
-                    rc = error4(c4, e4write, d4->dbfPath);
-                    break;
-                }
-            }
-        }
-        const char eofMark = static_cast<char>(kEndOfFile);
-        if (rc == 0
-            && (!d4->dbf.Write(d4->RecordOffset(kept + 1), &eofMark, 1)
-                || !d4->dbf.Truncate(d4->RecordOffset(kept + 1) + 1)))
-            rc = error4(c4, e4len, d4->dbfPath);
+        rc = job();
         if (rc == 0) {
-            unsigned char head[8];
-            head[0] = d4->version;
-            TodayYmd(head + 1);
-            Put32(head + 4, static_cast<uint32_t>(kept));
-            if (!d4->dbf.Write(0, head, sizeof head))
-                rc = error4(c4, e4write, d4->dbfPath);
-            d4->count = kept;
+            undo.Commit();
+        } else {
+            undo.Restore();
+            ReadCount(d4, d4->count);
+            if (d4->index)
+                dbase::IndexForget(d4->index.get());
         }
     }
-    if (rc == 0 && d4->index)
-        rc = dbase::IndexRebuild(d4);
     d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
     d4->recNo = 0;
     d4->lastRead = 0;
@@ -911,108 +928,116 @@ int d4pack(DATA4* d4)
     return rc;
 }
 
+} // namespace
+
+int d4pack(DATA4* d4)
+{
+    std::vector<File4*> files{&d4->dbf};
+    if (d4->index)
+        files.push_back(&d4->index->file);
+    return WholeTableJob(d4, files, [d4] {
+        int rc = PackRecords(d4);
+        if (rc == 0 && d4->index)
+            rc = dbase::IndexRebuild(d4);
+        return rc;
+    });
+}
+
+namespace {
+
+// Writes the live memo entries, in record order, into a new memo file, puts its contents over the
+// old file (so that every open of it stays valid) and renumbers the records' references.
+int CompressMemos(DATA4* d4)
+{
+    CODE4* c4 = d4->c4;
+    dbase::Memo4& memo = d4->memo;
+    const std::string memoPath = memo.File().Path();
+    if (!memo.File().Lock(dbase::Memo4::kLockOffset, 2, c4->lockWaitMs))
+        return error4(c4, e4lock, memoPath + "\nthe memo file is in use");
+    struct Unlock {
+        dbase::Memo4& memo;
+        ~Unlock() { memo.File().Unlock(dbase::Memo4::kLockOffset, 2); }
+    } unlock{memo};
+
+    long count = 0;
+    ReadCount(d4, count);
+    const std::string tempPath = memoPath + ".tmp";
+    ::unlink(tempPath.c_str());
+    File4 temp;
+    if (temp.Open(tempPath, true) != 0)
+        return error4(c4, e4create, tempPath);
+    struct Remove {
+        const std::string& path;
+        ~Remove() { ::unlink(path.c_str()); }
+    } remove{tempPath};
+
+    const int block = memo.BlockSize();
+    struct Reference {
+        long record;
+        const FIELD4* field;
+        long block;
+    };
+    std::vector<Reference> references;
+    std::vector<char> rec(d4->recLen);
+    std::string value;
+    long next = 1;
+    for (long n = 1; n <= count; ++n) {
+        if (!d4->dbf.Read(d4->RecordOffset(n), rec.data(), d4->recLen))
+            return error4(c4, e4read, d4->dbfPath);
+        for (const FIELD4& f : d4->fields) {
+            const long old = f.IsMemo() ? MemoBlockOf(rec.data() + f.offset, f.len) : 0;
+            if (old <= 0)
+                continue;
+            if (memo.Read(old, value) != 0)
+                return error4(c4, e4memoCorrupt, memoPath + "\nrecord " + std::to_string(n));
+            long newBlock = 0;
+            if (!value.empty()) {
+                std::vector<unsigned char> entry(static_cast<size_t>(memo.BlocksFor(value.size())) * block, 0);
+                const unsigned char signature[4] = {0xFF, 0xFF, 0x08, 0x00};
+                std::memcpy(entry.data(), signature, 4);
+                Put32(entry.data() + 4, static_cast<uint32_t>(value.size() + 8));
+                std::memcpy(entry.data() + 8, value.data(), value.size());
+                if (!temp.Write(static_cast<int64_t>(next) * block, entry.data(), entry.size()))
+                    return error4(c4, e4write, tempPath);
+                newBlock = next;
+                next += memo.BlocksFor(value.size());
+            }
+            references.push_back({n, &f, newBlock});
+        }
+    }
+    std::vector<unsigned char> header(static_cast<size_t>(block), 0);
+    memo.File().Read(0, header.data(), std::min<size_t>(header.size(), 512));
+    Put32(header.data(), static_cast<uint32_t>(next));
+    if (!temp.Write(0, header.data(), header.size()))
+        return error4(c4, e4write, tempPath);
+
+    const int64_t newSize = static_cast<int64_t>(next) * block;
+    std::vector<char> chunk(1 << 20);
+    for (int64_t off = 0; off < newSize; off += static_cast<int64_t>(chunk.size())) {
+        const size_t len = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), newSize - off));
+        std::memset(chunk.data(), 0, len);
+        if (temp.ReadSome(off, chunk.data(), len) < 0 || !memo.File().Write(off, chunk.data(), len))
+            return error4(c4, e4write, memoPath);
+    }
+    if (!memo.File().Truncate(newSize))
+        return error4(c4, e4len, memoPath);
+    for (const Reference& r : references) {
+        char digits[16];
+        if (r.block > 0)
+            std::snprintf(digits, sizeof digits, "%*ld", r.field->len, r.block);
+        else
+            std::memset(digits, ' ', sizeof digits);
+        if (!d4->dbf.Write(d4->RecordOffset(r.record) + r.field->offset, digits, r.field->len))
+            return error4(c4, e4write, d4->dbfPath);
+    }
+    return 0;
+}
+
+} // namespace
+
 int d4memoCompress(DATA4* d4)
 {
     if (!d4->HasMemo())
-        return 0;
-    if (int rc = d4flush(d4); rc != 0)
-        return rc;
-    CODE4* c4 = d4->c4;
-    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
-        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
-    dbase::Memo4& memo = d4->memo;
-    if (!memo.File().Lock(dbase::Memo4::kLockOffset, 2, c4->lockWaitMs)) {
-        d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
-        return error4(c4, e4lock, memo.File().Path() + "\nthe memo file is in use");
-    }
-    DropCache(d4);
-    int rc = 0;
-    long count = 0;
-    ReadCount(d4, count);
-
-    // Live entries are copied into a new file in record order, then the new file's contents
-    // replace the old ones in place, so that every open of the memo file stays valid.
-    const std::string tempPath = memo.File().Path() + ".tmp";
-    ::unlink(tempPath.c_str());
-    File4 temp;
-    const int block = memo.BlockSize();
-    std::vector<char> rec(d4->recLen);
-    std::vector<std::pair<long, long>> renumber; // (record, field index) order kept in newBlocks
-    std::vector<long> newBlocks;
-    if (temp.Open(tempPath, true) != 0) {
-        rc = error4(c4, e4create, tempPath);
-    } else {
-        std::vector<unsigned char> header(block, 0);
-        memo.File().Read(0, header.data(), std::min<size_t>(header.size(), 512));
-        long next = 1;
-        std::string value;
-        for (long n = 1; n <= count && rc == 0; ++n) {
-            if (!d4->dbf.Read(d4->RecordOffset(n), rec.data(), d4->recLen)) {
-                rc = error4(c4, e4read, d4->dbfPath);
-                break;
-            }
-            for (size_t fi = 0; fi < d4->fields.size(); ++fi) {
-                const FIELD4& f = d4->fields[fi];
-                if (!f.IsMemo())
-                    continue;
-                const long old = MemoBlockOf(rec.data() + f.offset, f.len);
-                if (old <= 0)
-                    continue;
-                if (memo.Read(old, value) != 0) {
-                    rc = error4(c4, e4memoCorrupt, memo.File().Path() + "\nrecord " + std::to_string(n));
-                    break;
-                }
-                long newBlock = 0;
-                if (!value.empty()) {
-                    const long blocks = memo.BlocksFor(value.size());
-                    std::vector<char> entry(static_cast<size_t>(blocks) * block, 0);
-                    const unsigned char sig[4] = {0xFF, 0xFF, 0x08, 0x00};
-                    std::memcpy(entry.data(), sig, 4);
-                    Put32(reinterpret_cast<unsigned char*>(entry.data()) + 4, static_cast<uint32_t>(value.size() + 8));
-                    std::memcpy(entry.data() + 8, value.data(), value.size());
-                    if (!temp.Write(static_cast<int64_t>(next) * block, entry.data(), entry.size())) {
-                        rc = error4(c4, e4write, tempPath);
-                        break;
-                    }
-                    newBlock = next;
-                    next += blocks;
-                }
-                renumber.emplace_back(n, static_cast<long>(fi));
-                newBlocks.push_back(newBlock);
-            }
-        }
-        Put32(header.data(), static_cast<uint32_t>(next));
-        if (rc == 0 && !temp.Write(0, header.data(), header.size()))
-            rc = error4(c4, e4write, tempPath);
-        // Copy the new contents over the old file.
-        const int64_t newSize = static_cast<int64_t>(next) * block;
-        std::vector<char> chunk(1 << 20);
-        for (int64_t off = 0; rc == 0 && off < newSize; off += static_cast<int64_t>(chunk.size())) {
-            const size_t len = static_cast<size_t>(std::min<int64_t>(chunk.size(), newSize - off));
-            std::memset(chunk.data(), 0, len);
-            if (temp.ReadSome(off, chunk.data(), len) < 0 || !memo.File().Write(off, chunk.data(), len))
-                rc = error4(c4, e4write, memo.File().Path());
-        }
-        if (rc == 0 && !memo.File().Truncate(newSize))
-            rc = error4(c4, e4len, memo.File().Path());
-        for (size_t i = 0; rc == 0 && i < renumber.size(); ++i) {
-            const FIELD4& f = d4->fields[static_cast<size_t>(renumber[i].second)];
-            char digits[16];
-            if (newBlocks[i] > 0)
-                std::snprintf(digits, sizeof digits, "%*ld", f.len, newBlocks[i]);
-            else
-                std::memset(digits, ' ', sizeof digits);
-            if (!d4->dbf.Write(d4->RecordOffset(renumber[i].first) + f.offset, digits, f.len))
-                rc = error4(c4, e4write, d4->dbfPath);
-        }
-        temp.Close();
-        ::unlink(tempPath.c_str());
-    }
-    memo.File().Unlock(dbase::Memo4::kLockOffset, 2);
-    d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
-    d4->recNo = 0;
-    d4->lastRead = 0;
-    SetBlankRecord(d4);
-    ResetMemos(d4);
-    return rc;
+        return d4flush(d4);
+    return WholeTableJob(d4, {&d4->dbf, &d4->memo.File()}, [d4] { return CompressMemos(d4); });
 }

@@ -20,6 +20,7 @@ constexpr int kMaxDepth = 40;
 // Header fields
 constexpr int kPageCountAt = 32;
 constexpr int kChangeCounterAt = 40; // advanced by every write, so readers know their blocks are current
+constexpr int kDirtyAt = 47;         // set while a write is under way; left set by a writer that died
 // Tag header fields
 constexpr int kTagRootAt = 0;
 constexpr int kTagCounterAt = 20;
@@ -77,12 +78,16 @@ struct Node {
     uint32_t Child(int i) const { return i < Count() ? Ptr(i) : Trailing(); }
 };
 
-uint32_t ReadCounter(INDEX4* ix)
+uint32_t ReadCounter(INDEX4* ix, bool* dirty = nullptr)
 {
-    unsigned char b[4] = {};
-    ix->file.Read(kChangeCounterAt, b, 4);
+    unsigned char b[8] = {};
+    ix->file.Read(kChangeCounterAt, b, sizeof b);
+    if (dirty)
+        *dirty = b[kDirtyAt - kChangeCounterAt] != 0;
     return Get32(b);
 }
+
+bool Repair(INDEX4* ix);
 
 void DropBlocks(INDEX4* ix, uint32_t counter)
 {
@@ -103,12 +108,18 @@ const unsigned char* Block(INDEX4* ix, uint32_t page)
         if (page < kHeaderBytes / kPage || !ix->file.Read(offset, block.data(), block.size()))
             return nullptr;
     } else {
-        MirrorGuard guard(ix->file, 0, kIndexMirrorLen, false);
-        const uint32_t counter = ReadCounter(ix);
-        if (!ix->epochKnown || counter != ix->epoch)
-            DropBlocks(ix, counter);
-        if (page < kHeaderBytes / kPage || !ix->file.Read(offset, block.data(), block.size()))
-            return nullptr;
+        bool dirty = false;
+        {
+            MirrorGuard guard(ix->file, 0, kIndexMirrorLen, false);
+            const uint32_t counter = ReadCounter(ix, &dirty);
+            if (!ix->epochKnown || counter != ix->epoch)
+                DropBlocks(ix, counter);
+            if (!dirty && (page < kHeaderBytes / kPage || !ix->file.Read(offset, block.data(), block.size())))
+                return nullptr;
+        }
+        // A writer died half-way: rebuild the index from the table, then read the new one.
+        if (dirty)
+            return Repair(ix) ? Block(ix, page) : nullptr;
     }
     return ix->blocks.emplace(page, std::move(block)).first->second.data();
 }
@@ -474,7 +485,34 @@ std::string DateKey(double julianDay)
 
 // Reading
 
+namespace {
+int FirstOnce(TAG4* tag, TagPath& path, bool last);
+}
+
 int TagFirst(TAG4* tag, TagPath& path, bool last)
+{
+    // The blocks may be dropped half-way when another process changed the file: start again.
+    for (;;) {
+        const uint64_t generation = tag->index->generation;
+        const int rc = FirstOnce(tag, path, last);
+        if (rc < 0 || generation == tag->index->generation)
+            return rc;
+    }
+}
+
+int TagSeek(TAG4* tag, const unsigned char* key, int len, long recNo, TagPath& path)
+{
+    for (;;) {
+        const uint64_t generation = tag->index->generation;
+        const int rc = Seek(tag, key, std::min(len, tag->keyLen), recNo, path);
+        if (rc < 0 || generation == tag->index->generation)
+            return rc;
+    }
+}
+
+namespace {
+
+int FirstOnce(TAG4* tag, TagPath& path, bool last)
 {
     path.frames.clear();
     path.generation = tag->index->generation;
@@ -486,10 +524,7 @@ int TagFirst(TAG4* tag, TagPath& path, bool last)
     return Step(tag, path, !last);
 }
 
-int TagSeek(TAG4* tag, const unsigned char* key, int len, long recNo, TagPath& path)
-{
-    return Seek(tag, key, std::min(len, tag->keyLen), recNo, path);
-}
+} // namespace
 
 int TagStep(TAG4* tag, TagPath& path, bool forward)
 {
@@ -527,21 +562,75 @@ void IndexRefresh(INDEX4* ix)
         DropBlocks(ix, counter);
 }
 
+void IndexForget(INDEX4* ix)
+{
+    DropBlocks(ix, 0);
+    ix->epochKnown = false;
+}
+
 // Writing
+
+namespace {
+
+void TakeWriteLocks(INDEX4* ix)
+{
+    ix->file.MirrorLock(0, kIndexMirrorLen, true);
+    ix->writing = true;
+}
+
+void ReleaseWriteLocks(INDEX4* ix)
+{
+    ix->writing = false;
+    ix->file.MirrorUnlock(0, kIndexMirrorLen);
+    ix->file.Unlock(Memo4::kLockOffset, 1);
+}
+
+bool RebuildLocked(INDEX4* ix);
+
+// Called with the index lock held: a file left dirty by a writer that died is rebuilt first.
+bool PrepareWrite(INDEX4* ix)
+{
+    bool dirty = false;
+    const uint32_t counter = ReadCounter(ix, &dirty);
+    if (!ix->epochKnown || counter != ix->epoch)
+        DropBlocks(ix, counter);
+    if (dirty && !RebuildLocked(ix))
+        return false;
+    unsigned char b[4] = {};
+    ix->file.Read(kPageCountAt, b, 4);
+    ix->pageCount = Get32(b);
+    ix->dirty.clear();
+    return true;
+}
+
+bool Repair(INDEX4* ix)
+{
+    if (!ix->file.Lock(Memo4::kLockOffset, 1, ix->data->c4->lockWaitMs))
+        return false;
+    TakeWriteLocks(ix);
+    const bool ok = PrepareWrite(ix);
+    ReleaseWriteLocks(ix);
+    return ok;
+}
+
+} // namespace
 
 int IndexBeginWrite(INDEX4* ix)
 {
     if (!ix->file.Lock(Memo4::kLockOffset, 1, ix->data->c4->lockWaitMs))
         return r4locked;
-    ix->file.MirrorLock(0, kIndexMirrorLen, true);
-    ix->writing = true;
-    const uint32_t counter = ReadCounter(ix);
-    if (!ix->epochKnown || counter != ix->epoch)
-        DropBlocks(ix, counter);
-    unsigned char b[4] = {};
-    ix->file.Read(kPageCountAt, b, 4);
-    ix->pageCount = Get32(b);
-    ix->dirty.clear();
+    TakeWriteLocks(ix);
+    if (!PrepareWrite(ix)) {
+        ReleaseWriteLocks(ix);
+        return e4index;
+    }
+    // Marked dirty before the table changes, so that a writer dying anywhere from here on leaves
+    // an index the next user rebuilds.
+    const unsigned char dirty = 1;
+    if (!ix->file.Write(kDirtyAt, &dirty, 1)) {
+        ReleaseWriteLocks(ix);
+        return e4write;
+    }
     return 0;
 }
 
@@ -551,17 +640,16 @@ void IndexEndWrite(INDEX4* ix)
     std::sort(ix->dirty.begin(), ix->dirty.end());
     for (uint32_t page : ix->dirty)
         ok &= ix->file.Write(static_cast<int64_t>(page) * kPage, ix->blocks[page].data(), ix->blockSize);
-    if (!ix->dirty.empty()) {
-        unsigned char b[12] = {};
-        Put32(b, ix->pageCount);
-        Put32(b + 8, ix->epoch + 1);
-        ok &= ix->file.Write(kPageCountAt, b, sizeof b);
-        ix->epoch += 1;
-    }
+    // Page count, change counter and the dirty mark in one write: bytes 32 to 47.
+    unsigned char b[16] = {};
+    ix->file.Read(kPageCountAt, b, sizeof b);
+    Put32(b, ix->pageCount);
+    if (!ix->dirty.empty())
+        Put32(b + (kChangeCounterAt - kPageCountAt), ++ix->epoch);
+    b[kDirtyAt - kPageCountAt] = 0;
+    ok &= ix->file.Write(kPageCountAt, b, sizeof b);
     ix->dirty.clear();
-    ix->writing = false;
-    ix->file.MirrorUnlock(0, kIndexMirrorLen);
-    ix->file.Unlock(Memo4::kLockOffset, 1);
+    ReleaseWriteLocks(ix);
     if (!ok) {
         DropBlocks(ix, 0);
         ix->epochKnown = false;
@@ -877,9 +965,14 @@ bool WriteIndexFile(INDEX4* ix, const std::vector<BuiltTag>& built, uint32_t cou
             at = link - 1u;
         }
     }
-    bool ok = ix->file.Truncate(0) && ix->file.Write(0, header.data(), header.size())
+    // Written over the old file, marked dirty until the end: a crash at any point leaves a file
+    // whose tag definitions still read and that the next user rebuilds.
+    header[kDirtyAt] = 1;
+    const unsigned char clean = 0;
+    bool ok = ix->file.Write(0, header.data(), header.size())
               && ix->file.Write(static_cast<int64_t>(kHeaderBytes), tagHeaders.data(), tagHeaders.size())
-              && ix->file.Write(static_cast<int64_t>(firstNodePage) * kPage, nodes.data(), nodes.size());
+              && ix->file.Write(static_cast<int64_t>(firstNodePage) * kPage, nodes.data(), nodes.size())
+              && ix->file.Truncate(static_cast<int64_t>(nextPage) * kPage) && ix->file.Write(kDirtyAt, &clean, 1);
     DropBlocks(ix, counter);
     return ok;
 }
@@ -930,22 +1023,31 @@ int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags, std::u
     return 0;
 }
 
+namespace {
+
+// Rebuilds every tag from the table; the index lock is held.
+bool RebuildLocked(INDEX4* ix)
+{
+    std::vector<TAG4*> list;
+    for (auto& t : ix->tags)
+        list.push_back(t.get());
+    const bool ok = WriteIndexFile(ix, BuildKeys(ix->data, list), ReadCounter(ix) + 1);
+    ix->dirty.clear();
+    return ok;
+}
+
+} // namespace
+
 int IndexRebuild(DATA4* d4)
 {
     INDEX4* ix = d4->index.get();
     if (!ix)
         return 0;
-    if (int rc = IndexBeginWrite(ix); rc != 0)
+    if (!ix->file.Lock(Memo4::kLockOffset, 1, d4->c4->lockWaitMs))
         return error4(d4->c4, e4lock, ix->file.Path());
-    std::vector<TAG4*> list;
-    for (auto& t : ix->tags)
-        list.push_back(t.get());
-    const uint32_t counter = ix->epoch + 1;
-    const bool ok = WriteIndexFile(ix, BuildKeys(d4, list), counter);
-    ix->dirty.clear();
-    ix->writing = false;
-    ix->file.MirrorUnlock(0, kIndexMirrorLen);
-    ix->file.Unlock(Memo4::kLockOffset, 1);
+    TakeWriteLocks(ix);
+    const bool ok = RebuildLocked(ix);
+    ReleaseWriteLocks(ix);
     return ok ? 0 : error4(d4->c4, e4write, ix->file.Path());
 }
 

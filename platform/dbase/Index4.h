@@ -92,6 +92,8 @@ bool TagEntryAt(TAG4* tag, const TagPath& path, TagEntry& entry);
 bool TagPathValid(TAG4* tag, const TagPath& path);
 // Drops cached blocks when another process has changed the file since they were read.
 void IndexRefresh(INDEX4* index);
+// Drops every cached block (after the file was put back from a copy).
+void IndexForget(INDEX4* index);
 
 // Writing: between Begin and End the index lock is held.
 int IndexBeginWrite(INDEX4* index);

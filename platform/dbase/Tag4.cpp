@@ -150,6 +150,35 @@ int TagTop(DATA4* d4, bool last)
     return ReadEntry(d4);
 }
 
+// One step along the tag from the remembered entry: 0, r4eof past either end, or an error. When
+// another process changes the index half-way, the entry is found again and the step retried.
+int StepOnce(DATA4* d4, bool forward)
+{
+    TAG4* tag = d4->selectedTag;
+    for (;;) {
+        const uint64_t generation = d4->index->generation;
+        if (!TagPathValid(tag, d4->tagPath)) {
+            const int rc = Reposition(d4);
+            if (rc < 0)
+                return rc;
+            if (rc == r4eof)
+                return forward ? r4eof : TagFirst(tag, d4->tagPath, true);
+            if (rc == 1 && forward) {
+                TagEntryAt(tag, d4->tagPath, d4->tagEntry);
+                return 0; // the entry we were on is gone: the next one is one step on
+            }
+        }
+        const int rc = TagStep(tag, d4->tagPath, forward);
+        if (generation != d4->index->generation) {
+            d4->tagPath.frames.clear();
+            continue;
+        }
+        if (rc == 0)
+            TagEntryAt(tag, d4->tagPath, d4->tagEntry);
+        return rc;
+    }
+}
+
 int TagSkip(DATA4* d4, long n)
 {
     TAG4* tag = d4->selectedTag;
@@ -162,22 +191,25 @@ int TagSkip(DATA4* d4, long n)
         const int rc = TagTop(d4, true);
         if (rc != 0 || --steps == 0)
             return rc;
-    } else if (!d4->tagOnEntry || !TagPathValid(tag, d4->tagPath)) {
+    } else if (!d4->tagOnEntry) {
+        // Moved by record number: find the record's place in the tag.
         const int rc = Reposition(d4);
         if (rc < 0)
             return rc;
         if (rc == r4eof) {
-            // Nothing at or after the old place: forwards is the end, backwards the last entry.
             if (forward)
                 return AtEof(d4);
             if (int top = TagTop(d4, true); top != 0 || --steps == 0)
                 return top;
+        } else {
+            if (rc == 1 && forward)
+                --steps; // already on the entry after the record
+            TagEntryAt(tag, d4->tagPath, d4->tagEntry);
+            d4->tagOnEntry = true;
         }
-        if (rc == 1 && forward)
-            --steps; // already on the entry after the one we were on
     }
     while (steps-- > 0) {
-        const int rc = TagStep(tag, d4->tagPath, forward);
+        const int rc = StepOnce(d4, forward);
         if (rc < 0)
             return rc;
         if (rc == r4eof) {
