@@ -11,6 +11,8 @@
 #include <map>
 #include <random>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -315,6 +317,146 @@ void BM_SqliteBuildAllIndexes(benchmark::State& state)
     sqlite3_close(db);
 }
 
+constexpr long kAppends = 100000;
+
+// Appending tickets one write at a time with all 30 tags kept up, as the desk program writes.
+void BM_EngineAppendWithTags(benchmark::State& state)
+{
+    Data& data = TheData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string base = (data.dir / "APPEND").string();
+        for (const char* ext : {".DBF", ".MDX", ".DBT"})
+            fs::remove(base + ext);
+        CODE4 c4;
+        DATA4* d4 = d4create(&c4, base.c_str(), kTicketFields, kTicketTags);
+        std::mt19937 rng(1);
+        std::vector<std::vector<std::string>> rows;
+        for (long i = 1; i <= kAppends; ++i)
+            rows.push_back(TicketValues(i, rng));
+        state.ResumeTiming();
+        for (const auto& values : rows) {
+            d4appendStart(d4, 0);
+            d4blank(d4);
+            for (int j = 0; kTicketFields[j].name; ++j) {
+                if (!values[static_cast<size_t>(j)].empty())
+                    f4assign(d4fieldJ(d4, j + 1), values[static_cast<size_t>(j)].c_str());
+            }
+            if (d4append(d4) != 0)
+                state.SkipWithError("append failed");
+            d4unlock(d4);
+        }
+        d4close(d4);
+    }
+    state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
+void BM_SqliteInsertWithIndexes(benchmark::State& state)
+{
+    Data& data = TheData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string file = (data.dir / "append.sqlite").string();
+        fs::remove(file);
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        std::string create = "CREATE TABLE t(", insert = "INSERT INTO t VALUES(";
+        for (int j = 0; kTicketFields[j].name; ++j) {
+            create += std::string(j ? ", " : "") + kTicketFields[j].name + (kTicketFields[j].type == 'N' ? " INTEGER" : " TEXT");
+            insert += j ? ",?" : "?";
+        }
+        sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+        for (const auto& sql : SqliteIndexes())
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &st, nullptr);
+        std::mt19937 rng(1);
+        std::vector<std::vector<std::string>> rows;
+        for (long i = 1; i <= kAppends; ++i)
+            rows.push_back(TicketValues(i, rng));
+        state.ResumeTiming();
+        for (const auto& values : rows) {
+            for (int j = 0; kTicketFields[j].name; ++j)
+                sqlite3_bind_text(st, j + 1, values[static_cast<size_t>(j)].c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
+// Four processes drawing numbers from one shared counter record: read, add one and write back
+// under the record lock. Every number must come out once.
+void BM_SharedCounterFourProcesses(benchmark::State& state)
+{
+    Data& data = TheData();
+    constexpr int kProcesses = 4, kDraws = 5000;
+    const std::string base = (data.dir / "COUNTER").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* ext : {".DBF", ".MDX"})
+            fs::remove(base + ext);
+        {
+            CODE4 c4;
+            DATA4* d4 = d4create(&c4, base.c_str(), kSyncFields, kSyncTags);
+            d4appendStart(d4, 0);
+            d4blank(d4);
+            f4assignLong(d4field(d4, "TYPE"), 10);
+            f4assignLong(d4field(d4, "CNTNUM"), 1);
+            d4append(d4);
+            d4close(d4);
+        }
+        state.ResumeTiming();
+        std::vector<pid_t> children;
+        for (int p = 0; p < kProcesses; ++p) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                CODE4 c4;
+                c4.lockWaitMs = 60000;
+                DATA4* d4 = d4open(&c4, base.c_str());
+                FILE* out = std::fopen((base + ".drawn" + std::to_string(p)).c_str(), "w");
+                FIELD4* cnt = d4field(d4, "CNTNUM");
+                for (int i = 0; i < kDraws; ++i) {
+                    if (d4goLow(d4, 1, 1) != 0)
+                        _exit(2);
+                    const long n = f4long(cnt);
+                    f4assignLong(cnt, n + 1);
+                    d4flush(d4);
+                    d4unlock(d4);
+                    std::fprintf(out, "%ld\n", n);
+                }
+                std::fclose(out);
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                state.SkipWithError("a drawing process failed");
+        }
+        state.PauseTiming();
+        std::set<long> drawn;
+        long total = 0;
+        for (int p = 0; p < kProcesses; ++p) {
+            FILE* in = std::fopen((base + ".drawn" + std::to_string(p)).c_str(), "r");
+            for (long n; in && std::fscanf(in, "%ld", &n) == 1; ++total)
+                drawn.insert(n);
+            if (in)
+                std::fclose(in);
+        }
+        if (total != kProcesses * kDraws || static_cast<long>(drawn.size()) != total)
+            state.SkipWithError("a number was drawn twice or lost");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kProcesses * kDraws);
+}
+
 BENCHMARK(BM_EngineWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SqliteWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PageCacheFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -322,6 +464,9 @@ BENCHMARK(BM_EngineSeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SqliteSeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineBuildAllTags)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteBuildAllIndexes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineAppendWithTags)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SqliteInsertWithIndexes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SharedCounterFourProcesses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Prints each engine figure beside its counterpart once all have run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -342,6 +487,7 @@ public:
             {"walk vs page-cache floor", "BM_EngineWalk", "BM_PageCacheFloor"},
             {"100,000 seeks vs SQLite", "BM_EngineSeek", "BM_SqliteSeek"},
             {"30 tags vs 30 SQLite indexes", "BM_EngineBuildAllTags", "BM_SqliteBuildAllIndexes"},
+            {"100,000 appends, 30 tags", "BM_EngineAppendWithTags", "BM_SqliteInsertWithIndexes"},
         };
         for (const auto& p : pairs) {
             const double a = m_ms[p.engine], b = m_ms[p.other];
