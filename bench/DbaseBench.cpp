@@ -64,6 +64,31 @@ std::vector<std::string> TicketValues(long i, std::mt19937& rng)
     return v;
 }
 
+// The ticket table in SQLite, one column per field; returns the prepared insert.
+sqlite3_stmt* CreateSqliteTable(sqlite3* db)
+{
+    std::string create = "CREATE TABLE t(", insert = "INSERT INTO t VALUES(";
+    for (int j = 0; kTicketFields[j].name; ++j) {
+        create += std::string(j ? ", " : "") + kTicketFields[j].name + (kTicketFields[j].type == 'N' ? " INTEGER" : " TEXT");
+        insert += j ? ",?" : "?";
+    }
+    sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &st, nullptr);
+    return st;
+}
+
+constexpr long kAppends = 100000;
+
+std::vector<std::vector<std::string>> AppendRows()
+{
+    std::mt19937 rng(1);
+    std::vector<std::vector<std::string>> rows;
+    for (long i = 1; i <= kAppends; ++i)
+        rows.push_back(TicketValues(i, rng));
+    return rows;
+}
+
 struct Data {
     fs::path dir;
     std::string base, dbfFile, sqliteFile;
@@ -88,15 +113,8 @@ struct Data {
         DATA4* d4 = d4create(&c4, base.c_str(), kTicketFields, nullptr);
         sqlite3* db = nullptr;
         sqlite3_open(sqliteFile.c_str(), &db);
-        std::string create = "CREATE TABLE t(", insert = "INSERT INTO t VALUES(";
-        for (int j = 0; kTicketFields[j].name; ++j) {
-            create += std::string(j ? ", " : "") + kTicketFields[j].name + (kTicketFields[j].type == 'N' ? " INTEGER" : " TEXT");
-            insert += j ? ",?" : "?";
-        }
-        sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = CreateSqliteTable(db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &st, nullptr);
         std::mt19937 rng(1);
         for (long i = 1; i <= kRows; ++i) {
             const auto values = TicketValues(i, rng);
@@ -317,8 +335,6 @@ void BM_SqliteBuildAllIndexes(benchmark::State& state)
     sqlite3_close(db);
 }
 
-constexpr long kAppends = 100000;
-
 // Appending tickets one write at a time with all 30 tags kept up, as the desk program writes.
 void BM_EngineAppendWithTags(benchmark::State& state)
 {
@@ -330,10 +346,7 @@ void BM_EngineAppendWithTags(benchmark::State& state)
             fs::remove(base + ext);
         CODE4 c4;
         DATA4* d4 = d4create(&c4, base.c_str(), kTicketFields, kTicketTags);
-        std::mt19937 rng(1);
-        std::vector<std::vector<std::string>> rows;
-        for (long i = 1; i <= kAppends; ++i)
-            rows.push_back(TicketValues(i, rng));
+        const auto rows = AppendRows();
         state.ResumeTiming();
         for (const auto& values : rows) {
             d4appendStart(d4, 0);
@@ -361,20 +374,10 @@ void BM_SqliteInsertWithIndexes(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
         sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        std::string create = "CREATE TABLE t(", insert = "INSERT INTO t VALUES(";
-        for (int j = 0; kTicketFields[j].name; ++j) {
-            create += std::string(j ? ", " : "") + kTicketFields[j].name + (kTicketFields[j].type == 'N' ? " INTEGER" : " TEXT");
-            insert += j ? ",?" : "?";
-        }
-        sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = CreateSqliteTable(db);
         for (const auto& sql : SqliteIndexes())
             sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &st, nullptr);
-        std::mt19937 rng(1);
-        std::vector<std::vector<std::string>> rows;
-        for (long i = 1; i <= kAppends; ++i)
-            rows.push_back(TicketValues(i, rng));
+        const auto rows = AppendRows();
         state.ResumeTiming();
         for (const auto& values : rows) {
             for (int j = 0; kTicketFields[j].name; ++j)

@@ -1,3 +1,4 @@
+#include "Bytes4.h"
 #include "Data4.h"
 #include "Undo4.h"
 
@@ -10,6 +11,9 @@
 #include <functional>
 
 using dbase::File4;
+using dbase::Get32;
+using dbase::Put32;
+using dbase::TodayYmd;
 using dbase::MirrorGuard;
 using dbase::PositionAtEof;
 
@@ -17,16 +21,6 @@ namespace {
 
 constexpr size_t kReadAheadBytes = 256 * 1024;
 constexpr unsigned char kEndOfFile = 0x1A;
-
-uint32_t Get32(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put32(unsigned char* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 int OpenError(CODE4* c4, int code, const std::string& detail)
 {
@@ -53,16 +47,6 @@ std::string BaseName(const std::string& path)
 {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void TodayYmd(unsigned char* out)
-{
-    std::time_t now = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&now, &tm);
-    out[0] = static_cast<unsigned char>(tm.tm_year);
-    out[1] = static_cast<unsigned char>(tm.tm_mon + 1);
-    out[2] = static_cast<unsigned char>(tm.tm_mday);
 }
 
 long MemoBlockOf(const char* bytes, int len)

@@ -1,4 +1,6 @@
 #include "Index4.h"
+#include "Bytes4.h"
+#include "Bytes4.h"
 #include "Data4.h"
 
 #include <algorithm>
@@ -27,29 +29,6 @@ constexpr int kTagCounterAt = 20;
 constexpr int kTagHasKeysAt = 246;
 constexpr int kTagFilterAt = 762;
 constexpr int kTagUniqueModeAt = 740; // refuse (20) or keep first (25); the format itself says only "unique"
-
-uint32_t Get32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void Put32(unsigned char* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void Put16(unsigned char* p, uint16_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void TodayYmd(unsigned char* out)
-{
-    std::time_t now = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&now, &tm);
-    out[0] = static_cast<unsigned char>(tm.tm_year);
-    out[1] = static_cast<unsigned char>(tm.tm_mon + 1);
-    out[2] = static_cast<unsigned char>(tm.tm_mday);
-}
 
 int CompareBcd(const unsigned char* a, const unsigned char* b)
 {
@@ -172,16 +151,24 @@ int CompareEntry(const TAG4* tag, const unsigned char* key, uint32_t rec, const 
     return rec < static_cast<uint32_t>(recNo) ? -1 : (rec > static_cast<uint32_t>(recNo) ? 1 : 0);
 }
 
+// The block of a node on the way down; null, after reporting it, when the tree is damaged.
+const unsigned char* NodeOnPath(TAG4* tag, const TagPath& path, uint32_t page)
+{
+    const unsigned char* b = static_cast<int>(path.frames.size()) > kMaxDepth ? nullptr : Block(tag->index, page);
+    if (!ValidNode(tag, b)) {
+        Damaged(tag);
+        return nullptr;
+    }
+    return b;
+}
+
 // Follows the leftmost or rightmost children from the child at the path's last frame down to a leaf.
 int DescendEdge(TAG4* tag, TagPath& path, uint32_t page, bool last)
 {
-    INDEX4* ix = tag->index;
     for (;;) {
-        if (static_cast<int>(path.frames.size()) > kMaxDepth)
-            return Damaged(tag);
-        const unsigned char* b = Block(ix, page);
-        if (!ValidNode(tag, b))
-            return Damaged(tag);
+        const unsigned char* b = NodeOnPath(tag, path, page);
+        if (!b)
+            return -1;
         const Node n{b, tag->itemLen};
         if (n.Leaf()) {
             path.frames.push_back({page, last ? n.Count() - 1 : 0});
@@ -250,11 +237,9 @@ int Seek(TAG4* tag, const unsigned char* target, int len, long recNo, TagPath& p
     path.generation = ix->generation;
     uint32_t page = RootOf(tag);
     for (;;) {
-        if (static_cast<int>(path.frames.size()) > kMaxDepth)
-            return Damaged(tag);
-        const unsigned char* b = Block(ix, page);
-        if (!ValidNode(tag, b))
-            return Damaged(tag);
+        const unsigned char* b = NodeOnPath(tag, path, page);
+        if (!b)
+            return -1;
         const Node n{b, tag->itemLen};
         int lo = 0, hi = n.Count();
         if (n.Leaf()) {
@@ -320,6 +305,16 @@ void BumpTagCounter(TAG4* tag, bool hasKeys)
         h[kTagHasKeysAt] = 1;
 }
 
+// The items of a full node with one more put in at a position.
+std::vector<unsigned char> ItemsWith(const unsigned char* b, int item, int n, int at, const unsigned char* entry)
+{
+    std::vector<unsigned char> items(static_cast<size_t>(n + 1) * item);
+    std::memcpy(items.data(), b + 8, static_cast<size_t>(at) * item);
+    std::memcpy(items.data() + static_cast<size_t>(at) * item, entry, static_cast<size_t>(item));
+    std::memcpy(items.data() + static_cast<size_t>(at + 1) * item, b + 8 + at * item, static_cast<size_t>(n - at) * item);
+    return items;
+}
+
 // Puts (left child, separator) into the node at path depth d, in front of the child that split.
 int InsertInParent(TAG4* tag, TagPath& path, int d, uint32_t left, const std::vector<unsigned char>& sep)
 {
@@ -346,11 +341,7 @@ int InsertInParent(TAG4* tag, TagPath& path, int d, uint32_t left, const std::ve
         PutItem(b, item, frame.index, entry.data());
         return 0;
     }
-    std::vector<unsigned char> items(static_cast<size_t>(n + 1) * item);
-    std::memcpy(items.data(), b + 8, static_cast<size_t>(frame.index) * item);
-    std::memcpy(items.data() + static_cast<size_t>(frame.index) * item, entry.data(), item);
-    std::memcpy(items.data() + static_cast<size_t>(frame.index + 1) * item, b + 8 + frame.index * item,
-                static_cast<size_t>(n - frame.index) * item);
+    const std::vector<unsigned char> items = ItemsWith(b, item, n, frame.index, entry.data());
     const uint32_t trailing = Node{b, item}.Trailing();
     const int h = (n + 1) / 2;
     // Left: items [0, h) with the middle item's child as its trailing pointer; the middle key goes up.
@@ -379,11 +370,7 @@ int InsertAt(TAG4* tag, TagPath& path, const std::string& key, long recNo)
         PutItem(b, item, frame.index, entry.data());
         return 0;
     }
-    std::vector<unsigned char> items(static_cast<size_t>(n + 1) * item);
-    std::memcpy(items.data(), b + 8, static_cast<size_t>(frame.index) * item);
-    std::memcpy(items.data() + static_cast<size_t>(frame.index) * item, entry.data(), item);
-    std::memcpy(items.data() + static_cast<size_t>(frame.index + 1) * item, b + 8 + frame.index * item,
-                static_cast<size_t>(n - frame.index) * item);
+    const std::vector<unsigned char> items = ItemsWith(b, item, n, frame.index, entry.data());
     // The lower half moves to a new leaf; the upper half stays where the parent already points.
     const int h = (n + 1) / 2;
     const uint32_t leftPage = AllocBlock(ix);

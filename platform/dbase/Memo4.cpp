@@ -1,4 +1,5 @@
 #include "Memo4.h"
+#include "Bytes4.h"
 #include "d4all.h"
 
 #include <algorithm>
@@ -6,20 +7,6 @@
 #include <vector>
 
 namespace dbase {
-
-namespace {
-uint32_t Get32(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put32(unsigned char* p, uint32_t v)
-{
-    p[0] = v & 0xFF;
-    p[1] = (v >> 8) & 0xFF;
-    p[2] = (v >> 16) & 0xFF;
-    p[3] = (v >> 24) & 0xFF;
-}
-} // namespace
 
 int Memo4::RoundBlockSize(int requested)
 {
