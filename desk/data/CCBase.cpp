@@ -266,7 +266,8 @@ void CCBase::GetFieldText(DATA4* table, int n, size_t size, char* buffer)
         return;
     const std::string_view text = f4memoView(field);
     size_t len = std::min(text.size(), size - 1);
-    len = std::find(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(len), '\0') - text.begin();
+    len = std::find(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(len), '\0')
+        - text.begin();
     std::memcpy(buffer, text.data(), len);
     buffer[len] = '\0';
     TrimRight(buffer);
@@ -362,7 +363,8 @@ int CCBase::DateToText(const COleDateTime& date, char* buffer)
         std::memcpy(buffer, "00000000", 9);
     else {
         char text[32]; // a valid date has four-digit years, so eight characters and the NUL
-        std::snprintf(text, sizeof text, "%04d%02d%02d", date.GetYear(), date.GetMonth(), date.GetDay());
+        std::snprintf(text, sizeof text, "%04d%02d%02d", date.GetYear(), date.GetMonth(),
+                      date.GetDay());
         std::memcpy(buffer, text, 9);
     }
     return 1;

@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <string>
 
-class CCBase {
+class CCBase
+{
 public:
     CCBase();
     virtual ~CCBase();
@@ -80,9 +81,9 @@ protected:
     INDEX4* m_pIndex = nullptr;
     int m_nOpen = 0;
     std::string m_strTablePath; // table folder, one separator, alias; no extension
-    std::string m_strFilePath;  // table path plus ".dbf"
-    std::string m_strTableDir;  // copy of g_szTableDir
-    std::string m_strAlias;     // set by the derived constructor
+    std::string m_strFilePath; // table path plus ".dbf"
+    std::string m_strTableDir; // copy of g_szTableDir
+    std::string m_strAlias; // set by the derived constructor
     std::string m_strDefaultTag; // selected after each open; empty: record-number order
     std::string m_strCurrentTag; // the tag selected last; empty: record-number order
 };

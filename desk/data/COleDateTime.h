@@ -4,7 +4,8 @@
 
 #include <chrono>
 
-class COleDateTime {
+class COleDateTime
+{
 public:
     enum DateTimeStatus { valid = 0, invalid = 1, null = 2 };
 
@@ -27,7 +28,7 @@ public:
     bool operator==(const COleDateTime&) const = default;
 
 private:
-    std::chrono::year_month_day m_date{};
+    std::chrono::year_month_day m_date {};
     int m_hour = 0;
     int m_minute = 0;
     int m_second = 0;

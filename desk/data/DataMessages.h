@@ -14,7 +14,8 @@ inline constexpr unsigned kBoxError = 0x10;
 inline constexpr unsigned kBoxInformation = 0x40;
 
 // text, caption (empty: the program's own) and box type; returns the answer (1 for OK).
-using MessageHandler = std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
+using MessageHandler
+    = std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
 
 // Installs a handler and returns the one it replaces.
 MessageHandler SetMessageHandler(MessageHandler handler);
@@ -22,4 +23,5 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 } // namespace qv::data
 
 // Shows a message of the data layer (text in Windows-1252).
-int DataMessageBox(const std::string& text, unsigned type = qv::data::kBoxOk, const std::string& caption = {});
+int DataMessageBox(const std::string& text, unsigned type = qv::data::kBoxOk,
+                   const std::string& caption = {});

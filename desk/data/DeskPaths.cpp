@@ -70,9 +70,10 @@ void SplitSortCode(int code, int& column, int& descending, int coded)
 
 void ResetQuickFind()
 {
-    for (char* text : {g_QuickFind.szAssignTo, g_QuickFind.szPriority, g_QuickFind.szStatus, g_QuickFind.szCategory,
-                       g_QuickFind.szProduct, g_QuickFind.szSymptom, g_QuickFind.szResCode, g_QuickFind.szDepartment,
-                       g_QuickFind.szEquipType, g_QuickFind.szCompType, g_QuickFind.szEquipNr, g_QuickFind.szCompID,
+    for (char* text : {g_QuickFind.szAssignTo, g_QuickFind.szPriority, g_QuickFind.szStatus,
+                       g_QuickFind.szCategory, g_QuickFind.szProduct, g_QuickFind.szSymptom,
+                       g_QuickFind.szResCode, g_QuickFind.szDepartment, g_QuickFind.szEquipType,
+                       g_QuickFind.szCompType, g_QuickFind.szEquipNr, g_QuickFind.szCompID,
                        g_QuickFind.szCompSerNo})
         text[0] = '\0';
     g_QuickFind.nListMode = 0;

@@ -9,7 +9,7 @@
 #include <string>
 
 // Folder texts of at most 259 characters, with or without a closing separator.
-extern char g_szDataDir[260];  // the data directory chosen at login
+extern char g_szDataDir[260]; // the data directory chosen at login
 extern char g_szTableDir[260]; // where the record tables are opened and created
 extern char g_szProgramDir[260];
 
@@ -21,8 +21,14 @@ void PrefixTableFolder(std::string& name);
 // unchanged, when the path with its NUL needs more than 260 bytes or more than `size`.
 int MakeDataPath(char* buffer, size_t size);
 int MakeTablePath(char* buffer, size_t size);
-template <size_t N> int MakeDataPath(char (&buffer)[N]) { return MakeDataPath(buffer, N); }
-template <size_t N> int MakeTablePath(char (&buffer)[N]) { return MakeTablePath(buffer, N); }
+template<size_t N> int MakeDataPath(char (&buffer)[N])
+{
+    return MakeDataPath(buffer, N);
+}
+template<size_t N> int MakeTablePath(char (&buffer)[N])
+{
+    return MakeTablePath(buffer, N);
+}
 
 // The folder with one closing separator: a backslash appended unless it ends in one already
 // (a slash counts too, for host folders); an empty folder gives a lone backslash.

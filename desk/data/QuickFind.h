@@ -2,8 +2,9 @@
 // tickets, read by the ticket list's order and field choice. An empty text is a criterion not set.
 #pragma once
 
-struct QuickFindState {
-    int nListMode;   // 4 quick find, 5 tickets of one record
+struct QuickFindState
+{
+    int nListMode; // 4 quick find, 5 tickets of one record
     int nRecordKind; // 2 user, 3 location, 5 equipment, 14 component
     char szAssignTo[5];
     char szPriority[2];

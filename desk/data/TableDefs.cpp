@@ -21,11 +21,12 @@ const TAG4INFO kCBSyncTags[] = {
     {"DEPTASSN", "KEY+STR(TYPE, 8, 0)", "(TYPE = 120) .AND. (.NOT. DELETED())", r4unique, 0},
     {"UNASSIGN", "KEY+STR(TYPE, 8, 0)", "(TYPE = 140) .AND. (.NOT. DELETED())", r4unique, 0},
     {"MAXASSIGN", "STR(PRIO1+PRIO2+PRIO3+PRIO4+PRIO5, 30, 0)+KEY+STR(TYPE, 8, 0)",
-     "(TYPE = 100 .OR. TYPE = 120 .OR. TYPE = 140) .AND. (.NOT. DELETED())", r4unique, r4descending},
-    {"ANYONLINE", "KEY+STR(TYPE, 8, 0)+ONLINE", "(TYPE = 100) .AND. (ONLINE = '1') .AND. (.NOT. DELETED())", r4unique,
-     0},
-    {"ANYPICKLE", "KEY+STR(TYPE, 8, 0)+STR(CNTNUM, 8, 0)", "(TYPE = 100) .AND. (CNTNUM = 1) .AND. (.NOT. DELETED())",
-     r4unique, 0},
+     "(TYPE = 100 .OR. TYPE = 120 .OR. TYPE = 140) .AND. (.NOT. DELETED())", r4unique,
+     r4descending},
+    {"ANYONLINE", "KEY+STR(TYPE, 8, 0)+ONLINE",
+     "(TYPE = 100) .AND. (ONLINE = '1') .AND. (.NOT. DELETED())", r4unique, 0},
+    {"ANYPICKLE", "KEY+STR(TYPE, 8, 0)+STR(CNTNUM, 8, 0)",
+     "(TYPE = 100) .AND. (CNTNUM = 1) .AND. (.NOT. DELETED())", r4unique, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 

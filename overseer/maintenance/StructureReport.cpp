@@ -36,8 +36,8 @@ int WriteTableSection(const char* tableName, std::FILE* file)
     std::fprintf(file, "\r\n");
     for (int j = 1; j <= fields; ++j) {
         FIELD4* field = d4fieldJ(table, j);
-        std::fprintf(file, " %10s    %c   %4d  %4d \r\n", f4name(field), f4type(field), f4len(field),
-                     f4decimals(field));
+        std::fprintf(file, " %10s    %c   %4d  %4d \r\n", f4name(field), f4type(field),
+                     f4len(field), f4decimals(field));
     }
     std::fprintf(file, "\r\n\r\n\r\n");
     std::fprintf(file, "Indexes\r\n");
@@ -55,7 +55,8 @@ int WriteStructureReport(int simpleBilling)
 {
     char stored[260] = "DBSumm.txt";
     if (!MakeDataPath(stored)) {
-        DataMessageBox(std::string("Unable to create ") + g_szDataDir + "\\DBSumm.txt", qv::data::kBoxError);
+        DataMessageBox(std::string("Unable to create ") + g_szDataDir + "\\DBSumm.txt",
+                       qv::data::kBoxError);
         return 0;
     }
     const std::string path = qv::os::ResolvePath(stored).string();
@@ -65,7 +66,8 @@ int WriteStructureReport(int simpleBilling)
         return 0;
     }
     bool complete = true;
-    for (const char* name : {"CBTICK", "CBUSER", "CBLOC", "CBVEND", "CBEQUP", "CBARCH", "CBCMPNT", "CBKB"}) {
+    for (const char* name :
+         {"CBTICK", "CBUSER", "CBLOC", "CBVEND", "CBEQUP", "CBARCH", "CBCMPNT", "CBKB"}) {
         if (!WriteTableSection(name, file)) {
             complete = false;
             break;

@@ -8,14 +8,17 @@
 
 namespace {
 
+// clang-format off
 // The user-defined fields of a record kind.
-#define UDF_BLOCK                                                                                                     \
-    {"UDFS1", 'C', 20, 0}, {"UDFS2", 'C', 20, 0}, {"UDFS3", 'C', 20, 0}, {"UDFS4", 'C', 20, 0},                       \
-        {"UDFS5", 'C', 20, 0}, {"UDFS6", 'C', 20, 0}, {"UDFS7", 'C', 20, 0}, {"UDFD1", 'D', 8, 0},                    \
-        {"UDFD2", 'D', 8, 0}, {"UDFD3", 'D', 8, 0}, {"UDFL1", 'C', 20, 0}, {"UDFL2", 'C', 20, 0},                     \
-        {"UDFC1", 'C', 1, 0}, {"UDFC2", 'C', 1, 0}
+#define UDF_BLOCK                                                                                \
+    {"UDFS1", 'C', 20, 0}, {"UDFS2", 'C', 20, 0}, {"UDFS3", 'C', 20, 0}, {"UDFS4", 'C', 20, 0},   \
+    {"UDFS5", 'C', 20, 0}, {"UDFS6", 'C', 20, 0}, {"UDFS7", 'C', 20, 0}, {"UDFD1", 'D', 8, 0},    \
+    {"UDFD2", 'D', 8, 0}, {"UDFD3", 'D', 8, 0}, {"UDFL1", 'C', 20, 0}, {"UDFL2", 'C', 20, 0},     \
+    {"UDFC1", 'C', 1, 0}, {"UDFC2", 'C', 1, 0}
 // A record's three attachment references.
 #define ATTACH_BLOCK {"ATTACHA", 'C', 200, 0}, {"ATTACHB", 'C', 200, 0}, {"ATTACHC", 'C', 200, 0}
+// clang-format on
+
 // Deleted records are in no tag.
 #define LIVE ".NOT. DELETED()"
 
@@ -83,28 +86,19 @@ const FIELD4INFO kCBEQUPFields[] = {
 };
 
 const TAG4INFO kCBEQUPTags[] = {
-    {"EQUIPNR", "EQUIPID", LIVE, 0, 0},
-    {"EQUIPUNAM", "USER+EQUIPID", LIVE, 0, 0},
-    {"EQUIPTYPE", "TYPE+EQUIPID", LIVE, 0, 0},
-    {"EQUIPSERN", "SERNR+EQUIPID", LIVE, 0, 0},
-    {"EQUIPSTAT", "STATUS+EQUIPID", LIVE, 0, 0},
-    {nullptr, nullptr, nullptr, 0, 0},
+    {"EQUIPNR", "EQUIPID", LIVE, 0, 0},          {"EQUIPUNAM", "USER+EQUIPID", LIVE, 0, 0},
+    {"EQUIPTYPE", "TYPE+EQUIPID", LIVE, 0, 0},   {"EQUIPSERN", "SERNR+EQUIPID", LIVE, 0, 0},
+    {"EQUIPSTAT", "STATUS+EQUIPID", LIVE, 0, 0}, {nullptr, nullptr, nullptr, 0, 0},
 };
 
 const FIELD4INFO kCBCMPNTFields[] = {
-    {"EQUIPID", 'C', 30, 0},
-    {"CTYPE", 'C', 30, 0},
-    {"CID", 'C', 10, 0},
-    {"CMPNTDESC", 'C', 30, 0},
-    {"CSERNO", 'C', 20, 0},
-    {nullptr, 0, 0, 0},
+    {"EQUIPID", 'C', 30, 0},   {"CTYPE", 'C', 30, 0},  {"CID", 'C', 10, 0},
+    {"CMPNTDESC", 'C', 30, 0}, {"CSERNO", 'C', 20, 0}, {nullptr, 0, 0, 0},
 };
 
 const TAG4INFO kCBCMPNTTags[] = {
-    {"EQUIPNR", "EQUIPID+CID", LIVE, 0, 0},
-    {"TYPE", "CTYPE+EQUIPID", LIVE, 0, 0},
-    {"ID", "CID+EQUIPID", LIVE, 0, 0},
-    {"SERNO", "CSERNO+EQUIPID", LIVE, 0, 0},
+    {"EQUIPNR", "EQUIPID+CID", LIVE, 0, 0}, {"TYPE", "CTYPE+EQUIPID", LIVE, 0, 0},
+    {"ID", "CID+EQUIPID", LIVE, 0, 0},      {"SERNO", "CSERNO+EQUIPID", LIVE, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
@@ -170,28 +164,17 @@ const TAG4INFO kCBLOCTags[] = {
 };
 
 const FIELD4INFO kCBTECHFields[] = {
-    {"HELPDESKID", 'C', 4, 0},
-    {"NAME", 'C', 30, 0},
-    {"LOCATION", 'C', 30, 0},
-    {"PHONE", 'C', 20, 0},
-    {"PHONE_EXT", 'C', 5, 0},
-    {"STATUS", 'C', 1, 0},
-    {"COMMENT", 'C', 50, 0},
-    {"PW", 'C', 20, 0},
-    {"PAGERNR", 'C', 20, 0},
-    {"PAGER_WAIT", 'C', 2, 0},
-    {"E-MAILADDR", 'C', 40, 0},
-    UDF_BLOCK,
-    {"DEPARTMENT", 'C', 10, 0},
-    {"PAGERTYPE", 'C', 1, 0},
-    {"PAGERPIN", 'C', 20, 0},
-    {"WEBPW", 'C', 14, 0},
-    {"SKILL1", 'C', 50, 0},
-    {"SKILL2", 'C', 50, 0},
-    {"SKILL3", 'C', 50, 0},
-    {"SKILL4", 'C', 50, 0},
-    {"SKILL5", 'C', 50, 0},
-    ATTACH_BLOCK,
+    {"HELPDESKID", 'C', 4, 0},  {"NAME", 'C', 30, 0},
+    {"LOCATION", 'C', 30, 0},   {"PHONE", 'C', 20, 0},
+    {"PHONE_EXT", 'C', 5, 0},   {"STATUS", 'C', 1, 0},
+    {"COMMENT", 'C', 50, 0},    {"PW", 'C', 20, 0},
+    {"PAGERNR", 'C', 20, 0},    {"PAGER_WAIT", 'C', 2, 0},
+    {"E-MAILADDR", 'C', 40, 0}, UDF_BLOCK,
+    {"DEPARTMENT", 'C', 10, 0}, {"PAGERTYPE", 'C', 1, 0},
+    {"PAGERPIN", 'C', 20, 0},   {"WEBPW", 'C', 14, 0},
+    {"SKILL1", 'C', 50, 0},     {"SKILL2", 'C', 50, 0},
+    {"SKILL3", 'C', 50, 0},     {"SKILL4", 'C', 50, 0},
+    {"SKILL5", 'C', 50, 0},     ATTACH_BLOCK,
     {nullptr, 0, 0, 0},
 };
 
@@ -249,68 +232,39 @@ const FIELD4INFO kCBUSERFields[] = {
 };
 
 const TAG4INFO kCBUSERTags[] = {
-    {"UserName", "NAME", LIVE, 0, 0},
-    {"UserPhone", "PHONE+NAME", LIVE, 0, 0},
-    {"UserKey", "USERKEY+NAME", LIVE, 0, 0},
-    {"UserLoc", "LOCATION+NAME", LIVE, 0, 0},
+    {"UserName", "NAME", LIVE, 0, 0},        {"UserPhone", "PHONE+NAME", LIVE, 0, 0},
+    {"UserKey", "USERKEY+NAME", LIVE, 0, 0}, {"UserLoc", "LOCATION+NAME", LIVE, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 const FIELD4INFO kCBTICKFields[] = {
-    {"TICKETNR", 'C', 6, 0},
-    {"TICKETSUB", 'C', 2, 0},
-    {"TAKEN_BY", 'C', 4, 0},
-    {"DATE_IN", 'D', 8, 0},
-    {"TIME_IN", 'C', 4, 0},
-    {"ASSIGN_TO", 'C', 4, 0},
-    {"ASSIGN_TO2", 'C', 4, 0},
-    {"RESOLVEDBY", 'C', 4, 0},
-    {"DATE_OUT", 'D', 8, 0},
-    {"TIME_OUT", 'C', 4, 0},
-    {"PRIORITY", 'C', 1, 0},
-    {"STATUS", 'C', 1, 0},
-    {"REVIEWDATE", 'D', 8, 0},
-    {"REVIEWTIME", 'C', 4, 0},
-    {"USERNUMBER", 'C', 6, 0},
-    {"USER_NAME", 'C', 30, 0},
-    {"LOCATION", 'C', 30, 0},
-    {"COMP_NAME", 'C', 50, 0},
-    {"CATEGORY", 'C', 50, 0},
-    {"PRODUCT", 'C', 50, 0},
-    {"SYMPTOM", 'C', 50, 0},
-    {"RES_CODE", 'C', 50, 0},
-    {"PROBLEM", 'M', 10, 0},
-    {"RESOLUTION", 'M', 10, 0},
-    {"TIME_SPENT", 'N', 12, 0},
-    UDF_BLOCK,
-    {"UDFI1", 'N', 4, 0},
-    {"EQUIPNR", 'C', 30, 0},
-    {"EQUIPTYPE", 'C', 30, 0},
-    {"CMPNTDESC", 'C', 30, 0},
-    {"CMPNTTYPE", 'C', 30, 0},
-    {"CMPNTID", 'C', 10, 0},
-    {"CMPNTSERNO", 'C', 20, 0},
-    {"DEPARTMENT", 'C', 10, 0},
-    {"ESCFROM", 'C', 4, 0},
-    {"ESCDATE", 'D', 8, 0},
-    {"ESCTIME", 'C', 4, 0},
-    ATTACH_BLOCK,
-    {"XFERFROM", 'C', 4, 0},
-    {"REFERTO", 'C', 6, 0},
-    {"CKDOUTBY", 'C', 4, 0},
-    {"CKDOUTDT", 'D', 8, 0},
-    {"CHDOUTTM", 'C', 4, 0},
-    {"RECURFREQ", 'C', 4, 0},
-    {"FLAGS", 'C', 20, 0},
-    {"PROJID", 'C', 6, 0},
-    {"PROJSUB", 'C', 4, 0},
-    {"PROJDESC", 'C', 60, 0},
-    {"RECTYPE", 'C', 1, 0},
-    {"EDITBY", 'C', 4, 0},
-    {"RSPNDTECH", 'C', 4, 0},
-    {"RSPNDDATE", 'D', 8, 0},
-    {"RSPNDTIME", 'C', 4, 0},
-    {nullptr, 0, 0, 0},
+    {"TICKETNR", 'C', 6, 0},    {"TICKETSUB", 'C', 2, 0},
+    {"TAKEN_BY", 'C', 4, 0},    {"DATE_IN", 'D', 8, 0},
+    {"TIME_IN", 'C', 4, 0},     {"ASSIGN_TO", 'C', 4, 0},
+    {"ASSIGN_TO2", 'C', 4, 0},  {"RESOLVEDBY", 'C', 4, 0},
+    {"DATE_OUT", 'D', 8, 0},    {"TIME_OUT", 'C', 4, 0},
+    {"PRIORITY", 'C', 1, 0},    {"STATUS", 'C', 1, 0},
+    {"REVIEWDATE", 'D', 8, 0},  {"REVIEWTIME", 'C', 4, 0},
+    {"USERNUMBER", 'C', 6, 0},  {"USER_NAME", 'C', 30, 0},
+    {"LOCATION", 'C', 30, 0},   {"COMP_NAME", 'C', 50, 0},
+    {"CATEGORY", 'C', 50, 0},   {"PRODUCT", 'C', 50, 0},
+    {"SYMPTOM", 'C', 50, 0},    {"RES_CODE", 'C', 50, 0},
+    {"PROBLEM", 'M', 10, 0},    {"RESOLUTION", 'M', 10, 0},
+    {"TIME_SPENT", 'N', 12, 0}, UDF_BLOCK,
+    {"UDFI1", 'N', 4, 0},       {"EQUIPNR", 'C', 30, 0},
+    {"EQUIPTYPE", 'C', 30, 0},  {"CMPNTDESC", 'C', 30, 0},
+    {"CMPNTTYPE", 'C', 30, 0},  {"CMPNTID", 'C', 10, 0},
+    {"CMPNTSERNO", 'C', 20, 0}, {"DEPARTMENT", 'C', 10, 0},
+    {"ESCFROM", 'C', 4, 0},     {"ESCDATE", 'D', 8, 0},
+    {"ESCTIME", 'C', 4, 0},     ATTACH_BLOCK,
+    {"XFERFROM", 'C', 4, 0},    {"REFERTO", 'C', 6, 0},
+    {"CKDOUTBY", 'C', 4, 0},    {"CKDOUTDT", 'D', 8, 0},
+    {"CHDOUTTM", 'C', 4, 0},    {"RECURFREQ", 'C', 4, 0},
+    {"FLAGS", 'C', 20, 0},      {"PROJID", 'C', 6, 0},
+    {"PROJSUB", 'C', 4, 0},     {"PROJDESC", 'C', 60, 0},
+    {"RECTYPE", 'C', 1, 0},     {"EDITBY", 'C', 4, 0},
+    {"RSPNDTECH", 'C', 4, 0},   {"RSPNDDATE", 'D', 8, 0},
+    {"RSPNDTIME", 'C', 4, 0},   {nullptr, 0, 0, 0},
 };
 
 const TAG4INFO kCBTICKTags[] = {
@@ -341,24 +295,18 @@ const TAG4INFO kCBTICKTags[] = {
     {"TCmpType", "CMPNTTYPE+TICKETNR", LIVE, 0, 0},
     {"TCmpID", "CMPNTID+TICKETNR", LIVE, 0, 0},
     {"TOpen", "TICKETNR+STATUS", "(STATUS<>'C') .AND. (.NOT. DELETED())", 0, 0},
-    {"TEscal", "PRIORITY+DTOS(ESCDATE)+ESCTIME+TICKETNR", "(STATUS<>'C') .AND. (.NOT. DELETED())", 0, 0},
+    {"TEscal", "PRIORITY+DTOS(ESCDATE)+ESCTIME+TICKETNR", "(STATUS<>'C') .AND. (.NOT. DELETED())",
+     0, 0},
     {"TPROJ", "PROJID+PROJSUB+RECTYPE+TICKETNR", LIVE, 0, 0},
     {"TEDITBY", "EDITBY", "(EDITBY<>'    ') .AND. (.NOT. DELETED())", 0, r4descending},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 const FIELD4INFO kCBKBFields[] = {
-    {"CATEGORY", 'C', 50, 0},
-    {"PRODUCT", 'C', 50, 0},
-    {"SYMPTOM", 'C', 50, 0},
-    {"RES_CODE", 'C', 50, 0},
-    {"VARIANT", 'C', 10, 0},
-    {"PROBTEXT", 'M', 10, 0},
-    {"RESTEXT", 'M', 10, 0},
-    {"SEE1", 'C', 200, 0},
-    {"SEE2", 'C', 200, 0},
-    {"SEE3", 'C', 200, 0},
-    {nullptr, 0, 0, 0},
+    {"CATEGORY", 'C', 50, 0}, {"PRODUCT", 'C', 50, 0}, {"SYMPTOM", 'C', 50, 0},
+    {"RES_CODE", 'C', 50, 0}, {"VARIANT", 'C', 10, 0}, {"PROBTEXT", 'M', 10, 0},
+    {"RESTEXT", 'M', 10, 0},  {"SEE1", 'C', 200, 0},   {"SEE2", 'C', 200, 0},
+    {"SEE3", 'C', 200, 0},    {nullptr, 0, 0, 0},
 };
 
 const TAG4INFO kCBKBTags[] = {
@@ -368,21 +316,11 @@ const TAG4INFO kCBKBTags[] = {
 };
 
 const FIELD4INFO kCBEQHISTFields[] = {
-    {"EQUIPID", 'C', 30, 0},
-    {"TRANDATE", 'D', 8, 0},
-    {"TRANTIME", 'C', 4, 0},
-    {"TECHID", 'C', 4, 0},
-    {"EVENTTYPE", 'C', 30, 0},
-    {"TRANDESC", 'C', 200, 0},
-    {"VENDOR", 'C', 30, 0},
-    {"AMOUNT", 'C', 30, 0},
-    {"EVALUATION", 'C', 30, 0},
-    {"TICKETNR", 'C', 6, 0},
-    {"CMPNTDESC", 'C', 30, 0},
-    {"CTYPE", 'C', 30, 0},
-    {"CID", 'C', 10, 0},
-    {"CSERNO", 'C', 20, 0},
-    {nullptr, 0, 0, 0},
+    {"EQUIPID", 'C', 30, 0}, {"TRANDATE", 'D', 8, 0},   {"TRANTIME", 'C', 4, 0},
+    {"TECHID", 'C', 4, 0},   {"EVENTTYPE", 'C', 30, 0}, {"TRANDESC", 'C', 200, 0},
+    {"VENDOR", 'C', 30, 0},  {"AMOUNT", 'C', 30, 0},    {"EVALUATION", 'C', 30, 0},
+    {"TICKETNR", 'C', 6, 0}, {"CMPNTDESC", 'C', 30, 0}, {"CTYPE", 'C', 30, 0},
+    {"CID", 'C', 10, 0},     {"CSERNO", 'C', 20, 0},    {nullptr, 0, 0, 0},
 };
 
 const TAG4INFO kCBEQHISTTags[] = {
@@ -393,15 +331,9 @@ const TAG4INFO kCBEQHISTTags[] = {
 };
 
 const FIELD4INFO kCBTRANSFields[] = {
-    {"TRANS_ID", 'C', 9, 0},
-    {"LOC_ID", 'C', 30, 0},
-    {"CURDATE", 'D', 8, 0},
-    {"CURTIME", 'C', 6, 0},
-    {"TECH_ID", 'C', 4, 0},
-    {"TICK_NR", 'C', 6, 0},
-    {"TRANS_TYPE", 'C', 20, 0},
-    {"TRANS_AMOU", 'C', 10, 0},
-    {"TRANS_REAS", 'C', 50, 0},
+    {"TRANS_ID", 'C', 9, 0},    {"LOC_ID", 'C', 30, 0},     {"CURDATE", 'D', 8, 0},
+    {"CURTIME", 'C', 6, 0},     {"TECH_ID", 'C', 4, 0},     {"TICK_NR", 'C', 6, 0},
+    {"TRANS_TYPE", 'C', 20, 0}, {"TRANS_AMOU", 'C', 10, 0}, {"TRANS_REAS", 'C', 50, 0},
     {nullptr, 0, 0, 0},
 };
 
@@ -418,7 +350,8 @@ const TAG4INFO kCBTRANSTags[] = {
 // Memo files of the record tables use dBASE's usual block, which every reader handles.
 constexpr int kMemoBlockSize = 512;
 
-int CreateTable(const char* path, const FIELD4INFO* fields, const TAG4INFO* tags, const char* failure)
+int CreateTable(const char* path, const FIELD4INFO* fields, const TAG4INFO* tags,
+                const char* failure)
 {
     std::string upper = path ? path : "";
     const size_t nameAt = upper.find_last_of("/\\");
@@ -457,7 +390,8 @@ int CreateCBEQUP(const char* path)
 
 int CreateCBCMPNT(const char* path)
 {
-    return CreateTable(path, kCBCMPNTFields, kCBCMPNTTags, "Error creating new equipment component file");
+    return CreateTable(path, kCBCMPNTFields, kCBCMPNTTags,
+                       "Error creating new equipment component file");
 }
 
 int CreateCBLOC(const char* path)
@@ -487,10 +421,12 @@ int CreateCBKB(const char* path)
 
 int CreateCBEQHIST(const char* path)
 {
-    return CreateTable(path, kCBEQHISTFields, kCBEQHISTTags, "Error creating new equipment history file");
+    return CreateTable(path, kCBEQHISTFields, kCBEQHISTTags,
+                       "Error creating new equipment history file");
 }
 
 int CreateCBTRANS(const char* path)
 {
-    return CreateTable(path, kCBTRANSFields, kCBTRANSTags, "Error creating new billing transaction file");
+    return CreateTable(path, kCBTRANSFields, kCBTRANSTags,
+                       "Error creating new billing transaction file");
 }

@@ -38,8 +38,8 @@ int CreateData(const Args& args)
     }
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         if (IsTableFile(entry.path())) {
-            std::fprintf(stderr, "qvtool: %s already holds tables (%s); nothing was created\n", args[0].c_str(),
-                         entry.path().filename().c_str());
+            std::fprintf(stderr, "qvtool: %s already holds tables (%s); nothing was created\n",
+                         args[0].c_str(), entry.path().filename().c_str());
             return 1;
         }
     }
@@ -47,14 +47,16 @@ int CreateData(const Args& args)
         return 1;
     UseConsoleMessages();
 
-    struct Table {
+    struct Table
+    {
         const char* name;
         int (*create)(const char* path);
     };
     const Table tables[] = {
-        {"CBVEND", CreateCBVEND}, {"CBEQUP", CreateCBEQUP}, {"CBCMPNT", CreateCBCMPNT}, {"CBLOC", CreateCBLOC},
-        {"CBTECH", CreateCBTECH}, {"CBUSER", CreateCBUSER}, {"CBTICK", CreateCBTICK},   {"CBARCH", CreateCBTICK},
-        {"CBKB", CreateCBKB},     {"CBEQHIST", CreateCBEQHIST}, {"CBTRANS", CreateCBTRANS},
+        {"CBVEND", CreateCBVEND},     {"CBEQUP", CreateCBEQUP},   {"CBCMPNT", CreateCBCMPNT},
+        {"CBLOC", CreateCBLOC},       {"CBTECH", CreateCBTECH},   {"CBUSER", CreateCBUSER},
+        {"CBTICK", CreateCBTICK},     {"CBARCH", CreateCBTICK},   {"CBKB", CreateCBKB},
+        {"CBEQHIST", CreateCBEQHIST}, {"CBTRANS", CreateCBTRANS},
     };
     for (const Table& t : tables) {
         if (!t.create((FolderWithSeparator(g_szTableDir) + t.name).c_str()))

@@ -10,7 +10,8 @@
 
 namespace {
 
-struct Command {
+struct Command
+{
     const char* name;
     const char* usage;
     const char* summary;
@@ -41,7 +42,8 @@ int Help(const Args&)
 bool SetDataFolders(const std::string& dir)
 {
     if (dir.size() >= sizeof g_szDataDir) {
-        std::fprintf(stderr, "qvtool: the folder name is longer than %zu characters\n", sizeof g_szDataDir - 1);
+        std::fprintf(stderr, "qvtool: the folder name is longer than %zu characters\n",
+                     sizeof g_szDataDir - 1);
         return false;
     }
     std::snprintf(g_szDataDir, sizeof g_szDataDir, "%s", dir.c_str());
@@ -51,7 +53,8 @@ bool SetDataFolders(const std::string& dir)
 
 void UseConsoleMessages()
 {
-    qv::data::SetMessageHandler([](const std::string& text, const std::string& caption, unsigned type) {
+    qv::data::SetMessageHandler([](const std::string& text, const std::string& caption,
+                                   unsigned type) {
         std::FILE* out = type == qv::data::kBoxInformation ? stdout : stderr;
         std::fprintf(out, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
         return 1;

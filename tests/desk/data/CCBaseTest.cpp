@@ -10,7 +10,8 @@
 namespace {
 
 const FIELD4INFO kNoteFields[] = {
-    {"NAME", 'C', 6, 0}, {"DUE", 'D', 8, 0}, {"COUNT", 'N', 6, 0}, {"NOTES", 'M', 10, 0}, {nullptr, 0, 0, 0},
+    {"NAME", 'C', 6, 0},   {"DUE", 'D', 8, 0}, {"COUNT", 'N', 6, 0},
+    {"NOTES", 'M', 10, 0}, {nullptr, 0, 0, 0},
 };
 const TAG4INFO kNoteTags[] = {
     {"NOTENAME", "NAME", ".NOT. DELETED()", 0, 0},
@@ -19,7 +20,8 @@ const TAG4INFO kNoteTags[] = {
 
 // A small table class as the record classes are written: alias and default tag set by the
 // constructor, fields moved by position.
-class CBNote : public CCBase {
+class CBNote : public CCBase
+{
 public:
     char szName[7] = {};
     char szDue[9] = {};
@@ -65,7 +67,8 @@ public:
 };
 
 // A table class that overrides nothing, as the profile table.
-class CBBare : public CCBase {
+class CBBare : public CCBase
+{
 public:
     CBBare()
     {
@@ -74,7 +77,8 @@ public:
     }
 };
 
-class CCBaseTest : public ::testing::Test {
+class CCBaseTest : public ::testing::Test
+{
 protected:
     DataEnvironment env;
 
@@ -95,7 +99,8 @@ protected:
 
 TEST_F(CCBaseTest, TablePathHasOneSeparatorWhateverTheFolderEndsWith)
 {
-    struct Case {
+    struct Case
+    {
         const char* folder;
         const char* tablePath;
     };
@@ -156,13 +161,13 @@ TEST_F(CCBaseTest, SelectTagChoosesTheOrderAndAnEmptyNameRecordOrder)
     CBNote t;
     for (const char* name : {"delta", "alpha", "charly", "bravo"})
         ASSERT_EQ(t.Add(name), 0);
-    EXPECT_EQ(Walk(t), (std::vector<std::string>{"alpha", "bravo", "charly", "delta"}));
+    EXPECT_EQ(Walk(t), (std::vector<std::string> {"alpha", "bravo", "charly", "delta"}));
 
     for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
         EXPECT_EQ(t.SelectTag(empty), 1);
         EXPECT_EQ(t.CurrentTag(), "");
         EXPECT_EQ(d4tagSelected(t.Table()), nullptr);
-        EXPECT_EQ(Walk(t), (std::vector<std::string>{"delta", "alpha", "charly", "bravo"}));
+        EXPECT_EQ(Walk(t), (std::vector<std::string> {"delta", "alpha", "charly", "bravo"}));
     }
     EXPECT_EQ(t.SelectTag("notename"), 1);
     EXPECT_EQ(t.CurrentTag(), "notename");
@@ -190,7 +195,8 @@ TEST_F(CCBaseTest, AnUnknownTagGoesThroughTheEngineExitTest)
 TEST_F(CCBaseTest, ReadNextWalksOnlyLiveRecords)
 {
     CreateNotes();
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<long> deleted;
         std::vector<std::string> walk;
@@ -238,7 +244,7 @@ TEST_F(CCBaseTest, ReadNextSeesRecordsAnotherProgramAppended)
     ASSERT_EQ(d4append(d4), 0);
     d4unlock(d4);
 
-    EXPECT_EQ(Walk(t), (std::vector<std::string>{"mine", "theirs"}));
+    EXPECT_EQ(Walk(t), (std::vector<std::string> {"mine", "theirs"}));
     t.CloseTable();
 }
 
@@ -339,24 +345,20 @@ TEST_F(CCBaseTest, FieldsByPositionKeepTheirBytesAndLoseTrailingBlanks)
 
 TEST(CCBaseDates, TextsBecomeDatesOnlyWhenTheyFormOne)
 {
-    struct Case {
+    struct Case
+    {
         const char* date;
         const char* time;
-        int dateResult;     // DateFromText
+        int dateResult; // DateFromText
         int dateTimeResult; // DateTimeFromText
-        const char* text;   // DateToText afterwards
+        const char* text; // DateToText afterwards
     };
     const Case cases[] = {
-        {"20261217", "0930", 1, 1, "20261217"},
-        {"20000229", "2359", 1, 1, "20000229"},
-        {"19000229", "0000", 0, 0, "00000000"},
-        {"20261301", "1200", 0, 0, "00000000"},
-        {"00000000", "1200", 0, 0, "00000000"},
-        {"20261217", "2460", 1, 0, "20261217"},
-        {"20261217", "", 1, 0, "20261217"},
-        {"", "1200", 0, 0, "00000000"},
-        {"2026121", "1200", 0, 0, "00000000"},
-        {"2026-1-7", "1200", 0, 0, "00000000"},
+        {"20261217", "0930", 1, 1, "20261217"}, {"20000229", "2359", 1, 1, "20000229"},
+        {"19000229", "0000", 0, 0, "00000000"}, {"20261301", "1200", 0, 0, "00000000"},
+        {"00000000", "1200", 0, 0, "00000000"}, {"20261217", "2460", 1, 0, "20261217"},
+        {"20261217", "", 1, 0, "20261217"},     {"", "1200", 0, 0, "00000000"},
+        {"2026121", "1200", 0, 0, "00000000"},  {"2026-1-7", "1200", 0, 0, "00000000"},
         {"        ", "1200", 0, 0, "00000000"},
     };
     for (const Case& c : cases) {

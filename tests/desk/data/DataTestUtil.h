@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-struct RecordedMessage {
+struct RecordedMessage
+{
     std::string text;
     std::string caption;
     unsigned type;
 };
 
-class DataEnvironment {
+class DataEnvironment
+{
 public:
     qvtest::TempDir dir;
     std::vector<RecordedMessage> boxes;
@@ -28,13 +30,15 @@ public:
     {
         CODE4& c4 = g_Code4();
         code4initUndo(&c4);
-        c4.messageHandler = [this](int, const std::string& text) { engineMessages.push_back(text); };
+        c4.messageHandler
+            = [this](int, const std::string& text) { engineMessages.push_back(text); };
         c4.exitHandler = [this](int code) { exits.push_back(code); };
         c4.lockWaitMs = 2000;
-        m_previous = qv::data::SetMessageHandler([this](const std::string& text, const std::string& caption, unsigned type) {
-            boxes.push_back({text, caption, type});
-            return 1;
-        });
+        m_previous = qv::data::SetMessageHandler(
+            [this](const std::string& text, const std::string& caption, unsigned type) {
+                boxes.push_back({text, caption, type});
+                return 1;
+            });
         SetFolder(g_szTableDir, dir.str());
         SetFolder(g_szDataDir, dir.str());
     }

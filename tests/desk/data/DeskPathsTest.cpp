@@ -10,7 +10,8 @@ namespace {
 
 TEST(DeskPaths, EveryPrefixPutsOneSeparatorBetweenFolderAndName)
 {
-    struct Case {
+    struct Case
+    {
         const char* folder;
         const char* joined;
     };
@@ -20,7 +21,7 @@ TEST(DeskPaths, EveryPrefixPutsOneSeparatorBetweenFolderAndName)
         {"/srv/qv/", "/srv/qv/ISHDR.FLE"},
         {"", "\\ISHDR.FLE"},
     };
-    char (*folders[])[260] = {&g_szDataDir, &g_szTableDir, &g_szProgramDir};
+    char(*folders[])[260] = {&g_szDataDir, &g_szTableDir, &g_szProgramDir};
     void (*prefixes[])(std::string&) = {PrefixDataFolder, PrefixTableFolder, PrefixProgramFolder};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -66,7 +67,8 @@ TEST(DeskPaths, BufferFormsRefuseAPathThatDoesNotFit)
 
 TEST(DeskPaths, SortCodesSplitIntoColumnAndDirection)
 {
-    struct Case {
+    struct Case
+    {
         int code, coded, column, descending;
     };
     const Case cases[] = {
@@ -86,10 +88,11 @@ TEST(DeskPaths, ResetQuickFindClearsEveryCriterion)
     ResetQuickFind();
     EXPECT_EQ(g_QuickFind.nListMode, 0);
     EXPECT_EQ(g_QuickFind.nRecordKind, 0);
-    for (const char* text : {g_QuickFind.szAssignTo, g_QuickFind.szPriority, g_QuickFind.szStatus, g_QuickFind.szCategory,
-                             g_QuickFind.szProduct, g_QuickFind.szSymptom, g_QuickFind.szResCode,
-                             g_QuickFind.szDepartment, g_QuickFind.szEquipType, g_QuickFind.szCompType,
-                             g_QuickFind.szEquipNr, g_QuickFind.szCompID, g_QuickFind.szCompSerNo})
+    for (const char* text : {g_QuickFind.szAssignTo, g_QuickFind.szPriority, g_QuickFind.szStatus,
+                             g_QuickFind.szCategory, g_QuickFind.szProduct, g_QuickFind.szSymptom,
+                             g_QuickFind.szResCode, g_QuickFind.szDepartment,
+                             g_QuickFind.szEquipType, g_QuickFind.szCompType, g_QuickFind.szEquipNr,
+                             g_QuickFind.szCompID, g_QuickFind.szCompSerNo})
         EXPECT_STREQ(text, "");
 }
 

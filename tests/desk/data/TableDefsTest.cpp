@@ -1,8 +1,8 @@
 // The counter and profile tables made from their shared definitions.
+#include "TableDefs.h"
 #include "CCBase.h"
 #include "DataTestUtil.h"
 #include "Schemas.h"
-#include "TableDefs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ namespace {
 
 uint16_t Le16(const std::string& bytes, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at])
+                                 | static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
 TEST(TableDefs, CounterTableListsMatchTheEngineTestsCopy)
@@ -45,7 +46,8 @@ TEST(TableDefs, CounterTableListsMatchTheEngineTestsCopy)
 TEST(TableDefs, BothTablesAreCreatedWithTheirLayoutTagsAndMemoBlocks)
 {
     DataEnvironment env;
-    struct Case {
+    struct Case
+    {
         const char* name;
         const FIELD4INFO* fields;
         const TAG4INFO* tags;
@@ -68,7 +70,8 @@ TEST(TableDefs, BothTablesAreCreatedWithTheirLayoutTagsAndMemoBlocks)
         EXPECT_EQ(Le16(dbf, 8), c.headerLen);
         EXPECT_EQ(Le16(dbf, 10), c.recordLen);
         if (c.blockOnDisk)
-            EXPECT_EQ(Le16(qvtest::ReadFile(env.dir / (std::string(c.name) + ".DBT")), 20), c.blockOnDisk);
+            EXPECT_EQ(Le16(qvtest::ReadFile(env.dir / (std::string(c.name) + ".DBT")), 20),
+                      c.blockOnDisk);
         else
             EXPECT_FALSE(std::filesystem::exists(env.dir / (std::string(c.name) + ".DBT")));
 

@@ -13,16 +13,19 @@
 #include <utility>
 #include <vector>
 
-struct ExpectedField {
+struct ExpectedField
+{
     std::string name;
     char type;
     int len, dec;
 };
-struct ExpectedTag {
+struct ExpectedTag
+{
     std::string name, expression, filter;
     int unique, descending;
 };
-struct ExpectedTable {
+struct ExpectedTable
+{
     std::string name;
     std::vector<ExpectedField> fields;
     std::vector<ExpectedTag> tags;
@@ -54,14 +57,16 @@ inline std::vector<ExpectedTable> ExpectedTables()
                     break;
                 at = bar + 1;
             }
-            tables.back().tags.push_back({parts.at(0), parts.at(1), parts.at(2), std::stoi(parts.at(3)), std::stoi(parts.at(4))});
+            tables.back().tags.push_back({parts.at(0), parts.at(1), parts.at(2),
+                                          std::stoi(parts.at(3)), std::stoi(parts.at(4))});
         }
     }
     return tables;
 }
 
 // Appends one record with the given field texts; `deleted` marks it.
-inline void AppendRecord(const std::string& table, const std::vector<std::pair<const char*, std::string>>& values,
+inline void AppendRecord(const std::string& table,
+                         const std::vector<std::pair<const char*, std::string>>& values,
                          bool deleted = false)
 {
     CODE4 c4;

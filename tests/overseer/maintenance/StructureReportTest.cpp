@@ -1,6 +1,6 @@
 // The structure report of a small fixture directory against the reviewed DBSumm.txt.
-#include "MaintenanceTestUtil.h"
 #include "StructureReport.h"
+#include "MaintenanceTestUtil.h"
 #include "TableSchemas.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StructureReportTest : public ::testing::Test {
+class StructureReportTest : public ::testing::Test
+{
 protected:
     DataEnvironment env;
     std::string expected = qvtest::ReadFile(QV_MAINTENANCE_DATA "/DBSumm.txt");
@@ -34,13 +35,16 @@ protected:
         ASSERT_EQ(CreateCBKB(Path("CBKB").c_str()), 1);
         ASSERT_EQ(CreateCBEQHIST(Path("CBEQHIST").c_str()), 1);
         ASSERT_EQ(CreateCBTRANS(Path("CBTRANS").c_str()), 1);
-        AppendRecord(Path("CBTICK"), {{"TICKETNR", "000001"}, {"STATUS", "O"}, {"PROBLEM", "Printer\r\njams"}});
+        AppendRecord(Path("CBTICK"),
+                     {{"TICKETNR", "000001"}, {"STATUS", "O"}, {"PROBLEM", "Printer\r\njams"}});
         AppendRecord(Path("CBTICK"), {{"TICKETNR", "000002"}, {"STATUS", "C"}}, true);
         AppendRecord(Path("CBTICK"), {{"TICKETNR", "000003"}, {"USER_NAME", "Ren\xe9"}});
         AppendRecord(Path("CBUSER"), {{"NAME", "Ren\xe9"}, {"USERNUMBER", "000001"}});
         AppendRecord(Path("CBKB"), {{"CATEGORY", "Printing"}, {"PROBTEXT", "Paper jam"}});
-        AppendRecord(Path("CBTRANS"), {{"TRANS_ID", "1"}, {"LOC_ID", "HQ"}, {"CURDATE", "20261217"}});
-        AppendRecord(Path("CBTRANS"), {{"TRANS_ID", "2"}, {"LOC_ID", "HQ"}, {"CURDATE", "20261218"}});
+        AppendRecord(Path("CBTRANS"),
+                     {{"TRANS_ID", "1"}, {"LOC_ID", "HQ"}, {"CURDATE", "20261217"}});
+        AppendRecord(Path("CBTRANS"),
+                     {{"TRANS_ID", "2"}, {"LOC_ID", "HQ"}, {"CURDATE", "20261218"}});
         env.boxes.clear();
     }
     std::string Report() const { return qvtest::ReadFile(env.dir / "DBSumm.txt"); }
@@ -96,7 +100,8 @@ TEST_F(StructureReportTest, TheCommandLineWritesTheSameReportWithTheSettingsBloc
     const auto billing = qvtest::RunProcess({QV_QVTOOL, "structure", env.dir.str()});
     ASSERT_EQ(billing.exitCode, 0) << billing.output;
     EXPECT_EQ(Report(), expected);
-    EXPECT_EQ(billing.output, "Summary files written in " + (env.dir / "DBSumm.txt").string() + "\n");
+    EXPECT_EQ(billing.output,
+              "Summary files written in " + (env.dir / "DBSumm.txt").string() + "\n");
 }
 
 TEST_F(StructureReportTest, AMissingTableStopsTheReportAfterTheSectionsBeforeIt)
@@ -127,26 +132,27 @@ TEST_F(StructureReportTest, ASectionShowsBlanksForATagWithoutFilterAndNoTagsWith
     d4close(d4create(&c4, Path("ODD").c_str(), fields, tags));
     d4close(d4create(&c4, Path("PLAIN").c_str(), fields, nullptr));
 
-    const std::string head = "\r\n Field Information :             \r\n\r\n Name        type  len   dec  \r\n\r\n"
-                             "       CODE    C      4     0 \r\n"
-                             "     AMOUNT    N      9     2 \r\n"
-                             "\r\n\r\n\r\nIndexes\r\n";
+    const std::string head
+        = "\r\n Field Information :             \r\n\r\n Name        type  len   dec  \r\n\r\n"
+          "       CODE    C      4     0 \r\n"
+          "     AMOUNT    N      9     2 \r\n"
+          "\r\n\r\n\r\nIndexes\r\n";
     const std::string odd = "ODD\r\n\r\n"
                             " Data File:          ODD         \r\n"
                             " Alias    :          ODD         \r\n\r\n"
                             " Number of Records:       0     \r\n"
                             " Length of Record :      14      \r\n"
                             " Number of Fields :       2      \r\n"
-                            + head + "       CODE\r\n" + std::string(28, ' ') + "CODE\r\n" + std::string(36, ' ') + "\r\n"
-                            + "\r\n\r\n\r\n\r\n\r\n\r\n";
+        + head + "       CODE\r\n" + std::string(28, ' ') + "CODE\r\n" + std::string(36, ' ')
+        + "\r\n" + "\r\n\r\n\r\n\r\n\r\n\r\n";
     const std::string plain = "PLAIN\r\n\r\n"
                               " Data File:        PLAIN         \r\n"
                               " Alias    :        PLAIN         \r\n\r\n"
                               " Number of Records:       0     \r\n"
                               " Length of Record :      14      \r\n"
                               " Number of Fields :       2      \r\n"
-                              + head + "\r\n\r\n\r\n\r\n\r\n\r\n";
-    for (const auto& [name, want] : {std::pair{"ODD", odd}, std::pair{"PLAIN", plain}}) {
+        + head + "\r\n\r\n\r\n\r\n\r\n\r\n";
+    for (const auto& [name, want] : {std::pair {"ODD", odd}, std::pair {"PLAIN", plain}}) {
         const fs::path out = env.dir / "section.txt";
         std::FILE* file = std::fopen(out.c_str(), "wb");
         ASSERT_NE(file, nullptr);

@@ -1,7 +1,7 @@
 // The record tables' creators, checked through the engine, through independent dBASE readers
 // and through the behaviour their tags promise.
-#include "MaintenanceTestUtil.h"
 #include "TableSchemas.h"
+#include "MaintenanceTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ for name in names:
         print('tag %s|%s|%s|%d|%d|%d' % (tagname, expr, filt, 1 if head[8] & 0x40 else 0, 1 if head[8] & 0x08 else 0, keys))
 )";
 
-class TableSchemasTest : public ::testing::Test {
+class TableSchemasTest : public ::testing::Test
+{
 protected:
     DataEnvironment env;
     std::vector<ExpectedTable> expected = ExpectedTables();
@@ -49,8 +50,9 @@ TEST_F(TableSchemasTest, TheReviewedLayoutsHaveTheKnownFieldCounts)
     for (const auto& t : expected)
         counts.push_back({t.name, t.fields.size()});
     const std::vector<std::pair<std::string, size_t>> known = {
-        {"CBVEND", 35}, {"CBEQUP", 45}, {"CBCMPNT", 5}, {"CBLOC", 65},  {"CBTECH", 37},   {"CBUSER", 59},
-        {"CBTICK", 68}, {"CBARCH", 68}, {"CBKB", 10},   {"CBEQHIST", 14}, {"CBTRANS", 9},
+        {"CBVEND", 35}, {"CBEQUP", 45},   {"CBCMPNT", 5}, {"CBLOC", 65},
+        {"CBTECH", 37}, {"CBUSER", 59},   {"CBTICK", 68}, {"CBARCH", 68},
+        {"CBKB", 10},   {"CBEQHIST", 14}, {"CBTRANS", 9},
     };
     EXPECT_EQ(counts, known);
 }
@@ -110,10 +112,11 @@ TEST_F(TableSchemasTest, ANewDataDirectoryHoldsEveryTableEmptyWithItsFieldsAndTa
         args.push_back(t.name);
         want += "table " + t.name + " 0 0\n";
         for (const auto& f : t.fields)
-            want += "field " + f.name + " " + f.type + " " + std::to_string(f.len) + " " + std::to_string(f.dec) + "\n";
+            want += "field " + f.name + " " + f.type + " " + std::to_string(f.len) + " "
+                + std::to_string(f.dec) + "\n";
         for (const auto& g : t.tags)
-            want += "tag " + Upper(g.name) + "|" + g.expression + "|" + g.filter + "|" + (g.unique ? "1" : "0") + "|"
-                    + (g.descending ? "1" : "0") + "|0\n";
+            want += "tag " + Upper(g.name) + "|" + g.expression + "|" + g.filter + "|"
+                + (g.unique ? "1" : "0") + "|" + (g.descending ? "1" : "0") + "|0\n";
     }
     const auto read = qvtest::RunProcess(args);
     ASSERT_EQ(read.exitCode, 0) << read.output;
@@ -171,7 +174,8 @@ TEST_F(TableSchemasTest, TheTicketCreatorAlsoMakesTheArchiveUnderAnyName)
 
 TEST_F(TableSchemasTest, AFailedCreationIsReportedAndReturnedWithoutEndingTheProgram)
 {
-    struct Case {
+    struct Case
+    {
         int (*create)(const char*);
         const char* name;
         const char* message;
@@ -203,7 +207,8 @@ TEST_F(TableSchemasTest, AFailedCreationIsReportedAndReturnedWithoutEndingThePro
         EXPECT_EQ(env.boxes[0].text, c.message);
         EXPECT_EQ(env.boxes[0].caption, "Error");
         EXPECT_EQ(env.boxes[0].type, qv::data::kBoxError);
-        EXPECT_EQ(qvtest::ReadFile(env.dir / (std::string(c.name) + ".DBF")), before) << "not replaced";
+        EXPECT_EQ(qvtest::ReadFile(env.dir / (std::string(c.name) + ".DBF")), before)
+            << "not replaced";
         EXPECT_EQ(g_Code4().errorCode, 0);
     }
     // A folder that does not exist.
@@ -227,9 +232,11 @@ TEST_F(TableSchemasTest, TagsKeepOutDeletedClosedAndUneditedRecordsAndHonourUniq
 {
     ASSERT_EQ(CreateCBTICK(Path("CBTICK").c_str()), 1);
     ASSERT_EQ(CreateCBVEND(Path("CBVEND").c_str()), 1);
-    AppendRecord(Path("CBTICK"), {{"TICKETNR", "000001"}, {"STATUS", "O"}, {"PRIORITY", "1"}, {"EDITBY", "BOB"}});
+    AppendRecord(Path("CBTICK"),
+                 {{"TICKETNR", "000001"}, {"STATUS", "O"}, {"PRIORITY", "1"}, {"EDITBY", "BOB"}});
     AppendRecord(Path("CBTICK"), {{"TICKETNR", "000002"}, {"STATUS", "C"}, {"PRIORITY", "2"}});
-    AppendRecord(Path("CBTICK"), {{"TICKETNR", "000003"}, {"STATUS", "O"}, {"PRIORITY", "3"}}, true);
+    AppendRecord(Path("CBTICK"), {{"TICKETNR", "000003"}, {"STATUS", "O"}, {"PRIORITY", "3"}},
+                 true);
     AppendRecord(Path("CBVEND"), {{"NAME", "Acme"}, {"VENDOR_ID", "first"}});
     AppendRecord(Path("CBVEND"), {{"NAME", "Acme"}, {"VENDOR_ID", "second"}});
 
@@ -238,12 +245,13 @@ TEST_F(TableSchemasTest, TagsKeepOutDeletedClosedAndUneditedRecordsAndHonourUniq
     DATA4* tick = d4open(&c4, Path("CBTICK").c_str());
     ASSERT_NE(tick, nullptr);
     EXPECT_EQ(d4recCountDo2(tick), 3) << "the deleted record stays in the table";
-    EXPECT_EQ(TagWalk(tick, "TOpen"), (std::vector<long>{1}));
-    EXPECT_EQ(TagWalk(tick, "TEscal"), (std::vector<long>{1}));
-    EXPECT_EQ(TagWalk(tick, "TEDITBY"), (std::vector<long>{1}));
+    EXPECT_EQ(TagWalk(tick, "TOpen"), (std::vector<long> {1}));
+    EXPECT_EQ(TagWalk(tick, "TEscal"), (std::vector<long> {1}));
+    EXPECT_EQ(TagWalk(tick, "TEDITBY"), (std::vector<long> {1}));
     for (const auto& tag : expected[6].tags) {
         const auto recs = TagWalk(tick, tag.name.c_str());
-        EXPECT_EQ(std::count(recs.begin(), recs.end(), 3), 0) << tag.name << " holds the deleted ticket";
+        EXPECT_EQ(std::count(recs.begin(), recs.end(), 3), 0)
+            << tag.name << " holds the deleted ticket";
     }
     // A second ticket 000001 is refused through TNr.
     d4appendStart(tick, 0);
@@ -261,7 +269,7 @@ TEST_F(TableSchemasTest, TagsKeepOutDeletedClosedAndUneditedRecordsAndHonourUniq
     d4tagSelect(vend, d4tag(vend, "VENDNAME"));
     ASSERT_EQ(d4seek(vend, "Acme"), 0);
     EXPECT_EQ(Upper(f4str(d4field(vend, "VENDOR_ID"))).substr(0, 5), "FIRST");
-    EXPECT_EQ(TagWalk(vend, "VENDNAME"), (std::vector<long>{1}));
+    EXPECT_EQ(TagWalk(vend, "VENDNAME"), (std::vector<long> {1}));
     d4close(vend);
 }
 
