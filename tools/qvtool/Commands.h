@@ -7,3 +7,12 @@
 using Args = std::vector<std::string>;
 
 int DumpTable(const Args& args);
+int CreateData(const Args& args);
+int Structure(const Args& args);
+
+// Points the data directory and the table folder at `dir`; false, after a message, when the
+// folder name is too long.
+bool SetDataFolders(const std::string& dir);
+// The data layer's messages go to the console: information to standard output, the rest to
+// standard error.
+void UseConsoleMessages();

@@ -1,5 +1,7 @@
 // qvtool: the developer's and administrator's command line for headless jobs on a data directory.
 #include "Commands.h"
+#include "DataMessages.h"
+#include "DeskPaths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,7 +10,8 @@
 
 namespace {
 
-struct Command {
+struct Command
+{
     const char* name;
     const char* usage;
     const char* summary;
@@ -20,6 +23,8 @@ int Help(const Args&);
 const Command kCommands[] = {
     {"help", "", "list the subcommands", Help},
     {"dump", "TABLE", "print a table's structure and records", DumpTable},
+    {"create-data", "DIR", "create a data directory with every table, empty", CreateData},
+    {"structure", "DIR", "write the structure report DIR/DBSumm.txt", Structure},
 };
 
 int Help(const Args&)
@@ -33,6 +38,28 @@ int Help(const Args&)
 }
 
 } // namespace
+
+bool SetDataFolders(const std::string& dir)
+{
+    if (dir.size() >= sizeof g_szDataDir) {
+        std::fprintf(stderr, "qvtool: the folder name is longer than %zu characters\n",
+                     sizeof g_szDataDir - 1);
+        return false;
+    }
+    std::snprintf(g_szDataDir, sizeof g_szDataDir, "%s", dir.c_str());
+    std::snprintf(g_szTableDir, sizeof g_szTableDir, "%s", dir.c_str());
+    return true;
+}
+
+void UseConsoleMessages()
+{
+    qv::data::SetMessageHandler([](const std::string& text, const std::string& caption,
+                                   unsigned type) {
+        std::FILE* out = type == qv::data::kBoxInformation ? stdout : stderr;
+        std::fprintf(out, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+        return 1;
+    });
+}
 
 int main(int argc, char** argv)
 {

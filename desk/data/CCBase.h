@@ -1,0 +1,89 @@
+// The base of every table record class: one table of the table folder with its production
+// index, opened on demand in the record tables' engine context, fields reached by their
+// position in the table's field list, and the append and rewrite frames that derived classes
+// fill through getCB and putCB.
+#pragma once
+
+#include "COleDateTime.h"
+#include "d4all.h"
+
+#include <cstddef>
+#include <string>
+
+class CCBase
+{
+public:
+    CCBase();
+    virtual ~CCBase();
+    CCBase(const CCBase&) = delete;
+    CCBase& operator=(const CCBase&) = delete;
+
+    // Reads the current record into the record buffer; 1 when read.
+    virtual int getCB(DATA4* table);
+    // Assigns the record buffer to the fields of the current record.
+    virtual void putCB(DATA4* table);
+    // Appends the record buffer; the engine's append result (0 when appended). A derived class
+    // returns AppendFromBuffer() unless it appends in its own way.
+    virtual int AddRec();
+    // Rewrites the current record from the buffer; 0 when written. A derived class returns
+    // RewriteFromBuffer() unless it writes in its own way.
+    virtual int Update();
+
+    // Opening and order. A derived constructor sets the alias and the default tag.
+    void BuildPaths();
+    int Open(const std::string& alias);
+    int EnsureOpen();
+    int SelectTag(const char* name);
+    int Close();
+    void CloseTable();
+    int Create(const char* name, const FIELD4INFO* fields, const TAG4INFO* tags);
+    void Refresh();
+
+    // Records.
+    int ReadRecord(long recNo);
+    int GetRecCount();
+    int ReadNext(int next);
+    void DeleteRecord(long recNo);
+    void ShowRecordNotFound();
+
+    // Fields by their 1-based position in the field list.
+    void GetFieldText(DATA4* table, int n, size_t size, char* buffer);
+    std::string GetFieldCString(DATA4* table, int n);
+    void GetFieldString(DATA4* table, int n, char* buffer);
+    long GetFieldLong(DATA4* table, int n);
+    long GetFieldLongInto(DATA4* table, int n, long* out);
+    void SetFieldText(DATA4* table, int n, const char* text);
+    void SetFieldCString(DATA4* table, int n, const std::string& text);
+    void SetFieldLong(DATA4* table, int n, long value);
+    int CompareField(const char* text, int n);
+
+    // Stored date texts "YYYYMMDD" and time texts "HHMM".
+    static int DateFromText(COleDateTime& date, const char* text);
+    static int DateTimeFromText(COleDateTime& date, const char* dateText, const char* timeText);
+    static int DateToText(const COleDateTime& date, char* buffer);
+
+    DATA4* Table() const { return m_pTable; }
+    INDEX4* Index() const { return m_pIndex; }
+    int IsOpen() const { return m_nOpen; }
+    const std::string& Alias() const { return m_strAlias; }
+    const std::string& TablePath() const { return m_strTablePath; }
+    const std::string& FilePath() const { return m_strFilePath; }
+    const std::string& TableDir() const { return m_strTableDir; }
+    const std::string& DefaultTag() const { return m_strDefaultTag; }
+    const std::string& CurrentTag() const { return m_strCurrentTag; }
+
+protected:
+    // The append and rewrite frames shared by the table classes.
+    int AppendFromBuffer();
+    int RewriteFromBuffer();
+
+    DATA4* m_pTable = nullptr;
+    INDEX4* m_pIndex = nullptr;
+    int m_nOpen = 0;
+    std::string m_strTablePath; // table folder, one separator, alias; no extension
+    std::string m_strFilePath; // table path plus ".dbf"
+    std::string m_strTableDir; // copy of g_szTableDir
+    std::string m_strAlias; // set by the derived constructor
+    std::string m_strDefaultTag; // selected after each open; empty: record-number order
+    std::string m_strCurrentTag; // the tag selected last; empty: record-number order
+};

@@ -1,0 +1,81 @@
+#include "DeskPaths.h"
+
+#include "QuickFind.h"
+
+#include <cstring>
+
+char g_szDataDir[260];
+char g_szTableDir[260];
+char g_szProgramDir[260];
+QuickFindState g_QuickFind;
+
+namespace {
+
+constexpr size_t kPathBuffer = 260;
+
+int MakePath(const char* folder, char* buffer, size_t size)
+{
+    const std::string path = FolderWithSeparator(folder) + buffer;
+    if (path.size() + 1 > kPathBuffer || path.size() + 1 > size)
+        return 0;
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return 1;
+}
+
+} // namespace
+
+std::string FolderWithSeparator(const char* folder)
+{
+    std::string text = folder ? folder : "";
+    if (text.empty() || (text.back() != '\\' && text.back() != '/'))
+        text += '\\';
+    return text;
+}
+
+void PrefixDataFolder(std::string& name)
+{
+    name.insert(0, FolderWithSeparator(g_szDataDir));
+}
+
+void PrefixProgramFolder(std::string& name)
+{
+    name.insert(0, FolderWithSeparator(g_szProgramDir));
+}
+
+void PrefixTableFolder(std::string& name)
+{
+    name.insert(0, FolderWithSeparator(g_szTableDir));
+}
+
+int MakeDataPath(char* buffer, size_t size)
+{
+    return MakePath(g_szDataDir, buffer, size);
+}
+
+int MakeTablePath(char* buffer, size_t size)
+{
+    return MakePath(g_szTableDir, buffer, size);
+}
+
+void SplitSortCode(int code, int& column, int& descending, int coded)
+{
+    if (coded && code >= 0) {
+        column = code / 2;
+        descending = code & 1;
+    } else {
+        column = code;
+        descending = 0;
+    }
+}
+
+void ResetQuickFind()
+{
+    for (char* text : {g_QuickFind.szAssignTo, g_QuickFind.szPriority, g_QuickFind.szStatus,
+                       g_QuickFind.szCategory, g_QuickFind.szProduct, g_QuickFind.szSymptom,
+                       g_QuickFind.szResCode, g_QuickFind.szDepartment, g_QuickFind.szEquipType,
+                       g_QuickFind.szCompType, g_QuickFind.szEquipNr, g_QuickFind.szCompID,
+                       g_QuickFind.szCompSerNo})
+        text[0] = '\0';
+    g_QuickFind.nListMode = 0;
+    g_QuickFind.nRecordKind = 0;
+}

@@ -1,0 +1,42 @@
+// The three folders every file is reached through, the functions that put one of them in front
+// of a file name, and two small helpers of the grids and views.
+//
+// Joined paths keep the stored form (a backslash between folder and name); the engine and the
+// host-path helper turn them into host paths.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Folder texts of at most 259 characters, with or without a closing separator.
+extern char g_szDataDir[260]; // the data directory chosen at login
+extern char g_szTableDir[260]; // where the record tables are opened and created
+extern char g_szProgramDir[260];
+
+void PrefixDataFolder(std::string& name);
+void PrefixProgramFolder(std::string& name);
+void PrefixTableFolder(std::string& name);
+
+// Replace the buffer's name by folder, backslash, name. 1 when done; 0, with the buffer
+// unchanged, when the path with its NUL needs more than 260 bytes or more than `size`.
+int MakeDataPath(char* buffer, size_t size);
+int MakeTablePath(char* buffer, size_t size);
+template<size_t N> int MakeDataPath(char (&buffer)[N])
+{
+    return MakeDataPath(buffer, N);
+}
+template<size_t N> int MakeTablePath(char (&buffer)[N])
+{
+    return MakeTablePath(buffer, N);
+}
+
+// The folder with one closing separator: a backslash appended unless it ends in one already
+// (a slash counts too, for host folders); an empty folder gives a lone backslash.
+std::string FolderWithSeparator(const char* folder);
+
+// A sort code carries a column and, when coded, a direction: column = code / 2, descending =
+// code & 1. Uncoded or negative codes are a plain ascending column.
+void SplitSortCode(int code, int& column, int& descending, int coded);
+
+// Clears every quick-find criterion, so the next view load applies none.
+void ResetQuickFind();

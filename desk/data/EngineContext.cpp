@@ -1,0 +1,7 @@
+#include "EngineContext.h"
+
+CODE4& g_Code4()
+{
+    static CODE4 context;
+    return context;
+}

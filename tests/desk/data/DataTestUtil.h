@@ -1,0 +1,65 @@
+// Shared pieces of the data layer's tests: the record tables' context and the data layer's
+// message boxes recorded instead of shown, and the table folder pointed at a fresh folder.
+#pragma once
+
+#include "DataMessages.h"
+#include "DeskPaths.h"
+#include "EngineContext.h"
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct RecordedMessage
+{
+    std::string text;
+    std::string caption;
+    unsigned type;
+};
+
+class DataEnvironment
+{
+public:
+    qvtest::TempDir dir;
+    std::vector<RecordedMessage> boxes;
+    std::vector<std::string> engineMessages;
+    std::vector<int> exits;
+
+    DataEnvironment()
+    {
+        CODE4& c4 = g_Code4();
+        code4initUndo(&c4);
+        c4.messageHandler
+            = [this](int, const std::string& text) { engineMessages.push_back(text); };
+        c4.exitHandler = [this](int code) { exits.push_back(code); };
+        c4.lockWaitMs = 2000;
+        m_previous = qv::data::SetMessageHandler(
+            [this](const std::string& text, const std::string& caption, unsigned type) {
+                boxes.push_back({text, caption, type});
+                return 1;
+            });
+        SetFolder(g_szTableDir, dir.str());
+        SetFolder(g_szDataDir, dir.str());
+    }
+    ~DataEnvironment()
+    {
+        CODE4& c4 = g_Code4();
+        code4initUndo(&c4);
+        c4.messageHandler = nullptr;
+        c4.exitHandler = nullptr;
+        code4initLow(&c4);
+        qv::data::SetMessageHandler(std::move(m_previous));
+        g_szTableDir[0] = g_szDataDir[0] = '\0';
+    }
+    DataEnvironment(const DataEnvironment&) = delete;
+    DataEnvironment& operator=(const DataEnvironment&) = delete;
+
+    static void SetFolder(char (&folder)[260], const std::string& text)
+    {
+        std::snprintf(folder, sizeof folder, "%s", text.c_str());
+    }
+
+private:
+    qv::data::MessageHandler m_previous;
+};
