@@ -1,5 +1,6 @@
 #include "Bytes4.h"
 #include "Data4.h"
+#include "Paths.h"
 #include "Undo4.h"
 
 #include <algorithm>
@@ -380,7 +381,7 @@ DATA4* d4open(CODE4* c4, const char* name)
     auto d4 = std::make_unique<DATA4>();
     d4->c4 = c4;
     d4->alias = BaseName(base);
-    d4->dbfPath = dbase::ResolvePathCase(base + ".dbf");
+    d4->dbfPath = qv::os::ResolvePath(base + ".dbf").string();
     if (d4->dbf.Open(d4->dbfPath) != 0) {
         OpenError(c4, e4open, base);
         return nullptr;
@@ -408,14 +409,14 @@ DATA4* d4open(CODE4* c4, const char* name)
     const bool hasMemoFields = std::any_of(d4->fields.begin(), d4->fields.end(),
                                            [](const FIELD4& f) { return f.IsMemo(); });
     if (hasMemoFields) {
-        const std::string dbt = dbase::ResolvePathCase(base + ".dbt");
+        const std::string dbt = qv::os::ResolvePath(base + ".dbt").string();
         if (int rc = d4->memo.Open(dbt); rc != 0) {
             OpenError(c4, rc, dbt);
             return nullptr;
         }
     }
     if (header[28] == 1) {
-        const std::string mdx = dbase::ResolvePathCase(base + ".mdx");
+        const std::string mdx = qv::os::ResolvePath(base + ".mdx").string();
         if (int rc = dbase::IndexOpen(d4.get(), mdx, d4->index); rc != 0) {
             OpenError(c4, rc == e4open ? e4open : e4index, mdx);
             return nullptr;
@@ -430,14 +431,11 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fieldInfo, const 
         error4(c4, e4create, name ? name : "");
         return nullptr;
     }
-    const std::string base = StripDbfExtension(name);
-    std::string path = dbase::WithExtension(base, ".dbf");
-    for (char& c : path) {
-        if (c == '\\')
-            c = '/';
-    }
+    // The folder as it is on disk, the name as given.
+    const std::string base = qv::os::ResolvePath(StripDbfExtension(name)).string();
+    const std::string path = dbase::WithExtension(base, ".dbf");
     // Refuse to replace a table, whatever the case of its file name.
-    if (const std::string existing = dbase::ResolvePathCase(base + ".dbf"); ::access(existing.c_str(), F_OK) == 0) {
+    if (qv::os::FindExisting(base + ".dbf")) {
         error4(c4, e4create, path + "\nthe table exists already");
         return nullptr;
     }
@@ -510,30 +508,20 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fieldInfo, const 
     }
     if (hasMemo) {
         const std::string dbt = dbase::WithExtension(base, ".dbt");
-        std::string dbtHost = dbt;
-        for (char& c : dbtHost) {
-            if (c == '\\')
-                c = '/';
-        }
-        if (!d4->memo.Create(dbtHost, BaseName(base), c4->memSizeMemo)) {
-            error4(c4, e4create, dbtHost);
+        if (!d4->memo.Create(dbt, BaseName(base), c4->memSizeMemo)) {
+            error4(c4, e4create, dbt);
             d4->dbf.Close();
             ::unlink(path.c_str());
             return nullptr;
         }
     }
     if (tags && tags[0].name) {
-        std::string mdx = dbase::WithExtension(base, ".mdx");
-        for (char& c : mdx) {
-            if (c == '\\')
-                c = '/';
-        }
-        if (dbase::IndexCreate(d4.get(), mdx, tags, d4->index) != 0) {
+        if (dbase::IndexCreate(d4.get(), dbase::WithExtension(base, ".mdx"), tags, d4->index) != 0) {
             d4->dbf.Close();
             d4->memo.Close();
             ::unlink(path.c_str());
             if (hasMemo)
-                ::unlink(dbase::WithExtension(path.substr(0, path.size() - 4), ".dbt").c_str());
+                ::unlink(dbase::WithExtension(base, ".dbt").c_str());
             return nullptr;
         }
     }

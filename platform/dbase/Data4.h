@@ -75,9 +75,6 @@ struct DATA4 {
 
 namespace dbase {
 
-// A path given with backslashes or in another case than the file on disk: resolved component by
-// component against what exists. Returns the path unchanged when nothing matches.
-std::string ResolvePathCase(const std::string& path);
 // The name with the extension, upper-case when the base name has no lower-case letters.
 std::string WithExtension(const std::string& base, const char* ext);
 
