@@ -543,7 +543,8 @@ void IndexRefresh(INDEX4* ix)
 {
     if (ix->writing || !ix->epochKnown)
         return;
-    MirrorGuard guard(ix->file, 0, kIndexMirrorLen, false);
+    // No lock is needed to look at the counter: a value read while it changes only drops the
+    // blocks early, or shows the state just before the change; blocks themselves are read locked.
     const uint32_t counter = ReadCounter(ix);
     if (counter != ix->epoch)
         DropBlocks(ix, counter);
@@ -624,9 +625,20 @@ int IndexBeginWrite(INDEX4* ix)
 void IndexEndWrite(INDEX4* ix)
 {
     bool ok = true;
+    // Blocks that lie next to each other (the tag headers, above all) go out in one write.
     std::sort(ix->dirty.begin(), ix->dirty.end());
-    for (uint32_t page : ix->dirty)
-        ok &= ix->file.Write(static_cast<int64_t>(page) * kPage, ix->blocks[page].data(), ix->blockSize);
+    const uint32_t pagesPerBlock = static_cast<uint32_t>(ix->blockSize / kPage);
+    std::vector<unsigned char> run;
+    for (size_t i = 0; i < ix->dirty.size();) {
+        const uint32_t first = ix->dirty[i];
+        run.clear();
+        do {
+            const auto& block = ix->blocks[ix->dirty[i]];
+            run.insert(run.end(), block.begin(), block.end());
+            ++i;
+        } while (i < ix->dirty.size() && ix->dirty[i] == ix->dirty[i - 1] + pagesPerBlock);
+        ok &= ix->file.Write(static_cast<int64_t>(first) * kPage, run.data(), run.size());
+    }
     // Page count, change counter and the dirty mark in one write: bytes 32 to 47.
     unsigned char b[16] = {};
     ix->file.Read(kPageCountAt, b, sizeof b);
