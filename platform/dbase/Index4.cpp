@@ -780,6 +780,46 @@ std::unique_ptr<TAG4> MakeTag(DATA4* d4, const TAG4INFO& info, std::string& erro
     return tag;
 }
 
+// Sorts a tag's collected keys into tag order. Character keys compare first by their leading
+// eight bytes as one number, which settles most comparisons without touching the key bytes.
+void SortKeys(const TAG4* tag, BuiltTag& b)
+{
+    const size_t len = static_cast<size_t>(tag->keyLen);
+    struct Item {
+        uint64_t prefix;
+        uint32_t index;
+    };
+    std::vector<Item> items(b.recs.size());
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        uint64_t prefix = 0;
+        if (tag->keyType == 'C') {
+            for (size_t k = 0; k < 8; ++k)
+                prefix = prefix << 8 | (k < len ? b.keys[i * len + k] : 0);
+            if (tag->descending)
+                prefix = ~prefix;
+        }
+        items[i] = {prefix, i};
+    }
+    std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
+        if (x.prefix != y.prefix)
+            return x.prefix < y.prefix;
+        const int c = tag->Compare(&b.keys[x.index * len], &b.keys[y.index * len], tag->keyLen);
+        return c != 0 ? c < 0 : b.recs[x.index] < b.recs[y.index];
+    });
+    BuiltTag sorted;
+    sorted.keys.reserve(b.keys.size());
+    sorted.recs.reserve(b.recs.size());
+    for (const Item& item : items) {
+        const unsigned char* k = &b.keys[item.index * len];
+        // Unique tags keep the first record of equal keys, as a rebuild always has.
+        if (tag->unique && !sorted.recs.empty() && tag->Compare(&sorted.keys[sorted.keys.size() - len], k, tag->keyLen) == 0)
+            continue;
+        sorted.keys.insert(sorted.keys.end(), k, k + len);
+        sorted.recs.push_back(b.recs[item.index]);
+    }
+    b = std::move(sorted);
+}
+
 // Every passing record's key, sorted in tag order; later duplicates left out of unique tags.
 std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags)
 {
@@ -788,9 +828,12 @@ std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags)
     unsigned char head[8];
     if (d4->dbf.Read(0, head, 8))
         count = static_cast<long>(Get32(head + 4));
+    for (size_t t = 0; t < tags.size(); ++t) {
+        built[t].keys.reserve(static_cast<size_t>(count) * static_cast<size_t>(tags[t]->keyLen));
+        built[t].recs.reserve(static_cast<size_t>(count));
+    }
     const long batch = std::max<long>(1, (1 << 20) / d4->recLen);
     std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
-    std::string key;
     for (long first = 1; first <= count; first += batch) {
         const long n = std::min(batch, count - first + 1);
         {
@@ -801,36 +844,24 @@ std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags)
         for (long i = 0; i < n; ++i) {
             const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
             for (size_t t = 0; t < tags.size(); ++t) {
-                if (!tags[t]->KeyOf(rec, key))
+                const TAG4* tag = tags[t];
+                if (tag->filter && !tag->filter->EvalLog(rec))
                     continue;
-                built[t].keys.insert(built[t].keys.end(), key.begin(), key.end());
+                auto& keys = built[t].keys;
+                const size_t at = keys.size();
+                keys.resize(at + static_cast<size_t>(tag->keyLen));
+                if (tag->keyType == 'C') {
+                    tag->expr->EvalChar(rec, reinterpret_cast<char*>(&keys[at]));
+                } else {
+                    const std::string key = tag->Key(rec);
+                    std::memcpy(&keys[at], key.data(), key.size());
+                }
                 built[t].recs.push_back(static_cast<uint32_t>(first + i));
             }
         }
     }
-    for (size_t t = 0; t < tags.size(); ++t) {
-        TAG4* tag = tags[t];
-        BuiltTag& b = built[t];
-        const size_t len = static_cast<size_t>(tag->keyLen);
-        std::vector<uint32_t> order(b.recs.size());
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-            const int c = tag->Compare(&b.keys[x * len], &b.keys[y * len], tag->keyLen);
-            return c != 0 ? c < 0 : b.recs[x] < b.recs[y];
-        });
-        BuiltTag sorted;
-        sorted.keys.reserve(b.keys.size());
-        sorted.recs.reserve(b.recs.size());
-        for (uint32_t i : order) {
-            const unsigned char* k = &b.keys[i * len];
-            if (tag->unique && !sorted.recs.empty()
-                && tag->Compare(&sorted.keys[sorted.keys.size() - len], k, tag->keyLen) == 0)
-                continue;
-            sorted.keys.insert(sorted.keys.end(), k, k + len);
-            sorted.recs.push_back(b.recs[i]);
-        }
-        b = std::move(sorted);
-    }
+    for (size_t t = 0; t < tags.size(); ++t)
+        SortKeys(tags[t], built[t]);
     return built;
 }
 
@@ -913,14 +944,6 @@ bool WriteIndexFile(INDEX4* ix, const std::vector<BuiltTag>& built, uint32_t cou
         tag->headerPage = nextPage;
         nextPage += pagesPerBlock;
     }
-    std::vector<unsigned char> tagHeaders(static_cast<size_t>(bs) * ix->tags.size(), 0);
-    std::vector<unsigned char> nodes;
-    const uint32_t firstNodePage = nextPage;
-    for (size_t t = 0; t < ix->tags.size(); ++t) {
-        TAG4* tag = ix->tags[t].get();
-        const uint32_t root = WriteTree(ix, tag, built[t], nextPage, nodes);
-        TagHeaderBlock(tag, root, !built[t].recs.empty(), tagHeaders.data() + t * static_cast<size_t>(bs), bs);
-    }
 
     header[0] = 2;
     TodayYmd(&header[1]);
@@ -934,7 +957,6 @@ bool WriteIndexFile(INDEX4* ix, const std::vector<BuiltTag>& built, uint32_t cou
     header[25] = 48;
     Put16(&header[26], 32);
     Put16(&header[28], static_cast<uint16_t>(ix->tags.size()));
-    Put32(&header[kPageCountAt], nextPage);
     Put32(&header[kChangeCounterAt], counter);
     TodayYmd(&header[44]);
     header[529] = 0x01;
@@ -964,14 +986,27 @@ bool WriteIndexFile(INDEX4* ix, const std::vector<BuiltTag>& built, uint32_t cou
             at = link - 1u;
         }
     }
-    // Written over the old file, marked dirty until the end: a crash at any point leaves a file
-    // whose tag definitions still read and that the next user rebuilds.
+    // Written over the old file and marked dirty until the end: a crash at any point leaves a
+    // file whose tag definitions still read and that the next user rebuilds.
     header[kDirtyAt] = 1;
-    const unsigned char clean = 0;
-    bool ok = ix->file.Write(0, header.data(), header.size())
-              && ix->file.Write(static_cast<int64_t>(kHeaderBytes), tagHeaders.data(), tagHeaders.size())
-              && ix->file.Write(static_cast<int64_t>(firstNodePage) * kPage, nodes.data(), nodes.size())
-              && ix->file.Truncate(static_cast<int64_t>(nextPage) * kPage) && ix->file.Write(kDirtyAt, &clean, 1);
+    bool ok = ix->file.Write(0, header.data(), header.size());
+    std::vector<unsigned char> tagHeaders(static_cast<size_t>(bs) * ix->tags.size(), 0);
+    std::vector<unsigned char> nodes;
+    for (size_t t = 0; ok && t < ix->tags.size(); ++t) {
+        TAG4* tag = ix->tags[t].get();
+        const uint32_t first = nextPage;
+        nodes.clear();
+        const uint32_t root = WriteTree(ix, tag, built[t], nextPage, nodes);
+        ok = ix->file.Write(static_cast<int64_t>(first) * kPage, nodes.data(), nodes.size());
+        TagHeaderBlock(tag, root, !built[t].recs.empty(), tagHeaders.data() + t * static_cast<size_t>(bs), bs);
+    }
+    // Page count, change counter, date and the clean mark: bytes 32 to 47 in one write.
+    unsigned char tail[16];
+    std::memcpy(tail, &header[kPageCountAt], sizeof tail);
+    Put32(tail, nextPage);
+    tail[kDirtyAt - kPageCountAt] = 0;
+    ok = ok && ix->file.Write(static_cast<int64_t>(kHeaderBytes), tagHeaders.data(), tagHeaders.size())
+         && ix->file.Truncate(static_cast<int64_t>(nextPage) * kPage) && ix->file.Write(kPageCountAt, tail, sizeof tail);
     DropBlocks(ix, counter);
     return ok;
 }
