@@ -1,7 +1,7 @@
 // The mixin second base of the desk program's table classes and dialogs: shared utilities that
 // any derived object can call, and that keep no state between calls. These are the members
-// without a window (text stamps, the date-time parser, small text helpers); those that work on a
-// window come with the shell.
+// without a window (text stamps, the date-time parser, small text helpers, the technician
+// password code); those that work on a window come with the shell.
 #pragma once
 
 #include "COleDateTime.h"
@@ -56,4 +56,19 @@ public:
     // Removes trailing blanks and returns 1; a text longer than maxLength is left unchanged
     // and gives 0.
     static int TrimTrailingBlanks(std::string& text, size_t maxLength);
+
+    // The technician password code, kept in the 20-character PW field: 19 capital letters, the
+    // first 15 derived from the password salted with the technician id, the last four carrying
+    // the security level (0 the most privileged, 9 the least) bound to the first 15.
+    //
+    // The 20-letter code of an id (its first four characters, trailing blanks ignored) and a
+    // password; slow on purpose (a key derivation of about 50 ms). Throws std::runtime_error
+    // when the derivation cannot run (memory exhausted), rather than give a weak code.
+    static void EncodePassword(std::string_view id, std::string_view password, char (&code)[21]);
+    // Writes the level into positions 15 to 18 and ends the code there; 1 when written, 0 (code
+    // unchanged) for a level outside 0-9 or a code without its 15 letters.
+    static int EncodeSecurityLevel(int level, char (&code)[21]);
+    // The level a stored code carries: 9 for an empty code, -1 when the code carries none (it
+    // was altered, or never given a level).
+    static int DecodeSecurityLevel(std::string_view code);
 };
