@@ -35,15 +35,14 @@ int DigitsAt(std::string_view text, size_t pos, size_t count, int* read = nullpt
     return value;
 }
 
-// Leading blanks, then digits; as far as the digits go.
+// Leading blanks, then digits as far as they go; callers pass at most eight characters.
 long NumberOf(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
     long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 100000;
-         ++i)
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
         value = value * 10 + (text[i] - '0');
     return value;
 }
