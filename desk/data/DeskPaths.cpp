@@ -22,6 +22,12 @@ int MakePath(const char* folder, char* buffer, size_t size)
     return 1;
 }
 
+// A slash counts as a backslash, for host folders.
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
 } // namespace
 
 std::string FolderWithSeparator(const char* folder)
@@ -55,6 +61,26 @@ int MakeDataPath(char* buffer, size_t size)
 int MakeTablePath(char* buffer, size_t size)
 {
     return MakePath(g_szTableDir, buffer, size);
+}
+
+std::string BuildPath(std::string_view folder, std::string_view name)
+{
+    if (folder.size() < 3 || name.empty())
+        return {};
+    std::string path(folder);
+    if (!IsSeparator(path.back()))
+        path += '\\';
+    return path += name;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name)
+{
+    if (name.size() < 2)
+        return {};
+    std::string path(folder);
+    if (!((!path.empty() && IsSeparator(path.back())) || IsSeparator(name.front())))
+        path += '\\';
+    return path += name;
 }
 
 void SplitSortCode(int code, int& column, int& descending, int coded)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Folder texts of at most 259 characters, with or without a closing separator.
 extern char g_szDataDir[260]; // the data directory chosen at login
@@ -33,6 +34,14 @@ template<size_t N> int MakeTablePath(char (&buffer)[N])
 // The folder with one closing separator: a backslash appended unless it ends in one already
 // (a slash counts too, for host folders); an empty folder gives a lone backslash.
 std::string FolderWithSeparator(const char* folder);
+
+// Folder and file name joined by one backslash: folder + name when the folder ends with a
+// backslash, else folder + "\\" + name. BuildPath gives an empty text for a folder shorter than
+// 3 characters or an empty name; JoinPath also joins directly when the name begins with a
+// backslash, and gives an empty text for a name shorter than 2 characters. A slash counts as a
+// backslash, for host folders.
+std::string BuildPath(std::string_view folder, std::string_view name);
+std::string JoinPath(std::string_view folder, std::string_view name);
 
 // A sort code carries a column and, when coded, a direction: column = code / 2, descending =
 // code & 1. Uncoded or negative codes are a plain ascending column.

@@ -97,3 +97,34 @@ TEST(DeskPaths, ResetQuickFindClearsEveryCriterion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DeskPaths, BuildPathAndJoinPathPutOneBackslashBetween)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* name;
+        const char* built;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"F:\\DATA", "ISHDR.FLE", "F:\\DATA\\ISHDR.FLE", "F:\\DATA\\ISHDR.FLE"},
+        {"F:\\DATA\\", "ISHDR.FLE", "F:\\DATA\\ISHDR.FLE", "F:\\DATA\\ISHDR.FLE"},
+        {"C:\\", "X.TXT", "C:\\X.TXT", "C:\\X.TXT"},
+        {"C:", "X.TXT", "", "C:\\X.TXT"}, // too short a folder to build on
+        {"F:\\DATA", "\\ISHDR.FLE", "F:\\DATA\\\\ISHDR.FLE", "F:\\DATA\\ISHDR.FLE"},
+        {"F:\\DATA", "X", "F:\\DATA\\X", ""}, // too short a name to join
+        {"F:\\DATA", "", "", ""},
+        {"/srv/qv/", "ISHDR.FLE", "/srv/qv/ISHDR.FLE", "/srv/qv/ISHDR.FLE"},
+        {"", "ISHDR.FLE", "", "\\ISHDR.FLE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.folder << "\" + \"" << c.name << '"');
+        EXPECT_EQ(BuildPath(c.folder, c.name), c.built);
+        EXPECT_EQ(JoinPath(c.folder, c.name), c.joined);
+    }
+}
+
+} // namespace
