@@ -373,7 +373,10 @@ bool CRegistryKey::WriteValue(const CRegistryValue& value)
     if (onDemand)
         m_hKey = OpenHandle(m_strPath.c_str(), m_hParent, KEY_SET_VALUE, false);
     bool written = false;
-    if (m_hKey && (m_hKey->access & KEY_SET_VALUE)) {
+    // The store keeps keys and values in one path; a separator would make a value a key.
+    const bool plainName
+        = !value.m_strName.empty() && value.m_strName.find_first_of("/\\") == std::string::npos;
+    if (plainName && m_hKey && (m_hKey->access & KEY_SET_VALUE)) {
         QVariant stored;
         switch (value.m_nType) {
         case REG_SZ:

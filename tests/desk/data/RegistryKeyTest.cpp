@@ -187,6 +187,20 @@ TEST_F(RegistryKeyTest, ASetWhileTheKeyIsClosedChangesOnlyTheCache)
     EXPECT_EQ(again.GetValueCount(), 0u);
 }
 
+TEST_F(RegistryKeyTest, NamesThatWouldBeKeysAreNotWritten)
+{
+    CRegistryKey key(REGKEY_CREATE);
+    ASSERT_TRUE(key.Open(kKey, HKEY_CURRENT_USER, KEY_ALL_ACCESS));
+    for (const char* name : {"a/b", "a\\b", ""}) {
+        EXPECT_FALSE(key.GetValue(name).SetString("x")) << name;
+        EXPECT_STREQ(key.GetValue(name).GetString(), "x") << "kept in the cache";
+    }
+    CRegistryKey again;
+    ASSERT_TRUE(again.Open(kKey, HKEY_CURRENT_USER, KEY_READ));
+    EXPECT_EQ(again.GetValueCount(), 0u);
+    EXPECT_FALSE(KeyExists((std::string(kKey) + "\\a").c_str(), HKEY_CURRENT_USER));
+}
+
 TEST_F(RegistryKeyTest, WithoutTheSetValueRightNothingIsWritten)
 {
     CRegistryKey key(REGKEY_CREATE);
