@@ -288,7 +288,6 @@ bool CRegistryKey::Open(const char* path, HKEY parent, uint32_t access, int reop
         access = KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY;
     if (m_nFlags & REGKEY_CREATE)
         access |= KEY_CREATE_SUB_KEY;
-    m_access = access;
     m_hKey = OpenHandle(m_strPath.c_str(), m_hParent, access, m_nFlags & REGKEY_CREATE);
     if (!m_hKey)
         return false;

@@ -102,6 +102,7 @@ public:
     // Opens (or, with REGKEY_CREATE, creates) the key at `path` under `parent`. A first open
     // (reopen 0) remembers path and parent, drops the cache when the path differs, and loads
     // every value. True when the key was opened and, on a first open, its values loaded.
+    // With REGKEY_ON_DEMAND the key is closed again once loaded; each access opens it anew.
     bool Open(const char* path, HKEY parent, uint32_t access, int reopen = 0);
     void Close();
     bool IsOpen() const { return m_hKey != nullptr; }
@@ -131,7 +132,6 @@ private:
     int m_nFlags;
     std::string m_strPath;
     HKEY m_hParent = HKEY_CURRENT_USER;
-    uint32_t m_access = 0;
     std::unique_ptr<RegistryHandle> m_hKey;
     std::vector<std::unique_ptr<CRegistryValue>> m_values;
 };
