@@ -1,5 +1,7 @@
+#include "CSettingsFile.h"
 #include "Commands.h"
 #include "DeskPaths.h"
+#include "Paths.h"
 #include "TableSchemas.h"
 
 #include <cctype>
@@ -21,8 +23,9 @@ bool IsTableFile(const fs::path& file)
 
 } // namespace
 
-// qvtool create-data DIR: a new data directory with every record table, empty. A folder that
-// holds tables already is left alone, so no data is ever replaced.
+// qvtool create-data DIR: a new data directory with every record table, empty, and the settings
+// block with its defaults. A folder that holds tables already is left alone, and a settings
+// block already there is kept, so no data is ever replaced.
 int CreateData(const Args& args)
 {
     if (args.size() != 1) {
@@ -61,6 +64,13 @@ int CreateData(const Args& args)
     for (const Table& t : tables) {
         if (!t.create((FolderWithSeparator(g_szTableDir) + t.name).c_str()))
             return 1;
+    }
+    if (!qv::os::FileExists(CSettingsFile::FilePath())) {
+        SetNewSettingsDefaults(g_SystemSettings);
+        if (!g_SettingsFile().Write()) {
+            std::fprintf(stderr, "qvtool: cannot write %s\n", CSettingsFile::FilePath().c_str());
+            return 1;
+        }
     }
     std::printf("data directory created: %s\n", args[0].c_str());
     return 0;

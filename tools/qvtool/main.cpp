@@ -23,7 +23,8 @@ int Help(const Args&);
 const Command kCommands[] = {
     {"help", "", "list the subcommands", Help},
     {"dump", "TABLE", "print a table's structure and records", DumpTable},
-    {"create-data", "DIR", "create a data directory with every table, empty", CreateData},
+    {"create-data", "DIR", "create a data directory: every table, empty, and the settings block",
+     CreateData},
     {"structure", "DIR", "write the structure report DIR/DBSumm.txt", Structure},
 };
 

@@ -1,11 +1,13 @@
 // The record tables' creators, checked through the engine, through independent dBASE readers
 // and through the behaviour their tags promise.
 #include "TableSchemas.h"
+#include "CSettingsFile.h"
 #include "MaintenanceTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -63,7 +65,7 @@ TEST_F(TableSchemasTest, ANewDataDirectoryHoldsEveryTableEmptyWithItsFieldsAndTa
     const auto made = qvtest::RunProcess({QV_QVTOOL, "create-data", dir.string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;
 
-    std::set<std::string> files, wanted;
+    std::set<std::string> files, wanted = {"ISHDR.FLE"};
     for (const auto& entry : fs::directory_iterator(dir))
         files.insert(entry.path().filename().string());
     for (const auto& t : expected) {
@@ -148,11 +150,34 @@ TEST_F(TableSchemasTest, CreateDataRefusesAFolderThatHoldsTables)
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
         EXPECT_EQ(qvtest::ReadFile(dir / present), "not to be touched");
     }
-    // Other files do not count as tables.
+    // Other files do not count as tables, and a settings block already there is kept.
     qvtest::TempDir dir;
-    qvtest::WriteFile(dir / "ISHDR.FLE", "settings");
+    qvtest::WriteFile(dir / "ishdr.fle", "settings");
     EXPECT_EQ(qvtest::RunProcess({QV_QVTOOL, "create-data", dir.str()}).exitCode, 0);
     EXPECT_TRUE(fs::exists(dir / "CBTRANS.DBF"));
+    EXPECT_EQ(qvtest::ReadFile(dir / "ishdr.fle"), "settings");
+    EXPECT_FALSE(fs::exists(dir / "ISHDR.FLE"));
+}
+
+TEST_F(TableSchemasTest, ANewDataDirectoryGetsTheDefaultSettingsBlock)
+{
+    const fs::path dir = env.dir / "new data";
+    const auto made = qvtest::RunProcess({QV_QVTOOL, "create-data", dir.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string file = qvtest::ReadFile(dir / "ISHDR.FLE");
+    static SystemSettings defaults;
+    SetNewSettingsDefaults(defaults);
+    ASSERT_EQ(file.size(), 145318u);
+    EXPECT_EQ(file, std::string(reinterpret_cast<const char*>(&defaults), sizeof defaults));
+    EXPECT_EQ(file.substr(883, 8), std::string("Level 0\0", 8));
+    EXPECT_EQ(file.substr(232 + 1994 * 10, 16), std::string("Quick Ticket 10\0", 16));
+    EXPECT_EQ(file[497], '\0');
+
+    // The block reads back through the settings file of the new directory.
+    DataEnvironment::SetFolder(g_szDataDir, dir.string());
+    ASSERT_EQ(g_SettingsFile().Read(), 1);
+    EXPECT_EQ(std::memcmp(&g_SystemSettings, &defaults, sizeof defaults), 0);
+    std::memset(&g_SystemSettings, 0, sizeof g_SystemSettings);
 }
 
 TEST_F(TableSchemasTest, TheTicketCreatorAlsoMakesTheArchiveUnderAnyName)

@@ -1,0 +1,211 @@
+#include "RegistryFile.h"
+
+#include <QIODevice>
+#include <QStringList>
+
+#include <map>
+
+namespace qv::data {
+
+namespace {
+
+QString Quote(const QString& text)
+{
+    QString out = "\"";
+    for (QChar c : text) {
+        if (c == '\\' || c == '"')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out + '"';
+}
+
+// Reads a quoted text starting at `pos`; moves `pos` past it. False when it is not one.
+bool Unquote(const QString& line, qsizetype& pos, QString& text)
+{
+    if (pos >= line.size() || line[pos] != '"')
+        return false;
+    text.clear();
+    for (++pos; pos < line.size(); ++pos) {
+        const QChar c = line[pos];
+        if (c == '"') {
+            ++pos;
+            return true;
+        }
+        if (c == '\\' && pos + 1 < line.size()) {
+            const QChar next = line[++pos];
+            text += next == 'n' ? QChar('\n') : next == 'r' ? QChar('\r') : next;
+        } else {
+            text += c;
+        }
+    }
+    return false;
+}
+
+QString Hex(const QByteArray& bytes)
+{
+    QStringList parts;
+    for (char b : bytes)
+        parts << QString::asprintf("%02x", static_cast<unsigned char>(b));
+    return parts.join(',');
+}
+
+bool FromHex(const QString& text, QByteArray& bytes)
+{
+    bytes.clear();
+    if (text.isEmpty())
+        return true;
+    for (const QString& part : text.split(',')) {
+        bool ok = false;
+        const uint b = part.trimmed().toUInt(&ok, 16);
+        if (!ok || b > 0xFF)
+            return false;
+        bytes.append(static_cast<char>(b));
+    }
+    return true;
+}
+
+QByteArray ListBytes(const QStringList& texts)
+{
+    QByteArray bytes;
+    for (const QString& t : texts)
+        bytes += t.toLatin1() + '\0';
+    return bytes + '\0';
+}
+
+QStringList ListTexts(const QByteArray& bytes)
+{
+    QStringList texts;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\0', start);
+        if (end < 0) {
+            texts << QString::fromLatin1(bytes.mid(start));
+            break;
+        }
+        if (end == start && end == bytes.size() - 1)
+            break; // the NUL that ends the list
+        texts << QString::fromLatin1(bytes.mid(start, end - start));
+        start = end + 1;
+    }
+    return texts;
+}
+
+QString ValueText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UInt:
+        return QString::asprintf("dword:%08x", value.toUInt());
+    case QMetaType::QByteArray:
+        return "hex:" + Hex(value.toByteArray());
+    case QMetaType::QStringList:
+        return "hex(7):" + Hex(ListBytes(value.toStringList()));
+    default:
+        return Quote(value.toString());
+    }
+}
+
+bool ParseValue(const QString& text, QVariant& value)
+{
+    qsizetype pos = 0;
+    QString s;
+    if (text.startsWith('"')) {
+        if (!Unquote(text, pos, s) || pos != text.size())
+            return false;
+        value = s;
+        return true;
+    }
+    QByteArray bytes;
+    if (text.startsWith("dword:")) {
+        bool ok = false;
+        const uint n = text.mid(6).toUInt(&ok, 16);
+        value = n;
+        return ok && text.size() == 14;
+    }
+    if (text.startsWith("hex(7):") && FromHex(text.mid(7), bytes)) {
+        value = ListTexts(bytes);
+        return true;
+    }
+    if (text.startsWith("hex:") && FromHex(text.mid(4), bytes)) {
+        value = bytes;
+        return true;
+    }
+    return false;
+}
+
+// Lines that cannot be read are passed over, so one damaged line loses only itself.
+bool ReadRegistry(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QString prefix = QString::fromLatin1(kProductKey);
+    QString group;
+    bool inProduct = false;
+    while (!device.atEnd()) {
+        const QString line = QString::fromUtf8(device.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (line.startsWith('[') && line.endsWith(']')) {
+            const QString path = line.mid(1, line.size() - 2);
+            inProduct = path.compare(prefix, Qt::CaseInsensitive) == 0
+                || path.startsWith(prefix + '\\', Qt::CaseInsensitive);
+            group = inProduct ? path.mid(prefix.size() + 1).replace('\\', '/') : QString();
+            if (inProduct)
+                map.insert(group.isEmpty() ? RegistryKeyMarker()
+                                           : group + '/' + RegistryKeyMarker(),
+                           QString());
+            continue;
+        }
+        qsizetype pos = 0;
+        QString name;
+        QVariant value;
+        if (!inProduct || !Unquote(line, pos, name) || pos >= line.size() || line[pos] != '='
+            || name.isEmpty() || name.contains('/') || name.contains('\\')
+            || !ParseValue(line.mid(pos + 1), value))
+            continue;
+        map.insert(group.isEmpty() ? name : group + '/' + name, value);
+    }
+    return true;
+}
+
+bool WriteRegistry(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    // Values by key, in the map's order.
+    std::map<QString, QStringList> keys;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const qsizetype slash = it.key().lastIndexOf('/');
+        const QString group = slash < 0 ? QString() : it.key().left(slash);
+        const QString name = it.key().mid(slash + 1);
+        QStringList& lines = keys[group];
+        if (name != RegistryKeyMarker())
+            lines << Quote(name) + '=' + ValueText(it.value());
+    }
+    QString text = "; Quorvane registry store\n";
+    for (const auto& [group, lines] : keys) {
+        text += "\n[" + QString::fromLatin1(kProductKey)
+            + (group.isEmpty() ? QString() : '\\' + QString(group).replace('/', '\\')) + "]\n";
+        for (const QString& line : lines)
+            text += line + '\n';
+    }
+    const QByteArray bytes = text.toUtf8();
+    return device.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+QSettings::Format RegistryFormat()
+{
+    static const QSettings::Format format
+        = QSettings::registerFormat("reg", ReadRegistry, WriteRegistry, Qt::CaseSensitive);
+    return format;
+}
+
+QString RegistryKeyMarker()
+{
+    return QStringLiteral("\x01key");
+}
+
+} // namespace qv::data

@@ -1,0 +1,31 @@
+// The file behind the registry store: one text file per scope, in the form of an exported
+// registry, so that every value keeps its kind (text, number, bytes, list of texts).
+//
+//   [Software\SRVL Sarvello Software Applications\Quorvane\QuorvaneSetting1]
+//   "Title"="Main office"
+//   "Options"=dword:0000000a
+//   "Picture"=hex:01,ff
+//   "Names"=hex(7):61,00,62,00,00
+//
+// In the settings map a text is a QString holding the bytes as Latin-1, a number a uint, bytes a
+// QByteArray and a list a QStringList. A key without values is kept through a marker entry.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+namespace qv::data {
+
+// The store's settings format, registered on first use.
+QSettings::Format RegistryFormat();
+
+// The name of the entry that marks a key as existing; never a value.
+QString RegistryKeyMarker();
+
+// The product key all stored paths lie under.
+inline constexpr const char* kProductKey
+    = "Software\\SRVL Sarvello Software Applications\\Quorvane";
+inline constexpr const char* kOrganization = "SRVL Sarvello Software Applications";
+inline constexpr const char* kApplication = "Quorvane";
+
+} // namespace qv::data
