@@ -71,14 +71,14 @@ bool WriteCountAndDate(DATA4* d4, long count)
     TodayYmd(head + 1);
     Put32(head + 4, static_cast<uint32_t>(count));
     MirrorGuard guard(d4->dbf, 0, 8, true);
-    return d4->dbf.Write(0, head, sizeof head);
+    return guard && d4->dbf.Write(0, head, sizeof head);
 }
 
 bool ReadCount(DATA4* d4, long& count)
 {
     unsigned char head[8];
     MirrorGuard guard(d4->dbf, 0, 8, false);
-    if (!d4->dbf.Read(0, head, sizeof head))
+    if (!guard || !d4->dbf.Read(0, head, sizeof head))
         return false;
     count = static_cast<long>(Get32(head + 4));
     return true;
@@ -132,7 +132,7 @@ bool LoadRecords(DATA4* d4, long n, bool ahead)
     long got;
     {
         MirrorGuard guard(d4->dbf, offset, static_cast<int64_t>(d4->cache.size()), false);
-        got = d4->dbf.ReadSome(offset, d4->cache.data(), d4->cache.size());
+        got = guard ? d4->dbf.ReadSome(offset, d4->cache.data(), d4->cache.size()) : -1;
     }
     if (got < d4->recLen)
         return false;
@@ -166,8 +166,8 @@ int ReadRecordAt(DATA4* d4, long n, bool fresh)
             DropCache(d4);
             const int64_t offset = d4->RecordOffset(n);
             MirrorGuard guard(d4->dbf, offset, d4->recLen, false);
-            if (!d4->dbf.Read(offset, d4->ownRecord.data(), d4->recLen))
-                return error4(d4->c4, e4read, d4->dbfPath);
+            if (!guard || !d4->dbf.Read(offset, d4->ownRecord.data(), d4->recLen))
+                return error4(d4->c4, guard ? e4read : e4lock, d4->dbfPath);
             rec = d4->ownRecord.data();
         } else if (LoadRecords(d4, n, ahead)) {
             rec = CachedRecord(d4, n);
@@ -230,8 +230,8 @@ int WriteRecord(DATA4* d4, long n)
 {
     const int64_t offset = d4->RecordOffset(n);
     MirrorGuard guard(d4->dbf, offset, d4->recLen, true);
-    if (!d4->dbf.Write(offset, d4->record, d4->recLen))
-        return error4(d4->c4, e4write, d4->dbfPath);
+    if (!guard || !d4->dbf.Write(offset, d4->record, d4->recLen))
+        return error4(d4->c4, guard ? e4write : e4lock, d4->dbfPath);
     if (char* cached = const_cast<char*>(CachedRecord(d4, n)); cached && cached != d4->record)
         std::memcpy(cached, d4->record, d4->recLen);
     return 0;
@@ -270,8 +270,8 @@ int WriteChangedRecord(DATA4* d4, long n)
     d4->originalRecord.resize(d4->recLen);
     {
         MirrorGuard guard(d4->dbf, d4->RecordOffset(n), d4->recLen, false);
-        if (!d4->dbf.Read(d4->RecordOffset(n), d4->originalRecord.data(), d4->recLen))
-            return error4(d4->c4, e4read, d4->dbfPath);
+        if (!guard || !d4->dbf.Read(d4->RecordOffset(n), d4->originalRecord.data(), d4->recLen))
+            return error4(d4->c4, guard ? e4read : e4lock, d4->dbfPath);
     }
     const auto changes = dbase::KeyChanges(d4, d4->originalRecord.data(), d4->record);
     IndexWrite index(d4, !changes.empty());
@@ -292,8 +292,8 @@ int WriteChangedRecord(DATA4* d4, long n)
     unsigned char date[3];
     TodayYmd(date);
     MirrorGuard guard(d4->dbf, 1, 3, true);
-    if (!d4->dbf.Write(1, date, 3))
-        return error4(d4->c4, e4write, d4->dbfPath);
+    if (!guard || !d4->dbf.Write(1, date, 3))
+        return error4(d4->c4, guard ? e4write : e4lock, d4->dbfPath);
     return 0;
 }
 
@@ -389,17 +389,29 @@ DATA4* d4open(CODE4* c4, const char* name)
     dbase::RecoverInterrupted(d4->dbfPath, d4->dbf);
     std::vector<unsigned char> header(32);
     std::string why;
-    if (!d4->dbf.Read(0, header.data(), 32)) {
-        OpenError(c4, e4data, d4->dbfPath + "\nthe header is incomplete");
-        return nullptr;
+    {
+        // Read whole, never half-way through an append's update of the count.
+        MirrorGuard guard(d4->dbf, 0, 8, false);
+        if (!guard) {
+            OpenError(c4, e4lock, d4->dbfPath);
+            return nullptr;
+        }
+        if (!d4->dbf.Read(0, header.data(), 32)) {
+            OpenError(c4, e4data, d4->dbfPath + "\nthe header is incomplete");
+            return nullptr;
+        }
     }
     const int headerLen = header[8] | (header[9] << 8);
     if (headerLen > 32) {
+        // The field descriptors never change; the first 32 bytes, count included, stay as read
+        // under the lock.
+        const std::vector<unsigned char> first(header);
         header.resize(headerLen);
         if (!d4->dbf.Read(0, header.data(), headerLen)) {
             OpenError(c4, e4data, d4->dbfPath + "\nthe header is incomplete");
             return nullptr;
         }
+        std::copy(first.begin(), first.end(), header.begin());
     }
     // The size is taken after the count: appenders write the data before the count.
     if (!ParseHeader(d4.get(), header, d4->dbf.Size(), why)) {
@@ -809,8 +821,8 @@ int d4append(DATA4* d4)
     {
         const int64_t offset = d4->RecordOffset(n);
         MirrorGuard guard(d4->dbf, offset, static_cast<int64_t>(bytes.size()), true);
-        if (!d4->dbf.Write(offset, bytes.data(), bytes.size()))
-            return error4(d4->c4, e4write, d4->dbfPath);
+        if (!guard || !d4->dbf.Write(offset, bytes.data(), bytes.size()))
+            return error4(d4->c4, guard ? e4write : e4lock, d4->dbfPath);
     }
     // The count goes last, so that no reader sees a count ahead of the data.
     if (!WriteCountAndDate(d4, n))
@@ -836,6 +848,8 @@ int PackRecords(DATA4* d4)
     if (!ReadCount(d4, count))
         return error4(c4, e4read, d4->dbfPath);
     MirrorGuard guard(d4->dbf, 0, d4->RecordOffset(count + 1) + 1, true);
+    if (!guard)
+        return error4(c4, e4lock, d4->dbfPath);
     const long batch = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
     std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
     long kept = 0;

@@ -1,5 +1,7 @@
 #include "File4.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -126,10 +128,35 @@ void File4::Unlock(int64_t offset, int64_t len)
     SetLock(m_fd, F_OFD_SETLK, F_UNLCK, offset, len);
 }
 
-void File4::MirrorLock(int64_t offset, int64_t len, bool exclusive) const
+namespace {
+std::atomic<int> g_mirrorWaitMs{10000};
+}
+
+void File4::SetMirrorWaitMs(int ms)
 {
-    if (len > 0)
-        SetLock(m_fd, F_OFD_SETLKW, exclusive ? F_WRLCK : F_RDLCK, kMirrorBase + offset, len);
+    g_mirrorWaitMs = ms;
+}
+
+bool File4::MirrorLock(int64_t offset, int64_t len, bool exclusive) const
+{
+    if (len <= 0)
+        return true;
+    const short type = exclusive ? F_WRLCK : F_RDLCK;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(g_mirrorWaitMs.load());
+    for (int attempt = 0;; ++attempt) {
+        if (SetLock(m_fd, F_OFD_SETLK, type, kMirrorBase + offset, len) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return false;
+        if (Clock::now() >= deadline)
+            return false;
+        // The holder needs microseconds: yield first, then sleep a little longer each time.
+        if (attempt < 50)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(std::min(50 * (attempt - 49), 2000)));
+    }
 }
 
 void File4::MirrorUnlock(int64_t offset, int64_t len) const

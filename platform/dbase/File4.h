@@ -44,9 +44,11 @@ public:
     bool Lock(int64_t offset, int64_t len, int waitMs);
     void Unlock(int64_t offset, int64_t len);
 
-    // Mirror locks around one transfer (blocking: they are only ever held for one system call).
-    void MirrorLock(int64_t offset, int64_t len, bool exclusive) const;
+    // Mirror locks around one transfer. Holders keep them for one system call, so the wait is
+    // short; it is still bounded, so that a stopped process cannot hang the others.
+    bool MirrorLock(int64_t offset, int64_t len, bool exclusive) const;
     void MirrorUnlock(int64_t offset, int64_t len) const;
+    static void SetMirrorWaitMs(int ms);
 
 private:
     int m_fd = -1;
@@ -57,17 +59,23 @@ private:
 class MirrorGuard {
 public:
     MirrorGuard(const File4& file, int64_t offset, int64_t len, bool exclusive)
-        : m_file(file), m_offset(offset), m_len(len)
+        : m_file(file), m_offset(offset), m_len(len), m_held(m_file.MirrorLock(m_offset, m_len, exclusive))
     {
-        m_file.MirrorLock(m_offset, m_len, exclusive);
     }
-    ~MirrorGuard() { m_file.MirrorUnlock(m_offset, m_len); }
+    ~MirrorGuard()
+    {
+        if (m_held)
+            m_file.MirrorUnlock(m_offset, m_len);
+    }
     MirrorGuard(const MirrorGuard&) = delete;
     MirrorGuard& operator=(const MirrorGuard&) = delete;
+    // False when the range stayed locked by another program for too long.
+    explicit operator bool() const { return m_held; }
 
 private:
     const File4& m_file;
     int64_t m_offset, m_len;
+    bool m_held;
 };
 
 } // namespace dbase

@@ -90,6 +90,10 @@ const unsigned char* Block(INDEX4* ix, uint32_t page)
         bool dirty = false;
         {
             MirrorGuard guard(ix->file, 0, kIndexMirrorLen, false);
+            if (!guard) {
+                ix->stuck = true;
+                return nullptr;
+            }
             const uint32_t counter = ReadCounter(ix, &dirty);
             if (!ix->epochKnown || counter != ix->epoch)
                 DropBlocks(ix, counter);
@@ -132,7 +136,10 @@ bool ValidNode(const TAG4* tag, const unsigned char* b)
 
 int Damaged(TAG4* tag)
 {
-    error4(tag->index->data->c4, e4index, tag->index->file.Path() + "\ntag " + tag->name);
+    // A block that could not be read because another program kept the file locked is no damage.
+    const int code = tag->index->stuck ? e4lock : e4index;
+    tag->index->stuck = false;
+    error4(tag->index->data->c4, code, tag->index->file.Path() + "\ntag " + tag->name);
     return -1;
 }
 
@@ -560,10 +567,17 @@ void IndexForget(INDEX4* ix)
 
 namespace {
 
-void TakeWriteLocks(INDEX4* ix)
+// The index lock, then every reader kept out; false with nothing held when either cannot be had.
+bool LockForWrite(INDEX4* ix)
 {
-    ix->file.MirrorLock(0, kIndexMirrorLen, true);
+    if (!ix->file.Lock(Memo4::kLockOffset, 1, ix->data->c4->lockWaitMs))
+        return false;
+    if (!ix->file.MirrorLock(0, kIndexMirrorLen, true)) {
+        ix->file.Unlock(Memo4::kLockOffset, 1);
+        return false;
+    }
     ix->writing = true;
+    return true;
 }
 
 void ReleaseWriteLocks(INDEX4* ix)
@@ -593,9 +607,8 @@ bool PrepareWrite(INDEX4* ix)
 
 bool Repair(INDEX4* ix)
 {
-    if (!ix->file.Lock(Memo4::kLockOffset, 1, ix->data->c4->lockWaitMs))
+    if (!LockForWrite(ix))
         return false;
-    TakeWriteLocks(ix);
     const bool ok = PrepareWrite(ix);
     ReleaseWriteLocks(ix);
     return ok;
@@ -605,9 +618,8 @@ bool Repair(INDEX4* ix)
 
 int IndexBeginWrite(INDEX4* ix)
 {
-    if (!ix->file.Lock(Memo4::kLockOffset, 1, ix->data->c4->lockWaitMs))
+    if (!LockForWrite(ix))
         return r4locked;
-    TakeWriteLocks(ix);
     if (!PrepareWrite(ix)) {
         ReleaseWriteLocks(ix);
         return e4index;
@@ -821,8 +833,9 @@ void SortKeys(const TAG4* tag, BuiltTag& b)
 }
 
 // Every passing record's key, sorted in tag order; later duplicates left out of unique tags.
-std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags)
+std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool& ok)
 {
+    ok = true;
     std::vector<BuiltTag> built(tags.size());
     long count = 0;
     unsigned char head[8];
@@ -838,8 +851,10 @@ std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags)
         const long n = std::min(batch, count - first + 1);
         {
             MirrorGuard guard(d4->dbf, d4->RecordOffset(first), static_cast<int64_t>(n) * d4->recLen, false);
-            if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
-                break;
+            if (!guard || !d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen)) {
+                ok = false;
+                return built;
+            }
         }
         for (long i = 0; i < n; ++i) {
             const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
@@ -1051,7 +1066,11 @@ int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags, std::u
     std::vector<TAG4*> list;
     for (auto& t : ix->tags)
         list.push_back(t.get());
-    if (!WriteIndexFile(ix.get(), BuildKeys(d4, list), 1))
+    bool read = false;
+    const auto built = BuildKeys(d4, list, read);
+    if (!read)
+        return error4(d4->c4, e4read, d4->dbfPath);
+    if (!WriteIndexFile(ix.get(), built, 1))
         return error4(d4->c4, e4write, path);
     out = std::move(ix);
     return 0;
@@ -1065,7 +1084,10 @@ bool RebuildLocked(INDEX4* ix)
     std::vector<TAG4*> list;
     for (auto& t : ix->tags)
         list.push_back(t.get());
-    const bool ok = WriteIndexFile(ix, BuildKeys(ix->data, list), ReadCounter(ix) + 1);
+    bool read = false;
+    const auto built = BuildKeys(ix->data, list, read);
+    // A table that cannot be read leaves the index as it is, dirty mark and all.
+    const bool ok = read && WriteIndexFile(ix, built, ReadCounter(ix) + 1);
     ix->dirty.clear();
     return ok;
 }
@@ -1077,9 +1099,8 @@ int IndexRebuild(DATA4* d4)
     INDEX4* ix = d4->index.get();
     if (!ix)
         return 0;
-    if (!ix->file.Lock(Memo4::kLockOffset, 1, d4->c4->lockWaitMs))
+    if (!LockForWrite(ix))
         return error4(d4->c4, e4lock, ix->file.Path());
-    TakeWriteLocks(ix);
     const bool ok = RebuildLocked(ix);
     ReleaseWriteLocks(ix);
     return ok ? 0 : error4(d4->c4, e4write, ix->file.Path());

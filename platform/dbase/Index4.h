@@ -64,6 +64,7 @@ struct INDEX4 {
     uint32_t epoch = 0;
     bool epochKnown = false;
     uint64_t generation = 1; // bumped whenever the blocks are dropped
+    bool stuck = false;      // a block could not be read: another program kept the file locked
 
     // While a write is under way: the index lock is held and these are kept.
     bool writing = false;

@@ -51,7 +51,7 @@ bool Memo4::ReadHeader(uint32_t& nextFree) const
 {
     unsigned char b[4];
     MirrorGuard guard(m_file, 0, 4, false);
-    if (!m_file.Read(0, b, 4))
+    if (!guard || !m_file.Read(0, b, 4))
         return false;
     nextFree = Get32(b);
     return true;
@@ -62,7 +62,7 @@ bool Memo4::WriteHeader(uint32_t nextFree)
     unsigned char b[4];
     Put32(b, nextFree);
     MirrorGuard guard(m_file, 0, 4, true);
-    return m_file.Write(0, b, 4);
+    return guard && m_file.Write(0, b, 4);
 }
 
 int Memo4::Read(long block, std::string& out) const
@@ -76,6 +76,8 @@ int Memo4::Read(long block, std::string& out) const
     if (offset + 8 > fileSize)
         return e4memoCorrupt;
     MirrorGuard guard(m_file, offset, 8, false);
+    if (!guard)
+        return e4lock;
     if (!m_file.Read(offset, head, 8))
         return e4memoCorrupt;
     if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08 || head[3] != 0x00)
@@ -85,9 +87,9 @@ int Memo4::Read(long block, std::string& out) const
         return e4memoCorrupt;
     out.resize(total - 8);
     MirrorGuard body(m_file, offset + 8, total - 8, false);
-    if (!m_file.Read(offset + 8, out.data(), out.size())) {
+    if (!body || !m_file.Read(offset + 8, out.data(), out.size())) {
         out.clear();
-        return e4memoCorrupt;
+        return body ? e4memoCorrupt : e4lock;
     }
     return 0;
 }
@@ -119,6 +121,8 @@ long Memo4::Write(const std::string& bytes, long oldBlock, int lockWaitMs)
     if (oldBlock > 0 && EntryBlocks(oldBlock) >= blocks) {
         const int64_t offset = static_cast<int64_t>(oldBlock) * m_blockSize;
         MirrorGuard guard(m_file, offset, static_cast<int64_t>(entry.size()), true);
+        if (!guard)
+            return e4lock;
         return m_file.Write(offset, entry.data(), entry.size()) ? oldBlock : e4write;
     }
 
@@ -134,7 +138,7 @@ long Memo4::Write(const std::string& bytes, long oldBlock, int lockWaitMs)
         bool ok;
         {
             MirrorGuard guard(m_file, offset, static_cast<int64_t>(entry.size()), true);
-            ok = m_file.Write(offset, entry.data(), entry.size());
+            ok = guard && m_file.Write(offset, entry.data(), entry.size());
         }
         if (ok && WriteHeader(static_cast<uint32_t>(block + blocks)))
             result = block;

@@ -82,6 +82,18 @@ QV_TEST_CHILD(append_and_rewrite)
     return c4.errorCode == 0 ? 0 : 5;
 }
 
+// Holds the short lock that writers take around one write, and keeps it, as a program stopped
+// in the middle of a write would.
+QV_TEST_CHILD(stall_in_a_write)
+{
+    dbase::File4 file;
+    if (file.Open(args[0]) != 0 || !file.MirrorLock(0, 1 << 20, true))
+        return 1;
+    qvtest::WriteFile(args[1] + "/stalled", "");
+    WaitForFile(args[1] + "/release");
+    return 0;
+}
+
 class LockTest : public ::testing::Test {
 protected:
     qvtest::TempDir dir;
@@ -118,6 +130,23 @@ TEST_F(LockTest, ARecordLockedByAnotherProcessFailsUntilItIsReleased)
     EXPECT_EQ(d4lockInternal(d4, 2), r4success);
     d4unlock(d4);
     EXPECT_EQ(child.Wait().exitCode, 0);
+}
+
+TEST_F(LockTest, AProgramStoppedInAWriteMakesReadsFailNotHang)
+{
+    qvtest::ChildProcess child(qvtest::ChildCommand("stall_in_a_write", {path + ".DBF", dir.str()}));
+    WaitForFile(dir / "stalled");
+    dbase::File4::SetMirrorWaitMs(100);
+    DATA4* d4 = d4open(&c4, path.c_str());
+    EXPECT_EQ(d4, nullptr) << "the header cannot be read";
+    EXPECT_LT(c4.errorCode, 0);
+    qvtest::WriteFile(dir / "release", "");
+    EXPECT_EQ(child.Wait().exitCode, 0);
+    dbase::File4::SetMirrorWaitMs(10000);
+    c4.errorCode = 0;
+    d4 = d4open(&c4, path.c_str());
+    ASSERT_NE(d4, nullptr);
+    EXPECT_EQ(d4top(d4), 0);
 }
 
 TEST_F(LockTest, TwoOpensInOneProcessExcludeEachOtherAndKeepTheirLocks)
