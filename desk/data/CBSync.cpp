@@ -65,7 +65,11 @@ bool FlushAndUnlock(DATA4* d4)
 {
     const bool flushed = d4flush(d4) == 0;
     const bool unlocked = d4unlock(d4) == 0;
-    return flushed && unlocked;
+    if (flushed && unlocked)
+        return true;
+    // The failure is the caller's result; the context is left ready for the next operation.
+    error4set(&g_Code4Sync(), 0);
+    return false;
 }
 
 // Locks the current record and reads it again from the file, so that what is read next is what
@@ -171,7 +175,7 @@ int CBSync::Open()
 // lock: a table that exists but cannot be opened is never replaced.
 int CBSync::OpenOrCreate()
 {
-    CreationLock lock(JoinFolderFile(m_strFolder, "CBSYNC.LCK"));
+    CreationLock lock(m_strPath.substr(0, m_strPath.size() - m_strFileName.size()) + "CBSYNC.LCK");
     lock.Take(F_RDLCK);
     if (CDbfTable::Open())
         return 1;
@@ -195,8 +199,9 @@ int CBSync::CreateTable()
     if (m_strPath.empty() || IsOpen())
         return 0;
     CODE4& c4 = g_Code4Sync();
+    error4set(&c4, 0);
     DATA4* table = d4create(&c4, m_strPath.c_str(), kCBSyncFields, kCBSyncTags);
-    if (!table || c4.errorCode < 0) {
+    if (!table) {
         error4set(&c4, 0);
         return 0;
     }
@@ -477,21 +482,31 @@ int CBSync::SetCounter(int kind, int value)
     return WriteCounter("CNTNUM", k.type, k.tag, value);
 }
 
-std::string CBSync::NextTicketNumber(int increment)
+int CBSync::NextTicketValue(int increment)
 {
     m_strErrorText.clear();
-    if (!Open() || d4refresh(m_pTable) != 0 || !d4field(m_pTable, "CNTNUM"))
-        return {};
+    if (!Open() || d4refresh(m_pTable) != 0)
+        return -1;
+    if (!d4field(m_pTable, "CNTNUM")) {
+        m_nLastError = kSyncNoField;
+        return -1;
+    }
     // A number past six digits is refused, and the counter is not moved past it.
     const int n = CounterStep("CNTNUM", kSyncTypeNextTicket, "NXTICKNUM", increment == 1 ? 1 : 0, 1,
                               kMaxTicketNumber);
-    if (n <= 0)
-        return {};
     if (n > kMaxTicketNumber) {
         m_strErrorText = "The next ticket number " + std::to_string(n)
                          + " does not fit in the six digits of a ticket number.";
-        return {};
+        return -1;
     }
+    return n;
+}
+
+std::string CBSync::NextTicketNumber(int increment)
+{
+    const int n = NextTicketValue(increment);
+    if (n <= 0)
+        return {};
     char text[16];
     std::snprintf(text, sizeof text, "%06d", n);
     return text;

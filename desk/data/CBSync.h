@@ -59,8 +59,11 @@ public:
     int ReadCounter(const char* field, int type, const char* tag, int increment);
     int WriteCounter(const char* field, int type, const char* tag, int value);
 
+    // The next ticket number as six digits, empty when none can be drawn; past 999,999 it is
+    // refused (empty, the reason in ErrorText) and the counter stays where it is.
     std::string NextTicketNumber(int increment);
-    int NextTicketValue(int increment) { return GetCounter(1, increment); }
+    // The same as a number, -1 when none can be drawn.
+    int NextTicketValue(int increment);
     int SetNextTicketNumber(int value) { return SetCounter(1, value); }
     int NextUserNumber(int increment) { return GetCounter(2, increment); }
     int SetNextUserNumber(int value) { return SetCounter(2, value); }

@@ -139,6 +139,12 @@ TEST_F(CBSyncTest, TicketNumbersAreSixZeroFilledDigitsAndRefusedBeyondThem)
         EXPECT_EQ(Count(1), c.left) << c.stored;
         EXPECT_EQ(sync.ErrorText().empty(), c.stored <= 999999) << c.stored;
     }
+    // The supervisor's import draws the number as a number, under the same limit.
+    sync.SetNextTicketNumber(999999);
+    EXPECT_EQ(sync.NextTicketValue(1), 999999);
+    EXPECT_EQ(sync.NextTicketValue(1), -1);
+    EXPECT_FALSE(sync.ErrorText().empty());
+    EXPECT_EQ(Count(1), 1000000);
 }
 
 TEST_F(CBSyncTest, CountersReadSetAndReportTheirErrors)
