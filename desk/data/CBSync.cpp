@@ -149,11 +149,6 @@ std::string JoinFolderFile(const std::string& folder, const std::string& fileNam
 
 CBSync::CBSync() : CDbfTable("CBSYNC.DBF"), m_strStatusText(58, ' ') {}
 
-std::string CBSync::DataFolder() const
-{
-    return m_strFolder;
-}
-
 int CBSync::Open()
 {
     if (m_strPath.empty()) {

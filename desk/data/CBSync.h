@@ -131,7 +131,6 @@ private:
     int WriteAssignField(const std::string& id, const char* field, const char* value);
     int ChangePrioCounts(int type, const std::string& key, const int numbers[5], bool add);
     void Show(const SyncProgress& window, int show, int control, const std::string& text) const;
-    std::string DataFolder() const;
 
     std::string m_strStatusText;
     bool m_bWriteUsersFile = true;

@@ -55,7 +55,6 @@ protected:
     std::string m_strPath;
     std::string m_strFolder;
     int m_nLastError = kSyncOk;
-    int m_nLastOp = 0;
     std::string m_strErrorText;
 };
 

@@ -249,6 +249,54 @@ TEST_F(ResyncTest, StepsOnUnusualDataFiles)
     }
 }
 
+// More technicians than the old fixed 150 slots and all 31 departments of the settings: every
+// owner with a record gets its counts.
+TEST_F(ResyncTest, EveryOwnerIsCountedHowManyThereAre)
+{
+    std::vector<std::string> departments;
+    for (int i = 0; i < 31; ++i) {
+        departments.push_back("D" + std::to_string(i));
+        std::snprintf(g_SystemSettings.aszDepartments[i], 11, "%s", departments.back().c_str());
+    }
+    SaveSettings();
+    CODE4 c4;
+    DATA4* techs = d4open(&c4, (env.dir / "CBTECH").c_str());
+    DATA4* tickets = d4open(&c4, (env.dir / "CBTICK").c_str());
+    ASSERT_TRUE(techs && tickets);
+    auto append = [](DATA4* d4, Values values) {
+        d4appendStart(d4, 0);
+        d4blank(d4);
+        for (const auto& [name, value] : values)
+            f4assign(d4field(d4, name), value.c_str());
+        ASSERT_EQ(d4append(d4), 0);
+        d4unlock(d4);
+    };
+    int nr = 0;
+    auto number = [&nr] {
+        char text[16];
+        std::snprintf(text, sizeof text, "%06d", ++nr);
+        return std::string(text);
+    };
+    for (int i = 0; i < 160; ++i) {
+        const std::string id = "T" + std::to_string(i);
+        append(techs, {{"HELPDESKID", id}});
+        append(tickets, {{"TICKETNR", number()}, {"STATUS", "O"}, {"PRIORITY", "1"},
+                         {"ASSIGN_TO", id}});
+    }
+    for (const std::string& dept : departments)
+        append(tickets, {{"TICKETNR", number()}, {"STATUS", "O"}, {"PRIORITY", "4"},
+                         {"DEPARTMENT", dept}});
+    d4close(techs);
+    d4close(tickets);
+
+    ASSERT_EQ(sync.Resync(), 1);
+    EXPECT_EQ(Count(6), 191);
+    for (int i = 0; i < 160; ++i)
+        EXPECT_EQ(Prio(100, "T" + std::to_string(i)), (std::vector<int>{1, 0, 0, 0, 0})) << i;
+    for (const std::string& dept : departments)
+        EXPECT_EQ(Prio(120, dept), (std::vector<int>{0, 0, 0, 1, 0})) << dept;
+}
+
 TEST_F(ResyncTest, WaitsWhileTechniciansAreOnLine)
 {
     env.Append("CBTECH", Values{{"HELPDESKID", "AB"}});
