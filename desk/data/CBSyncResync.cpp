@@ -393,14 +393,20 @@ int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fi
         return -1;
     }
 
+    // users.fle is written beside itself and put in place in one rename, so the programs that
+    // read it never meet half a list, and a failed write leaves the old list as it was.
     std::FILE* file = nullptr;
+    std::string target, temp;
     std::string folder(g_SystemSettings.szHelpRequestDir,
                        strnlen(g_SystemSettings.szHelpRequestDir,
                                sizeof g_SystemSettings.szHelpRequestDir));
     if (writeFile) {
         const std::string stored = JoinFolderFile(folder, "users.fle");
-        if (!stored.empty())
-            file = std::fopen(qv::os::ResolvePath(stored).c_str(), "w+b");
+        if (!stored.empty()) {
+            target = qv::os::ResolvePath(stored).string();
+            temp = target + ".new";
+            file = std::fopen(temp.c_str(), "wb");
+        }
         if (!file) {
             const std::string text = "Unable to create/open users.fle in " + folder
                                      + " directory.\n\n Would you like to continue the resync?";
@@ -428,18 +434,24 @@ int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fi
                                kBoxWarning | kBoxYesNo)
                 != kAnswerYes) {
                 std::fclose(file);
+                std::remove(temp.c_str());
                 return 0;
             }
             std::fclose(file);
+            std::remove(temp.c_str());
             file = nullptr;
         }
     }
-    if (file && std::fclose(file) != 0) {
-        if (DataMessageBox("Unable to close Users.fle file.\n\nWould you like to continue the "
-                           "resync?",
-                           kBoxWarning | kBoxYesNo)
-            != kAnswerYes)
-            return 0;
+    if (file) {
+        const bool closed = std::fclose(file) == 0;
+        if (!closed || std::rename(temp.c_str(), target.c_str()) != 0) {
+            std::remove(temp.c_str());
+            if (DataMessageBox("Unable to close Users.fle file.\n\nWould you like to continue "
+                               "the resync?",
+                               kBoxWarning | kBoxYesNo)
+                != kAnswerYes)
+                return 0;
+        }
     }
     if (rc != r4eof)
         return 0;

@@ -249,6 +249,29 @@ TEST_F(ResyncTest, StepsOnUnusualDataFiles)
     }
 }
 
+TEST_F(ResyncTest, AUsersFileThatCannotBeWrittenLeavesTheOldList)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full to fill the disk with";
+    User("ADAM", "000001");
+    ASSERT_EQ(sync.Open(), 1);
+    const fs::path list = env.dir / "REQ" / "users.fle";
+    qvtest::WriteFile(list, "the old list");
+    // The new list lands on a full disk.
+    fs::create_symlink("/dev/full", env.dir / "REQ" / "users.fle.new");
+    env.boxes.clear();
+    ASSERT_EQ(sync.Resync(), 1);
+    std::vector<std::string> texts;
+    for (const auto& box : env.boxes)
+        texts.push_back(box.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Unable to close Users.fle file.\n\nWould you like to continue the resync?"),
+              texts.end());
+    EXPECT_EQ(qvtest::ReadFile(list), "the old list");
+    // The user said No: the step ended before the next user number was set.
+    EXPECT_EQ(Count(2), 0);
+}
+
 // More technicians than the old fixed 150 slots and all 31 departments of the settings: every
 // owner with a record gets its counts.
 TEST_F(ResyncTest, EveryOwnerIsCountedHowManyThereAre)
