@@ -5,8 +5,10 @@
 #include "TableDefs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <initializer_list>
 #include <optional>
 #include <unistd.h>
 
