@@ -12,6 +12,16 @@ namespace qv::data {
 inline constexpr unsigned kBoxOk = 0x0;
 inline constexpr unsigned kBoxError = 0x10;
 inline constexpr unsigned kBoxInformation = 0x40;
+inline constexpr unsigned kBoxYesNo = 0x4;
+inline constexpr unsigned kBoxRetryCancel = 0x5;
+inline constexpr unsigned kBoxWarning = 0x30;
+
+// Answers as the message-box function returns them.
+inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerCancel = 2;
+inline constexpr int kAnswerRetry = 4;
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
 
 // text, caption (empty: the program's own) and box type; returns the answer (1 for OK).
 using MessageHandler

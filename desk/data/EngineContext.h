@@ -5,3 +5,6 @@
 
 // Built on first use, so table objects may be built before it without ordering trouble.
 CODE4& g_Code4();
+// The engine context of the counter table CBSYNC, apart from the record tables, so that closing
+// and initialising one never disturbs the other.
+CODE4& g_Code4Sync();

@@ -5,6 +5,7 @@
 
 SystemSettings g_SystemSettings;
 int g_nCurSecurityLevel = -1;
+char g_szCurTechID[11];
 
 namespace {
 

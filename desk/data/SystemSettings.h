@@ -329,6 +329,8 @@ extern SystemSettings g_SystemSettings;
 
 // The logged-in technician's security level, 0 to 9; -1 before login.
 extern int g_nCurSecurityLevel;
+// The logged-in technician's id, set by the login; empty before it.
+extern char g_szCurTechID[11];
 
 // True when the current security level grants right `right` (0 to 49). Before login, and for a
 // level or right out of range, every right is refused.

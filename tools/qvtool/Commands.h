@@ -9,6 +9,11 @@ using Args = std::vector<std::string>;
 int DumpTable(const Args& args);
 int CreateData(const Args& args);
 int Structure(const Args& args);
+int SyncResync(const Args& args);
+int SyncNextNumber(const Args& args);
+int SyncOnline(const Args& args);
+int SyncLock(const Args& args);
+int SyncUnlock(const Args& args);
 
 // Points the data directory and the table folder at `dir`; false, after a message, when the
 // folder name is too long.

@@ -26,6 +26,12 @@ const Command kCommands[] = {
     {"create-data", "DIR", "create a data directory: every table, empty, and the settings block",
      CreateData},
     {"structure", "DIR", "write the structure report DIR/DBSumm.txt", Structure},
+    {"resync", "DIR", "rebuild CBSYNC.DBF (counters, counts, users.fle) from the data files",
+     SyncResync},
+    {"next-number", "DIR ticket|user|trans", "draw and print the next number", SyncNextNumber},
+    {"online", "DIR", "list the technicians marked on line", SyncOnline},
+    {"lock", "DIR ID", "lock the data files for all technicians in the name of ID", SyncLock},
+    {"unlock", "DIR", "let the technicians use the data files again", SyncUnlock},
 };
 
 int Help(const Args&)
