@@ -168,7 +168,7 @@ public:
     int BufferDeleted() const { return m_bDeleted; }
     long BufferRecNo() const { return m_nRecNo; }
 
-private:
+protected:
     // Goes to record n under its lock, read afresh; false (nothing held) when it cannot.
     bool LockRecord(long n);
 

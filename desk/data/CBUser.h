@@ -144,7 +144,7 @@ public:
     int BufferDeleted() const { return m_bDeleted; }
     long BufferRecNo() const { return m_nRecNo; }
 
-private:
+protected:
     std::array<std::string, kFieldCount> m_Buffer;
     int m_bDeleted = 0;
     long m_nRecNo = 0;

@@ -227,6 +227,24 @@ void CCBase::DeleteRecord(long recNo)
         d4delete(m_pTable);
 }
 
+void CCBase::DeleteAt(long recNo)
+{
+    if (!EnsureOpen())
+        return;
+    d4flush(m_pTable);
+    if (d4goLow(m_pTable, recNo, 0) == 0) {
+        d4delete(m_pTable);
+        d4flush(m_pTable);
+    }
+    d4unlock(m_pTable);
+    error4exitTest(&g_Code4());
+}
+
+long CCBase::CurrentRecNo()
+{
+    return m_nOpen ? d4recNoLow(m_pTable) : 0;
+}
+
 void CCBase::ShowRecordNotFound()
 {
     DataMessageBox("Record not found", qv::data::kBoxError);

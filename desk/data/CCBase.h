@@ -44,6 +44,10 @@ public:
     int GetRecCount();
     int ReadNext(int next);
     void DeleteRecord(long recNo);
+    // Marks record n deleted and writes the mark at once (flush before and after); the
+    // supervisor's purge deletes this way.
+    void DeleteAt(long recNo);
+    long CurrentRecNo();
     void ShowRecordNotFound();
 
     // Fields by their 1-based position in the field list.
