@@ -1,0 +1,3 @@
+#include "MergeRecords.h"
+
+MergeRecords g_MergeRecords;
