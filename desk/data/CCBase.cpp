@@ -1,5 +1,7 @@
 #include "CCBase.h"
 
+#include "CDeskHelpers.h"
+
 #include "DataMessages.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace {
@@ -368,4 +371,120 @@ int CCBase::DateToText(const COleDateTime& date, char* buffer)
         std::memcpy(buffer, text, 9);
     }
     return 1;
+}
+
+int CCBase::AppendWithoutBlank()
+{
+    if (!EnsureOpen())
+        return -1;
+    d4appendStart(m_pTable, 0);
+    putCB(m_pTable);
+    const int rc = d4append(m_pTable);
+    d4unlock(m_pTable);
+    error4exitTest(&g_Code4());
+    return rc;
+}
+
+int CCBase::AppendForBuild()
+{
+    return m_build == TableBuild::Supervisor ? AppendWithoutBlank() : AppendFromBuffer();
+}
+
+int CCBase::DeleteCurrent()
+{
+    if (!EnsureOpen())
+        return 0;
+    d4delete(m_pTable);
+    const int rc = d4flush(m_pTable);
+    d4unlock(m_pTable);
+    error4exitTest(&g_Code4());
+    return rc == 0 ? 1 : 0;
+}
+
+int CCBase::SeekExact(const std::string& key, int n)
+{
+    if (!EnsureOpen())
+        return 0;
+    if (d4seek(m_pTable, key.c_str()) != r4success)
+        return 0;
+    // Every record from the hit on begins with the key until the first that does not.
+    for (;;) {
+        const std::string field = GetFieldCString(m_pTable, n);
+        if (field.compare(0, key.size(), key) != 0)
+            return 0;
+        if (field == key && !d4deleted(m_pTable))
+            return 1;
+        if (d4skip(m_pTable, 1) != 0 || d4eof(m_pTable))
+            return 0;
+    }
+}
+
+int CCBase::GoToRecord(long n, int force)
+{
+    if (!EnsureOpen())
+        return 0;
+    if (!force && d4recNoLow(m_pTable) == n)
+        return 1;
+    // A record out of range is no engine error; a failed read is, and stays reported.
+    if (d4goLow(m_pTable, n, 0) != 0)
+        return 0;
+    getCB(m_pTable);
+    return 1;
+}
+
+std::string CCBase::StoredDate(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.GetYear(), date.GetMonth(),
+                  date.GetDay());
+    return text;
+}
+
+std::string CCBase::StoredTime(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d", date.GetHour(), date.GetMinute());
+    return text;
+}
+
+COleDateTime CCBase::LoadedDateTime(const std::string& dateText, const std::string& timeText)
+{
+    if (dateText.find_first_not_of(' ') == std::string::npos)
+        return {};
+    return CDeskHelpers::ParseDateTime(dateText, timeText, 1, 0);
+}
+
+COleDateTime CCBase::CurrentDateTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                        local.tm_min, 0);
+}
+
+int CCBase::SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
+                        const std::function<void()>& fill)
+{
+    if ((!isNew && !changed && !deleted) || (isNew && deleted))
+        return 1;
+    if (!EnsureOpen())
+        return 0;
+    // Never rewrite or delete whichever record happens to be current.
+    if (!isNew && d4goLow(m_pTable, n, 0) != 0)
+        return 0;
+    int ok;
+    if (deleted)
+        ok = DeleteCurrent();
+    else {
+        fill();
+        ok = (isNew ? AppendFromBuffer() : RewriteFromBuffer()) == 0 ? 1 : 0;
+    }
+    if (ok)
+        recNo = d4recNoLow(m_pTable);
+    return ok;
 }
