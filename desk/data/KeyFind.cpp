@@ -1,0 +1,55 @@
+#include "KeyFind.h"
+
+#include "EngineContext.h"
+
+namespace qv::data {
+
+std::string TrimmedField(DATA4* table, int n)
+{
+    FIELD4* field = d4fieldJ(table, n);
+    if (!field)
+        return {};
+    std::string text(f4str(field));
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+int FindExactKey(DATA4* table, std::string_view key, int keyField)
+{
+    const std::string text(key);
+    int found = 0;
+    if (d4top(table) == 0) {
+        for (int rc = d4seek(table, text.c_str()); rc == 0;
+             rc = d4seekNext(table, text.c_str())) {
+            if (!d4deleted(table) && TrimmedField(table, keyField) == text) {
+                found = 1;
+                break;
+            }
+        }
+    }
+    error4exitTest(&g_Code4());
+    return found;
+}
+
+int SeekExactKey(DATA4* table, const std::string& text, int keyField, int next,
+                 std::string* keyOut)
+{
+    if (keyOut)
+        *keyOut = text;
+    int rc = next ? d4seekNext(table, text.c_str()) : d4seek(table, text.c_str());
+    // A key that only begins with the text is another record's; walking on past it stops at
+    // the next exact match, if any.
+    while (rc == 0) {
+        const std::string key = TrimmedField(table, keyField);
+        if (keyOut)
+            *keyOut = key;
+        if (key == text && !d4deleted(table))
+            break;
+        rc = d4seekNext(table, text.c_str());
+    }
+    error4exitTest(&g_Code4());
+    return rc == 0 ? 0 : -1;
+}
+
+} // namespace qv::data
