@@ -5,6 +5,7 @@
 #include "DataMessages.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
+#include "KeyFind.h"
 
 #include <algorithm>
 #include <cctype>
@@ -403,20 +404,7 @@ int CCBase::DeleteCurrent()
 
 int CCBase::SeekExact(const std::string& key, int n)
 {
-    if (!EnsureOpen())
-        return 0;
-    if (d4seek(m_pTable, key.c_str()) != r4success)
-        return 0;
-    // Every record from the hit on begins with the key until the first that does not.
-    for (;;) {
-        const std::string field = GetFieldCString(m_pTable, n);
-        if (field.compare(0, key.size(), key) != 0)
-            return 0;
-        if (field == key && !d4deleted(m_pTable))
-            return 1;
-        if (d4skip(m_pTable, 1) != 0 || d4eof(m_pTable))
-            return 0;
-    }
+    return EnsureOpen() ? qv::data::FindExactKey(m_pTable, key, n) : 0;
 }
 
 int CCBase::GoToRecord(long n, int force)
