@@ -238,22 +238,32 @@ void CCBase::ShowRecordNotFound()
 
 int CCBase::AppendFromBuffer()
 {
+    return AppendWith([this](DATA4* table) { putCB(table); });
+}
+
+int CCBase::RewriteFromBuffer()
+{
+    return RewriteWith([this](DATA4* table) { putCB(table); });
+}
+
+int CCBase::AppendWith(const std::function<void(DATA4*)>& write)
+{
     if (!EnsureOpen())
         return -1;
     d4appendStart(m_pTable, 0);
     d4blank(m_pTable);
-    putCB(m_pTable);
+    write(m_pTable);
     const int rc = d4append(m_pTable);
     d4unlock(m_pTable);
     error4exitTest(&g_Code4());
     return rc;
 }
 
-int CCBase::RewriteFromBuffer()
+int CCBase::RewriteWith(const std::function<void(DATA4*)>& write)
 {
     if (!EnsureOpen())
         return -1;
-    putCB(m_pTable);
+    write(m_pTable);
     const int rc = d4flush(m_pTable);
     d4unlock(m_pTable);
     error4exitTest(&g_Code4());
@@ -456,7 +466,7 @@ COleDateTime CCBase::CurrentDateTime()
 }
 
 int CCBase::SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
-                        const std::function<void()>& fill)
+                        const std::function<void(DATA4*)>& write)
 {
     if ((!isNew && !changed && !deleted) || (isNew && deleted))
         return 1;
@@ -468,11 +478,19 @@ int CCBase::SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo
     int ok;
     if (deleted)
         ok = DeleteCurrent();
-    else {
-        fill();
-        ok = (isNew ? AppendFromBuffer() : RewriteFromBuffer()) == 0 ? 1 : 0;
-    }
+    else
+        ok = (isNew ? AppendWith(write) : RewriteWith(write)) == 0 ? 1 : 0;
     if (ok)
         recNo = d4recNoLow(m_pTable);
     return ok;
+}
+
+int CCBase::SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
+                        const std::function<void()>& fill)
+{
+    return SaveByFlags(n, isNew, changed, deleted, recNo,
+                       std::function<void(DATA4*)>([&](DATA4* table) {
+                           fill();
+                           putCB(table);
+                       }));
 }

@@ -103,10 +103,16 @@ protected:
     int AppendForBuild();
     // Marks the current record deleted and writes the mark; 1 when written.
     int DeleteCurrent();
+    // The append and rewrite frames around any way of assigning the fields.
+    int AppendWith(const std::function<void(DATA4*)>& write);
+    int RewriteWith(const std::function<void(DATA4*)>& write);
     // Saving an in-memory record by its flags: one that is not new is positioned on record n
-    // first; then deleted -> delete, else new -> append, else changed -> rewrite, `fill` moving
-    // the record into the buffer. A new record marked deleted is not stored at all. recNo
-    // receives the record written. 1 when saved or nothing was asked, 0 on failure.
+    // first; then deleted -> delete, else new -> append, else changed -> rewrite, `write`
+    // assigning the fields. A new record marked deleted is not stored at all. recNo receives
+    // the record written. 1 when saved or nothing was asked, 0 on failure.
+    int SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
+                    const std::function<void(DATA4*)>& write);
+    // The same, with `fill` moving the record into the buffer that putCB writes.
     int SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
                     const std::function<void()>& fill);
 

@@ -1,0 +1,119 @@
+// The ticket table CBTICK and its archive twin CBARCH: the record buffer of the current ticket
+// with its long texts read on demand, whole tickets as CTicketRecord, the edit lock EDITBY and
+// finding a ticket by number.
+#pragma once
+
+#include "CCBase.h"
+#include "CDeskHelpers.h"
+#include "COleDateTime.h"
+#include "CUdfValues.h"
+
+#include <array>
+#include <string>
+
+struct CTicketRecord
+{
+    std::string strTicketNr, strTicketSub, strTakenBy;
+    COleDateTime dtIn;
+    std::string strAssignTo, strAssignTo2, strResolvedBy;
+    COleDateTime dtOut;
+    std::string strPriority, strStatus;
+    COleDateTime dtReview;
+    std::string strUserNumber, strUserName, strLocation, strCompName, strCategory, strProduct,
+        strSymptom, strResCode;
+    std::string strProblem, strResolution; // whole memo texts
+    long nTimeSpent = 0;
+    CUdfValues udf;
+    long nUDFI1 = 0;
+    std::string strEquipNr, strEquipType, strCmpntType, strCmpntID, strCmpntDesc, strCmpntSerNo,
+        strDepartment;
+    std::string strAttachA, strAttachB, strAttachC, strXferFrom, strEscFrom;
+    COleDateTime dtEsc;
+    int nFlags[7] = {}; // the FLAGS characters 1-7
+    std::string strRecurFreq, strReferTo, strCkdOutBy;
+    COleDateTime dtCkdOut;
+    std::string strProjID, strProjSub, strProjDesc, strRecType, strEditBy;
+    int bNew = 0;
+    int bChanged = 0;
+    int bDeleted = 0; // with changed: delete on save
+    long nRecNo = -1;
+};
+
+class CBTick : public CCBase, public CDeskHelpers
+{
+public:
+    // Field positions.
+    enum Field { TICKETNR = 1, TICKETSUB, TAKEN_BY, DATE_IN, TIME_IN, ASSIGN_TO, ASSIGN_TO2,
+                 RESOLVEDBY, DATE_OUT, TIME_OUT, PRIORITY, STATUS, REVIEWDATE, REVIEWTIME,
+                 USERNUMBER, USER_NAME, LOCATION, COMP_NAME, CATEGORY, PRODUCT, SYMPTOM,
+                 RES_CODE, PROBLEM, RESOLUTION, TIME_SPENT, UDFS1, UDFI1 = UDFS1 + 14, EQUIPNR,
+                 EQUIPTYPE, CMPNTDESC, CMPNTTYPE, CMPNTID, CMPNTSERNO, DEPARTMENT, ESCFROM,
+                 ESCDATE, ESCTIME, ATTACHA, ATTACHB, ATTACHC, XFERFROM, REFERTO, CKDOUTBY,
+                 CKDOUTDT, CHDOUTTM, RECURFREQ, FLAGS, PROJID, PROJSUB, PROJDESC, RECTYPE,
+                 EDITBY, RSPNDTECH, RSPNDDATE, RSPNDTIME, FieldCount = RSPNDTIME };
+    static constexpr size_t kShortMemo = 240; // characters of a memo kept in the buffer
+
+    explicit CBTick(TableBuild build = TableBuild::Desk);
+
+    int getCB(DATA4* table) override;
+    void putCB(DATA4* table) override;
+    int AddRec() override { return AppendForBuild(); }
+    int Update() override { return RewriteFromBuffer(); }
+
+    // Reads the requested long texts of the current ticket that are not loaded yet, whole.
+    int LoadMemos(int problem, int resolution);
+    void ClearBuffer();
+
+    int GetRecCount();
+    // 0 first, 4 last, 3 back, any other forward; deleted tickets passed over. 0 with the
+    // ticket in the buffer, -1 at either end.
+    int ReadDir(int direction);
+    int ReadForReport(int direction);
+    long GetRecNo();
+
+    int LoadRecord(long n, CTicketRecord& record);
+    // Deletes, appends or rewrites by the record's flags; 1 when saved, 0 on failure.
+    int SaveRecord(long n, CTicketRecord& record);
+
+    // The edit lock. GetEditBy reads the holder fresh. SetEditBy takes the lock for `id` in one
+    // step under the record lock: it succeeds when the ticket is free, already held by `id`, or
+    // held by a technician who is no longer on line (a program that ended without releasing
+    // it); otherwise 0, with the holder in `holder`. An empty id releases the lock.
+    std::string GetEditBy(long n);
+    int SetEditBy(long n, const std::string& id, std::string* holder = nullptr);
+
+    // 1 with the live ticket whose number equals `number` exactly current (not read), else 0.
+    int FindNumber(const std::string& number);
+    int IsDeleted(long n);
+    int HasCurrentLayout();
+
+    // The record buffer: every field's text in field order (index 0 is field 1), the memo
+    // fields holding their first 240 characters; the long texts whole once loaded.
+    std::array<std::string, FieldCount> m_fields;
+    long nTimeSpent = 0;
+    long nUDFI1 = 0;
+    int bDeleted = 0;
+    int bProblemLoaded = 0;
+    int bResolutionLoaded = 0;
+    std::string strProblem;
+    std::string strResolution;
+    long nRecNo = -1;
+
+    std::string& Buffer(Field f) { return m_fields[static_cast<size_t>(f) - 1]; }
+
+protected:
+    int ReadOn(int direction, bool memos);
+    void WriteRecord(const CTicketRecord& record);
+};
+
+// The archive of closed tickets: the same fields, record-number order in the desk program.
+class CBArch : public CBTick
+{
+public:
+    explicit CBArch(TableBuild build = TableBuild::Desk);
+    int AddRec() override;
+    int Update() override;
+};
+
+CBTick& g_CBTick();
+CBArch& g_CBArch();
