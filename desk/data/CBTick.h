@@ -7,6 +7,7 @@
 #include "CDeskHelpers.h"
 #include "COleDateTime.h"
 #include "CUdfValues.h"
+#include "TicketList.h"
 
 #include <array>
 #include <string>
@@ -100,6 +101,27 @@ public:
     long nRecNo = -1;
 
     std::string& Buffer(Field f) { return m_fields[static_cast<size_t>(f) - 1]; }
+
+    // The ticket list.
+    // Where a scan starts: the template row holds the key of a seek.
+    struct ListTemplate
+    {
+        TicketRowData row;
+        int bSeek = 0;
+        int nKeyField = 0; // the field the key is compared with
+        std::string strKey;
+    };
+    // The field groups the view, the rights and the quick find need.
+    void GetViewFieldFlags(CTicketDataSource& request);
+    // Lists every ticket that passes the view; 1.
+    int LoadViewRows(CTicketDataSource& request);
+    // Fills the row of an item listed without one; 1, or 0 when its record cannot be reached.
+    int LoadRow(const CTicketDataSource& request, TicketListItem& item);
+    void ChooseListOrder(const CTicketDataSource& request, ListTemplate& templ);
+    long NextListTicket(CTicketDataSource& request, int next, const ListTemplate& templ);
+    int AddListItem(CTicketDataSource& request);
+    void FillRow(DATA4* table, TicketRowData& row, uint32_t groups);
+    void RowToBuffer(const TicketRowData& row, uint32_t groups);
 
 protected:
     int ReadOn(int direction, bool memos);
