@@ -94,6 +94,12 @@ int CBEqHist::LoadRecord(long n, CEquipHistoryRecord& record)
     return 1;
 }
 
+int CBEqHist::GoToRecord(long n, int force)
+{
+    CCBase::GoToRecord(n, force);
+    return 1;
+}
+
 void CBEqHist::FromRecord(const CEquipHistoryRecord& record)
 {
     szEquipID = record.strEquipID;

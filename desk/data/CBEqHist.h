@@ -46,6 +46,8 @@ public:
     int Update() override { return RewriteFromBuffer(); }
 
     int LoadRecord(long n, CEquipHistoryRecord& record);
+    // Goes to record n and reads it (with force 0 a current record n is not read again); 1.
+    int GoToRecord(long n, int force);
     // Deletes, appends or rewrites by the record's flags; 1 when saved, 0 on failure.
     int SaveRecord(long n, CEquipHistoryRecord& record);
     // Appends one event dated now by the logged-in technician; 1 when appended.

@@ -2,8 +2,12 @@
 
 #include "CBSync.h"
 #include "EngineContext.h"
+#include "DeskPaths.h"
+#include "KeyFind.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -375,6 +379,69 @@ int CBTick::HasCurrentLayout()
     const int current = d4numFields(m_pTable) >= FieldCount ? 1 : 0;
     CloseTable();
     return current;
+}
+
+int CBTick::IsCurrentFormat()
+{
+    if (!EnsureOpen())
+        return 0;
+    return d4numFields(m_pTable) >= FieldCount ? 1 : 0;
+}
+
+int CBTick::FindTicket(const std::string& number, int show)
+{
+    Refresh();
+    SelectTag("TNr");
+    Buffer(TICKETNR) = number.substr(0, 6);
+    const int found = SeekKey(0) == 0;
+    if (!found && show == 1)
+        ShowRecordNotFound();
+    SelectTag("TLoc");
+    return found ? 1 : 0;
+}
+
+int CBTick::SeekKey(int next)
+{
+    if (!EnsureOpen())
+        return -1;
+    Refresh();
+    const int rc = qv::data::SeekExactKey(m_pTable, Buffer(TICKETNR), TICKETNR, next);
+    error4exitTest(&g_Code4());
+    if (rc != 0)
+        return -1;
+    getCB(m_pTable);
+    return 0;
+}
+
+void CBTick::PadTicketNumber(std::string& text)
+{
+    char padded[32];
+    std::snprintf(padded, sizeof padded, "%06ld", std::strtol(text.c_str(), nullptr, 10));
+    text = padded;
+}
+
+const std::string& CBTick::GetTableFolder()
+{
+    m_strTableFolder = g_szTableDir;
+    return m_strTableFolder;
+}
+
+int CBTick::ReadKeyFields(int next)
+{
+    if (!EnsureOpen())
+        return -1;
+    Refresh();
+    int rc = next ? d4skip(m_pTable, 1) : d4top(m_pTable);
+    while (rc == 0 && !d4eof(m_pTable) && d4deleted(m_pTable))
+        rc = d4skip(m_pTable, 1);
+    if (rc != 0 || d4eof(m_pTable))
+        return -1;
+    ClearBuffer();
+    Buffer(TICKETNR) = GetFieldCString(m_pTable, TICKETNR);
+    Buffer(USER_NAME) = GetFieldCString(m_pTable, USER_NAME);
+    Buffer(LOCATION) = GetFieldCString(m_pTable, LOCATION);
+    nRecNo = d4recNoLow(m_pTable);
+    return 0;
 }
 
 CBArch::CBArch(TableBuild build)

@@ -102,6 +102,22 @@ public:
 
     std::string& Buffer(Field f) { return m_fields[static_cast<size_t>(f) - 1]; }
 
+    // The supervisor's maintenance runs.
+    // 1 when the table has the 68 fields of the current layout; the table stays open.
+    int IsCurrentFormat();
+    // Finds a ticket by its whole number (at most six characters) into the buffer; 1, or 0 and,
+    // when show is 1, "Record not found". Tag "TLoc" is selected afterwards.
+    int FindTicket(const std::string& number, int show);
+    // 0 start: the ticket whose number equals the buffer's exactly; 1 continue: the next one
+    // with that number. Deleted tickets are passed over. 0 with it in the buffer, else -1.
+    int SeekKey(int next);
+    // A ticket number as six digits with leading zeros.
+    static void PadTicketNumber(std::string& text);
+    const std::string& GetTableFolder();
+    // The first (0) or next (1) live ticket in the selected order with only TICKETNR,
+    // USER_NAME and LOCATION read; 0, or -1 at the end.
+    int ReadKeyFields(int next);
+
     // The ticket list.
     // Where a scan starts: the template row holds the key of a seek.
     struct ListTemplate
@@ -125,6 +141,7 @@ public:
 
 protected:
     int ReadOn(int direction, bool memos);
+    std::string m_strTableFolder;
     void WriteRecord(const CTicketRecord& record);
 };
 

@@ -307,6 +307,61 @@ TEST_F(CBTickTest, ReadDirPassesOverDeletedTicketsBothWays)
     EXPECT_EQ(supervisor.ReadForReport(2), -1);
 }
 
+TEST_F(CBTickTest, SupervisorFindsAndWalksTicketsByKey)
+{
+    CBTick sup(TableBuild::Supervisor);
+    Add("000123", 1);
+    const long live = Add("000123");
+    const long shorter = Add("00012");
+    Add("000124");
+    struct Case
+    {
+        const char* number;
+        int found;
+        long recNo;
+    };
+    for (const Case& c : {Case {"000123", 1, live}, Case {"00012", 1, shorter}, Case {"0001", 0, -1},
+                          Case {"000125", 0, -1}}) {
+        SCOPED_TRACE(c.number);
+        env.boxes.clear();
+        EXPECT_EQ(sup.FindTicket(c.number, 1), c.found);
+        EXPECT_EQ(sup.CurrentTag(), "TLoc");
+        EXPECT_EQ(env.boxes.size(), c.found ? 0u : 1u);
+        if (c.found) {
+            EXPECT_EQ(sup.nRecNo, c.recNo);
+            EXPECT_EQ(sup.Buffer(CBTick::TICKETNR), c.number);
+        }
+    }
+    EXPECT_EQ(sup.FindTicket("999999", 0), 0);
+
+    struct Pad
+    {
+        std::string in, out;
+    };
+    for (const Pad& p : {Pad {"42", "000042"}, Pad {"000042", "000042"}, Pad {"123456", "123456"},
+                         Pad {"", "000000"}}) {
+        std::string text = p.in;
+        CBTick::PadTicketNumber(text);
+        EXPECT_EQ(text, p.out) << p.in;
+    }
+
+    std::string keys;
+    sup.SelectTag("TNr");
+    for (int rc = sup.ReadKeyFields(0); rc == 0; rc = sup.ReadKeyFields(1))
+        keys += sup.Buffer(CBTick::TICKETNR) + ";";
+    EXPECT_EQ(keys, "00012;000123;000124;");
+    EXPECT_EQ(sup.IsCurrentFormat(), 1);
+    EXPECT_EQ(sup.GetTableFolder(), env.dir.str());
+
+    // The supervisor's append does not blank the record: the buffer carries every field.
+    ASSERT_EQ(sup.ReadDir(0), 0);
+    sup.Buffer(CBTick::TICKETNR) = "000500";
+    ASSERT_EQ(sup.AddRec(), 0);
+    CTicketRecord copy;
+    ASSERT_EQ(sup.LoadRecord(d4recCountDo2(sup.Table()), copy), 1);
+    EXPECT_EQ(copy.strTicketNr, "000500");
+}
+
 // Takes the edit lock of ticket 1 for args[1] once the file args[2] exists; prints the
 // holder when it lost.
 QV_TEST_CHILD(take_edit_lock)

@@ -213,6 +213,13 @@ TEST_F(EquipmentTablesTest, HistoryKeepsComponentFieldsApartAndNullDatesSortFirs
     hist.SelectTag("EQTRAN");
     ASSERT_EQ(hist.ReadNext(0), 0);
     EXPECT_EQ(hist.nRecNo, 2);
+
+    // The supervisor's positioning reads the record and never reports a failure.
+    EXPECT_EQ(hist.GoToRecord(1, 1), 1);
+    EXPECT_EQ(hist.nRecNo, 1);
+    EXPECT_EQ(hist.szTranDesc, "changed");
+    EXPECT_EQ(hist.GoToRecord(99, 1), 1);
+    EXPECT_EQ(hist.nRecNo, 1);
 }
 
 TEST_F(EquipmentTablesTest, AddEventStoresEachKindsTextDatedNowByTheTechnician)
