@@ -2,6 +2,7 @@
 // FLAGS, escalation defaults, finding by number, the archive, and the edit lock between
 // programs.
 #include "CBTick.h"
+#include "Schemas.h"
 #include "SyncTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +361,46 @@ TEST_F(CBTickTest, SupervisorFindsAndWalksTicketsByKey)
     CTicketRecord copy;
     ASSERT_EQ(sup.LoadRecord(d4recCountDo2(sup.Table()), copy), 1);
     EXPECT_EQ(copy.strTicketNr, "000500");
+}
+
+TEST(CBTickLayout, OlderTablesWithoutTheResponseFieldsReadWhatTheyHave)
+{
+    DataEnvironment env;
+    for (const int count : {65, 68}) {
+        SCOPED_TRACE(count);
+        const std::filesystem::path folder = env.dir / std::to_string(count);
+        std::filesystem::create_directories(folder);
+        DataEnvironment::SetFolder(g_szTableDir, folder.string());
+        std::vector<FIELD4INFO> fields(kTicketFields, kTicketFields + count);
+        fields.push_back({nullptr, 0, 0, 0});
+        const TAG4INFO tags[] = {{"TNr", "TICKETNR", ".NOT. DELETED()", 0, 0},
+                                 {nullptr, nullptr, nullptr, 0, 0}};
+        DATA4* raw = d4create(&g_Code4(), (folder / "CBTICK").c_str(), fields.data(), tags);
+        ASSERT_NE(raw, nullptr);
+        d4appendStart(raw, 0);
+        d4blank(raw);
+        f4assign(d4field(raw, "TICKETNR"), "000001");
+        f4assign(d4field(raw, "RECTYPE"), "T");
+        f4assign(d4field(raw, "EDITBY"), "AB");
+        if (count >= 68)
+            f4assign(d4field(raw, "RSPNDTIME"), "1234");
+        ASSERT_EQ(d4append(raw), 0);
+        ASSERT_EQ(d4close(raw), 0);
+
+        CBTick tick;
+        ASSERT_EQ(tick.ReadDir(0), 0);
+        EXPECT_EQ(tick.Buffer(CBTick::RECTYPE), "T");
+        EXPECT_EQ(tick.Buffer(CBTick::EDITBY), "AB");
+        EXPECT_EQ(tick.Buffer(CBTick::RSPNDTIME), count >= 68 ? "1234" : "");
+        tick.Buffer(CBTick::RSPNDTIME) = "0911";
+        tick.Buffer(CBTick::EDITBY) = "CD";
+        ASSERT_EQ(tick.Update(), 0);
+        ASSERT_EQ(tick.ReadDir(0), 0);
+        EXPECT_EQ(tick.Buffer(CBTick::EDITBY), "CD");
+        EXPECT_EQ(tick.Buffer(CBTick::RSPNDTIME), count >= 68 ? "0911" : "");
+        EXPECT_EQ(tick.HasCurrentLayout(), count >= 68 ? 1 : 0);
+        EXPECT_TRUE(env.exits.empty());
+    }
 }
 
 // Takes the edit lock of ticket 1 for args[1] once the file args[2] exists; prints the
