@@ -117,7 +117,7 @@ void BM_OpenTicketsView(benchmark::State& state)
     view.bOpenOnly = 1;
     for (auto _ : state) {
         std::vector<std::unique_ptr<TicketListItem>> list;
-        CTicketDataSource request;
+        TicketLoadRequest request;
         request.pList = &list;
         request.pView = &view;
         request.MatchesView = [&tick](const CViewDef&) {

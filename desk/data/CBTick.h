@@ -128,14 +128,14 @@ public:
         std::string strKey;
     };
     // The field groups the view, the rights and the quick find need.
-    void GetViewFieldFlags(CTicketDataSource& request);
+    void GetViewFieldFlags(TicketLoadRequest& request);
     // Lists every ticket that passes the view; 1.
-    int LoadViewRows(CTicketDataSource& request);
+    int LoadViewRows(TicketLoadRequest& request);
     // Fills the row of an item listed without one; 1, or 0 when its record cannot be reached.
-    int LoadRow(const CTicketDataSource& request, TicketListItem& item);
-    void ChooseListOrder(const CTicketDataSource& request, ListTemplate& templ);
-    long NextListTicket(CTicketDataSource& request, int next, const ListTemplate& templ);
-    int AddListItem(CTicketDataSource& request);
+    int LoadRow(const TicketLoadRequest& request, TicketListItem& item);
+    void ChooseListOrder(const TicketLoadRequest& request, ListTemplate& templ);
+    long NextListTicket(TicketLoadRequest& request, int next, const ListTemplate& templ);
+    int AddListItem(TicketLoadRequest& request);
     void FillRow(DATA4* table, TicketRowData& row, uint32_t groups);
     void RowToBuffer(const TicketRowData& row, uint32_t groups);
 

@@ -29,7 +29,7 @@ std::string ShortText(std::string text)
 
 } // namespace
 
-void CBTick::GetViewFieldFlags(CTicketDataSource& request)
+void CBTick::GetViewFieldFlags(TicketLoadRequest& request)
 {
     uint32_t groups = 0;
     if (HasRight(kRightLimitedTickets))
@@ -74,7 +74,7 @@ void CBTick::GetViewFieldFlags(CTicketDataSource& request)
     request.nFieldFlags = groups;
 }
 
-void CBTick::ChooseListOrder(const CTicketDataSource& request, ListTemplate& templ)
+void CBTick::ChooseListOrder(const TicketLoadRequest& request, ListTemplate& templ)
 {
     templ = ListTemplate();
     const QuickFindState& q = g_QuickFind;
@@ -128,7 +128,7 @@ void CBTick::ChooseListOrder(const CTicketDataSource& request, ListTemplate& tem
     SelectTag(tag);
 }
 
-long CBTick::NextListTicket(CTicketDataSource& request, int next, const ListTemplate& templ)
+long CBTick::NextListTicket(TicketLoadRequest& request, int next, const ListTemplate& templ)
 {
     if (!EnsureOpen())
         return -1;
@@ -157,7 +157,7 @@ long CBTick::NextListTicket(CTicketDataSource& request, int next, const ListTemp
     return -1;
 }
 
-int CBTick::LoadViewRows(CTicketDataSource& request)
+int CBTick::LoadViewRows(TicketLoadRequest& request)
 {
     Refresh();
     ListTemplate templ;
@@ -168,7 +168,7 @@ int CBTick::LoadViewRows(CTicketDataSource& request)
     return 1;
 }
 
-int CBTick::AddListItem(CTicketDataSource& request)
+int CBTick::AddListItem(TicketLoadRequest& request)
 {
     auto item = std::make_unique<TicketListItem>();
     item->nRecNo = d4recNoLow(m_pTable);
@@ -184,7 +184,7 @@ int CBTick::AddListItem(CTicketDataSource& request)
     return 1;
 }
 
-int CBTick::LoadRow(const CTicketDataSource& request, TicketListItem& item)
+int CBTick::LoadRow(const TicketLoadRequest& request, TicketListItem& item)
 {
     if (!EnsureOpen() || d4goLow(m_pTable, item.nRecNo, 0) != 0)
         return 0;

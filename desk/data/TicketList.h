@@ -70,8 +70,8 @@ struct CViewDef
     uint8_t bCriteria[20] = {};
 };
 
-// The load request of the ticket grid's data source.
-struct CTicketDataSource
+// The load request that the ticket grid's data source (CTicketDataSource) builds and passes in.
+struct TicketLoadRequest
 {
     std::vector<std::unique_ptr<TicketListItem>>* pList = nullptr;
     uint32_t nFieldFlags = 0;

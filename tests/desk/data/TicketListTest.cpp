@@ -157,7 +157,7 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
         CViewDef view;
         c.setUp(view);
         std::vector<std::unique_ptr<TicketListItem>> list;
-        CTicketDataSource request;
+        TicketLoadRequest request;
         request.pList = &list;
         request.pView = &view;
         std::vector<std::string> statusesSeen;
@@ -198,7 +198,7 @@ TEST_F(TicketListTest, RowsFilledLaterCarryTheGroupsAskedFor)
     CViewDef view;
     view.bAllTickets = view.bAllTechnicians = 1;
     std::vector<std::unique_ptr<TicketListItem>> list;
-    CTicketDataSource request;
+    TicketLoadRequest request;
     request.pList = &list;
     request.pView = &view;
     CBTick& tick = g_CBTick();
