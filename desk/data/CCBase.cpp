@@ -1,13 +1,17 @@
 #include "CCBase.h"
 
+#include "CDeskHelpers.h"
+
 #include "DataMessages.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
+#include "KeyFind.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace {
@@ -252,22 +256,32 @@ void CCBase::ShowRecordNotFound()
 
 int CCBase::AppendFromBuffer()
 {
+    return AppendWith([this](DATA4* table) { putCB(table); });
+}
+
+int CCBase::RewriteFromBuffer()
+{
+    return RewriteWith([this](DATA4* table) { putCB(table); });
+}
+
+int CCBase::AppendWith(const std::function<void(DATA4*)>& write)
+{
     if (!EnsureOpen())
         return -1;
     d4appendStart(m_pTable, 0);
     d4blank(m_pTable);
-    putCB(m_pTable);
+    write(m_pTable);
     const int rc = d4append(m_pTable);
     d4unlock(m_pTable);
     error4exitTest(&g_Code4());
     return rc;
 }
 
-int CCBase::RewriteFromBuffer()
+int CCBase::RewriteWith(const std::function<void(DATA4*)>& write)
 {
     if (!EnsureOpen())
         return -1;
-    putCB(m_pTable);
+    write(m_pTable);
     const int rc = d4flush(m_pTable);
     d4unlock(m_pTable);
     error4exitTest(&g_Code4());
@@ -386,4 +400,115 @@ int CCBase::DateToText(const COleDateTime& date, char* buffer)
         std::memcpy(buffer, text, 9);
     }
     return 1;
+}
+
+int CCBase::AppendWithoutBlank()
+{
+    if (!EnsureOpen())
+        return -1;
+    d4appendStart(m_pTable, 0);
+    putCB(m_pTable);
+    const int rc = d4append(m_pTable);
+    d4unlock(m_pTable);
+    error4exitTest(&g_Code4());
+    return rc;
+}
+
+int CCBase::AppendForBuild()
+{
+    return m_build == TableBuild::Supervisor ? AppendWithoutBlank() : AppendFromBuffer();
+}
+
+int CCBase::DeleteCurrent()
+{
+    if (!EnsureOpen())
+        return 0;
+    d4delete(m_pTable);
+    const int rc = d4flush(m_pTable);
+    d4unlock(m_pTable);
+    error4exitTest(&g_Code4());
+    return rc == 0 ? 1 : 0;
+}
+
+int CCBase::SeekExact(const std::string& key, int n)
+{
+    return EnsureOpen() ? qv::data::FindExactKey(m_pTable, key, n) : 0;
+}
+
+int CCBase::GoToRecord(long n, int force)
+{
+    if (!EnsureOpen())
+        return 0;
+    if (!force && d4recNoLow(m_pTable) == n)
+        return 1;
+    // A record out of range is no engine error; a failed read is, and stays reported.
+    if (d4goLow(m_pTable, n, 0) != 0)
+        return 0;
+    getCB(m_pTable);
+    return 1;
+}
+
+std::string CCBase::StoredDate(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.GetYear(), date.GetMonth(),
+                  date.GetDay());
+    return text;
+}
+
+std::string CCBase::StoredTime(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d", date.GetHour(), date.GetMinute());
+    return text;
+}
+
+COleDateTime CCBase::LoadedDateTime(const std::string& dateText, const std::string& timeText)
+{
+    if (dateText.find_first_not_of(' ') == std::string::npos)
+        return {};
+    return CDeskHelpers::ParseDateTime(dateText, timeText, 1, 0);
+}
+
+COleDateTime CCBase::CurrentDateTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                        local.tm_min, 0);
+}
+
+int CCBase::SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
+                        const std::function<void(DATA4*)>& write)
+{
+    if ((!isNew && !changed && !deleted) || (isNew && deleted))
+        return 1;
+    if (!EnsureOpen())
+        return 0;
+    // Never rewrite or delete whichever record happens to be current.
+    if (!isNew && d4goLow(m_pTable, n, 0) != 0)
+        return 0;
+    int ok;
+    if (deleted)
+        ok = DeleteCurrent();
+    else
+        ok = (isNew ? AppendWith(write) : RewriteWith(write)) == 0 ? 1 : 0;
+    if (ok)
+        recNo = d4recNoLow(m_pTable);
+    return ok;
+}
+
+int CCBase::SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
+                        const std::function<void()>& fill)
+{
+    return SaveByFlags(n, isNew, changed, deleted, recNo,
+                       std::function<void(DATA4*)>([&](DATA4* table) {
+                           fill();
+                           putCB(table);
+                       }));
 }

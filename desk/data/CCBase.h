@@ -8,7 +8,12 @@
 #include "d4all.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+
+// Which program's build of a record class: the supervisor's appends without blanking the new
+// record first, so its putCB must assign every field.
+enum class TableBuild { Desk, Supervisor };
 
 class CCBase
 {
@@ -61,6 +66,22 @@ public:
     void SetFieldLong(DATA4* table, int n, long value);
     int CompareField(const char* text, int n);
 
+    // Finding by key: seeks the key in the selected tag (a seek matches leading characters)
+    // and walks the matches until a record without the deletion mark whose trimmed field n
+    // equals the key exactly; 1 with that record current, else 0.
+    int SeekExact(const std::string& key, int n);
+    // Goes to record n and reads it into the buffer; with force 0 a current record n is not read
+    // again. 1, or 0 (buffer untouched) when record n cannot be reached.
+    int GoToRecord(long n, int force);
+
+    // A date-time as stored: "%Y%m%d" and "%H%M", both empty when the value is not valid.
+    static std::string StoredDate(const COleDateTime& date);
+    static std::string StoredTime(const COleDateTime& date);
+    // A loaded date field: null when blank, else the stored date and time parsed.
+    static COleDateTime LoadedDateTime(const std::string& dateText, const std::string& timeText);
+    // The local date and time now, to the minute.
+    static COleDateTime CurrentDateTime();
+
     // Stored date texts "YYYYMMDD" and time texts "HHMM".
     static int DateFromText(COleDateTime& date, const char* text);
     static int DateTimeFromText(COleDateTime& date, const char* dateText, const char* timeText);
@@ -80,6 +101,24 @@ protected:
     // The append and rewrite frames shared by the table classes.
     int AppendFromBuffer();
     int RewriteFromBuffer();
+    // The supervisor's append: the new record is not blanked, putCB assigns every field.
+    int AppendWithoutBlank();
+    // The append of this object's build.
+    int AppendForBuild();
+    // Marks the current record deleted and writes the mark; 1 when written.
+    int DeleteCurrent();
+    // The append and rewrite frames around any way of assigning the fields.
+    int AppendWith(const std::function<void(DATA4*)>& write);
+    int RewriteWith(const std::function<void(DATA4*)>& write);
+    // Saving an in-memory record by its flags: one that is not new is positioned on record n
+    // first; then deleted -> delete, else new -> append, else changed -> rewrite, `write`
+    // assigning the fields. A new record marked deleted is not stored at all. recNo receives
+    // the record written. 1 when saved or nothing was asked, 0 on failure.
+    int SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
+                    const std::function<void(DATA4*)>& write);
+    // The same, with `fill` moving the record into the buffer that putCB writes.
+    int SaveByFlags(long n, int isNew, int changed, int deleted, long& recNo,
+                    const std::function<void()>& fill);
 
     DATA4* m_pTable = nullptr;
     INDEX4* m_pIndex = nullptr;
@@ -90,4 +129,5 @@ protected:
     std::string m_strAlias; // set by the derived constructor
     std::string m_strDefaultTag; // selected after each open; empty: record-number order
     std::string m_strCurrentTag; // the tag selected last; empty: record-number order
+    TableBuild m_build = TableBuild::Desk; // set by the derived constructor
 };

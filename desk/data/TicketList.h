@@ -1,0 +1,81 @@
+// What the ticket list exchanges with the ticket grid's data source and the views: the field
+// groups, one row of the list, one list item, the load request, and the view switches the list
+// reads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Field groups of a row; the ticket number, status, deletion mark and record number are always
+// read.
+enum TicketFieldGroup : uint32_t {
+    kGroupCriteria1 = 0x0001, // criteria list 1 reads only what every row has
+    kGroupTaken = 0x0002, // TAKEN_BY, DATE_IN, TIME_IN, RESOLVEDBY, DATE_OUT, TIME_OUT
+    kGroupAssign = 0x0004, // ASSIGN_TO, DEPARTMENT
+    kGroupFlags = 0x0010, // FLAGS, PRIORITY
+    kGroupReview = 0x0020, // REVIEWDATE
+    kGroupUser = 0x0040, // USER_NAME, USERNUMBER
+    kGroupLocation = 0x0080, // LOCATION, COMP_NAME
+    kGroupCodes = 0x0100, // CATEGORY, PRODUCT, SYMPTOM, RES_CODE
+    kGroupShortTexts = 0x0200, // first 240 characters of problem and resolution
+    kGroupUdf = 0x0400, // the user-defined fields
+    kGroupEquipment = 0x0800, // equipment and component fields
+    kGroupTimeSpent = 0x1000, // TIME_SPENT
+    kGroupProblem = 0x2000, // the whole problem text (and the short texts)
+    kGroupResolution = 0x4000, // the whole resolution text (and the short texts)
+    kGroupCriteria20 = 0x8000, // criteria list 20; names no row group
+};
+
+struct TicketRowData
+{
+    std::string szTicketNr, szTakenBy, szDateIn, szTimeIn, szAssignTo, szResolvedBy, szDateOut,
+        szTimeOut, szPriority, szStatus, szReviewDate, szUserName, szUserNumber, szLocation,
+        szCompName, szProduct, szCategory, szSymptom, szResCode, szProblemShort,
+        szResolutionShort;
+    long nTimeSpent = 0;
+    std::string szUDFS[7], szUDFD[3], szUDFL[2], szUDFC[2];
+    std::string szEquipNr, szEquipType, szCmpntType, szCmpntID, szCmpntDesc, szCmpntSerNo,
+        szDepartment, szFlags;
+    std::optional<std::string> strProblem, strResolution; // the whole texts when asked for
+    int bDeleted = 0;
+    long nRecNo = -1;
+};
+
+// One listed ticket; the data source gives the members after the row their meaning.
+struct TicketListItem
+{
+    int nKind = 0;
+    long nRecNo = -1;
+    std::unique_ptr<TicketRowData> pRow; // none when no group was asked for
+    int nA = -1, nB = 0, nC = -1, nD = 0, nE = 0, nF = 0;
+};
+
+// The view switches and criteria-list flags that the list's order and field groups depend on;
+// the views fill them from their definitions (byte flags, 1 = on).
+struct CViewDef
+{
+    uint8_t bOpenOnly = 0;
+    uint8_t bClosedOnly = 0;
+    uint8_t bHighPriority = 0;
+    uint8_t bDueReview = 0;
+    uint8_t bActionDue = 0;
+    uint8_t bFlagged = 0;
+    uint8_t bAllTickets = 0; // the two all-inclusive switches of the view "All Tickets"
+    uint8_t bAllTechnicians = 0;
+    uint8_t bFiltered = 0;
+    uint8_t bCriteria[20] = {};
+};
+
+// The load request that the ticket grid's data source (CTicketDataSource) builds and passes in.
+struct TicketLoadRequest
+{
+    std::vector<std::unique_ptr<TicketListItem>>* pList = nullptr;
+    uint32_t nFieldFlags = 0;
+    const CViewDef* pView = nullptr;
+    // The view filter: true when the ticket in the record buffer passes the view.
+    std::function<bool(const CViewDef&)> MatchesView;
+};
