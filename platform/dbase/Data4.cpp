@@ -161,7 +161,9 @@ int ReadRecordAt(DATA4* d4, long n, bool fresh)
         return r4entry;
     const char* rec = fresh ? nullptr : CachedRecord(d4, n);
     if (!rec) {
-        const bool ahead = !fresh && n == d4->lastRead + 1;
+        // A little way forward counts as a walk too: tags in near-record order (open tickets by
+        // number, say) skip a few records at a time.
+        const bool ahead = !fresh && n > d4->lastRead && n - d4->lastRead <= 64;
         if (fresh) {
             DropCache(d4);
             const int64_t offset = d4->RecordOffset(n);
