@@ -184,28 +184,16 @@ long CBLoc::AssignFields(DATA4* table, CLocationRecord& record)
 
 int CBLoc::AppendRecord(CLocationRecord& record)
 {
-    if (!EnsureOpen())
-        return -1;
-    d4appendStart(m_pTable, 0);
-    d4blank(m_pTable);
-    AssignFields(m_pTable, record);
-    const int rc = d4append(m_pTable);
+    const int rc = AppendWith([&](DATA4* table) { AssignFields(table, record); });
+    // The appended record's number, for the caller's next save of the same record.
     if (rc == 0)
         record.nRecNo = d4recNoLow(m_pTable);
-    d4unlock(m_pTable);
-    error4exitTest(&g_Code4());
     return rc;
 }
 
 int CBLoc::RewriteRecord(CLocationRecord& record)
 {
-    if (!EnsureOpen())
-        return -1;
-    AssignFields(m_pTable, record);
-    const int rc = d4flush(m_pTable);
-    d4unlock(m_pTable);
-    error4exitTest(&g_Code4());
-    return rc;
+    return RewriteWith([&](DATA4* table) { AssignFields(table, record); });
 }
 
 int CBLoc::FindID(const std::string& id)
