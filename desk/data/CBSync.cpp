@@ -263,7 +263,9 @@ int CBSync::SeekAssignRecord(int type, const std::string& key)
     return 0;
 }
 
-int CBSync::ReadText(const char* field, int type, const char* tag, std::string& out)
+// Positions on the single record a counter tag shows and, when it is of the expected kind, acts
+// on it; the selected tag is restored afterwards. The last error tells why nothing was done.
+int CBSync::OnSingleRecord(const char* field, int type, const char* tag, const std::function<int(DATA4*)>& act)
 {
     m_nLastError = kSyncOk;
     if (!IsOpen() && !Open()) {
@@ -289,46 +291,31 @@ int CBSync::ReadText(const char* field, int type, const char* tag, std::string& 
     }
     if (f4long(d4field(d4, "TYPE")) != type)
         return 0;
-    out = FieldText(d4, field);
-    return 1;
+    return act(d4);
+}
+
+int CBSync::ReadText(const char* field, int type, const char* tag, std::string& out)
+{
+    return OnSingleRecord(field, type, tag, [&](DATA4* d4) {
+        out = FieldText(d4, field);
+        return 1;
+    });
 }
 
 int CBSync::WriteText(const char* field, int type, const char* tag, const std::string& text)
 {
-    m_nLastError = kSyncOk;
-    if (!IsOpen() && !Open()) {
-        m_nLastError = kSyncNotOpen;
-        return 0;
-    }
-    DATA4* d4 = m_pTable;
-    if (!d4field(d4, "TYPE") || !d4field(d4, field)) {
-        m_nLastError = kSyncNoField;
-        return 0;
-    }
-    d4refresh(d4);
-    TagKeeper keep(d4);
-    TAG4* t = d4tag(d4, tag);
-    if (!t) {
-        m_nLastError = kSyncNoTag;
-        return 0;
-    }
-    d4tagSelect(d4, t);
-    if (d4top(d4) != r4success) {
-        m_nLastError = kSyncTopFailed;
-        return 0;
-    }
-    if (f4long(d4field(d4, "TYPE")) != type)
-        return 0;
-    if (!LockAndReread(d4)) {
-        m_nLastError = kSyncLockFailed;
-        return 0;
-    }
-    f4assign(d4field(d4, field), text.c_str());
-    if (!FlushAndUnlock(d4)) {
-        m_nLastError = kSyncUnlockFailed;
-        return 0;
-    }
-    return 1;
+    return OnSingleRecord(field, type, tag, [&](DATA4* d4) {
+        if (!LockAndReread(d4)) {
+            m_nLastError = kSyncLockFailed;
+            return 0;
+        }
+        f4assign(d4field(d4, field), text.c_str());
+        if (!FlushAndUnlock(d4)) {
+            m_nLastError = kSyncUnlockFailed;
+            return 0;
+        }
+        return 1;
+    });
 }
 
 int CBSync::AddAssignRecord(int type, const std::string& key)

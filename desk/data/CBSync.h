@@ -126,6 +126,7 @@ public:
     const std::string& StatusText() const { return m_strStatusText; }
 
 private:
+    int OnSingleRecord(const char* field, int type, const char* tag, const std::function<int(DATA4*)>& act);
     int OpenOrCreate();
     int CounterStep(const char* field, int type, const char* tag, int mode, int value, int limit);
     int WriteAssignField(const std::string& id, const char* field, const char* value);
