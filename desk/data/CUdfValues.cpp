@@ -1,21 +1,12 @@
 #include "CUdfValues.h"
 
+#include "CCBase.h"
 #include "CDeskHelpers.h"
+#include "KeyFind.h"
 
 #include <cstdio>
 
 namespace {
-
-std::string FieldText(DATA4* table, int n)
-{
-    FIELD4* field = d4fieldJ(table, n);
-    if (!field)
-        return {};
-    std::string text(f4str(field));
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 
 void AssignText(DATA4* table, int n, std::string_view text)
 {
@@ -33,13 +24,13 @@ void CUdfValues::ReadFields(DATA4* table, int firstField)
 {
     int n = firstField;
     for (std::string& text : UDFS)
-        text = FieldText(table, n++);
+        text = qv::data::TrimmedField(table, n++);
     for (COleDateTime& date : UDFD)
-        date = DateFromText(FieldText(table, n++));
+        date = DateFromText(qv::data::TrimmedField(table, n++));
     for (std::string& text : UDFL)
-        text = FieldText(table, n++);
+        text = qv::data::TrimmedField(table, n++);
     for (std::string& text : UDFC)
-        text = FieldText(table, n++);
+        text = qv::data::TrimmedField(table, n++);
 }
 
 void CUdfValues::WriteFields(DATA4* table, int firstField) const
@@ -57,12 +48,7 @@ void CUdfValues::WriteFields(DATA4* table, int firstField) const
 
 std::string CUdfValues::DateText(const COleDateTime& date)
 {
-    if (date.GetStatus() != COleDateTime::valid)
-        return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", date.GetYear(), date.GetMonth(),
-                  date.GetDay());
-    return text;
+    return CCBase::StoredDate(date);
 }
 
 COleDateTime CUdfValues::DateFromText(std::string_view text)
