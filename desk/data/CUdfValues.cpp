@@ -4,7 +4,6 @@
 #include "CDeskHelpers.h"
 #include "KeyFind.h"
 
-#include <cstdio>
 
 namespace {
 
