@@ -18,13 +18,13 @@ constexpr uint32_t kCriteriaGroups[20] = {
     0x0080, 0x0100, 0x0004, 0x0800, 0x0100, 0x0100, 0x0100, 0x0100, 0x0800, 0x8000,
 };
 
-std::string ShortText(std::string text)
+// The first characters of a long text, trailing blanks cut.
+template <size_t N> void SetShortText(char (&member)[N], std::string_view text)
 {
-    if (text.size() > CBTick::kShortMemo)
-        text.resize(CBTick::kShortMemo);
+    text = text.substr(0, N - 1);
     while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
+        text.remove_suffix(1);
+    SetRowText(member, text);
 }
 
 } // namespace
@@ -96,25 +96,25 @@ void CBTick::ChooseListOrder(const TicketLoadRequest& request, ListTemplate& tem
             tag = "TUSER";
             templ.nKeyField = USER_NAME;
             templ.strKey = g_CBUser().Slot(1);
-            templ.row.szUserName = templ.strKey;
+            SetRowText(templ.row.szUserName, templ.strKey);
             break;
         case 3:
             tag = "TLOC";
             templ.nKeyField = LOCATION;
             templ.strKey = g_CBLoc().Slot(1);
-            templ.row.szLocation = templ.strKey;
+            SetRowText(templ.row.szLocation, templ.strKey);
             break;
         case 5:
             tag = "TEQNR";
             templ.nKeyField = EQUIPNR;
             templ.strKey = g_CBEQUP().Buffer(CBEQUP::EQUIPID);
-            templ.row.szEquipNr = templ.strKey;
+            SetRowText(templ.row.szEquipNr, templ.strKey);
             break;
         case 14:
             tag = "TCMPID";
             templ.nKeyField = CMPNTID;
             templ.strKey = g_CBCMPNT().szCID;
-            templ.row.szCmpntID = templ.strKey;
+            SetRowText(templ.row.szCmpntID, templ.strKey);
             break;
         default: break;
         }
@@ -123,7 +123,7 @@ void CBTick::ChooseListOrder(const TicketLoadRequest& request, ListTemplate& tem
         tag = "TOpen";
     } else if (request.pView && request.pView->bClosedOnly) {
         tag = "TSTAT";
-        templ.row.szStatus.assign(1, 'C');
+        SetRowText(templ.row.szStatus, "C");
     }
     SelectTag(tag);
 }
@@ -196,72 +196,73 @@ int CBTick::LoadRow(const TicketLoadRequest& request, TicketListItem& item)
 
 void CBTick::FillRow(DATA4* t, TicketRowData& row, uint32_t groups)
 {
-    auto text = [&](Field f) { return GetFieldCString(t, f); };
-    row.nRecNo = d4recNoLow(t);
+    auto set = [t](auto& member, Field f) { SetRowText(member, FieldView(t, f)); };
+    row.nRecNo = static_cast<int32_t>(d4recNoLow(t));
     row.bDeleted = d4deleted(t) ? 1 : 0;
-    row.szTicketNr = text(TICKETNR);
-    row.szStatus = text(STATUS);
+    set(row.szTicketNr, TICKETNR);
+    set(row.szStatus, STATUS);
     if (groups & kGroupTaken) {
-        row.szTakenBy = text(TAKEN_BY);
-        row.szDateIn = text(DATE_IN);
-        row.szTimeIn = text(TIME_IN);
-        row.szResolvedBy = text(RESOLVEDBY);
-        row.szDateOut = text(DATE_OUT);
-        row.szTimeOut = text(TIME_OUT);
+        set(row.szTakenBy, TAKEN_BY);
+        set(row.szDateIn, DATE_IN);
+        set(row.szTimeIn, TIME_IN);
+        set(row.szResolvedBy, RESOLVEDBY);
+        set(row.szDateOut, DATE_OUT);
+        set(row.szTimeOut, TIME_OUT);
     }
     if (groups & kGroupAssign) {
-        row.szAssignTo = text(ASSIGN_TO);
-        row.szDepartment = text(DEPARTMENT);
+        set(row.szAssignTo, ASSIGN_TO);
+        set(row.szDepartment, DEPARTMENT);
     }
     if (groups & kGroupFlags) {
-        row.szFlags = text(FLAGS);
-        row.szPriority = text(PRIORITY);
+        set(row.szFlags, FLAGS);
+        set(row.szPriority, PRIORITY);
     }
     if (groups & kGroupReview)
-        row.szReviewDate = text(REVIEWDATE);
+        set(row.szReviewDate, REVIEWDATE);
     if (groups & kGroupUser) {
-        row.szUserName = text(USER_NAME);
-        row.szUserNumber = text(USERNUMBER);
+        set(row.szUserName, USER_NAME);
+        set(row.szUserNumber, USERNUMBER);
     }
     if (groups & kGroupLocation) {
-        row.szLocation = text(LOCATION);
-        row.szCompName = text(COMP_NAME);
+        set(row.szLocation, LOCATION);
+        set(row.szCompName, COMP_NAME);
     }
     if (groups & kGroupCodes) {
-        row.szCategory = text(CATEGORY);
-        row.szProduct = text(PRODUCT);
-        row.szSymptom = text(SYMPTOM);
-        row.szResCode = text(RES_CODE);
+        set(row.szCategory, CATEGORY);
+        set(row.szProduct, PRODUCT);
+        set(row.szSymptom, SYMPTOM);
+        set(row.szResCode, RES_CODE);
     }
     if (groups & (kGroupShortTexts | kGroupProblem | kGroupResolution)) {
-        const std::string problem = text(PROBLEM), resolution = text(RESOLUTION);
-        row.szProblemShort = ShortText(problem);
-        row.szResolutionShort = ShortText(resolution);
+        const std::string_view problem = FieldView(t, PROBLEM);
+        SetShortText(row.szProblemShort, problem);
         if (groups & kGroupProblem)
-            row.strProblem = problem;
+            row.strProblem.emplace(problem);
+        const std::string_view resolution = FieldView(t, RESOLUTION);
+        SetShortText(row.szResolutionShort, resolution);
         if (groups & kGroupResolution)
-            row.strResolution = resolution;
+            row.strResolution.emplace(resolution);
     }
     if (groups & kGroupUdf) {
         for (int i = 0; i < 7; ++i)
-            row.szUDFS[i] = GetFieldCString(t, UDFS1 + i);
+            SetRowText(row.szUDFS[i], FieldView(t, UDFS1 + i));
         for (int i = 0; i < 3; ++i)
-            row.szUDFD[i] = GetFieldCString(t, UDFS1 + 7 + i);
+            SetRowText(row.szUDFD[i], FieldView(t, UDFS1 + 7 + i));
         for (int i = 0; i < 2; ++i) {
-            row.szUDFL[i] = GetFieldCString(t, UDFS1 + 10 + i);
-            row.szUDFC[i] = GetFieldCString(t, UDFS1 + 12 + i);
+            SetRowText(row.szUDFL[i], FieldView(t, UDFS1 + 10 + i));
+            SetRowText(row.szUDFC[i], FieldView(t, UDFS1 + 12 + i));
         }
     }
     if (groups & kGroupEquipment) {
-        row.szEquipNr = text(EQUIPNR);
-        row.szEquipType = text(EQUIPTYPE);
-        row.szCmpntType = text(CMPNTTYPE);
-        row.szCmpntID = text(CMPNTID);
-        row.szCmpntDesc = text(CMPNTDESC);
-        row.szCmpntSerNo = text(CMPNTSERNO);
+        set(row.szEquipNr, EQUIPNR);
+        set(row.szEquipType, EQUIPTYPE);
+        set(row.szCmpntType, CMPNTTYPE);
+        set(row.szCmpntID, CMPNTID);
+        set(row.szCmpntDesc, CMPNTDESC);
+        set(row.szCmpntSerNo, CMPNTSERNO);
     }
     if (groups & kGroupTimeSpent)
-        row.nTimeSpent = GetFieldLong(t, TIME_SPENT);
+        row.nTimeSpent = static_cast<int32_t>(GetFieldLong(t, TIME_SPENT));
 }
 
 void CBTick::RowToBuffer(const TicketRowData& row, uint32_t groups)

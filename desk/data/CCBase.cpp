@@ -16,12 +16,6 @@
 
 namespace {
 
-void TrimRight(std::string& text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-}
-
 void TrimRight(char* text)
 {
     size_t len = std::strlen(text);
@@ -305,14 +299,22 @@ void CCBase::GetFieldText(DATA4* table, int n, size_t size, char* buffer)
     TrimRight(buffer);
 }
 
-std::string CCBase::GetFieldCString(DATA4* table, int n)
+std::string_view CCBase::FieldView(DATA4* table, int n)
 {
     FIELD4* field = d4fieldJ(table, n);
     if (!field)
         return {};
-    std::string text(f4memoView(field));
-    TrimRight(text);
+    std::string_view text = f4type(field) == 'M'
+                                ? f4memoView(field)
+                                : std::string_view(f4ptr(field), static_cast<size_t>(f4len(field)));
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return text;
+}
+
+std::string CCBase::GetFieldCString(DATA4* table, int n)
+{
+    return std::string(FieldView(table, n));
 }
 
 void CCBase::GetFieldString(DATA4* table, int n, char* buffer)

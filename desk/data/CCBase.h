@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Which program's build of a record class: the supervisor's appends without blanking the new
 // record first, so its putCB must assign every field.
@@ -58,6 +59,8 @@ public:
     // Fields by their 1-based position in the field list.
     void GetFieldText(DATA4* table, int n, size_t size, char* buffer);
     std::string GetFieldCString(DATA4* table, int n);
+    // The field's text with trailing blanks cut, read in place: valid until the record moves.
+    static std::string_view FieldView(DATA4* table, int n);
     void GetFieldString(DATA4* table, int n, char* buffer);
     long GetFieldLong(DATA4* table, int n);
     long GetFieldLongInto(DATA4* table, int n, long* out);

@@ -3,11 +3,14 @@
 // reads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Field groups of a row; the ticket number, status, deletion mark and record number are always
@@ -30,20 +33,31 @@ enum TicketFieldGroup : uint32_t {
     kGroupCriteria20 = 0x8000, // criteria list 20; names no row group
 };
 
+// One row, its texts as stored with trailing blanks cut, each capacity one more than its
+// characters; the field catalogue reads members by offset.
 struct TicketRowData
 {
-    std::string szTicketNr, szTakenBy, szDateIn, szTimeIn, szAssignTo, szResolvedBy, szDateOut,
-        szTimeOut, szPriority, szStatus, szReviewDate, szUserName, szUserNumber, szLocation,
-        szCompName, szProduct, szCategory, szSymptom, szResCode, szProblemShort,
-        szResolutionShort;
-    long nTimeSpent = 0;
-    std::string szUDFS[7], szUDFD[3], szUDFL[2], szUDFC[2];
-    std::string szEquipNr, szEquipType, szCmpntType, szCmpntID, szCmpntDesc, szCmpntSerNo,
-        szDepartment, szFlags;
+    char szTicketNr[7], szTakenBy[5], szDateIn[11], szTimeIn[5], szAssignTo[5],
+        szResolvedBy[5], szDateOut[11], szTimeOut[5], szPriority[2], szStatus[2],
+        szReviewDate[11], szUserName[31], szUserNumber[7], szLocation[31], szCompName[51],
+        szProduct[51], szCategory[51], szSymptom[51], szResCode[51], szProblemShort[241],
+        szResolutionShort[241];
+    int32_t nTimeSpent;
+    char szUDFS[7][21], szUDFD[3][9], szUDFL[2][21], szUDFC[2][2];
+    char szEquipNr[31], szEquipType[31], szCmpntType[31], szCmpntID[11], szCmpntDesc[31],
+        szCmpntSerNo[21], szDepartment[11], szFlags[21];
     std::optional<std::string> strProblem, strResolution; // the whole texts when asked for
-    int bDeleted = 0;
-    long nRecNo = -1;
+    int32_t bDeleted;
+    int32_t nRecNo;
 };
+
+// Copies a text into a row member, cut to its capacity.
+template <size_t N> void SetRowText(char (&member)[N], std::string_view text)
+{
+    const size_t n = std::min(text.size(), N - 1);
+    std::memcpy(member, text.data(), n);
+    member[n] = '\0';
+}
 
 // One listed ticket; the data source gives the members after the row their meaning.
 struct TicketListItem

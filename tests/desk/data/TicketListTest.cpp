@@ -180,7 +180,7 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
             EXPECT_EQ(item->pRow != nullptr, request.nFieldFlags != 0);
             if (item->pRow) {
                 EXPECT_EQ(item->pRow->nRecNo, item->nRecNo);
-                EXPECT_EQ(item->pRow->szProblemShort, ""); // long texts only on request
+                EXPECT_STREQ(item->pRow->szProblemShort, ""); // long texts only on request
             }
         }
         EXPECT_EQ(listed.size(), list.size());
@@ -214,9 +214,9 @@ TEST_F(TicketListTest, RowsFilledLaterCarryTheGroupsAskedFor)
     ASSERT_NE(item.pRow, nullptr);
     CTicketRecord r;
     ASSERT_EQ(tick.LoadRecord(item.nRecNo, r), 1);
-    EXPECT_EQ(item.pRow->szTicketNr, r.strTicketNr);
-    EXPECT_EQ(item.pRow->szUserName, r.strUserName);
-    EXPECT_EQ(item.pRow->szLocation, ""); // a group not asked for
+    EXPECT_EQ(std::string(item.pRow->szTicketNr), r.strTicketNr);
+    EXPECT_EQ(std::string(item.pRow->szUserName), r.strUserName);
+    EXPECT_STREQ(item.pRow->szLocation, ""); // a group not asked for
     ASSERT_TRUE(item.pRow->strProblem.has_value());
     EXPECT_EQ(*item.pRow->strProblem, r.strProblem);
     EXPECT_FALSE(item.pRow->strResolution.has_value());
