@@ -198,15 +198,7 @@ int CBLoc::RewriteRecord(CLocationRecord& record)
 
 int CBLoc::FindID(const std::string& id)
 {
-    const std::string key = id.substr(0, kIdLength);
-    if (IsOpen()) {
-        if (!SelectTag("LOCCODE"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, key, kIdField);
+    return SeekExactIn("LOCCODE", id.substr(0, kIdLength), kIdField);
 }
 
 int CBLoc::Exists(const std::string& id, int showMessage)

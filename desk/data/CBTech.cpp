@@ -129,15 +129,7 @@ int CBTech::RewriteRecord(CTechnicianRecord& record)
 
 int CBTech::FindID(const std::string& id)
 {
-    const std::string key = id.substr(0, kIdLength);
-    if (IsOpen()) {
-        if (!SelectTag("TechID"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, key, kIdField);
+    return SeekExactIn("TechID", id.substr(0, kIdLength), kIdField);
 }
 
 long CBTech::GetRecNo(const std::string& id)

@@ -128,14 +128,7 @@ int CBUser::RewriteRecord(CUserRecord& record)
 
 int CBUser::FindName(const std::string& name)
 {
-    const std::string key = name.substr(0, kNameLength);
-    if (IsOpen()) {
-        if (!SelectTag("UserName"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    return qv::data::FindExactKey(m_pTable, key, kNameField);
+    return SeekExactIn("UserName", name.substr(0, kNameLength), kNameField);
 }
 
 int CBUser::FindAndLoad(const std::string& name, CUserRecord& record)

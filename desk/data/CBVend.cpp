@@ -127,15 +127,7 @@ int CBVend::RewriteRecord(CVendorRecord& record)
 
 int CBVend::FindName(const std::string& name)
 {
-    const std::string key = name.substr(0, kNameLength);
-    if (IsOpen()) {
-        if (!SelectTag("VENDNAME"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, key, kNameField);
+    return SeekExactIn("VENDNAME", name.substr(0, kNameLength), kNameField);
 }
 
 long CBVend::GetRecNo(const std::string& name)

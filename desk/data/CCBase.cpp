@@ -437,6 +437,14 @@ int CCBase::SeekExact(const std::string& key, int n)
     return EnsureOpen() ? qv::data::FindExactKey(m_pTable, key, n) : 0;
 }
 
+int CCBase::SeekExactIn(const char* tag, const std::string& key, int n)
+{
+    if (!SelectTag(tag))
+        return 0;
+    d4refresh(m_pTable);
+    return qv::data::FindExactKey(m_pTable, key, n);
+}
+
 int CCBase::GoToRecord(long n, int force)
 {
     if (!EnsureOpen())

@@ -176,14 +176,7 @@ void CBTech::ClearBuffer()
 
 int CBTech::FindID(const std::string& id)
 {
-    if (IsOpen()) {
-        if (!SelectTag("TechID"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, id, 1);
+    return SeekExactIn("TechID", id, 1);
 }
 
 int CBTech::FindNext(int next)
@@ -242,14 +235,7 @@ void CBVend::ClearBuffer()
 
 int CBVend::FindName(const std::string& name)
 {
-    if (IsOpen()) {
-        if (!SelectTag("VENDNAME"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, name, 1);
+    return SeekExactIn("VENDNAME", name, 1);
 }
 
 CBUser& g_CBUser()
