@@ -256,16 +256,9 @@ long CBLoc::ReadNextListEntry(LocationListEntry& entry, int next)
 {
     if (!EnsureOpen())
         return -1;
-    int rc;
-    if (next) {
-        rc = d4skip(m_pTable, 1);
-    } else {
+    if (!next)
         d4refresh(m_pTable);
-        rc = d4top(m_pTable);
-    }
-    while (rc == 0 && d4deleted(m_pTable))
-        rc = d4skip(m_pTable, 1);
-    if (rc != 0)
+    if (!StepToLive(next))
         return -1;
     FillListEntry(entry);
     return entry.nRecNo;

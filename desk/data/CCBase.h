@@ -49,6 +49,9 @@ public:
     int ReadRecord(long recNo);
     int GetRecCount();
     int ReadNext(int next);
+    // Moves to the first (next 0) or following (1) record without the deletion mark in the
+    // selected order; 1 when there is one.
+    int StepToLive(int next);
     void DeleteRecord(long recNo);
     // Marks record n deleted and writes the mark at once (flush before and after); the
     // supervisor's purge deletes this way.
