@@ -148,20 +148,8 @@ int CBLoc::LoadRecord(long n, CLocationRecord& record)
 
 void CBLoc::SaveRecord(long n, CLocationRecord& record)
 {
-    if (!EnsureOpen())
-        return;
-    if (!record.bNew && (record.bChanged || record.bDeleted)) {
-        if (d4goLow(m_pTable, n, 0) != 0)
-            return; // nothing of another record may be overwritten or deleted
-    }
-    if (record.bDeleted) {
-        if (!record.bNew)
-            d4delete(m_pTable);
-    } else if (record.bNew) {
-        AppendRecord(record);
-    } else if (record.bChanged) {
-        RewriteRecord(record);
-    }
+    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBLoc::AssignFields(DATA4* table, CLocationRecord& record)

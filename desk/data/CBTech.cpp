@@ -89,20 +89,8 @@ int CBTech::LoadSummary(long n, CTechnicianSummary& summary)
 
 void CBTech::SaveRecord(long n, CTechnicianRecord& record)
 {
-    if (!EnsureOpen())
-        return;
-    if (!record.bNew && (record.bChanged || record.bDeleted)) {
-        if (d4goLow(m_pTable, n, 0) != 0)
-            return; // nothing of another record may be overwritten or deleted
-    }
-    if (record.bDeleted) {
-        if (!record.bNew)
-            d4delete(m_pTable);
-    } else if (record.bNew) {
-        AppendRecord(record);
-    } else if (record.bChanged) {
-        RewriteRecord(record);
-    }
+    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBTech::AssignFields(DATA4* table, CTechnicianRecord& record)

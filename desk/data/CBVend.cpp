@@ -80,20 +80,8 @@ int CBVend::LoadRecord(long n, CVendorRecord& record)
 
 void CBVend::SaveRecord(long n, CVendorRecord& record)
 {
-    if (!EnsureOpen())
-        return;
-    if (!record.bNew && (record.bChanged || record.bDeleted)) {
-        if (d4goLow(m_pTable, n, 0) != 0)
-            return; // nothing of another record may be overwritten or deleted
-    }
-    if (record.bDeleted) {
-        if (!record.bNew)
-            d4delete(m_pTable);
-    } else if (record.bNew) {
-        AppendRecord(record);
-    } else if (record.bChanged) {
-        RewriteRecord(record);
-    }
+    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBVend::AssignFields(DATA4* table, CVendorRecord& record)
