@@ -113,8 +113,8 @@ void BM_OpenTicketsView(benchmark::State& state)
 {
     Data& data = TheData();
     CBTick& tick = g_CBTick();
-    CViewDef view;
-    view.bOpenOnly = 1;
+    CViewDef view {};
+    view.bStatusOpen = 1;
     for (auto _ : state) {
         std::vector<std::unique_ptr<TicketListItem>> list;
         TicketLoadRequest request;
