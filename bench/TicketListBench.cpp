@@ -75,8 +75,8 @@ void BM_RawWalk(benchmark::State& state)
     Data& data = TheData();
     CODE4 c4;
     DATA4* d4 = d4open(&c4, data.base.c_str());
-    FIELD4* fields[] = {d4field(d4, "TICKETNR"), d4field(d4, "PRIORITY"),
-                        d4field(d4, "ASSIGN_TO"), d4field(d4, "DATE_IN")};
+    FIELD4* fields[] = {d4field(d4, "TICKETNR"), d4field(d4, "PRIORITY"), d4field(d4, "ASSIGN_TO"),
+                        d4field(d4, "DATE_IN")};
     FIELD4* status = d4field(d4, "STATUS");
     for (auto _ : state) {
         d4refresh(d4);

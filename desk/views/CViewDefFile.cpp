@@ -22,7 +22,8 @@ bool ReadBytes(const std::string& storedPath, size_t limit, std::vector<unsigned
 {
     bytes.clear();
     const auto host = qv::os::FindExisting(qv::os::HostPath(storedPath));
-    if (!host)
+    std::error_code ec;
+    if (!host || !fs::is_regular_file(*host, ec))
         return false;
     std::ifstream in(*host, std::ios::binary);
     if (!in)
@@ -136,9 +137,10 @@ bool WriteReplacing(const fs::path& path, const std::string& bytes)
     }
     std::error_code ec;
     fs::rename(temp, path, ec);
-    if (ec)
-        fs::remove(temp, ec);
-    return !ec;
+    if (!ec)
+        return true;
+    fs::remove(temp, ec);
+    return false;
 }
 
 void ShowPathMessage(const char* format, const std::string& path)
