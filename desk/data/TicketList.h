@@ -17,7 +17,7 @@
 // Field groups of a row; the ticket number, status, deletion mark and record number are always
 // read.
 enum TicketFieldGroup : uint32_t {
-    kGroupCriteria1 = 0x0001, // criteria list 1 reads only what every row has
+    kGroupCriteria1 = 0x0001, // the ticket range reads only what every row has
     kGroupTaken = 0x0002, // TAKEN_BY, DATE_IN, TIME_IN, RESOLVEDBY, DATE_OUT, TIME_OUT
     kGroupAssign = 0x0004, // ASSIGN_TO, DEPARTMENT
     kGroupFlags = 0x0010, // FLAGS, PRIORITY

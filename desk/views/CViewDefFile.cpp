@@ -361,11 +361,12 @@ int CViewDefFile::ReadViewHeader(const char* fileName, char* name, char* descrip
         return 0;
     std::memset(m_header, 0, sizeof m_header);
     std::memcpy(m_header, bytes.data(), bytes.size());
-    const CViewDef* head = reinterpret_cast<const CViewDef*>(m_header);
-    std::memcpy(name, head->szName, sizeof head->szName);
-    name[sizeof head->szName - 1] = '\0';
-    std::memcpy(description, head->szDescription, sizeof head->szDescription);
-    description[sizeof head->szDescription - 1] = '\0';
+    constexpr size_t nameSize = sizeof(CViewDef::szName);
+    constexpr size_t descriptionSize = sizeof(CViewDef::szDescription);
+    std::memcpy(name, m_header + offsetof(CViewDef, szName), nameSize);
+    name[nameSize - 1] = '\0';
+    std::memcpy(description, m_header + offsetof(CViewDef, szDescription), descriptionSize);
+    description[descriptionSize - 1] = '\0';
     std::memcpy(viewNumber, m_header + offsetof(CViewDef, nViewNumber), sizeof *viewNumber);
     return 1;
 }

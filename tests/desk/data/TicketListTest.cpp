@@ -8,6 +8,7 @@
 #include "CTicketFilter.h"
 #include "DataTestUtil.h"
 #include "QuickFind.h"
+#include "SystemSettings.h"
 #include "TableSchemas.h"
 
 #include <gtest/gtest.h>
@@ -97,14 +98,12 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
         RowTest test;
     };
     const Case cases[] = {
-        {"plain view needing no group",
-         [](CViewDef& v) { v.bSearchAll = v.bAssignedAll = 1; }, "", 0, all},
-        {"open tickets",
-         [](CViewDef& v) { v.bStatusOpen = v.bAssignedAll = 1; }, "TOpen", kGroupFlags,
-         [](const Getter& get) { return get(CBTick::STATUS) != "C"; }},
-        {"closed tickets",
-         [](CViewDef& v) { v.bStatusClosed = v.bSearchAll = 1; }, "TSTAT", kGroupAssign,
-         equals(CBTick::STATUS, "C")},
+        {"plain view needing no group", [](CViewDef& v) { v.bSearchAll = v.bAssignedAll = 1; }, "",
+         0, all},
+        {"open tickets", [](CViewDef& v) { v.bStatusOpen = v.bAssignedAll = 1; }, "TOpen",
+         kGroupFlags, [](const Getter& get) { return get(CBTick::STATUS) != "C"; }},
+        {"closed tickets", [](CViewDef& v) { v.bStatusClosed = v.bSearchAll = 1; }, "TSTAT",
+         kGroupAssign, equals(CBTick::STATUS, "C")},
         {"quick find on the department",
          [](CViewDef& v) {
              v.bSearchAll = v.bAssignedAll = 1;
@@ -191,6 +190,43 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
             EXPECT_EQ(std::count(statusesSeen.begin(), statusesSeen.end(), "C"), 0);
         }
     }
+}
+
+TEST_F(TicketListTest, GroupsCoverWhatTheRightsAndTheWordSearchRead)
+{
+    struct Case
+    {
+        const char* name;
+        int right;
+        uint8_t ViewCriteriaFlags::*criterion;
+        uint32_t groups;
+    };
+    const Case cases[] = {
+        {"own department only", 27, nullptr, kGroupAssign},
+        {"special department barred", 28, nullptr, kGroupAssign},
+        {"word search", -1, &ViewCriteriaFlags::bUseWords,
+         kGroupUser | kGroupLocation | kGroupCodes},
+        {"entered dates", -1, &ViewCriteriaFlags::bUseEntered, kGroupTaken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(&g_SystemSettings, 0, sizeof g_SystemSettings);
+        g_nCurSecurityLevel = 2;
+        if (c.right >= 0)
+            g_SystemSettings.aSecurityLevels[2].abRights[c.right] = 1;
+        CViewDef view {};
+        view.bSearchAll = view.bAssignedAll = 1;
+        if (c.criterion) {
+            view.bFiltered = 1;
+            view.filter.use.*c.criterion = 1;
+        }
+        TicketLoadRequest request;
+        request.pView = &view;
+        g_CBTick().GetViewFieldFlags(request);
+        EXPECT_EQ(request.nFieldFlags, c.groups);
+    }
+    std::memset(&g_SystemSettings, 0, sizeof g_SystemSettings);
+    g_nCurSecurityLevel = -1;
 }
 
 TEST_F(TicketListTest, RowsFilledLaterCarryTheGroupsAskedFor)
