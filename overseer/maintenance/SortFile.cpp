@@ -109,8 +109,9 @@ public:
         if (m_files[i].get() >= 0)
             return m_files[i].get();
         if (m_folder.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "qvsortXXXXXX").string();
-            if (::mkdtemp(pattern.data()))
+            std::error_code ec;
+            std::string pattern = (fs::temp_directory_path(ec) / "qvsortXXXXXX").string();
+            if (!ec && ::mkdtemp(pattern.data()))
                 m_folder = pattern;
         }
         int fd = -1;
