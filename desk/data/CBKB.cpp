@@ -131,7 +131,6 @@ CBKB::CBKB()
 {
     m_strAlias = "CBKB";
     m_strDefaultTag = "KBCAT";
-    m_build = TableBuild::Supervisor;
     BuildPaths();
 }
 

@@ -31,7 +31,8 @@ struct RebuildTreeResult
     std::string strFailedStep; // the status text of the step that failed
 };
 
-// Rebuilds the tree in the data directory, keeping the extract catfile.dat there. When the
+// Rebuilds the tree from CBTICK of the table folder into CBKB and the file at g_szTreeFilePath,
+// keeping the extract catfile.dat in the data directory. When the
 // extract or its sort fails, nothing else is done: the knowledge base and TREEFILE.KBT stay as
 // they were.
 RebuildTreeResult RebuildTree(const RebuildProgress& progress = {});
