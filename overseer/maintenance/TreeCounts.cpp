@@ -32,10 +32,11 @@ void AddCount(uint16_t& count, unsigned add)
     count = static_cast<uint16_t>(std::min<unsigned>(0xFFFF, count + add));
 }
 
-// Adds each item's own count to every item above it: the nearest earlier item of each lower
-// level that carries the same names down to its own level. Own counts are taken before any
-// is added to, so every ticket counts once on its item and once on each item above it.
-void RollUp(TreeItemList& items)
+} // namespace
+
+// Own counts are taken before any is added to, so every ticket counts once on its item and
+// once on each item above it.
+void RollUpTreeCounts(TreeItemList& items)
 {
     std::vector<uint16_t> own;
     for (const auto& item : items)
@@ -56,8 +57,6 @@ void RollUp(TreeItemList& items)
         std::fill(above + level + 1, above + kTreeLevels, nullptr);
     }
 }
-
-} // namespace
 
 int ResetKBNumbering(CBSync& sync, const SyncProgress& window, int show, int statusId, int fileId)
 {
@@ -111,7 +110,7 @@ int ResetKBNumbering(CBSync& sync, const SyncProgress& window, int show, int sta
             AddCount(it->second->nTicketCount, 1);
         Show(sync, window, show, fileId, TrimmedField(d4, "TICKETNR"));
     }
-    RollUp(items);
+    RollUpTreeCounts(items);
     const int written = g_CBKB().WriteTreeFile(items);
     FreeTreeItems();
     tickets.Close();

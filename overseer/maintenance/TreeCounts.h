@@ -3,6 +3,7 @@
 // any item below it.
 #pragma once
 
+#include "CBKB.h"
 #include "CBSync.h"
 
 // Counts the tickets of CBTICK.DBF in the counter table's folder against the items of
@@ -11,3 +12,7 @@
 // nothing to count (no tree, an empty ticket table); 0 when the ticket table cannot be opened,
 // lacks one of its classification fields (last error -14) or the tree cannot be written.
 int ResetKBNumbering(CBSync& sync, const SyncProgress& window, int show, int statusId, int fileId);
+
+// Adds each item's own count to every item above it (the nearest earlier item of each lower
+// level with the same names down to its level); sums stop at 65,535.
+void RollUpTreeCounts(TreeItemList& items);

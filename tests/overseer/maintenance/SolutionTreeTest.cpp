@@ -219,6 +219,30 @@ TEST_F(SolutionTreeTest, AFailedExtractOrSortLeavesTreeAndKnowledgeBaseAsTheyWer
     EXPECT_EQ(Tree(), (std::vector<std::string> {"0:Printer:0", "1:Printer/Laser:0"}));
 }
 
+TEST(TreeCountsTest, SumsStopAt65535InsteadOfWrapping)
+{
+    TreeItemList items;
+    const auto add = [&](int level, const char* names, uint16_t count) {
+        auto item = std::make_unique<SolutionTreeItem>();
+        for (int k = 0; k <= level; ++k)
+            item->SetName(k, std::string(1, names[k]));
+        item->nLevel = static_cast<int8_t>(level);
+        item->nTicketCount = count;
+        items.push_back(std::move(item));
+    };
+    add(0, "A", 10);
+    add(1, "AP", 65000);
+    add(2, "APS", 600);
+    add(1, "AQ", 1);
+    add(0, "B", 2);
+    add(1, "BR", 3);
+    RollUpTreeCounts(items);
+    std::vector<int> counts;
+    for (const auto& item : items)
+        counts.push_back(item->nTicketCount);
+    EXPECT_EQ(counts, (std::vector<int> {65535, 65535, 600, 1, 5, 3}));
+}
+
 TEST_F(SolutionTreeTest, TheRecountOfAnEmptyTicketTableOrWithoutTreeChangesNothing)
 {
     EXPECT_EQ(Recount(), 1); // no tree file: quietly done
