@@ -17,7 +17,7 @@ using qv::data::FileDescriptor;
 
 namespace {
 
-// The keys of a specification, checked against its record length.
+// The keys of a sort order, checked against its record length.
 class KeyOrder
 {
 public:

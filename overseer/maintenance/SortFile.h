@@ -24,7 +24,7 @@ inline constexpr size_t kSortBufferSize = 50000;
 
 // Sorts the records of `input` into `output` (which may be the input: the input is read whole
 // first). Keys compare byte by byte, letters without regard to case, bytes unsigned. A trailing
-// partial record is not carried over. 0 done; -1 for a specification that does not fit the
+// partial record is not carried over. 0 done; -1 for sort keys that do not fit the
 // records, a work file or the output that cannot be created or written; -2 when the input
 // cannot be opened. Work files live in a private folder of their own and are gone at the end.
 int SortFile(const std::string& input, const std::string& output, const SortSpec& spec,
