@@ -32,6 +32,11 @@ const Command kCommands[] = {
     {"online", "DIR", "list the technicians marked on line", SyncOnline},
     {"lock", "DIR ID", "lock the data files for all technicians in the name of ID", SyncLock},
     {"unlock", "DIR", "let the technicians use the data files again", SyncUnlock},
+    {"export", "DIR SET FIELD... FILE [--fixed] [--no-names]",
+     "write the fields of a set (TICK USER LOC TECH EQUP VEND CMPNT) to an exchange file",
+     ExchangeExport},
+    {"import", "DIR FILE [--validate|--commit] [--set SET]",
+     "check an exchange file against the tables and, with --commit, write it", ExchangeImport},
 };
 
 int Help(const Args&)
