@@ -127,6 +127,33 @@ int CheckDate(const std::string& text)
         : 0;
 }
 
+int ConvertDate(std::string& text, int format)
+{
+    if (text.empty())
+        return 1;
+    struct Layout
+    {
+        size_t year, yearLength, month, day; // 0-based positions
+    };
+    static const Layout layouts[] = {
+        {0, 4, 4, 6}, {0, 4, 5, 8}, {4, 4, 0, 2}, {6, 4, 0, 3},
+        {0, 2, 2, 4}, {0, 2, 3, 6}, {4, 2, 0, 2}, {6, 2, 0, 3},
+    };
+    if (format < 1 || format > 8)
+        return 0;
+    const Layout& l = layouts[format - 1];
+    if (text.size() < std::max(l.year + l.yearLength, std::max(l.month, l.day) + 2))
+        return 0;
+    std::string year = text.substr(l.year, l.yearLength);
+    if (year.size() == 2)
+        year = (year[0] >= '0' && year[0] <= '2' ? "20" : "19") + year;
+    const std::string date = year + text.substr(l.month, 2) + text.substr(l.day, 2);
+    if (!AllDigits(date) || !CheckDate(date))
+        return 0;
+    text = date;
+    return 1;
+}
+
 int CheckTime(const std::string& text)
 {
     if (text.empty())
@@ -337,24 +364,52 @@ int ImportGridData::AddRequiredColumns()
     return added;
 }
 
+void ImportGridData::FillFromRecord(ImportGridRow& row, size_t col)
+{
+    if (columns[col].nField == 0 || !row.cells[col].empty())
+        return;
+    const std::string& stored = ImportFieldValue(FieldRow(columns[col].nField));
+    if (stored.empty())
+        return;
+    row.cells[col] = EscapeLineBreaks(stored);
+    row.cellInfo[col].shade = ImportShade::FromDatabase;
+}
+
 void ImportGridData::FillRequiredFromDatabase()
 {
     for (ImportGridRow& row : rows) {
         if (row.info.bSkip || row.info.nRecNo == -1 || !GotoImportRecord(nSet, row.info.nRecNo))
             continue;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (columns[c].nField == 0 || !row.cells[c].empty())
-                continue;
-            const ImportField& field = FieldRow(columns[c].nField);
-            if (field.chRequired != 'Y')
-                continue;
-            const std::string& stored = ImportFieldValue(field);
-            if (stored.empty())
-                continue;
-            row.cells[c] = EscapeLineBreaks(stored);
-            row.cellInfo[c].shade = ImportShade::FromDatabase;
-        }
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].nField != 0 && FieldRow(columns[c].nField).chRequired == 'Y')
+                FillFromRecord(row, c);
     }
+}
+
+void ImportGridData::PopulateColumnFromDatabase(int col)
+{
+    MapFieldColumns();
+    if (GetColumnField(col) == 0)
+        return;
+    FindKeyRecords();
+    ClearCellColours();
+    for (ImportGridRow& row : rows)
+        if (!row.info.bSkip && row.info.nRecNo != -1 && GotoImportRecord(nSet, row.info.nRecNo))
+            FillFromRecord(row, static_cast<size_t>(col));
+    MarkNotValidated();
+}
+
+void ImportGridData::ReformatDateColumn(int col, int format)
+{
+    const size_t c = static_cast<size_t>(col);
+    for (ImportGridRow& row : rows) {
+        if (row.info.bSkip || ConvertDate(row.cells.at(c), format))
+            continue;
+        row.cellInfo[c].nError |= kErrDate;
+        row.cellInfo[c].shade = ImportShade::Failed;
+        row.info.bFailed = 1;
+    }
+    MarkNotValidated();
 }
 
 int ImportGridData::CheckCells()

@@ -95,6 +95,12 @@ public:
     // The number of cells that failed.
     int CheckCells();
 
+    // Grid commands on one column. Rewrites each date of the column in the given form (1 to 8,
+    // as ConvertDate) as eight digits; a cell that does not convert is marked and kept.
+    void ReformatDateColumn(int col, int format);
+    // Fills the column's blank cells of lines that update a record from that record.
+    void PopulateColumnFromDatabase(int col);
+
     // Writes every unskipped row into the table: updates by key, adds the rest. Only a
     // validated grid is written, and only while nobody is on line.
     ExchangeOutcome ImportRows(const ExchangeProgress& progress = {});
@@ -106,6 +112,8 @@ private:
     int CheckEquipmentOwner(std::string& text, int maxLen) const;
     int CheckStatus(const std::string& text) const;
     void AppendColumn(int field);
+    // A blank cell takes the stored value of its field from the record read last, if any.
+    void FillFromRecord(ImportGridRow& row, size_t col);
 };
 
 // Record number of the live record of the set whose key is `text`; -1 when none or when the
@@ -121,3 +129,10 @@ int SaveImportRecord(int set, int add);
 // Stored forms of the checks.
 int CheckDate(const std::string& text);
 int CheckTime(const std::string& text);
+
+// The date forms a file may carry: 1 yyyymmdd, 2 yyyy/mm/dd, 3 mmddyyyy, 4 mm/dd/yyyy, 5 yymmdd,
+// 6 yy/mm/dd, 7 mmddyy, 8 mm/dd/yy; separators are taken by position and not looked at, and a
+// two-digit year from 00 to 29 is 20xx, any other 19xx. 1 with the text rewritten as eight
+// digits (a blank text passes as it is), 0 with it unchanged when it is no valid date in that
+// form or no form is chosen.
+int ConvertDate(std::string& text, int format);

@@ -507,7 +507,90 @@ TEST_F(ExchangeTest, ValidationAddsRequiredColumnsAndFillsUpdatedRecordsFromTheD
     EXPECT_EQ(grid.nAddedColumns, 0);
 }
 
+TEST_F(ExchangeTest, DatesConvertFromEachFormByPosition)
+{
+    struct Case
+    {
+        int format;
+        const char* text;
+        const char* converted; // nullptr: the conversion fails
+    };
+    const Case cases[] = {
+        {1, "20240229", "20240229"},   {1, "20230229", nullptr},    {2, "2024/03/15", "20240315"},
+        {2, "2024-03-15", "20240315"}, {3, "03152024", "20240315"}, {4, "03/15/2024", "20240315"},
+        {5, "240315", "20240315"},     {6, "24/03/15", "20240315"}, {7, "031529", "20290315"},
+        {8, "12/31/29", "20291231"},   {8, "12/31/30", "19301231"}, {8, "12/31/3", nullptr},
+        {4, "3/15/2024", nullptr},     {-1, "20240315", nullptr},   {3, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(ConvertDate(text, c.format), c.converted ? 1 : 0) << c.format << " " << c.text;
+        EXPECT_EQ(text, c.converted ? c.converted : c.text) << c.format << " " << c.text;
+    }
+
+    ImportGridData grid
+        = Read("FldNames=\"Date In\"\r\n\"01/02/2024\"\r\n\"13/02/2024\"\r\n", kSetTickets);
+    grid.bValidated = 1;
+    grid.ReformatDateColumn(0, 4);
+    EXPECT_EQ(grid.rows[0].cells[0], "20240102");
+    EXPECT_EQ(grid.rows[0].cellInfo[0].nError, 0u);
+    EXPECT_EQ(grid.rows[1].cells[0], "13/02/2024");
+    EXPECT_EQ(grid.rows[1].cellInfo[0].nError, kErrDate);
+    EXPECT_EQ(grid.rows[1].info.bFailed, 1);
+    EXPECT_EQ(grid.bValidated, 0);
+}
+
+TEST_F(ExchangeTest, PopulateFillsBlankCellsOfUpdatedLinesOnly)
+{
+    Append("CBUSER", {{"NAME", "Ann"}, {"TITLE", "Boss"}});
+    ImportGridData grid = Read("Set=USER\r\nFldNames=\"Name\",\"Title\",\"Phone\"\r\n"
+                               "\"Ann\",\"\",\"\"\r\n\"Joe Smith\",\"Clerk\",\"\"\r\n"
+                               "\"Someone\",\"\",\"\"\r\n");
+    grid.PopulateColumnFromDatabase(1);
+    EXPECT_EQ(grid.rows[0].cells[1], "Boss");
+    EXPECT_EQ(grid.rows[0].cellInfo[1].shade, ImportShade::FromDatabase);
+    EXPECT_EQ(grid.rows[1].cells[1], "Clerk");
+    EXPECT_EQ(grid.rows[1].cellInfo[1].shade, ImportShade::Plain);
+    EXPECT_EQ(grid.rows[2].cells[1], "");
+    grid.PopulateColumnFromDatabase(2); // nothing stored: nothing filled
+    EXPECT_EQ(grid.rows[0].cells[2], "");
+}
+
 // ---- Saving ----
+
+TEST_F(ExchangeTest, EquipmentOwnersAndComponentsAreStoredInTheirStoredForms)
+{
+    Append("CBEQUP", {{"EQUIPID", "PC1"}, {"USER", "Joe Smith"}, {"MODEL", "Old"}});
+    ImportGridData grid = Read("Set=EQUP\r\nFldNames=\"Equipment ID\",\"User\",\"Model\"\r\n"
+                               "\"PC1\",\"Main\",\"New\"\r\n\"PC2\",\"\",\"M2\"\r\n");
+    ASSERT_EQ(grid.Validate(), 1);
+    EXPECT_EQ(grid.rows[0].cells[1], "@Main");
+    EXPECT_EQ(grid.rows[1].cells[1], kUnassigned);
+    ASSERT_EQ(grid.ImportRows().nResult, 1);
+    auto equipment = Records("CBEQUP");
+    ASSERT_EQ(equipment.size(), 2u);
+    EXPECT_EQ(equipment[0].at("USER"), "@Main");
+    EXPECT_EQ(equipment[0].at("MODEL"), "New");
+    EXPECT_EQ(equipment[1].at("EQUIPID"), "PC2");
+    EXPECT_EQ(equipment[1].count("USER"), 0u);
+
+    grid = Read("Set=CMPNT\r\nFldNames=\"Equipment ID\",\"Component ID\",\"Component desc\"\r\n"
+                "\"PC1\",\"RAM\",\"8 GB\"\r\n\"PC9\",\"RAM\",\"x\"\r\n");
+    EXPECT_EQ(grid.Validate(), 0);
+    EXPECT_EQ(Hint(grid, 1, "Equipment ID"), "Equipment ID not found");
+    grid.rows[1].info.bSkip = 1;
+    ASSERT_EQ(grid.Validate(), 1);
+    ASSERT_EQ(grid.ImportRows().nResult, 1);
+    grid = Read("Set=CMPNT\r\nFldNames=\"Equipment ID\",\"Component ID\",\"Component desc\"\r\n"
+                "\"PC2\",\"RAM\",\"16 GB\"\r\n");
+    ASSERT_EQ(grid.Validate(), 1);
+    EXPECT_EQ(grid.rows[0].info.nRecNo, 1);
+    ASSERT_EQ(grid.ImportRows().nResult, 1);
+    const auto components = Records("CBCMPNT");
+    ASSERT_EQ(components.size(), 1u);
+    EXPECT_EQ(components[0].at("EQUIPID"), "PC2");
+    EXPECT_EQ(components[0].at("CMPNTDESC"), "16 GB");
+}
 
 TEST_F(ExchangeTest, TicketLinesAddUnderNewNumbersAndUpdateByShortNumbers)
 {
