@@ -241,6 +241,10 @@ TEST_F(ExchangeTest, ExportWritesHeaderAndQuotedRowsInTableOrder)
 
     // Chosen as Problem, Status, Ticket Number: written in the table's order.
     const std::string file = Export(kSetTickets, {"Problem Desc", "Status", "Ticket Number"});
+    std::vector<long> progress;
+    WriteExportFile((env.dir / "again.txt").string(), kSetTickets, 1, 1,
+                    [&](long records) { progress.push_back(records); });
+    EXPECT_EQ(progress, (std::vector<long> {1, 2}));
     EXPECT_EQ(file,
               "Set=TICK\r\n"
               "FldNames=\"Ticket Number\",\"Status\",\"Problem Desc\"\r\n"
@@ -624,6 +628,7 @@ TEST_F(ExchangeTest, TicketLinesAddUnderNewNumbersAndUpdateByShortNumbers)
     EXPECT_EQ(outcome.nResult, 1) << outcome.strMessage;
     EXPECT_EQ(outcome.strMessage, "File successfully imported");
     EXPECT_EQ(outcome.nRecords, 2);
+    EXPECT_EQ(env.boxes.size(), 0u); // the caller shows the outcome
 
     const auto tickets = Records("CBTICK");
     ASSERT_EQ(tickets.size(), 2u);
@@ -653,6 +658,17 @@ TEST_F(ExchangeTest, TicketLinesAddUnderNewNumbersAndUpdateByShortNumbers)
     ASSERT_EQ(grid.ImportRows().nResult, 1);
     EXPECT_EQ(Records("CBTICK").at(0).at("PROBLEM"), "Rewritten\r\ntext");
     EXPECT_EQ(Records("CBTICK").at(0).at("STATUS"), "C");
+
+    // No ticket number left: the line is not written and the run says so.
+    ASSERT_GE(g_CBSync().SetNextTicketNumber(kMaxTicketNumber + 1), 0);
+    grid = Read(
+        kTicketHead
+        + "\"\",\"BOB\",\"20240102\",\"0930\",\"3\",\"O\",\"Joe Smith\",\"Main\",\"x\",\"\"\r\n");
+    ASSERT_EQ(grid.Validate(), 1);
+    const ExchangeOutcome failed = grid.ImportRows();
+    EXPECT_EQ(failed.nResult, 0);
+    EXPECT_EQ(failed.strMessage, "Line 1 could not be saved; 0 lines were imported.");
+    EXPECT_EQ(Records("CBTICK").size(), 2u);
 }
 
 TEST_F(ExchangeTest, NewUsersTakeTheNextUserNumberAndUnassignedLocationsAreStoredBlank)
