@@ -67,7 +67,8 @@ public:
     // Reads, classifies and splits a file; the columns are then named with MapHeader once the
     // set is known. 1 read, 0 when the file cannot be opened.
     int ReadImportFile(const std::string& path);
-    // The same steps on text already open.
+    // The reading alone: physical lines joined into records and escaped, comments and records
+    // under three characters dropped; every kept record a line of kind 0.
     void ReadImportText(std::istream& in);
     void ScanHeaderLines();
     void SplitDataLines();
