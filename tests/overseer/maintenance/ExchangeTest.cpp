@@ -695,8 +695,9 @@ TEST_F(ExchangeTest, NewUsersTakeTheNextUserNumberAndUnassignedLocationsAreStore
 TEST_F(ExchangeTest, VendorLinesAlwaysAddAndImportRefusesWhileAnyoneIsOnline)
 {
     Append("CBVEND", {{"NAME", "Acme"}, {"VENDOR_ID", "V1"}});
-    ImportGridData grid = Read("Set=VEND\r\nFldNames=\"Name\",\"Vendor ID\",\"Phone Ext\"\r\n"
-                               "\"Acme\",\"V1\",\"12345\"\r\n");
+    ImportGridData grid = Read(
+        "Set=VEND\r\nFldNames=\"Name\",\"Vendor ID\",\"Phone Ext\",\"Comment\",\"Comment\"\r\n"
+        "\"Acme\",\"V1\",\"12345\",\"left\",\"right\"\r\n");
     ASSERT_EQ(grid.Validate(), 1);
     EXPECT_EQ(grid.rows[0].info.nRecNo, -1);
 
@@ -713,6 +714,7 @@ TEST_F(ExchangeTest, VendorLinesAlwaysAddAndImportRefusesWhileAnyoneIsOnline)
     ASSERT_EQ(vendors.size(), 2u);
     EXPECT_EQ(vendors[1].at("NAME"), "Acme");
     EXPECT_EQ(vendors[1].at("PHONE_EXT"), "1234"); // cut to the field's width
+    EXPECT_EQ(vendors[1].at("COMMENT"), "right"); // of two columns of a field the rightmost
 }
 
 TEST_F(ExchangeTest, ExportThenImportGivesTheSameRecordsBack)
