@@ -16,10 +16,15 @@ int SyncLock(const Args& args);
 int SyncUnlock(const Args& args);
 int RebuildTreeCommand(const Args& args);
 int ExtractLogCommand(const Args& args);
+int ExchangeExport(const Args& args);
+int ExchangeImport(const Args& args);
 
 // Points the data directory and the table folder at `dir`; false, after a message, when the
 // folder name is too long.
 bool SetDataFolders(const std::string& dir);
+// Points the data layer and the counter table at DIR with the console's messages; false, after a
+// message, when it is not a folder.
+bool UseDataDirectory(const std::string& dir);
 // The data layer's messages go to the console: information to standard output, the rest to
 // standard error.
 void UseConsoleMessages();

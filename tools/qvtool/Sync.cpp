@@ -7,10 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace {
-
-// Points the data layer and the counter table at DIR; false, after a message, when it is not a
-// folder.
 bool UseDataDirectory(const std::string& dir)
 {
     std::error_code ec;
@@ -25,6 +21,8 @@ bool UseDataDirectory(const std::string& dir)
     g_CBSync().SetFolder(dir);
     return true;
 }
+
+namespace {
 
 int Usage(const char* text)
 {

@@ -34,6 +34,11 @@ const Command kCommands[] = {
     {"unlock", "DIR", "let the technicians use the data files again", SyncUnlock},
     {"rebuild-tree", "DIR", "rebuild TREEFILE.KBT and CBKB from the tickets", RebuildTreeCommand},
     {"extract-log", "DIR [--clear]", "write DIR/LOG.TXT from the change log", ExtractLogCommand},
+    {"export", "DIR SET FIELD... FILE [--fixed] [--no-names]",
+     "write the fields of a set (TICK USER LOC TECH EQUP VEND CMPNT) to an exchange file",
+     ExchangeExport},
+    {"import", "DIR FILE [--validate|--commit] [--set SET]",
+     "check an exchange file against the tables and, with --commit, write it", ExchangeImport},
 };
 
 int Help(const Args&)

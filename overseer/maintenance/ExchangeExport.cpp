@@ -1,0 +1,105 @@
+#include "ExchangeExport.h"
+
+#include "CBSync.h"
+#include "CBTick.h"
+#include "DataMessages.h"
+#include "ExchangeFormat.h"
+#include "ImportFieldTable.h"
+#include "Paths.h"
+
+#include <fstream>
+#include <vector>
+
+using qv::data::kBoxError;
+using qv::data::kBoxInformation;
+
+void ShowOutcome(const ExchangeOutcome& outcome)
+{
+    if (!outcome.strMessage.empty())
+        DataMessageBox(outcome.strMessage, outcome.nBoxType);
+}
+
+ExchangeOutcome CheckNobodyOnline()
+{
+    // An unreadable counter table counts as someone on line.
+    if (g_CBSync().AnyoneOnline() != 0)
+        return {0, "Technicians are on-line. Please have everyone log out!", kBoxError};
+    return {1, {}, 0};
+}
+
+void ResetColumnSlots()
+{
+    for (ImportField& row : ImportFieldTable())
+        row.nColumnSlot = -1;
+}
+
+int ChooseExportField(int set, const std::string& caption)
+{
+    const int found = FindImportField(set, caption);
+    if (!found)
+        return 0;
+    auto& table = ImportFieldTable();
+    int next = 0;
+    for (const ImportField& row : table)
+        if (row.nColumnSlot >= next)
+            next = row.nColumnSlot + 1;
+    table[static_cast<size_t>(found)].nColumnSlot = next;
+    return 1;
+}
+
+int ReadExportRecord(int set, int next)
+{
+    CCBase* table = ExchangeTable(set);
+    if (!table || table->ReadNext(next) != 0)
+        return 0;
+    if (set == kSetTickets)
+        g_CBTick().LoadMemos(1, 1);
+    return 1;
+}
+
+ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int withNames,
+                                const ExchangeProgress& progress)
+{
+    std::vector<const ImportField*> chosen;
+    for (const ImportField& row : ImportFieldTable())
+        if (row.nSet == set && row.nColumnSlot != -1)
+            chosen.push_back(&row);
+    if (chosen.empty())
+        return {0, "No fields selected", kBoxError};
+    ExchangeOutcome outcome = CheckNobodyOnline();
+    if (!outcome.nResult)
+        return outcome;
+    CCBase* table = ExchangeTable(set);
+    if (!table || !table->EnsureOpen())
+        return {0, "Unable to open the table to export", kBoxError};
+    // The table's own order, whatever a find selected before.
+    table->SelectTag(table->DefaultTag().c_str());
+    g_nExchangeSet = set;
+
+    const std::string file = qv::os::HostPath(path);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return {0, "Unable to create the file " + path, kBoxError};
+    if (withNames) {
+        std::string names;
+        for (const ImportField* row : chosen)
+            AppendExchangeValue(names, row->szCaption, false);
+        out << "Set=" << ExchangeSetCode(set) << "\r\n"
+            << "FldNames=" << names << "\r\n";
+    }
+    long records = 0;
+    for (int rc = ReadExportRecord(set, 0); rc == 1; rc = ReadExportRecord(set, 1)) {
+        std::string line;
+        for (const ImportField* row : chosen)
+            AppendExchangeValue(line, ImportFieldValue(*row), row->chType == 'M',
+                                mode == 0 ? row->nMaxLen : -1);
+        out << line << "\r\n";
+        ++records;
+        if (progress)
+            progress(records);
+    }
+    out.close();
+    if (!out)
+        return {0, "Unable to write the file " + path, kBoxError, records};
+    return {1, "File written successfully!", kBoxInformation, records};
+}
