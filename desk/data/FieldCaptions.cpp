@@ -1,6 +1,7 @@
 #include "FieldCaptions.h"
 
 #include "FieldCatalog.h"
+#include "MergeFieldText.h"
 #include "SystemSettings.h"
 
 #include <algorithm>
@@ -149,7 +150,7 @@ std::string ReadFieldCaption(int id)
 std::string GetFieldCaption(int id, int keepAmpersand)
 {
     if (!IsCaptionId(id))
-        return {}; // value texts of merged records are not given here yet
+        return GetCatalogueFieldText(FindCatalogEntry(id));
     std::string caption = ReadFieldCaption(id);
     if (!keepAmpersand)
         std::erase(caption, '&');

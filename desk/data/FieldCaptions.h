@@ -11,8 +11,8 @@ inline constexpr int kLastCaptionId = 2999;
 inline constexpr size_t kCaptionLength = 19; // characters kept of a caption that is set
 
 // For a caption id, its caption ("&" marks removed unless keepAmpersand is 1); for any other
-// field id of the catalogue, the display text of its value in the current merge records; empty
-// for an id the catalogue lacks.
+// field id of the catalogue, the display text of its value in the current merge records
+// (GetCatalogueFieldText); empty for an id the catalogue lacks.
 std::string GetFieldCaption(int id, int keepAmpersand);
 // The caption of an id: the user-defined-field label it stands for when that label is set,
 // else the captions-array entry.
