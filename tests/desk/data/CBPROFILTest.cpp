@@ -283,6 +283,27 @@ TEST_F(CBPROFILTest, ViewTreesRoundTripAcrossTheRecordBoundaries)
     }
 }
 
+TEST_F(CBPROFILTest, TechniciansWithSharedLeadingLettersKeepTheirOwnRecords)
+{
+    for (const auto& [id, seconds] : {std::pair<std::string, int> {"BOB", 45}, {"BO", 30}}) {
+        SetTechProfileDefaults(*g_pTechProfile);
+        g_pTechProfile->wPollSeconds = static_cast<uint16_t>(seconds);
+        g_pViewList = std::make_unique<ViewTreeList>();
+        for (int n = 1; n <= 101 + seconds; ++n)
+            g_pViewList->push_back(NumberedEntry(n));
+        CBPROFIL profil;
+        ASSERT_EQ(profil.OpenOrCreate(), 1);
+        ASSERT_EQ(profil.Save(id), 1);
+    }
+    for (const auto& [id, seconds] : {std::pair<std::string, int> {"BO", 30}, {"BOB", 45}}) {
+        CBPROFIL profil;
+        ASSERT_EQ(profil.Load(id), 1);
+        EXPECT_EQ(g_pTechProfile->wPollSeconds, seconds) << id;
+        EXPECT_EQ(g_pViewList->size(), static_cast<size_t>(101 + seconds)) << id;
+    }
+    EXPECT_EQ(StoredRecords("BO").size(), 2u);
+}
+
 TEST_F(CBPROFILTest, MissingAndEmptyItemsAreNotStored)
 {
     g_pViewList = std::make_unique<ViewTreeList>();
