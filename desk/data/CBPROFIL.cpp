@@ -352,8 +352,6 @@ int CBPROFIL::LoadCurrent()
     std::memset(g_pTechProfile, 0, sizeof(TechProfile));
     if (!Load(techId)) {
         SetDefaults();
-        SetRowText(m_szTech, techId);
-        SetRowText(m_szType, "A");
         BuildViewTree(techId);
         Save(techId);
         std::memset(g_pTechProfile, 0, sizeof(TechProfile));
@@ -457,7 +455,6 @@ int CBPROFIL::MigrateOldProfiles()
         definition.Read(techId);
         definition.ConvertToProfile(*g_pTechProfile);
         BuildViewTree(techId);
-        SetRowText(m_szTech, techId);
         Save(techId);
         std::memset(g_pTechProfile, 0, sizeof(TechProfile));
         Load(techId);

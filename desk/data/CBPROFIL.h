@@ -69,8 +69,6 @@ private:
     // The block as it is stored: passwords replaced by the marker once kept outside.
     TechProfile StoredImage(const std::string& techId);
 
-    char m_szTech[21] = {};
-    char m_szType[2] = {};
     RecordSlot m_index[kRecordSlots];
     std::vector<std::string> m_techIds;
 };

@@ -73,11 +73,16 @@ CMailPasswordFile::CMailPasswordFile(QString folder)
 {
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    m_strPath = QDir(folder).filePath(QStringLiteral("mailpasswords"));
+    // Without a configuration folder nothing is kept: a relative path could land anywhere, the
+    // shared data directory included.
+    if (!folder.isEmpty())
+        m_strPath = QDir(folder).absoluteFilePath(QStringLiteral("mailpasswords"));
 }
 
 std::optional<std::string> CMailPasswordFile::Read(const std::string& key)
 {
+    if (m_strPath.isEmpty())
+        return std::nullopt;
     const Entries entries = ReadEntries(m_strPath);
     const auto it = entries.find(MachineKey(key));
     if (it == entries.end())
@@ -87,6 +92,8 @@ std::optional<std::string> CMailPasswordFile::Read(const std::string& key)
 
 bool CMailPasswordFile::Write(const std::string& key, const std::string& password)
 {
+    if (m_strPath.isEmpty())
+        return false;
     Entries entries = ReadEntries(m_strPath);
     const QByteArray machineKey = MachineKey(key);
     const QByteArray value = QByteArray::fromStdString(password).toHex();

@@ -264,7 +264,15 @@ TEST_F(CBPROFILTest, ViewTreesRoundTripAcrossTheRecordBoundaries)
     {
         int entries;
         const char* letters;
-    } cases[] = {{100, "A"}, {101, "AB"}, {310, "AB"}, {311, "ABC"}, {100, "A"}, {0, "A"}};
+        int kept;
+    } cases[] = {{100, "A", 100},
+                 {101, "AB", 101},
+                 {310, "AB", 310},
+                 {311, "ABC", 311},
+                 {100, "A", 100},
+                 {0, "A", 0},
+                 // Twenty records hold 100 + 19 * 210 entries; the rest is not stored.
+                 {4100, "ABCDEFGHIJKLMNOPQRST", 4090}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entries);
         SaveTree(c.entries);
@@ -277,8 +285,8 @@ TEST_F(CBPROFILTest, ViewTreesRoundTripAcrossTheRecordBoundaries)
         CBPROFIL profil;
         ASSERT_EQ(profil.Load("BO"), 1);
         profil.Close();
-        ASSERT_EQ(g_pViewList->size(), static_cast<size_t>(c.entries));
-        for (int n = 1; n <= c.entries; ++n)
+        ASSERT_EQ(g_pViewList->size(), static_cast<size_t>(c.kept));
+        for (int n = 1; n <= c.kept; ++n)
             ASSERT_TRUE(SameEntry(*(*g_pViewList)[n - 1], *NumberedEntry(n))) << n;
     }
 }
@@ -354,6 +362,21 @@ TEST_F(CBPROFILTest, TheTreeHoldsOnlyTheTechniciansOwnFiles)
     ASSERT_EQ(personal.size(), 3u);
     EXPECT_STREQ(personal[0]->szName, "Mine"); // sorted ignoring case
     EXPECT_TRUE(env.boxes.empty());
+}
+
+TEST_F(CBPROFILTest, ATechnicianWithoutViewFilesGetsTheStandardOnesWritten)
+{
+    WriteViewFile(env.dir.path(), "BOB900.vew", "Bob's", 900); // not BO's
+    const StandardViewWriter previous = SetStandardViewWriter([](const std::string& prefix) {
+        WriteViewFile(g_szDataDir, prefix + "900.vew", "All tickets", 900);
+        WriteViewFile(g_szDataDir, prefix + "905.vew", "Calls", 905);
+    });
+    CBPROFIL profil;
+    profil.BuildViewTree("BO");
+    SetStandardViewWriter(previous);
+    ASSERT_EQ(g_pViewList->size(), 4u);
+    EXPECT_STREQ((*g_pViewList)[1]->szName, "All tickets");
+    EXPECT_STREQ(g_pTechProfile->aStandardViews[1].szFileName, "BO905.vew");
 }
 
 TEST_F(CBPROFILTest, RefreshingAFolderInsertsItsFilesAfterIt)
