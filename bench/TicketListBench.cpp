@@ -1,6 +1,7 @@
-// Listing the open tickets of 200,000 (half of them open) through the ticket list, against the
-// raw walk over the same table that reads five fields of every record.
+// Listing the open tickets of 200,000 (half of them open) through the ticket list, plain and with
+// a filter, against the raw walk over the same table that reads five fields of every record.
 #include "CBTick.h"
+#include "CTicketFilter.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
 #include "Schemas.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -25,6 +27,7 @@ struct Data
     fs::path dir;
     std::string base;
     long expectedOpen = 0;
+    long expectedFiltered = 0; // open, priority 1-3, category Printer or Network, assigned to BOB
 
     Data()
     {
@@ -42,6 +45,7 @@ struct Data
             f4assign(d4field(d4, "TICKETNR"), number);
             const bool open = i % 2 == 0;
             expectedOpen += open ? 1 : 0;
+            expectedFiltered += open && 1 + i % 5 <= 3 && i % 6 <= 1 && i % 3 ? 1 : 0;
             f4assign(d4field(d4, "STATUS"), open ? "O" : "C");
             f4assign(d4field(d4, "PRIORITY"), std::to_string(1 + i % 5).c_str());
             f4assign(d4field(d4, "ASSIGN_TO"), i % 3 ? "BOB" : "ANN");
@@ -71,8 +75,8 @@ void BM_RawWalk(benchmark::State& state)
     Data& data = TheData();
     CODE4 c4;
     DATA4* d4 = d4open(&c4, data.base.c_str());
-    FIELD4* fields[] = {d4field(d4, "TICKETNR"), d4field(d4, "PRIORITY"),
-                        d4field(d4, "ASSIGN_TO"), d4field(d4, "DATE_IN")};
+    FIELD4* fields[] = {d4field(d4, "TICKETNR"), d4field(d4, "PRIORITY"), d4field(d4, "ASSIGN_TO"),
+                        d4field(d4, "DATE_IN")};
     FIELD4* status = d4field(d4, "STATUS");
     for (auto _ : state) {
         d4refresh(d4);
@@ -107,28 +111,49 @@ void BM_OpenTagWalk(benchmark::State& state)
     d4close(d4);
 }
 
-// The view "all open tickets" of a technician limited to none: rows of the flag and assignment
-// groups, each one given to a filter that tests the status in the record buffer.
-void BM_OpenTicketsView(benchmark::State& state)
+// Lists the view with the views' ticket filter and checks the count.
+void LoadView(benchmark::State& state, const CViewDef& view, long expected)
 {
-    Data& data = TheData();
     CBTick& tick = g_CBTick();
-    CViewDef view;
-    view.bOpenOnly = 1;
     for (auto _ : state) {
         std::vector<std::unique_ptr<TicketListItem>> list;
         TicketLoadRequest request;
         request.pList = &list;
         request.pView = &view;
-        request.MatchesView = [&tick](const CViewDef&) {
-            return tick.Buffer(CBTick::STATUS) != "C";
-        };
+        UseTicketFilter(request);
         tick.GetViewFieldFlags(request);
         tick.LoadViewRows(request);
-        if (static_cast<long>(list.size()) != data.expectedOpen)
+        if (static_cast<long>(list.size()) != expected)
             state.SkipWithError("wrong count");
     }
     tick.Close();
+}
+
+// The view "all open tickets" of a technician limited to none: rows of the flag and assignment
+// groups, each one tested by the ticket filter.
+void BM_OpenTicketsView(benchmark::State& state)
+{
+    Data& data = TheData();
+    CViewDef view {};
+    view.bStatusOpen = view.bAssignedAll = 1;
+    LoadView(state, view, data.expectedOpen);
+}
+
+// Open tickets filtered on status, priority, the category list and the assigned list.
+void BM_FilteredOpenView(benchmark::State& state)
+{
+    Data& data = TheData();
+    ViewDefPtr view = CViewFilter::NewViewDef();
+    view->bStatusOpen = view->bAssignedAll = view->bFiltered = 1;
+    ViewFilterBlock& f = view->filter;
+    f.use.bUseStatuses = f.use.bUsePriorities = 1;
+    std::memcpy(f.szStatuses, "O", 1);
+    std::memcpy(f.szPriorities, "123", 3);
+    f.use.abLists[kListCategories] = f.use.abLists[kListAssigned] = 1;
+    for (const char* category : {"Printer", "Network"})
+        std::strcpy(CViewFilter::AddTextItem(&f.aListSlots[kListCategories]), category);
+    std::strcpy(CViewFilter::AddTextItem(&f.aListSlots[kListAssigned]), "BOB    Bob");
+    LoadView(state, *view, data.expectedFiltered);
 }
 
 } // namespace
@@ -136,5 +161,6 @@ void BM_OpenTicketsView(benchmark::State& state)
 BENCHMARK(BM_RawWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenTagWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenTicketsView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FilteredOpenView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -148,20 +148,8 @@ int CBLoc::LoadRecord(long n, CLocationRecord& record)
 
 void CBLoc::SaveRecord(long n, CLocationRecord& record)
 {
-    if (!EnsureOpen())
-        return;
-    if (!record.bNew && (record.bChanged || record.bDeleted)) {
-        if (d4goLow(m_pTable, n, 0) != 0)
-            return; // nothing of another record may be overwritten or deleted
-    }
-    if (record.bDeleted) {
-        if (!record.bNew)
-            d4delete(m_pTable);
-    } else if (record.bNew) {
-        AppendRecord(record);
-    } else if (record.bChanged) {
-        RewriteRecord(record);
-    }
+    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBLoc::AssignFields(DATA4* table, CLocationRecord& record)
@@ -198,15 +186,7 @@ int CBLoc::RewriteRecord(CLocationRecord& record)
 
 int CBLoc::FindID(const std::string& id)
 {
-    const std::string key = id.substr(0, kIdLength);
-    if (IsOpen()) {
-        if (!SelectTag("LOCCODE"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, key, kIdField);
+    return SeekExactIn("LOCCODE", id.substr(0, kIdLength), kIdField);
 }
 
 int CBLoc::Exists(const std::string& id, int showMessage)
@@ -264,16 +244,9 @@ long CBLoc::ReadNextListEntry(LocationListEntry& entry, int next)
 {
     if (!EnsureOpen())
         return -1;
-    int rc;
-    if (next) {
-        rc = d4skip(m_pTable, 1);
-    } else {
+    if (!next)
         d4refresh(m_pTable);
-        rc = d4top(m_pTable);
-    }
-    while (rc == 0 && d4deleted(m_pTable))
-        rc = d4skip(m_pTable, 1);
-    if (rc != 0)
+    if (!StepToLive(next))
         return -1;
     FillListEntry(entry);
     return entry.nRecNo;

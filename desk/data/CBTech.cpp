@@ -89,20 +89,8 @@ int CBTech::LoadSummary(long n, CTechnicianSummary& summary)
 
 void CBTech::SaveRecord(long n, CTechnicianRecord& record)
 {
-    if (!EnsureOpen())
-        return;
-    if (!record.bNew && (record.bChanged || record.bDeleted)) {
-        if (d4goLow(m_pTable, n, 0) != 0)
-            return; // nothing of another record may be overwritten or deleted
-    }
-    if (record.bDeleted) {
-        if (!record.bNew)
-            d4delete(m_pTable);
-    } else if (record.bNew) {
-        AppendRecord(record);
-    } else if (record.bChanged) {
-        RewriteRecord(record);
-    }
+    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBTech::AssignFields(DATA4* table, CTechnicianRecord& record)
@@ -129,15 +117,7 @@ int CBTech::RewriteRecord(CTechnicianRecord& record)
 
 int CBTech::FindID(const std::string& id)
 {
-    const std::string key = id.substr(0, kIdLength);
-    if (IsOpen()) {
-        if (!SelectTag("TechID"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, key, kIdField);
+    return SeekExactIn("TechID", id.substr(0, kIdLength), kIdField);
 }
 
 long CBTech::GetRecNo(const std::string& id)

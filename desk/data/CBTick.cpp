@@ -431,10 +431,7 @@ int CBTick::ReadKeyFields(int next)
     if (!EnsureOpen())
         return -1;
     Refresh();
-    int rc = next ? d4skip(m_pTable, 1) : d4top(m_pTable);
-    while (rc == 0 && !d4eof(m_pTable) && d4deleted(m_pTable))
-        rc = d4skip(m_pTable, 1);
-    if (rc != 0 || d4eof(m_pTable))
+    if (!StepToLive(next))
         return -1;
     ClearBuffer();
     Buffer(TICKETNR) = GetFieldCString(m_pTable, TICKETNR);

@@ -134,6 +134,9 @@ public:
     // Fills the row of an item listed without one; 1, or 0 when its record cannot be reached.
     int LoadRow(const TicketLoadRequest& request, TicketListItem& item);
     void ChooseListOrder(const TicketLoadRequest& request, ListTemplate& templ);
+    // The field (0 for another kind) and the key of the record whose tickets a history list of
+    // record kind `kind` shows: the record in that kind's table buffer.
+    static int HistoryKey(int kind, std::string& key);
     long NextListTicket(TicketLoadRequest& request, int next, const ListTemplate& templ);
     int AddListItem(TicketLoadRequest& request);
     void FillRow(DATA4* table, TicketRowData& row, uint32_t groups);

@@ -9,13 +9,18 @@
 
 namespace {
 
-// The right that limits a technician to part of the tickets.
-constexpr int kRightLimitedTickets = 27;
+// The rights that limit a technician to part of the tickets: own department only, no tickets of
+// the special department. Both read the ticket's department.
+constexpr int kRightOwnDepartment = 27;
+constexpr int kRightNoSpecialDepartment = 28;
 
-// Groups of the twenty criteria lists of a filtered view, in the view's order.
+// The word search reads these fields and loads the long texts itself.
+constexpr uint32_t kGroupWords = kGroupUser | kGroupLocation | kGroupCodes;
+
+// Groups of the twenty criteria flags of a filtered view, in their stored order.
 constexpr uint32_t kCriteriaGroups[20] = {
     0x0001, 0x0002, 0x0002, 0x0020, 0x0010, 0x0010, 0x0004, 0x0002, 0x0002, 0x0040,
-    0x0080, 0x0100, 0x0004, 0x0800, 0x0100, 0x0100, 0x0100, 0x0100, 0x0800, 0x8000,
+    0x0080, 0x0100, 0x0004, 0x0800, 0x0100, 0x0100, 0x0100, 0x0100, 0x0800, kGroupWords,
 };
 
 // The first characters of a long text, trailing blanks cut.
@@ -32,7 +37,7 @@ template <size_t N> void SetShortText(char (&member)[N], std::string_view text)
 void CBTick::GetViewFieldFlags(TicketLoadRequest& request)
 {
     uint32_t groups = 0;
-    if (HasRight(kRightLimitedTickets))
+    if (HasRight(kRightOwnDepartment) || HasRight(kRightNoSpecialDepartment))
         groups |= kGroupAssign;
     switch (g_QuickFind.nRecordKind) {
     case 2: groups |= kGroupUser; break;
@@ -50,14 +55,16 @@ void CBTick::GetViewFieldFlags(TicketLoadRequest& request)
             groups |= 0x0032;
         if (view->bFlagged)
             groups |= kGroupFlags;
-        if (!view->bAllTickets)
+        if (!view->bSearchAll)
             groups |= kGroupFlags;
-        if (!view->bAllTechnicians)
+        if (!view->bAssignedAll || view->bMineOrUnassigned)
             groups |= kGroupAssign;
-        if (view->bFiltered)
+        if (view->bFiltered) {
+            const uint8_t* criteria = CriteriaFlags(*view);
             for (int i = 0; i < 20; ++i)
-                if (view->bCriteria[i])
+                if (criteria[i])
                     groups |= kCriteriaGroups[i];
+        }
     }
     if (g_QuickFind.nListMode == 4) {
         const QuickFindState& q = g_QuickFind;
@@ -91,41 +98,45 @@ void CBTick::ChooseListOrder(const TicketLoadRequest& request, ListTemplate& tem
             if (text[0])
                 tag = name;
     } else if (q.nListMode == 5) {
-        switch (q.nRecordKind) {
-        case 2:
+        templ.nKeyField = HistoryKey(q.nRecordKind, templ.strKey);
+        switch (templ.nKeyField) {
+        case USER_NAME:
             tag = "TUSER";
-            templ.nKeyField = USER_NAME;
-            templ.strKey = g_CBUser().Slot(1);
             SetRowText(templ.row.szUserName, templ.strKey);
             break;
-        case 3:
+        case LOCATION:
             tag = "TLOC";
-            templ.nKeyField = LOCATION;
-            templ.strKey = g_CBLoc().Slot(1);
             SetRowText(templ.row.szLocation, templ.strKey);
             break;
-        case 5:
+        case EQUIPNR:
             tag = "TEQNR";
-            templ.nKeyField = EQUIPNR;
-            templ.strKey = g_CBEQUP().Buffer(CBEQUP::EQUIPID);
             SetRowText(templ.row.szEquipNr, templ.strKey);
             break;
-        case 14:
+        case CMPNTID:
             tag = "TCMPID";
-            templ.nKeyField = CMPNTID;
-            templ.strKey = g_CBCMPNT().szCID;
             SetRowText(templ.row.szCmpntID, templ.strKey);
             break;
         default: break;
         }
         templ.bSeek = tag ? 1 : 0;
-    } else if (request.pView && request.pView->bOpenOnly) {
+    } else if (request.pView && request.pView->bStatusOpen) {
         tag = "TOpen";
-    } else if (request.pView && request.pView->bClosedOnly) {
+    } else if (request.pView && request.pView->bStatusClosed) {
         tag = "TSTAT";
         SetRowText(templ.row.szStatus, "C");
     }
     SelectTag(tag);
+}
+
+int CBTick::HistoryKey(int kind, std::string& key)
+{
+    switch (kind) {
+    case 2: key = g_CBUser().Slot(1); return USER_NAME;
+    case 3: key = g_CBLoc().Slot(1); return LOCATION;
+    case 5: key = g_CBEQUP().Buffer(CBEQUP::EQUIPID); return EQUIPNR;
+    case 14: key = g_CBCMPNT().szCID; return CMPNTID;
+    default: key.clear(); return 0;
+    }
 }
 
 long CBTick::NextListTicket(TicketLoadRequest& request, int next, const ListTemplate& templ)

@@ -83,20 +83,8 @@ int CBUser::LoadRecord(long n, CUserRecord& record)
 
 void CBUser::SaveRecord(long n, CUserRecord& record)
 {
-    if (!EnsureOpen())
-        return;
-    if (!record.bNew && (record.bChanged || record.bDeleted)) {
-        if (d4goLow(m_pTable, n, 0) != 0)
-            return; // nothing of another record may be overwritten or deleted
-    }
-    if (record.bDeleted) {
-        if (!record.bNew)
-            d4delete(m_pTable);
-    } else if (record.bNew) {
-        AppendRecord(record);
-    } else if (record.bChanged) {
-        RewriteRecord(record);
-    }
+    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBUser::AssignFields(DATA4* table, CUserRecord& record)
@@ -128,14 +116,7 @@ int CBUser::RewriteRecord(CUserRecord& record)
 
 int CBUser::FindName(const std::string& name)
 {
-    const std::string key = name.substr(0, kNameLength);
-    if (IsOpen()) {
-        if (!SelectTag("UserName"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    return qv::data::FindExactKey(m_pTable, key, kNameField);
+    return SeekExactIn("UserName", name.substr(0, kNameLength), kNameField);
 }
 
 int CBUser::FindAndLoad(const std::string& name, CUserRecord& record)
@@ -183,16 +164,9 @@ long CBUser::ReadNextSummary(UserListEntry& entry, int next)
 {
     if (!EnsureOpen())
         return -1;
-    int rc;
-    if (next) {
-        rc = d4skip(m_pTable, 1);
-    } else {
+    if (!next)
         d4refresh(m_pTable);
-        rc = d4top(m_pTable);
-    }
-    while (rc == 0 && d4deleted(m_pTable))
-        rc = d4skip(m_pTable, 1);
-    if (rc != 0)
+    if (!StepToLive(next))
         return -1;
     FillListEntry(entry);
     return entry.nRecNo;

@@ -80,20 +80,8 @@ int CBVend::LoadRecord(long n, CVendorRecord& record)
 
 void CBVend::SaveRecord(long n, CVendorRecord& record)
 {
-    if (!EnsureOpen())
-        return;
-    if (!record.bNew && (record.bChanged || record.bDeleted)) {
-        if (d4goLow(m_pTable, n, 0) != 0)
-            return; // nothing of another record may be overwritten or deleted
-    }
-    if (record.bDeleted) {
-        if (!record.bNew)
-            d4delete(m_pTable);
-    } else if (record.bNew) {
-        AppendRecord(record);
-    } else if (record.bChanged) {
-        RewriteRecord(record);
-    }
+    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBVend::AssignFields(DATA4* table, CVendorRecord& record)
@@ -127,15 +115,7 @@ int CBVend::RewriteRecord(CVendorRecord& record)
 
 int CBVend::FindName(const std::string& name)
 {
-    const std::string key = name.substr(0, kNameLength);
-    if (IsOpen()) {
-        if (!SelectTag("VENDNAME"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, key, kNameField);
+    return SeekExactIn("VENDNAME", name.substr(0, kNameLength), kNameField);
 }
 
 long CBVend::GetRecNo(const std::string& name)

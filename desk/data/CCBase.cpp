@@ -210,13 +210,18 @@ int CCBase::ReadNext(int next)
     if (!EnsureOpen())
         return -1;
     d4refresh(m_pTable);
-    int rc = next ? d4skip(m_pTable, 1) : d4top(m_pTable);
-    while (rc == 0 && d4deleted(m_pTable))
-        rc = d4skip(m_pTable, 1);
-    if (rc != 0)
+    if (!StepToLive(next))
         return -1;
     getCB(m_pTable);
     return 0;
+}
+
+int CCBase::StepToLive(int next)
+{
+    int rc = next ? d4skip(m_pTable, 1) : d4top(m_pTable);
+    while (rc == 0 && !d4eof(m_pTable) && d4deleted(m_pTable))
+        rc = d4skip(m_pTable, 1);
+    return rc == 0 && !d4eof(m_pTable);
 }
 
 void CCBase::DeleteRecord(long recNo)
@@ -435,6 +440,14 @@ int CCBase::DeleteCurrent()
 int CCBase::SeekExact(const std::string& key, int n)
 {
     return EnsureOpen() ? qv::data::FindExactKey(m_pTable, key, n) : 0;
+}
+
+int CCBase::SeekExactIn(const char* tag, const std::string& key, int n)
+{
+    if (!SelectTag(tag))
+        return 0;
+    d4refresh(m_pTable);
+    return qv::data::FindExactKey(m_pTable, key, n);
 }
 
 int CCBase::GoToRecord(long n, int force)

@@ -49,6 +49,9 @@ public:
     int ReadRecord(long recNo);
     int GetRecCount();
     int ReadNext(int next);
+    // Moves to the first (next 0) or following (1) record without the deletion mark in the
+    // selected order; 1 when there is one.
+    int StepToLive(int next);
     void DeleteRecord(long recNo);
     // Marks record n deleted and writes the mark at once (flush before and after); the
     // supervisor's purge deletes this way.
@@ -73,6 +76,8 @@ public:
     // and walks the matches until a record without the deletion mark whose trimmed field n
     // equals the key exactly; 1 with that record current, else 0.
     int SeekExact(const std::string& key, int n);
+    // The same through tag `tag` on fresh data: what other programs wrote since is seen.
+    int SeekExactIn(const char* tag, const std::string& key, int n);
     // Goes to record n and reads it into the buffer; with force 0 a current record n is not read
     // again. 1, or 0 (buffer untouched) when record n cannot be reached.
     int GoToRecord(long n, int force);

@@ -15,6 +15,7 @@ inline constexpr unsigned kBoxInformation = 0x40;
 inline constexpr unsigned kBoxYesNo = 0x4;
 inline constexpr unsigned kBoxRetryCancel = 0x5;
 inline constexpr unsigned kBoxWarning = 0x30;
+inline constexpr unsigned kBoxQuestion = 0x20;
 
 // Answers as the message-box function returns them.
 inline constexpr int kAnswerOk = 1;

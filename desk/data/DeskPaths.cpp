@@ -104,4 +104,5 @@ void ResetQuickFind()
         text[0] = '\0';
     g_QuickFind.nListMode = 0;
     g_QuickFind.nRecordKind = 0;
+    g_QuickFind.bOpenOnly = 0;
 }

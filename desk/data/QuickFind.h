@@ -6,6 +6,7 @@ struct QuickFindState
 {
     int nListMode; // 4 quick find, 5 tickets of one record
     int nRecordKind; // 2 user, 3 location, 5 equipment, 14 component
+    int bOpenOnly; // tickets of one record: closed tickets left out
     char szAssignTo[5];
     char szPriority[2];
     char szStatus[2];

@@ -6,6 +6,7 @@
 SystemSettings g_SystemSettings;
 int g_nCurSecurityLevel = -1;
 char g_szCurTechID[11];
+char g_szCurDept[11];
 
 namespace {
 

@@ -331,6 +331,8 @@ extern SystemSettings g_SystemSettings;
 extern int g_nCurSecurityLevel;
 // The logged-in technician's id, set by the login; empty before it.
 extern char g_szCurTechID[11];
+// The logged-in technician's department, set by the login; empty when there is none.
+extern char g_szCurDept[11];
 
 // True when the current security level grants right `right` (0 to 49). Before login, and for a
 // level or right out of range, every right is refused.

@@ -1,7 +1,8 @@
 // What the ticket list exchanges with the ticket grid's data source and the views: the field
-// groups, one row of the list, one list item, the load request, and the view switches the list
-// reads.
+// groups, one row of the list, one list item and the load request.
 #pragma once
+
+#include "CViewDef.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +17,7 @@
 // Field groups of a row; the ticket number, status, deletion mark and record number are always
 // read.
 enum TicketFieldGroup : uint32_t {
-    kGroupCriteria1 = 0x0001, // criteria list 1 reads only what every row has
+    kGroupCriteria1 = 0x0001, // the ticket range reads only what every row has
     kGroupTaken = 0x0002, // TAKEN_BY, DATE_IN, TIME_IN, RESOLVEDBY, DATE_OUT, TIME_OUT
     kGroupAssign = 0x0004, // ASSIGN_TO, DEPARTMENT
     kGroupFlags = 0x0010, // FLAGS, PRIORITY
@@ -30,7 +31,6 @@ enum TicketFieldGroup : uint32_t {
     kGroupTimeSpent = 0x1000, // TIME_SPENT
     kGroupProblem = 0x2000, // the whole problem text (and the short texts)
     kGroupResolution = 0x4000, // the whole resolution text (and the short texts)
-    kGroupCriteria20 = 0x8000, // criteria list 20; names no row group
 };
 
 // One row, its texts as stored with trailing blanks cut, each capacity one more than its
@@ -68,28 +68,13 @@ struct TicketListItem
     int nA = -1, nB = 0, nC = -1, nD = 0, nE = 0, nF = 0;
 };
 
-// The view switches and criteria-list flags that the list's order and field groups depend on;
-// the views fill them from their definitions (byte flags, 1 = on).
-struct CViewDef
-{
-    uint8_t bOpenOnly = 0;
-    uint8_t bClosedOnly = 0;
-    uint8_t bHighPriority = 0;
-    uint8_t bDueReview = 0;
-    uint8_t bActionDue = 0;
-    uint8_t bFlagged = 0;
-    uint8_t bAllTickets = 0; // the two all-inclusive switches of the view "All Tickets"
-    uint8_t bAllTechnicians = 0;
-    uint8_t bFiltered = 0;
-    uint8_t bCriteria[20] = {};
-};
-
 // The load request that the ticket grid's data source (CTicketDataSource) builds and passes in.
 struct TicketLoadRequest
 {
     std::vector<std::unique_ptr<TicketListItem>>* pList = nullptr;
     uint32_t nFieldFlags = 0;
     const CViewDef* pView = nullptr;
-    // The view filter: true when the ticket in the record buffer passes the view.
+    // The view filter: true when the ticket in the record buffer passes the view. The data
+    // source passes the views' ticket filter; without one every ticket passes.
     std::function<bool(const CViewDef&)> MatchesView;
 };

@@ -13,20 +13,6 @@ using qv::data::CopyField;
 std::unique_ptr<std::vector<LocationListRow>> g_pLocationList;
 std::unique_ptr<std::vector<TechListRow>> g_pTechList;
 
-namespace {
-
-// The walk of CCBase::ReadNext without reading the record: 0 on a live record, -1 at the end.
-int StepToLive(DATA4* table, int next)
-{
-    d4refresh(table);
-    int rc = next ? d4skip(table, 1) : d4top(table);
-    while (rc == 0 && d4deleted(table))
-        rc = d4skip(table, 1);
-    return rc == 0 ? 0 : -1;
-}
-
-} // namespace
-
 // Users.
 
 int CBUser::getCB(DATA4* table)
@@ -59,7 +45,10 @@ int CBUser::FindName(const std::string& name)
 
 int CBUser::ReadNextNameLocation(int next)
 {
-    if (!EnsureOpen() || StepToLive(m_pTable, next) != 0)
+    if (!EnsureOpen())
+        return -1;
+    d4refresh(m_pTable); // each step sees what other programs wrote since
+    if (!StepToLive(next))
         return -1;
     ReadNameLocation(m_pTable);
     return 0;
@@ -110,7 +99,10 @@ void CBLoc::ClearBuffer()
 
 int CBLoc::ReadNextID(int next)
 {
-    if (!EnsureOpen() || StepToLive(m_pTable, next) != 0)
+    if (!EnsureOpen())
+        return -1;
+    d4refresh(m_pTable); // each step sees what other programs wrote since
+    if (!StepToLive(next))
         return -1;
     ReadID(m_pTable);
     return 0;
@@ -176,14 +168,7 @@ void CBTech::ClearBuffer()
 
 int CBTech::FindID(const std::string& id)
 {
-    if (IsOpen()) {
-        if (!SelectTag("TechID"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, id, 1);
+    return SeekExactIn("TechID", id, 1);
 }
 
 int CBTech::FindNext(int next)
@@ -242,14 +227,7 @@ void CBVend::ClearBuffer()
 
 int CBVend::FindName(const std::string& name)
 {
-    if (IsOpen()) {
-        if (!SelectTag("VENDNAME"))
-            return 0;
-    } else if (!EnsureOpen()) {
-        return 0;
-    }
-    d4refresh(m_pTable);
-    return qv::data::FindExactKey(m_pTable, name, 1);
+    return SeekExactIn("VENDNAME", name, 1);
 }
 
 CBUser& g_CBUser()

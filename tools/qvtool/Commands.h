@@ -14,6 +14,8 @@ int SyncNextNumber(const Args& args);
 int SyncOnline(const Args& args);
 int SyncLock(const Args& args);
 int SyncUnlock(const Args& args);
+int RebuildTreeCommand(const Args& args);
+int ExtractLogCommand(const Args& args);
 
 // Points the data directory and the table folder at `dir`; false, after a message, when the
 // folder name is too long.

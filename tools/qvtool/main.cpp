@@ -32,6 +32,8 @@ const Command kCommands[] = {
     {"online", "DIR", "list the technicians marked on line", SyncOnline},
     {"lock", "DIR ID", "lock the data files for all technicians in the name of ID", SyncLock},
     {"unlock", "DIR", "let the technicians use the data files again", SyncUnlock},
+    {"rebuild-tree", "DIR", "rebuild TREEFILE.KBT and CBKB from the tickets", RebuildTreeCommand},
+    {"extract-log", "DIR [--clear]", "write DIR/LOG.TXT from the change log", ExtractLogCommand},
 };
 
 int Help(const Args&)

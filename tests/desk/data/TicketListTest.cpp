@@ -1,12 +1,14 @@
 // The ticket list: the scan order chosen for each kind of list, the field groups read, and the
-// rows listed against a brute-force walk of the table with the same test.
+// rows the views' ticket filter lets through against a brute-force walk of the table.
 #include "CBCMPNT.h"
 #include "CBEQUP.h"
 #include "CBLoc.h"
 #include "CBTick.h"
 #include "CBUser.h"
+#include "CTicketFilter.h"
 #include "DataTestUtil.h"
 #include "QuickFind.h"
+#include "SystemSettings.h"
 #include "TableSchemas.h"
 
 #include <gtest/gtest.h>
@@ -96,31 +98,29 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
         RowTest test;
     };
     const Case cases[] = {
-        {"plain view needing no group",
-         [](CViewDef& v) { v.bAllTickets = v.bAllTechnicians = 1; }, "", 0, all},
-        {"open tickets",
-         [](CViewDef& v) { v.bOpenOnly = v.bAllTechnicians = 1; }, "TOpen", kGroupFlags,
-         [](const Getter& get) { return get(CBTick::STATUS) != "C"; }},
-        {"closed tickets",
-         [](CViewDef& v) { v.bClosedOnly = v.bAllTickets = 1; }, "TSTAT", kGroupAssign,
-         equals(CBTick::STATUS, "C")},
+        {"plain view needing no group", [](CViewDef& v) { v.bSearchAll = v.bAssignedAll = 1; }, "",
+         0, all},
+        {"open tickets", [](CViewDef& v) { v.bStatusOpen = v.bAssignedAll = 1; }, "TOpen",
+         kGroupFlags, [](const Getter& get) { return get(CBTick::STATUS) != "C"; }},
+        {"closed tickets", [](CViewDef& v) { v.bStatusClosed = v.bSearchAll = 1; }, "TSTAT",
+         kGroupAssign, equals(CBTick::STATUS, "C")},
         {"quick find on the department",
          [](CViewDef& v) {
-             v.bAllTickets = v.bAllTechnicians = 1;
+             v.bSearchAll = v.bAssignedAll = 1;
              g_QuickFind.nListMode = 4;
              std::strcpy(g_QuickFind.szDepartment, "IT");
          },
          "TDEPT", kGroupAssign, equals(CBTick::DEPARTMENT, "IT")},
         {"quick find on a component ID",
          [](CViewDef& v) {
-             v.bAllTickets = v.bAllTechnicians = 1;
+             v.bSearchAll = v.bAssignedAll = 1;
              g_QuickFind.nListMode = 4;
              std::strcpy(g_QuickFind.szCompID, "C1");
          },
          "TCMPID", kGroupEquipment, equals(CBTick::CMPNTID, "C1")},
         {"tickets of user SMITH, not SMITHSON",
          [](CViewDef& v) {
-             v.bAllTickets = v.bAllTechnicians = 1;
+             v.bSearchAll = v.bAssignedAll = 1;
              g_QuickFind.nListMode = 5;
              g_QuickFind.nRecordKind = 2;
              g_CBUser().Slot(1) = "SMITH";
@@ -128,7 +128,7 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
          "TUSER", kGroupUser, equals(CBTick::USER_NAME, "SMITH")},
         {"tickets of location MAIN, not MAINTENANCE",
          [](CViewDef& v) {
-             v.bAllTickets = v.bAllTechnicians = 1;
+             v.bSearchAll = v.bAssignedAll = 1;
              g_QuickFind.nListMode = 5;
              g_QuickFind.nRecordKind = 3;
              g_CBLoc().Slot(1) = "MAIN";
@@ -136,7 +136,7 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
          "TLOC", kGroupLocation, equals(CBTick::LOCATION, "MAIN")},
         {"tickets of equipment PC1, not PC10",
          [](CViewDef& v) {
-             v.bAllTickets = v.bAllTechnicians = 1;
+             v.bSearchAll = v.bAssignedAll = 1;
              g_QuickFind.nListMode = 5;
              g_QuickFind.nRecordKind = 5;
              g_CBEQUP().Buffer(CBEQUP::EQUIPID) = "PC1";
@@ -144,7 +144,7 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
          "TEQNR", kGroupEquipment, equals(CBTick::EQUIPNR, "PC1")},
         {"tickets of component C1, not C12",
          [](CViewDef& v) {
-             v.bAllTickets = v.bAllTechnicians = 1;
+             v.bSearchAll = v.bAssignedAll = 1;
              g_QuickFind.nListMode = 5;
              g_QuickFind.nRecordKind = 14;
              g_CBCMPNT().szCID = "C1";
@@ -154,19 +154,18 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::memset(&g_QuickFind, 0, sizeof g_QuickFind);
-        CViewDef view;
+        CViewDef view {};
         c.setUp(view);
         std::vector<std::unique_ptr<TicketListItem>> list;
         TicketLoadRequest request;
         request.pList = &list;
         request.pView = &view;
         std::vector<std::string> statusesSeen;
-        // The view filter of this test: the case's test on the record buffer; the tickets of
-        // one record are limited by the scan alone, so there it lets every ticket pass.
-        const RowTest& filter = g_QuickFind.nListMode == 5 ? all : c.test;
-        request.MatchesView = [&](const CViewDef&) {
+        // The views' ticket filter, watched for the statuses it is shown.
+        UseTicketFilter(request);
+        request.MatchesView = [&statusesSeen, filter = request.MatchesView](const CViewDef& v) {
             statusesSeen.push_back(g_CBTick().Buffer(CBTick::STATUS));
-            return filter([](CBTick::Field f) { return g_CBTick().Buffer(f); });
+            return filter(v);
         };
         CBTick& tick = g_CBTick();
         tick.GetViewFieldFlags(request);
@@ -193,10 +192,47 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
     }
 }
 
+TEST_F(TicketListTest, GroupsCoverWhatTheRightsAndTheWordSearchRead)
+{
+    struct Case
+    {
+        const char* name;
+        int right;
+        uint8_t ViewCriteriaFlags::*criterion;
+        uint32_t groups;
+    };
+    const Case cases[] = {
+        {"own department only", 27, nullptr, kGroupAssign},
+        {"special department barred", 28, nullptr, kGroupAssign},
+        {"word search", -1, &ViewCriteriaFlags::bUseWords,
+         kGroupUser | kGroupLocation | kGroupCodes},
+        {"entered dates", -1, &ViewCriteriaFlags::bUseEntered, kGroupTaken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(&g_SystemSettings, 0, sizeof g_SystemSettings);
+        g_nCurSecurityLevel = 2;
+        if (c.right >= 0)
+            g_SystemSettings.aSecurityLevels[2].abRights[c.right] = 1;
+        CViewDef view {};
+        view.bSearchAll = view.bAssignedAll = 1;
+        if (c.criterion) {
+            view.bFiltered = 1;
+            view.filter.use.*c.criterion = 1;
+        }
+        TicketLoadRequest request;
+        request.pView = &view;
+        g_CBTick().GetViewFieldFlags(request);
+        EXPECT_EQ(request.nFieldFlags, c.groups);
+    }
+    std::memset(&g_SystemSettings, 0, sizeof g_SystemSettings);
+    g_nCurSecurityLevel = -1;
+}
+
 TEST_F(TicketListTest, RowsFilledLaterCarryTheGroupsAskedFor)
 {
-    CViewDef view;
-    view.bAllTickets = view.bAllTechnicians = 1;
+    CViewDef view {};
+    view.bSearchAll = view.bAssignedAll = 1;
     std::vector<std::unique_ptr<TicketListItem>> list;
     TicketLoadRequest request;
     request.pList = &list;

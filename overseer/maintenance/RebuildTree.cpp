@@ -1,0 +1,191 @@
+#include "RebuildTree.h"
+
+#include "CBKB.h"
+#include "CBTick.h"
+#include "DataMessages.h"
+#include "DeskPaths.h"
+#include "FileIo.h"
+#include "Paths.h"
+#include "SortFile.h"
+
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+
+constexpr const char* kTicketFields[] = {"CATEGORY", "PRODUCT", "SYMPTOM", "RES_CODE"};
+
+void CopyField(DATA4* d4, const char* name, char* slot, size_t size)
+{
+    FIELD4* field = d4field(d4, name);
+    std::string text = field ? f4str(field) : "";
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    std::strncpy(slot, text.c_str(), size - 1);
+}
+
+std::string ExtractPath()
+{
+    std::string name = "catfile.dat";
+    PrefixDataFolder(name);
+    return qv::os::ResolvePath(name).string();
+}
+
+class Rebuild
+{
+public:
+    explicit Rebuild(const RebuildProgress& progress) : m_progress(progress) { }
+
+    RebuildTreeResult Run();
+
+private:
+    void Show(int control, const std::string& text) const
+    {
+        if (m_progress)
+            m_progress(control, text);
+    }
+    void ShowNames(const char (&names)[kTreeLevels][kTreeNameSize]) const;
+    bool CreateExtract();
+    bool LoadKBFromExtract();
+    void BuildListFromKB();
+
+    const RebuildProgress& m_progress;
+    std::string m_strExtract = ExtractPath();
+};
+
+void Rebuild::ShowNames(const char (&names)[kTreeLevels][kTreeNameSize]) const
+{
+    Show(kRebuildNameBox,
+         std::string(names[0]) + "\n" + names[1] + "\n" + names[2] + "\n" + names[3]);
+}
+
+bool Rebuild::CreateExtract()
+{
+    qv::data::FileDescriptor file(
+        ::open(m_strExtract.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return false;
+    CBTick& tickets = g_CBTick();
+    if (!tickets.EnsureOpen() || !tickets.SelectTag(nullptr))
+        return false;
+    DATA4* d4 = tickets.Table();
+    d4refresh(d4);
+    std::string bytes;
+    for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1)) {
+        if (d4deleted(d4))
+            continue;
+        CatFileRecord record {};
+        for (int level = 0; level < kTreeLevels; ++level)
+            CopyField(d4, kTicketFields[level], record.szNames[level], kTreeNameSize);
+        CopyField(d4, "TICKETNR", record.szTicketNr, sizeof record.szTicketNr);
+        Show(kRebuildNameBox, record.szTicketNr);
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    Show(kRebuildNameBox, "");
+    tickets.CloseTable();
+    return qv::data::WriteAll(file.get(), bytes) && file.Close();
+}
+
+bool Rebuild::LoadKBFromExtract()
+{
+    std::string bytes;
+    if (!qv::data::ReadWholeFile(m_strExtract, bytes))
+        return false;
+    CBKB& kb = g_CBKB();
+    CatFileRecord previous {};
+    int count = 0;
+    for (size_t at = 0; at + sizeof(CatFileRecord) <= bytes.size();
+         at += sizeof(CatFileRecord), ++count) {
+        CatFileRecord record;
+        std::memcpy(&record, bytes.data() + at, sizeof record);
+        Show(kRebuildCounter, std::to_string(count));
+        ShowNames(record.szNames);
+        if (std::memcmp(&record, &previous, sizeof record) == 0)
+            continue;
+        previous = record;
+        kb.Buffer().Clear();
+        kb.Buffer().SetNames(record.szNames);
+        if (kb.Find(0) != 0) {
+            kb.Buffer().Clear();
+            kb.Buffer().SetNames(record.szNames);
+            kb.AddRec();
+        }
+    }
+    Show(kRebuildCounter, "");
+    Show(kRebuildNameBox, "");
+    return true;
+}
+
+void Rebuild::BuildListFromKB()
+{
+    FreeTreeItems();
+    g_ppTreeItems = std::make_unique<TreeItemList>();
+    TreeItemList& items = *g_ppTreeItems;
+    CBKB& kb = g_CBKB();
+    std::string last[kTreeLevels];
+    kb.SelectTag("KBCAT");
+    for (int rc = kb.ReadNext(0); rc == 0; rc = kb.ReadNext(1)) {
+        const KBRecord& record = kb.Buffer();
+        ShowNames(record.szNames);
+        Show(kRebuildCounter, std::to_string(items.size()));
+        // A changed name at one level starts a new item there and forgets the names below.
+        for (int level = 0; level < kTreeLevels; ++level) {
+            if (last[level] == record.Name(level))
+                continue;
+            if (items.size() >= kMaxTreeItems) {
+                DataMessageBox("Too Many Items", qv::data::kBoxError);
+                Show(kRebuildCounter, "");
+                Show(kRebuildNameBox, "");
+                return;
+            }
+            auto item = std::make_unique<SolutionTreeItem>();
+            for (int k = 0; k <= level; ++k)
+                item->SetName(k, record.Name(k));
+            item->nLevel = static_cast<int8_t>(level);
+            items.push_back(std::move(item));
+            last[level] = record.Name(level);
+            for (int below = level + 1; below < kTreeLevels; ++below)
+                last[below].clear();
+        }
+    }
+    g_nTreeItemCount = static_cast<int>(items.size());
+    Show(kRebuildCounter, "");
+    Show(kRebuildNameBox, "");
+}
+
+RebuildTreeResult Rebuild::Run()
+{
+    const auto failed = [](const char* step) { return RebuildTreeResult {0, step}; };
+    // The extract and its sort come first, so a failure there leaves the knowledge base and
+    // the tree as they were.
+    Show(kRebuildStatusLine, "Create Extract List");
+    if (!CreateExtract())
+        return failed("Create Extract List");
+    Show(kRebuildStatusLine, "Sort Extract File");
+    const SortSpec spec {211, {{1, 51, 'a'}, {52, 51, 'a'}, {103, 51, 'a'}, {154, 51, 'a'}, {}}};
+    if (SortFile(m_strExtract, m_strExtract, spec) != 0)
+        return failed("Sort Extract File");
+    Show(kRebuildStatusLine, "Clear KB database");
+    g_CBKB().DeleteAll();
+    Show(kRebuildStatusLine, "Load KB From Extract File");
+    if (!LoadKBFromExtract())
+        return failed("Load KB From Extract File");
+    Show(kRebuildStatusLine, "Build List From KB");
+    BuildListFromKB();
+    Show(kRebuildStatusLine, "Save List");
+    const bool saved = g_CBKB().WriteTreeFile(*g_ppTreeItems) == 1;
+    Show(kRebuildStatusLine, "Free Memory");
+    FreeTreeItems();
+    g_CBKB().CloseTable();
+    if (!saved)
+        return failed("Save List");
+    Show(kRebuildStatusLine, "Success");
+    return {1, {}};
+}
+
+} // namespace
+
+RebuildTreeResult RebuildTree(const RebuildProgress& progress)
+{
+    return Rebuild(progress).Run();
+}

@@ -1,0 +1,62 @@
+// The solution tree's rebuild from the tickets and the change log's extract.
+#include "CBKB.h"
+#include "ChangeLogExtract.h"
+#include "Commands.h"
+#include "RebuildTree.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// Points the data layer at DIR with the messages on the console; false after a message when it
+// is not a folder.
+bool UseFolder(const std::string& dir)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "qvtool: %s is not a folder\n", dir.c_str());
+        return false;
+    }
+    if (!SetDataFolders(dir))
+        return false;
+    UseConsoleMessages();
+    SetTreeFilePath();
+    return true;
+}
+
+} // namespace
+
+// qvtool rebuild-tree DIR: builds TREEFILE.KBT and the knowledge base anew from the tickets'
+// classifications; the counts are 0 until the next resync.
+int RebuildTreeCommand(const Args& args)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: qvtool rebuild-tree DIR\n");
+        return 2;
+    }
+    if (!UseFolder(args[0]))
+        return 1;
+    const RebuildTreeResult result = RebuildTree();
+    if (result.nResult != 1) {
+        std::fprintf(stderr, "qvtool: the solution tree was not rebuilt: %s failed\n",
+                     result.strFailedStep.c_str());
+        return 1;
+    }
+    std::printf("Success\n");
+    return 0;
+}
+
+// qvtool extract-log DIR [--clear]: writes DIR/LOG.TXT from the change log; with --clear the
+// log is emptied in the same hold of the file.
+int ExtractLogCommand(const Args& args)
+{
+    const bool clear = args.size() == 2 && args[1] == "--clear";
+    if (args.size() != 1 && !clear) {
+        std::fprintf(stderr, "usage: qvtool extract-log DIR [--clear]\n");
+        return 2;
+    }
+    if (!UseFolder(args[0]))
+        return 1;
+    return ExtractChangeLog(1, clear ? 1 : 0) == 1 ? 0 : 1;
+}
