@@ -9,7 +9,7 @@
 #include "SystemSettings.h"
 #include "TableDefs.h"
 #include "TicketList.h"
-#include "ViewFileHeader.h"
+#include "ViewFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,25 +25,6 @@ constexpr int kFolderStandard = 1, kFolderPersonal = 2, kFolderGlobal = 3;
 char SlotLetter(int slot)
 {
     return static_cast<char>('A' + slot);
-}
-
-// The view files of a prefix: exactly the prefix, three digits and ".vew", so that the files of
-// "BOB" are not taken for those of "BO". Names as found on disk, sorted ignoring case.
-std::vector<std::string> ViewFilesOf(const std::string& prefix)
-{
-    std::vector<std::string> names;
-    for (const auto& path :
-         qv::os::ListMatching(FolderWithSeparator(g_szDataDir) + "VIEWS\\*.vew")) {
-        const std::string name = path.filename().string();
-        if (name.size() != prefix.size() + 7
-            || !qv::os::EqualsIgnoreCase(std::string_view(name).substr(0, prefix.size()), prefix))
-            continue;
-        const std::string_view digits = std::string_view(name).substr(prefix.size(), 3);
-        if (std::all_of(digits.begin(), digits.end(),
-                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-            names.push_back(name);
-    }
-    return names;
 }
 
 bool IsStandardNumber(int number)
@@ -75,7 +56,7 @@ std::unique_ptr<ViewTreeEntry> ViewEntry(char scope, const std::string& fileName
 
 void ReadHeader(ViewTreeEntry& entry)
 {
-    ReadViewFileHeader(entry.szFileName, entry.szName, entry.szDescription, entry.nNumber);
+    ReadViewHeader(entry.szFileName, entry.szName, entry.szDescription, entry.nNumber);
 }
 
 void ReadHeaders(ViewTreeList& list)
@@ -90,7 +71,7 @@ std::vector<std::unique_ptr<ViewTreeEntry>> FolderViews(int folderNumber, const 
 {
     std::vector<std::unique_ptr<ViewTreeEntry>> views;
     const bool global = folderNumber == kFolderGlobal;
-    for (const std::string& name : ViewFilesOf(global ? kGlobalPrefix : prefix)) {
+    for (const std::string& name : FindViewFiles(global ? kGlobalPrefix : prefix)) {
         const bool standard = IsStandardNumber(CBPROFIL::ViewNumberFromFileName(name));
         if (global || standard == (folderNumber == kFolderStandard))
             views.push_back(ViewEntry(global ? 'G' : 'P', name));
@@ -376,8 +357,8 @@ void CBPROFIL::BuildViewTree(const std::string& techPrefix)
     ViewTreeList& list = *g_pViewList;
 
     list.push_back(FolderEntry("Standard Views", kFolderStandard, true));
-    if (ViewFilesOf(techPrefix).empty())
-        WriteStandardViews(techPrefix);
+    if (FindViewFiles(techPrefix).empty())
+        RebuildStandardViews(techPrefix);
     for (auto& entry : FolderViews(kFolderStandard, techPrefix)) {
         const int fixed = entry->nNumber - 904;
         if (fixed >= 0 && fixed < 3)
@@ -396,7 +377,7 @@ void CBPROFIL::BuildViewTree(const std::string& techPrefix)
 
 void CBPROFIL::ListPersonalViews(ViewTreeList& list, const std::string& prefix)
 {
-    for (const std::string& name : ViewFilesOf(prefix)) {
+    for (const std::string& name : FindViewFiles(prefix)) {
         auto entry = ViewEntry('P', name);
         ReadHeader(*entry);
         list.push_back(std::move(entry));

@@ -3,11 +3,12 @@
 // passwords kept outside the shared table, and the conversion of old definition files.
 #include "CBPROFIL.h"
 #include "CTechDefFile.h"
+#include "CViewDefFile.h"
 #include "DataTestUtil.h"
 #include "MailPasswordFile.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
-#include "ViewFileHeader.h"
+#include "ViewFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -68,16 +69,20 @@ protected:
     qvtest::TempDir config;
     qv::data::CMailPasswordFile passwords {QString::fromStdString(config.str())};
     CMailPasswordStore* previousStore = nullptr;
+    ViewFileServices previousServices;
 
     void SetUp() override
     {
         previousStore = SetMailPasswordStore(&passwords);
+        previousServices = SetViewFileServices({});
+        InstallViewFileServices();
         std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "%s", "BO");
         EnsureTechProfile();
     }
     void TearDown() override
     {
         SetMailPasswordStore(previousStore);
+        SetViewFileServices(previousServices);
         FreeViewTreeEntries();
         g_szCurTechID[0] = '\0';
     }
@@ -151,19 +156,34 @@ TEST(TechProfileDefaults, ANewTechnicianGetsTheDefaultsAtTheirOffsets)
     EXPECT_EQ(nonZero, 12 + 2 + 4 + (15 + 23 + 26 + 25 + 15) + 7);
 }
 
-TEST_F(CBPROFILTest, ANewTechnicianIsStoredWithDefaultsAndAFreshTree)
+TEST_F(CBPROFILTest, ANewTechnicianIsStoredWithDefaultsAndTheStandardViews)
 {
+    WriteViewFile(env.dir.path(), "BOB900.vew", "Bob's", 900); // not BO's
     CBPROFIL profil;
     ASSERT_EQ(profil.LoadCurrent(), 1);
     EXPECT_TRUE(fs::exists(env.dir / "CBPROFIL.DBF"));
     EXPECT_EQ(g_pTechProfile->wPollSeconds, 60);
     EXPECT_EQ(g_pTechProfile->nValidMarker, -1);
+    // The views wrote BO900 to BO906; 904 to 906 have fixed places in the block.
     ASSERT_TRUE(g_pViewList);
-    ASSERT_EQ(g_pViewList->size(), 3u);
-    EXPECT_STREQ((*g_pViewList)[0]->szName, "Standard Views");
-    EXPECT_STREQ((*g_pViewList)[1]->szName, "Personal Views");
-    EXPECT_STREQ((*g_pViewList)[2]->szName, "Global Views");
-    EXPECT_EQ((*g_pViewList)[2]->bExpanded, 0);
+    std::vector<std::string> tree;
+    for (const auto& entry : *g_pViewList)
+        tree.push_back(entry->cKind == 'F' ? entry->szName : entry->szFileName);
+    const std::vector<std::string> expected
+        = {"Standard Views", "BO900.VEW",      "BO901.VEW",   "BO902.VEW",
+           "BO903.VEW",      "Personal Views", "Global Views"};
+    EXPECT_EQ(tree, expected);
+    for (const auto& entry : *g_pViewList) {
+        if (entry->cKind == 'V') {
+            EXPECT_NE(entry->szName[0], '\0') << entry->szFileName; // read from the file
+        }
+    }
+    EXPECT_EQ((*g_pViewList)[6]->bExpanded, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(g_pTechProfile->aStandardViews[i].nNumber, 904 + i);
+        EXPECT_EQ(g_pTechProfile->aStandardViews[i].szFileName,
+                  "BO90" + std::to_string(4 + i) + ".VEW");
+    }
     const auto records = StoredRecords("BO");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.at('A').size(), sizeof(TechProfile));
@@ -364,21 +384,6 @@ TEST_F(CBPROFILTest, TheTreeHoldsOnlyTheTechniciansOwnFiles)
     EXPECT_TRUE(env.boxes.empty());
 }
 
-TEST_F(CBPROFILTest, ATechnicianWithoutViewFilesGetsTheStandardOnesWritten)
-{
-    WriteViewFile(env.dir.path(), "BOB900.vew", "Bob's", 900); // not BO's
-    const StandardViewWriter previous = SetStandardViewWriter([](const std::string& prefix) {
-        WriteViewFile(g_szDataDir, prefix + "900.vew", "All tickets", 900);
-        WriteViewFile(g_szDataDir, prefix + "905.vew", "Calls", 905);
-    });
-    CBPROFIL profil;
-    profil.BuildViewTree("BO");
-    SetStandardViewWriter(previous);
-    ASSERT_EQ(g_pViewList->size(), 4u);
-    EXPECT_STREQ((*g_pViewList)[1]->szName, "All tickets");
-    EXPECT_STREQ(g_pTechProfile->aStandardViews[1].szFileName, "BO905.vew");
-}
-
 TEST_F(CBPROFILTest, RefreshingAFolderInsertsItsFilesAfterIt)
 {
     WriteViewFile(env.dir.path(), "BO100.vew", "First", 100);
@@ -395,22 +400,25 @@ TEST_F(CBPROFILTest, RefreshingAFolderInsertsItsFilesAfterIt)
     EXPECT_STREQ((*g_pViewList)[3]->szName, "First");
 }
 
-TEST_F(CBPROFILTest, AnOldFormatOrMissingViewFileLeavesTheEntryUnnamed)
+TEST_F(CBPROFILTest, AViewFileThatCannotBeReadLeavesItsEntryUnnamed)
 {
-    WriteViewFile(env.dir.path(), "BO100.vew", "Old", 100, 7);
+    char name[31] = "kept", description[71] = "";
+    int number = 5;
+    EXPECT_EQ(ReadViewHeader("BO555.vew", name, description, number), 0);
+    EXPECT_STREQ(name, "kept");
+    EXPECT_EQ(number, 5);
+    ASSERT_EQ(env.boxes.size(), 1u);
+    EXPECT_EQ(env.boxes[0].text.rfind("Could not open ", 0), 0u);
+
+    // Without the views' services nothing is read and nothing is shown.
+    WriteViewFile(env.dir.path(), "BO100.vew", "Mine", 100);
+    SetViewFileServices({});
     CBPROFIL profil;
     profil.BuildViewTree("BO");
     ASSERT_EQ(g_pViewList->size(), 4u);
     EXPECT_STREQ((*g_pViewList)[2]->szName, "");
     EXPECT_EQ((*g_pViewList)[2]->nNumber, 100);
-
-    char name[31] = "kept", description[71] = "";
-    int32_t number = 5;
-    EXPECT_EQ(ReadViewFileHeader("BO555.vew", name, description, number), 0);
-    EXPECT_STREQ(name, "kept");
-    EXPECT_EQ(number, 5);
-    ASSERT_EQ(env.boxes.size(), 1u);
-    EXPECT_EQ(env.boxes[0].text.rfind("Could not open ", 0), 0u);
+    EXPECT_EQ(env.boxes.size(), 1u);
 }
 
 TEST(ViewNumberFromFileName, TheLastThreeDigitsOfShortNames)
