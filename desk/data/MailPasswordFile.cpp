@@ -1,5 +1,7 @@
 #include "MailPasswordFile.h"
 
+#include "FileIo.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -7,9 +9,6 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <QSysInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace qv::data {
 
@@ -21,44 +20,25 @@ using Entries = QMap<QByteArray, QByteArray>; // hex key -> hex password
 Entries ReadEntries(const QString& path)
 {
     Entries entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::string bytes;
+    if (!ReadWholeFile(QFile::encodeName(path).toStdString(), bytes))
         return entries;
-    while (!file.atEnd()) {
-        const QList<QByteArray> parts = file.readLine().trimmed().split(' ');
+    for (const QByteArray& line : QByteArray::fromStdString(bytes).split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
         if (parts.size() == 2)
             entries.insert(parts[0], parts[1]);
     }
     return entries;
 }
 
-// Writes the whole file anew through a temporary file created for the owner alone, so that no
-// moment exists at which others could read it.
+// The file is replaced whole, created for its owner alone, so that no moment exists at which
+// others could read it.
 bool WriteEntries(const QString& path, const Entries& entries)
 {
     QByteArray text;
     for (auto it = entries.begin(); it != entries.end(); ++it)
         text += it.key() + ' ' + it.value() + '\n';
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".new";
-    ::unlink(temporary.constData());
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    qsizetype written = 0;
-    while (written < text.size()) {
-        const ssize_t n
-            = ::write(fd, text.constData() + written, static_cast<size_t>(text.size() - written));
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const bool complete = written == text.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !complete || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(QFile::encodeName(path).toStdString(), text.toStdString(), true);
 }
 
 // Passwords are kept per machine as well: a shared home folder must not carry them along.

@@ -455,6 +455,15 @@ TEST(MailPasswordFile, KeepsRemovesAndSeparatesKeys)
     ASSERT_TRUE(file.Write("a", ""));
     EXPECT_EQ(file.Read("a"), std::nullopt);
     EXPECT_EQ(file.Read("b"), "two");
+
+    // A file somebody opened up is closed again by the next write.
+    const std::string path = file.FilePath().toStdString();
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_TRUE(file.Write("c", "three"));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(file.Read("b"), "two");
 }
 
 // An old definition file as the conversion reads it.
