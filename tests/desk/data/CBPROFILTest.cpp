@@ -332,6 +332,40 @@ TEST_F(CBPROFILTest, TechniciansWithSharedLeadingLettersKeepTheirOwnRecords)
     EXPECT_EQ(StoredRecords("BO").size(), 2u);
 }
 
+TEST_F(CBPROFILTest, WithoutAViewTreeTheBlockIsStoredAndTheContinuationsStay)
+{
+    SaveTree(150);
+    FreeViewTreeEntries();
+    g_pTechProfile->wPollSeconds = 90;
+    CBPROFIL profil;
+    ASSERT_EQ(profil.SaveCurrent(), 1);
+    ASSERT_EQ(env.boxes.size(), 1u);
+    EXPECT_EQ(env.boxes[0].text, "Empty view list");
+    ASSERT_EQ(profil.Load("BO"), 1);
+    EXPECT_EQ(g_pTechProfile->wPollSeconds, 90);
+    EXPECT_EQ(g_pViewList->size(), 150u);
+}
+
+TEST_F(CBPROFILTest, AShortBlobFillsOnlyTheStartOfTheBlock)
+{
+    SaveTree(0);
+    {
+        DATA4* table = d4open(&g_Code4(), (env.dir.str() + "/CBPROFIL").c_str());
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(d4top(table), 0);
+        f4memoAssignN(d4field(table, "BLOB"), "\x08\x00\x00\x05", 4);
+        ASSERT_EQ(d4flush(table), 0);
+        d4close(table);
+    }
+    std::memset(g_pTechProfile, 0xEE, sizeof(TechProfile));
+    CBPROFIL profil;
+    ASSERT_EQ(profil.LoadCurrent(), 1);
+    EXPECT_EQ(g_pTechProfile->cFormat, 8);
+    EXPECT_EQ(g_pTechProfile->bCarried3, 5);
+    EXPECT_EQ(g_pTechProfile->nValidMarker, 0); // the rest stays cleared
+    EXPECT_TRUE(g_pViewList->empty());
+}
+
 TEST_F(CBPROFILTest, MissingAndEmptyItemsAreNotStored)
 {
     g_pViewList = std::make_unique<ViewTreeList>();
@@ -460,7 +494,9 @@ TEST(MailPasswordFile, KeepsRemovesAndSeparatesKeys)
     const std::string path = file.FilePath().toStdString();
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     ASSERT_TRUE(file.Write("c", "three"));
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(file.Read("b"), "two");
