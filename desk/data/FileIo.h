@@ -41,7 +41,10 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
 // Writes `bytes` to a new file beside `target` and renames it over the target, so a reader
 // meets the old file or the new one, never half of one, and a failed write leaves the old
-// file as it was. The replacement keeps the old file's access rights. False on failure.
-bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+// file as it was. The replacement keeps the old file's access rights; with ownerOnly it is
+// readable and writable by its owner alone from the moment it exists, whatever the old file
+// allowed. False on failure.
+bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
+                         bool ownerOnly = false);
 
 } // namespace qv::data

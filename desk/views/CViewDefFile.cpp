@@ -216,44 +216,10 @@ constexpr Preset kPresets[] = {
 
 } // namespace
 
-std::string ViewFilePath(std::string_view fileName)
-{
-    return JoinPath(g_szDataDir, "VIEWS\\" + std::string(fileName));
-}
-
 int ViewFileExists(const std::string& fileName)
 {
     return !fileName.empty() && qv::os::FindExisting(qv::os::HostPath(ViewFilePath(fileName))) ? 1
                                                                                                : 0;
-}
-
-bool SplitViewFileName(std::string_view fileName, std::string& prefix, int& number)
-{
-    const size_t dot = fileName.size() - std::min<size_t>(fileName.size(), 4);
-    if (fileName.size() < 8 || fileName.size() > 11
-        || !qv::os::EqualsIgnoreCase(fileName.substr(dot), ".VEW"))
-        return false;
-    const std::string_view digits = fileName.substr(dot - 3, 3);
-    for (char c : digits)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    prefix = fileName.substr(0, dot - 3);
-    number = std::stoi(std::string(digits));
-    return true;
-}
-
-std::vector<std::string> FindViewFiles(std::string_view prefix)
-{
-    std::vector<std::string> names;
-    for (const fs::path& path :
-         qv::os::ListMatching(ViewFilePath(std::string(prefix) + "???.VEW"))) {
-        std::string name = path.filename().string(), filePrefix;
-        int number = 0;
-        if (SplitViewFileName(name, filePrefix, number)
-            && qv::os::EqualsIgnoreCase(filePrefix, prefix))
-            names.push_back(std::move(name));
-    }
-    return names;
 }
 
 void ApplyColourPreset(ViewColours* block, int preset)
@@ -618,4 +584,17 @@ void CViewDefFile::InitFont(ViewFontBlock* block, const char*, int slot) const
     // The platform's multiply-divide rounds half away from zero.
     block->lfHeight = -((8 * m_nPixelsPerInch + 36) / 72);
     SetRowText(block->lfFaceName, "Tahoma");
+}
+
+void InstallViewFileServices()
+{
+    SetViewFileServices({[](const char* fileName, char* name, char* description, int* viewNumber) {
+                             return CViewDefFile().ReadViewHeader(fileName, name, description,
+                                                                  viewNumber);
+                         },
+                         [](const char* prefix) {
+                             CViewDefFile store;
+                             SetRowText(store.m_szTechPrefix, prefix);
+                             return store.RebuildStandardViews();
+                         }});
 }

@@ -5,6 +5,7 @@
 
 #include "CDeskHelpers.h"
 #include "CViewFilter.h"
+#include "ViewFiles.h"
 
 #include <string>
 #include <string_view>
@@ -62,15 +63,9 @@ private:
     int ReadCurrentFormat(const char* fileName, size_t limit, std::vector<unsigned char>& bytes);
 };
 
-// The stored path "<data directory>\VIEWS\<fileName>".
-std::string ViewFilePath(std::string_view fileName);
 // 1 when VIEWS\<fileName> exists in the data directory (any letter case), else 0.
 int ViewFileExists(const std::string& fileName);
-// Prefix and number of a view file name "<prefix><three digits>.VEW" (prefix of 1 to 4
-// characters); false for any other name.
-bool SplitViewFileName(std::string_view fileName, std::string& prefix, int& number);
-// The view files of a prefix: exactly the prefix followed by three digits, so technician AB's
-// files never include those of technician ABC.
-std::vector<std::string> FindViewFiles(std::string_view prefix);
 // Fills a colour block from preset 1-5 (the dialog's buttons) or one of the standard presets.
 void ApplyColourPreset(ViewColours* block, int preset);
+// Gives the profile store of the data layer this file's header reader and standard views.
+void InstallViewFileServices();
