@@ -18,6 +18,7 @@ int RebuildTreeCommand(const Args& args);
 int ExtractLogCommand(const Args& args);
 int ExchangeExport(const Args& args);
 int ExchangeImport(const Args& args);
+int PhoneticKeys(const Args& args);
 
 // Points the data directory and the table folder at `dir`; false, after a message, when the
 // folder name is too long.

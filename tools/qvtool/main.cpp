@@ -39,6 +39,8 @@ const Command kCommands[] = {
      ExchangeExport},
     {"import", "DIR FILE [--validate|--commit] [--set SET]",
      "check an exchange file against the tables and, with --commit, write it", ExchangeImport},
+    {"phonetic", "WORD...", "print each word's phonetic keys: word, primary, alternate",
+     PhoneticKeys},
 };
 
 int Help(const Args&)
