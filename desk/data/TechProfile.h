@@ -48,11 +48,15 @@ struct SearchSettings
     int32_t bContaining;
     int32_t bIncludeBlanks;
     int32_t bIgnoreCase;
-    uint8_t abColumns[232]; // the result list's column layout, the Search dialog's own
+    int32_t anColumnOrder[29]; // column number by display position; -1 past the last
+    int32_t anColumnWidth[29]; // pixels, by column number
     int32_t bPhonetic;
     uint8_t abReserved[4];
 };
 static_assert(sizeof(SearchSettings) == 256);
+static_assert(offsetof(SearchSettings, anColumnOrder) == 16);
+static_assert(offsetof(SearchSettings, anColumnWidth) == 132);
+static_assert(offsetof(SearchSettings, bPhonetic) == 248);
 
 // An external program offered on a record kind's menu.
 struct ExternalProgram
