@@ -155,9 +155,16 @@ std::string LabelText(const char (&label)[21])
     return std::string(label, strnlen(label, sizeof label));
 }
 
+// A caption id's text, its default while the system has none set.
+std::string Caption(int captionId)
+{
+    std::string caption = GetFieldCaption(captionId, 0);
+    return caption.empty() ? DefaultFieldCaption(captionId) : caption;
+}
+
 std::string FixedCaption(int captionId, const char* fixedText)
 {
-    return fixedText ? std::string(fixedText) : GetFieldCaption(captionId, 0);
+    return fixedText ? std::string(fixedText) : Caption(captionId);
 }
 
 // A vendor's service of a service column.
@@ -481,7 +488,7 @@ std::string CSearchCore::CellText(const SearchRow& row, int column) const
                 if (column == kAssignmentColumn) {
                     if (e->assign.bUnassigned)
                         return kUnassignedRow;
-                    return GetFieldCaption(e->assign.bLocation ? 2008 : 2007, 0) + ": "
+                    return Caption(e->assign.bLocation ? 2008 : 2007) + ": "
                         + e->assign.strAssignee;
                 }
             const std::string* value = ValueOf(*e, column, m_nUdfMap, UdfCount());
