@@ -8,7 +8,11 @@ constexpr char kTilde = static_cast<char>(0xD1); // upper-case n tilde
 constexpr int kPadding = 5; // look-aheads past the last letter read blanks
 } // namespace
 
-CPhoneticKey::CPhoneticKey(std::string_view text) : m_strText(text) { }
+CPhoneticKey::CPhoneticKey(std::string_view text)
+{
+    m_strText.reserve(text.size() + kPadding); // the padding then needs no second allocation
+    m_strText.assign(text);
+}
 
 char CPhoneticKey::At(int position) const
 {
@@ -47,9 +51,16 @@ bool CPhoneticKey::MatchesAt(int position, int length,
         return false;
     const std::string_view part = std::string_view(m_strText).substr(static_cast<size_t>(position),
                                                                      static_cast<size_t>(length));
-    for (std::string_view candidate : candidates)
-        if (!candidate.empty() && candidate == part)
+    // Byte by byte: the parts are a few letters, shorter than a library compare's set-up.
+    for (std::string_view candidate : candidates) {
+        if (candidate.empty() || candidate.size() != part.size())
+            continue;
+        size_t i = 0;
+        while (i < part.size() && part[i] == candidate[i])
+            ++i;
+        if (i == part.size())
             return true;
+    }
     return false;
 }
 
