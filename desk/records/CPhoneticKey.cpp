@@ -2,6 +2,9 @@
 
 #include "AnsiUpper.h"
 
+#include <array>
+#include <utility>
+
 namespace {
 constexpr char kCedilla = static_cast<char>(0xC7); // upper-case c cedilla
 constexpr char kTilde = static_cast<char>(0xD1); // upper-case n tilde
@@ -100,116 +103,80 @@ void CPhoneticKey::Compute(std::string& primary, std::string& alternate)
         AddCode("S");
         ++at;
     }
+    // The rule of each letter; any other character adds nothing and moves on by one.
+    using Rule = int (CPhoneticKey::*)(int);
+    static const auto rules = [] {
+        std::array<Rule, 256> table {};
+        const std::pair<std::string_view, Rule> letters[]
+            = {{"AEIOUY", &CPhoneticKey::CodeVowel}, {"BFKNQV\xC7\xD1", &CPhoneticKey::CodePlain},
+               {"C", &CPhoneticKey::CodeC},          {"D", &CPhoneticKey::CodeD},
+               {"G", &CPhoneticKey::CodeG},          {"H", &CPhoneticKey::CodeH},
+               {"J", &CPhoneticKey::CodeJ},          {"L", &CPhoneticKey::CodeL},
+               {"M", &CPhoneticKey::CodeM},          {"P", &CPhoneticKey::CodeP},
+               {"R", &CPhoneticKey::CodeR},          {"S", &CPhoneticKey::CodeS},
+               {"T", &CPhoneticKey::CodeT},          {"W", &CPhoneticKey::CodeW},
+               {"X", &CPhoneticKey::CodeX},          {"Z", &CPhoneticKey::CodeZ}};
+        for (const auto& [set, rule] : letters)
+            for (char c : set)
+                table[static_cast<unsigned char>(c)] = rule;
+        return table;
+    }();
     while (at < m_nLength) {
-        switch (At(at)) {
-        case 'A':
-        case 'E':
-        case 'I':
-        case 'O':
-        case 'U':
-        case 'Y':
-            at += CodeVowel(at);
-            break;
-        case 'B':
-            at += CodeDoubled(at, 'B', "P");
-            break;
-        case kCedilla:
-            AddCode("S");
-            ++at;
-            break;
-        case 'C':
-            at += CodeC(at);
-            break;
-        case 'D':
-            at += CodeD(at);
-            break;
-        case 'F':
-            at += CodeDoubled(at, 'F', "F");
-            break;
-        case 'G':
-            at += CodeG(at);
-            break;
-        case 'H':
-            if ((at == 0 || IsVowelAt(at - 1)) && IsVowelAt(at + 1)) {
-                AddCode("H");
-                at += 2;
-            } else {
-                ++at;
-            }
-            break;
-        case 'J':
-            at += CodeJ(at);
-            break;
-        case 'K':
-            at += CodeDoubled(at, 'K', "K");
-            break;
-        case 'L':
-            at += CodeL(at);
-            break;
-        case 'M':
-            // The B of "-UMB" and "-UMBER" is silent.
-            if ((MatchesAt(at - 1, 3, {"UMB"})
-                 && (at + 1 == m_nLast || MatchesAt(at + 2, 2, {"ER"})))
-                || At(at + 1) == 'M')
-                at += 2;
-            else
-                ++at;
-            AddCode("M");
-            break;
-        case 'N':
-            at += CodeDoubled(at, 'N', "N");
-            break;
-        case kTilde:
-            AddCode("N");
-            ++at;
-            break;
-        case 'P':
-            if (At(at + 1) == 'H') {
-                AddCode("F");
-                at += 2;
-            } else {
-                AddCode("P");
-                at += MatchesAt(at + 1, 1, {"P", "B"}) ? 2 : 1;
-            }
-            break;
-        case 'Q':
-            at += CodeDoubled(at, 'Q', "K");
-            break;
-        case 'R':
-            at += CodeR(at);
-            break;
-        case 'S':
-            at += CodeS(at);
-            break;
-        case 'T':
-            at += CodeT(at);
-            break;
-        case 'V':
-            at += CodeDoubled(at, 'V', "F");
-            break;
-        case 'W':
-            at += CodeW(at);
-            break;
-        case 'X':
-            at += CodeX(at);
-            break;
-        case 'Z':
-            at += CodeZ(at);
-            break;
-        default:
-            ++at;
-            break;
-        }
+        const Rule rule = rules[static_cast<unsigned char>(At(at))];
+        at += rule ? (this->*rule)(at) : 1;
     }
     primary = m_strPrimary;
     if (m_bAlternate)
         alternate = m_strAlternate;
 }
 
-int CPhoneticKey::CodeDoubled(int at, char letter, std::string_view code)
+int CPhoneticKey::CodePlain(int at)
 {
-    AddCode(code);
-    return At(at + 1) == letter ? 2 : 1;
+    // Letters of one code each; a doubled one reads as one, except the two Latin-1 letters.
+    static constexpr struct
+    {
+        char letter;
+        const char* code;
+        bool doubles;
+    } kCodes[] = {{'B', "P", true}, {'F', "F", true}, {'K', "K", true},       {'N', "N", true},
+                  {'Q', "K", true}, {'V', "F", true}, {kCedilla, "S", false}, {kTilde, "N", false}};
+    const char letter = At(at);
+    for (const auto& c : kCodes)
+        if (c.letter == letter) {
+            AddCode(c.code);
+            return c.doubles && At(at + 1) == letter ? 2 : 1;
+        }
+    return 1;
+}
+
+int CPhoneticKey::CodeH(int at)
+{
+    // Only between vowels or at the start before a vowel.
+    if ((at == 0 || IsVowelAt(at - 1)) && IsVowelAt(at + 1)) {
+        AddCode("H");
+        return 2;
+    }
+    return 1;
+}
+
+int CPhoneticKey::CodeM(int at)
+{
+    AddCode("M");
+    // The B of "-UMB" and "-UMBER" is silent.
+    if ((MatchesAt(at - 1, 3, {"UMB"}) && (at + 1 == m_nLast || MatchesAt(at + 2, 2, {"ER"})))
+        || At(at + 1) == 'M')
+        return 2;
+    return 1;
+}
+
+int CPhoneticKey::CodeP(int at)
+{
+    if (At(at + 1) == 'H') {
+        AddCode("F");
+        return 2;
+    }
+    AddCode("P");
+    return MatchesAt(at + 1, 1, {"P", "B"}) ? 2 : 1;
 }
 
 bool CPhoneticKey::StartsGermanic() const

@@ -32,6 +32,10 @@ private:
     char At(int position) const;
     // The rules of one letter: the codes they add and how far the position moves.
     int CodeVowel(int at);
+    int CodePlain(int at);
+    int CodeH(int at);
+    int CodeM(int at);
+    int CodeP(int at);
     int CodeC(int at);
     int CodeCH(int at);
     int CodeD(int at);
@@ -46,8 +50,6 @@ private:
     int CodeW(int at);
     int CodeX(int at);
     int CodeZ(int at);
-    // Adds a code and steps over a doubled letter.
-    int CodeDoubled(int at, char letter, std::string_view code);
     bool StartsGermanic() const;
 
     std::string m_strText; // upper-cased, then five blanks

@@ -5,40 +5,20 @@ int g_nOpenSearchesByKind[kSearchKinds] = {};
 
 SearchKind KindOfMode(int mode)
 {
-    switch (mode) {
-    case kSearchLocations:
-        return SearchKind::Locations;
-    case kSearchTechnicians:
-        return SearchKind::Technicians;
-    case kSearchEquipment:
-    case kSearchEquipmentWithComponents:
-        return SearchKind::Equipment;
-    case kSearchComponents:
-        return SearchKind::Components;
-    case kSearchVendors:
-        return SearchKind::Vendors;
-    default:
-        return SearchKind::Users;
-    }
+    // By mode 1 to 8; equipment with components shares the equipment kind, the e-mail blast
+    // lists users.
+    static constexpr SearchKind kKinds[]
+        = {SearchKind::Users,     SearchKind::Locations,  SearchKind::Technicians,
+           SearchKind::Equipment, SearchKind::Components, SearchKind::Vendors,
+           SearchKind::Equipment, SearchKind::Users};
+    return mode >= 1 && mode <= 8 ? kKinds[mode - 1] : SearchKind::Users;
 }
 
 int SettingsIndexOf(SearchKind kind)
 {
-    switch (kind) {
-    case SearchKind::Users:
-        return 0;
-    case SearchKind::Locations:
-        return 1;
-    case SearchKind::Technicians:
-        return 2;
-    case SearchKind::Equipment:
-        return 3;
-    case SearchKind::Vendors:
-        return 4;
-    case SearchKind::Components:
-        return 5;
-    }
-    return 0;
+    // The profile keeps vendors before components.
+    static constexpr int kIndex[kSearchKinds] = {0, 1, 2, 3, 5, 4};
+    return kIndex[static_cast<int>(kind)];
 }
 
 namespace {

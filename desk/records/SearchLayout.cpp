@@ -22,6 +22,17 @@ void StoredLayout(const SearchSettings& record, int (&order)[kSearchColumnSlots]
     std::copy(std::begin(record.anColumnWidth), std::end(record.anColumnWidth), widths);
 }
 
+// The e-mail address of a user or technician row; none for other rows.
+const std::string& EmailOf(const SearchRow& row)
+{
+    static const std::string none;
+    if (const auto* user = std::get_if<CUserSummary*>(&row))
+        return (*user)->strEMailAddr;
+    if (const auto* tech = std::get_if<CTechnicianSummary*>(&row))
+        return (*tech)->strEMailAddr;
+    return none;
+}
+
 } // namespace
 
 void MarkUnusedSearchSettings(TechProfile& profile)
@@ -128,22 +139,22 @@ int CSearchCore::FillResults(const std::vector<SearchRow>& selected,
         m_strComponentDesc = c.strDesc;
     };
     // The addresses of the selected rows, when the caller asked for them.
-    const auto takeEmail = [&](const auto& address, const char* missing) {
+    const auto takeEmail = [&](const char* missing) {
         if (!m_bReturnEmail)
             return 1;
         if (m_bMultiSelect) {
             m_strEmailList.clear();
             for (const SearchRow& row : selected) {
-                const std::string& a = address(row);
-                if (a.empty())
+                const std::string& address = EmailOf(row);
+                if (address.empty())
                     continue;
                 if (!m_strEmailList.empty())
                     m_strEmailList += ";";
-                m_strEmailList += a;
+                m_strEmailList += address;
             }
             return 1;
         }
-        m_strEmail = address(chosen);
+        m_strEmail = EmailOf(chosen);
         if (!m_strEmail.empty())
             return 1;
         DataMessageBox(missing);
@@ -155,11 +166,7 @@ int CSearchCore::FillResults(const std::vector<SearchRow>& selected,
         m_nRecordNo = user.nRecNo;
         m_strUserName = user.strName;
         m_strUserNumber = user.strUserNumber;
-        return takeEmail(
-            [](const SearchRow& r) -> const std::string& {
-                return std::get<CUserSummary*>(r)->strEMailAddr;
-            },
-            "User has no email address");
+        return takeEmail("User has no email address");
     }
     case SearchKind::Locations: {
         const auto& location = *std::get<CLocationSummary*>(chosen);
@@ -179,11 +186,7 @@ int CSearchCore::FillResults(const std::vector<SearchRow>& selected,
         m_bIsTechnician = tech.bTechnician;
         m_bIsDepartment = tech.bDepartment;
         m_bIsUnassigned = tech.bUnassigned;
-        return takeEmail(
-            [](const SearchRow& r) -> const std::string& {
-                return std::get<CTechnicianSummary*>(r)->strEMailAddr;
-            },
-            "Technician has no email address");
+        return takeEmail("Technician has no email address");
     }
     case SearchKind::Equipment: {
         const auto& item = *std::get<CEquipmentSummary*>(chosen);
