@@ -555,6 +555,13 @@ int CSearchCore::IsKeylessColumn(int column) const
         : 0;
 }
 
+WorkLoadSegments CSearchCore::WorkLoadBar(const CTechnicianSummary& row, int cellWidth) const
+{
+    const int unit = (cellWidth - 5) / std::max(m_nLargestLoad, 1);
+    const auto part = [unit](int count) { return std::max(count, 0) * unit; };
+    return {part(row.nRed), part(row.nYellow), part(row.nGreen)};
+}
+
 void CSearchCore::MarkDeleted(const SearchRow& row)
 {
     std::visit([](auto* e) { e->bDeleted = 1; }, row);

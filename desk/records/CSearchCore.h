@@ -45,6 +45,14 @@ struct CSearchResults
     std::string m_strEmailList; // the addresses of several selected rows, ";"-joined
 };
 
+// The widths in pixels of the red, yellow and green parts of a technician's work-load bar.
+struct WorkLoadSegments
+{
+    int red;
+    int yellow;
+    int green;
+};
+
 // One entry of the search-by drop list: its caption and the column it searches.
 struct SearchByEntry
 {
@@ -89,6 +97,10 @@ public:
     void OnHeaderClick(std::vector<SearchRow>& rows, int column);
     // A new search-by column: sorts ascending by it.
     void OnSearchByChange(std::vector<SearchRow>& rows, int column);
+    // The work-load bar of a row in a cell of the given width: one unit per open ticket, the
+    // unit scaled so that the largest total met fills the cell less 5 pixels; negative counts
+    // count as 0.
+    WorkLoadSegments WorkLoadBar(const CTechnicianSummary& row, int cellWidth) const;
     // "Phonetic Search" switched: while it is on, case is ignored and that option is disabled;
     // switched off, "Ignore Case" is enabled again and keeps its state.
     void OnPhonetic(int on);

@@ -186,6 +186,22 @@ TEST_F(SearchCoreTest, WorkLoadListsEveryRowAndSortsByTheTotal)
     EXPECT_EQ(search.CellText(rows[0], 7), "");
 }
 
+TEST_F(SearchCoreTest, WorkLoadBarsScaleToTheLargestTotal)
+{
+    CSearchCore search(kSearchTechnicians);
+    CTechnicianSummary row;
+    row.nRed = 2;
+    row.nYellow = 1;
+    row.nGreen = -3;
+    search.m_nLargestLoad = 5;
+    const WorkLoadSegments bar = search.WorkLoadBar(row, 120); // unit (120 - 5) / 5 = 23
+    EXPECT_EQ(bar.red, 46);
+    EXPECT_EQ(bar.yellow, 23);
+    EXPECT_EQ(bar.green, 0);
+    search.m_nLargestLoad = 0; // all counts 0: scaled as 1
+    EXPECT_EQ(search.WorkLoadBar(row, 20).red, 30);
+}
+
 TEST_F(SearchCoreTest, VendorServicesFilterListAndSort)
 {
     AppendRows("CBVEND", 4, [](int i) -> FieldValues {
