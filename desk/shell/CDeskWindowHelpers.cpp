@@ -30,6 +30,7 @@ struct ListSpec
     int editLimit = 0; // 0: none set
     int treeLevel = -1; // the solution-tree level whose names may follow
     size_t maxLength = 0; // entries longer than this are left out; 0: no limit
+    size_t letterTextWidth = 0; // letter lists: the width of the text after the letter
 };
 
 template<class Array> ListSpec Texts(const Array& list, int maxItems)
@@ -39,7 +40,9 @@ template<class Array> ListSpec Texts(const Array& list, int maxItems)
 
 template<class Array> ListSpec Letters(const Array& list, int maxItems)
 {
-    return {reinterpret_cast<const char*>(&list), sizeof list[0], maxItems, Form::Letter};
+    ListSpec spec {reinterpret_cast<const char*>(&list), sizeof list[0], maxItems, Form::Letter};
+    spec.letterTextWidth = sizeof list[0].szDescription;
+    return spec;
 }
 
 ListSpec Classification(const char (&list)[300][51], int treeLevel, int editLimit = 50,
@@ -125,11 +128,13 @@ ListSpec SpecOf(int kind)
     }
 }
 
-// The text of entry i, read from `offset` within it.
-std::string_view EntryText(const ListSpec& spec, int i, size_t offset = 0)
+// The text of entry i: the whole entry, or the text after a letter and its NUL.
+std::string_view EntryText(const ListSpec& spec, int i)
 {
     const char* entry = spec.first + spec.width * static_cast<size_t>(i);
-    return {entry + offset, strnlen(entry + offset, spec.width - offset)};
+    if (spec.form == Form::Letter)
+        return {entry + 2, strnlen(entry + 2, spec.letterTextWidth)};
+    return {entry, strnlen(entry, spec.width)};
 }
 
 bool EntryEmpty(const ListSpec& spec, int i)
@@ -154,7 +159,7 @@ void AddEntries(const ListSpec& spec, QComboBox* combo, std::string& working)
     for (int i = 0; i < entries && combo->count() < spec.maxItems && !EntryEmpty(spec, i); ++i) {
         if (spec.form == Form::Letter) {
             const char letter = spec.first[spec.width * static_cast<size_t>(i)];
-            const std::string text(EntryText(spec, i, 2));
+            const std::string text(EntryText(spec, i));
             combo->addItem(FromCp1252(std::string(1, letter) + "    " + text));
             if (!working.empty() && working[0] == letter)
                 working += "    " + text;
@@ -170,7 +175,7 @@ void AddEntries(const ListSpec& spec, QComboBox* combo, std::string& working)
 void AddSecurityLevels(const ListSpec& spec, QComboBox* combo, int allLevels)
 {
     for (int i = 0; i < 10 && combo->count() < spec.maxItems; ++i) {
-        const std::string_view name = EntryText(spec, i, 0).substr(0, 15);
+        const std::string_view name = EntryText(spec, i).substr(0, 15);
         if (allLevels == 1 || (i >= g_nCurSecurityLevel && !name.empty()))
             combo->addItem(FromCp1252(name), i);
     }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 class QComboBox;
+class QListWidget;
 class QWidget;
 struct CTicketRecord;
 struct CUserRecord;
@@ -148,6 +149,14 @@ public:
     static void FillFieldCombo(QWidget* window, int selectedId, int addNone, int addBlank);
     // The selected item's text, or the edit text cut to maxLength when nothing is selected.
     static std::string GetComboText(QWidget* window, size_t maxLength);
+
+    // Appends one blank and a stamp to an edit control's text (a line, plain-text or rich-text
+    // edit), puts the caret at the end and gives the control the focus. Mode 1 is the log stamp,
+    // whose parts follow the settings block's stamp switches; any other mode takes the flags.
+    static void AppendStampToEdit(QWidget* edit, int mode, int techId, int date, int time,
+                                  int leadingNewLine, int trailingNewLine);
+    // The technicians online, listed in the list box when one is given; their number.
+    static int ListOnlineTechnicians(QListWidget* list);
 
     // Memo files (kinds of MakeMemoFileName). EditMemo creates a missing memo file empty and
     // opens it in the technician's editor; DeleteMemo asks first and gives 0 only when the

@@ -120,6 +120,24 @@ TEST(CFieldLabel, AClickOnTheTextOfALinkOpensItsTarget)
     EXPECT_EQ(label->OpenLink(), 0);
 }
 
+TEST(CFieldLabel, HoveringLightensALinkUntilThePointerLeavesTheText)
+{
+    QWidget page;
+    auto* label = new CFieldLabel(&page);
+    label->setText("www.example.com");
+    label->setGeometry(0, 0, 300, 20);
+    label->SetLink(1, "www.example.com");
+    page.show();
+    QCursor::setPos(label->mapToGlobal(QPoint(5, 10)));
+    label->OnHoverTimer();
+    EXPECT_TRUE(label->IsHovered());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), CFieldLabel::kHoverColor);
+    QCursor::setPos(label->mapToGlobal(QPoint(290, 10))); // beside the text
+    label->OnHoverTimer();
+    EXPECT_FALSE(label->IsHovered());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), CFieldLabel::kLinkColor);
+}
+
 TEST(CFieldLabel, OnlyTheTextCountsAsUnderThePointer)
 {
     QWidget page;

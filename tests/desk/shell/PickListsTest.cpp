@@ -168,6 +168,16 @@ TEST_F(PickLists, AStoredLetterSelectsItsOwnEntryEvenWhenTextsMatchInOtherCase)
     EXPECT_EQ(list.currentText(), "Software") << "texts are found ignoring case";
 }
 
+TEST_F(PickLists, AFullLengthPriorityTextEndsAtItsField)
+{
+    PriorityRecord& p = g_SystemSettings.aPriorities[0];
+    p.cCode = '1';
+    std::memset(p.szDescription, 'U', sizeof p.szDescription); // no NUL
+    p.wExceptionDays = 0x4141;
+    H::FillPriorityCombo(&list, "1");
+    EXPECT_EQ(list.currentText(), "1    " + QString(21, 'U'));
+}
+
 TEST_F(PickLists, EditableCombosShowTheStoredValueAsItIs)
 {
     Put(g_SystemSettings.aszCategories[0], "Hardware");
