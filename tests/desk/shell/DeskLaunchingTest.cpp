@@ -72,30 +72,35 @@ TEST_F(Launching, FailuresNameTheFileAndTheReason)
     const std::string plain = programs.str() + "\\plain.exe"; // "X.exe" is the program X
     const std::string missingFolder = env.dir.str() + "\\none\\file.txt";
     const std::string missingFile = env.dir.str() + "\\none.txt";
+    MakeProgram(programs.path() / "broken");
+    const std::string broken = programs.str() + "\\broken";
     struct Case
     {
         std::string file;
-        bool failOpens;
-        int code;
+        bool failOpens, failStarts; // the desktop refuses
         const char* reason;
     };
     const Case cases[] = {
-        {missingFile, false, 2, "The specified file was not found."},
-        {missingFolder, false, 3, "The specified path was not found."},
-        {notes, true, 31,
+        {missingFile, false, false, "The specified file was not found."},
+        {missingFolder, false, false, "The specified path was not found."},
+        {notes, true, false,
          "There is no application associated with the given file name extension. This error will "
          "also be returned if you attempt to print a file that is not printable."},
-        {plain, false, 5, "The operating system denied access to the specified file."},
+        {plain, false, false, "The operating system denied access to the specified file."},
+        {broken, false, true,
+         "The .exe file is invalid (non-Win32\u00ae .exe or error in .exe image)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         shell.FailOpens(c.failOpens);
+        shell.FailStarts(c.failStarts);
         const QString text = "Unable to Launch File - " + QString::fromStdString(c.file)
             + "\n\nReason: " + c.reason;
         ui.ExpectMessage(text, IDOK, MB_OK);
         EXPECT_EQ(LaunchFile(c.file), 0);
     }
     shell.FailOpens(false);
+    shell.FailStarts(false);
     EXPECT_EQ(LaunchFile(notes), 1);
     ASSERT_EQ(shell.opened.size(), 2u);
     EXPECT_EQ(shell.opened.back().toLocalFile(), Q(notes));
