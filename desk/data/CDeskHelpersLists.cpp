@@ -1,15 +1,9 @@
 // Status and priority letters back to their texts.
 #include "CDeskHelpers.h"
+#include "FixedText.h"
 #include "SystemSettings.h"
 
-#include <cstring>
-
 namespace {
-
-template<size_t N> std::string Text(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
 
 // The text of the first entry whose letter is `letter`; empty when none has it.
 template<class Entry, size_t N>
@@ -17,7 +11,7 @@ std::string TextOfLetter(const Entry (&entries)[N], char Entry::*letterField, ch
 {
     for (const Entry& entry : entries)
         if (entry.*letterField == letter)
-            return Text(entry.szDescription);
+            return std::string(FixedText(entry.szDescription));
     return {};
 }
 

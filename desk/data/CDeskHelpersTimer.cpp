@@ -1,6 +1,7 @@
 // The technician's work timer, kept in the profile block.
 #include "CDeskHelpers.h"
 #include "Clock.h"
+#include "FixedText.h"
 #include "TechProfile.h"
 
 #include <chrono>
@@ -59,9 +60,7 @@ int CDeskHelpers::StartWorkTimer(std::string_view ticket)
         p.nTimerSeconds = 0;
     p.nTimerState = kTimerRunning;
     // Taken from a copy: resuming passes the stored number back in.
-    const std::string number(ticket.substr(0, kTimerTicketLength));
-    std::memset(p.szTimerTicket, 0, sizeof p.szTimerTicket);
-    std::memcpy(p.szTimerTicket, number.data(), number.size());
+    qv::data::CopyField(p.szTimerTicket, std::string(ticket.substr(0, kTimerTicketLength)));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Cp1252.h"
 #include "DeskPaths.h"
+#include "FixedText.h"
 #include "LaunchFile.h"
 #include "Launcher.h"
 #include "LinkageVariables.h"
@@ -17,8 +18,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
