@@ -3,12 +3,12 @@
 #include "AnsiUpper.h"
 #include "CBSync.h"
 #include "FieldCaptions.h"
+#include "FixedText.h"
 #include "SearchMatch.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -148,11 +148,6 @@ template<class F> decltype(auto) WithKind(SearchKind kind, F&& f)
     default:
         return f(std::type_identity<CUserSummary> {});
     }
-}
-
-std::string LabelText(const char (&label)[21])
-{
-    return std::string(label, strnlen(label, sizeof label));
 }
 
 // A caption id's text, its default while the system has none set.
@@ -299,7 +294,7 @@ void CSearchCore::LoadTechnicianRows()
         entry->bTechnician = 1;
     if (m_bIncludeDepartments) {
         for (const auto& name : g_SystemSettings.aszDepartments) {
-            const std::string department(name, strnlen(name, sizeof name));
+            const std::string department(FixedText(name));
             if (department.empty())
                 continue;
             auto row = std::make_unique<CTechnicianSummary>();
@@ -367,7 +362,7 @@ std::vector<SearchByEntry> CSearchCore::FillSearchByList()
         if constexpr (T::labels != nullptr) {
             int k = 0;
             for (int n = 0; n < 7; ++n) {
-                const std::string caption = LabelText((g_SystemSettings.*T::labels).aszText[n]);
+                const std::string caption(FixedText((g_SystemSettings.*T::labels).aszText[n]));
                 if (caption.empty())
                     continue;
                 m_nUdfMap[k] = n + 1;
@@ -391,7 +386,7 @@ std::vector<std::string> CSearchCore::BuildColumns() const
         if constexpr (T::labels != nullptr)
             for (int n = 0; n < 7; ++n)
                 if (m_bUdfShown[n])
-                    captions.push_back(LabelText((g_SystemSettings.*T::labels).aszText[n]));
+                    captions.emplace_back(FixedText((g_SystemSettings.*T::labels).aszText[n]));
         return captions;
     });
 }
