@@ -23,43 +23,49 @@ template<class Entry> struct ColumnDef
     std::string Entry::*field;
 };
 
+// Where a kind's entries come from: its cache, its table and the table's reader of one entry.
+template<class Entry, class Table, Table& (*table)(), int (Table::*load)(long, Entry&),
+         SearchCache<Entry>& (*cache)()>
+struct KindSource
+{
+    using E = Entry;
+    static SearchCache<E>& Cache() { return cache(); }
+    static Table& TableOf() { return table(); }
+    static int Load(long n, E& e) { return (table().*load)(n, e); }
+};
+
 template<class Entry> struct KindTraits;
 
-template<> struct KindTraits<CUserSummary>
+template<>
+struct KindTraits<CUserSummary>
+    : KindSource<CUserSummary, CBUser, g_CBUser, &CBUser::LoadSummary, g_SearchUsers>
 {
-    using E = CUserSummary;
     static constexpr ColumnDef<E> columns[]
         = {{2150, nullptr, &E::strName},    {2153, nullptr, &E::strLocation},
            {2155, nullptr, &E::strPhone},   {2156, nullptr, &E::strPhoneExt},
            {2160, nullptr, &E::strUserID},  {2189, nullptr, &E::strUserKey},
            {2182, nullptr, &E::strCompany}, {2161, nullptr, &E::strEMailAddr}};
     static constexpr UDFLabelBlock SystemSettings::*labels = &SystemSettings::udfUser;
-    static const std::string& Udf(const E& e, int n) { return e.udf.UDFS[n]; }
-    static SearchCache<E>& Cache() { return g_SearchUsers(); }
-    static CBUser& Table() { return g_CBUser(); }
-    static int Load(long n, E& e) { return g_CBUser().LoadSummary(n, e); }
 };
 
-template<> struct KindTraits<CLocationSummary>
+template<>
+struct KindTraits<CLocationSummary>
+    : KindSource<CLocationSummary, CBLoc, g_CBLoc, &CBLoc::LoadSummary, g_SearchLocations>
 {
-    using E = CLocationSummary;
     static constexpr ColumnDef<E> columns[]
         = {{2100, nullptr, &E::strLocationID}, {2108, nullptr, &E::strPhone},
            {2109, nullptr, &E::strPhoneExt},   {2101, nullptr, &E::strCompany},
            {2104, nullptr, &E::strCity},       {2105, nullptr, &E::strState},
            {2106, nullptr, &E::strZip},        {2125, nullptr, &E::strLocKey}};
     static constexpr UDFLabelBlock SystemSettings::*labels = &SystemSettings::udfLocation;
-    static const std::string& Udf(const E& e, int n) { return e.udf.UDFS[n]; }
-    static SearchCache<E>& Cache() { return g_SearchLocations(); }
-    static CBLoc& Table() { return g_CBLoc(); }
-    static int Load(long n, E& e) { return g_CBLoc().LoadSummary(n, e); }
 };
 
 inline constexpr int kWorkLoadColumn = 7;
 
-template<> struct KindTraits<CTechnicianSummary>
+template<>
+struct KindTraits<CTechnicianSummary>
+    : KindSource<CTechnicianSummary, CBTech, g_CBTech, &CBTech::LoadSummary, g_SearchTechnicians>
 {
-    using E = CTechnicianSummary;
     static constexpr ColumnDef<E> columns[]
         = {{2200, nullptr, &E::strHelpDeskID}, {2201, nullptr, &E::strName},
            {2222, nullptr, &E::strDepartment}, {2202, nullptr, &E::strLocation},
@@ -67,17 +73,14 @@ template<> struct KindTraits<CTechnicianSummary>
            {2205, nullptr, &E::strStatus},     {0, "Work Load", nullptr},
            {2211, nullptr, &E::strComment},    {2215, nullptr, &E::strEMailAddr}};
     static constexpr UDFLabelBlock SystemSettings::*labels = &SystemSettings::udfTechnician;
-    static const std::string& Udf(const E& e, int n) { return e.udf.UDFS[n]; }
-    static SearchCache<E>& Cache() { return g_SearchTechnicians(); }
-    static CBTech& Table() { return g_CBTech(); }
-    static int Load(long n, E& e) { return g_CBTech().LoadSummary(n, e); }
 };
 
 inline constexpr int kAssignmentColumn = 1;
 
-template<> struct KindTraits<CEquipmentSummary>
+template<>
+struct KindTraits<CEquipmentSummary>
+    : KindSource<CEquipmentSummary, CBEQUP, g_CBEQUP, &CBEQUP::LoadSummary, g_SearchEquipment>
 {
-    using E = CEquipmentSummary;
     static constexpr ColumnDef<E> columns[]
         = {{2300, nullptr, &E::strEquipID}, {2301, nullptr, nullptr},
            {2303, nullptr, &E::strType},    {2304, nullptr, &E::strModel},
@@ -86,32 +89,27 @@ template<> struct KindTraits<CEquipmentSummary>
            {2310, nullptr, &E::strDesc},    {2311, nullptr, &E::strLicense},
            {2313, nullptr, &E::strPONumber}};
     static constexpr UDFLabelBlock SystemSettings::*labels = &SystemSettings::udfEquipment;
-    static const std::string& Udf(const E& e, int n) { return e.UDFS[n]; }
-    static SearchCache<E>& Cache() { return g_SearchEquipment(); }
-    static CBEQUP& Table() { return g_CBEQUP(); }
-    static int Load(long n, E& e) { return g_CBEQUP().LoadSummary(n, e); }
 };
 
-template<> struct KindTraits<CComponentRecord>
+template<>
+struct KindTraits<CComponentRecord>
+    : KindSource<CComponentRecord, CBCMPNT, g_CBCMPNT, &CBCMPNT::LoadRecord, g_SearchComponents>
 {
-    using E = CComponentRecord;
     static constexpr ColumnDef<E> columns[] = {{2300, nullptr, &E::strEquipID},
                                                {2334, nullptr, &E::strDesc},
                                                {2335, nullptr, &E::strType},
                                                {2336, nullptr, &E::strCID},
                                                {2337, nullptr, &E::strSerNo}};
     static constexpr UDFLabelBlock SystemSettings::*labels = nullptr; // components have none
-    static SearchCache<E>& Cache() { return g_SearchComponents(); }
-    static CBCMPNT& Table() { return g_CBCMPNT(); }
-    static int Load(long n, E& e) { return g_CBCMPNT().LoadRecord(n, e); }
 };
 
 inline constexpr int kFirstServiceColumn = 7;
 inline constexpr int kServices = 5;
 
-template<> struct KindTraits<CVendorSummary>
+template<>
+struct KindTraits<CVendorSummary>
+    : KindSource<CVendorSummary, CBVend, g_CBVend, &CBVend::LoadSummary, g_SearchVendors>
 {
-    using E = CVendorSummary;
     static constexpr ColumnDef<E> columns[]
         = {{2250, nullptr, &E::strName},  {2251, nullptr, &E::strVendorID},
            {2258, nullptr, &E::strPhone}, {2259, nullptr, &E::strPhoneExt},
@@ -122,10 +120,6 @@ template<> struct KindTraits<CVendorSummary>
     static constexpr int E::*services[kServices]
         = {&E::bSales, &E::bLeasing, &E::bMaint, &E::bRepair, &E::bMaker};
     static constexpr UDFLabelBlock SystemSettings::*labels = &SystemSettings::udfVendor;
-    static const std::string& Udf(const E& e, int n) { return e.udf.UDFS[n]; }
-    static SearchCache<E>& Cache() { return g_SearchVendors(); }
-    static CBVend& Table() { return g_CBVend(); }
-    static int Load(long n, E& e) { return g_CBVend().LoadSummary(n, e); }
 };
 
 template<class Entry>
@@ -184,6 +178,15 @@ const std::string& Empty()
     return empty;
 }
 
+// A row's user-defined text n (from 0): inside its UDF block, or for equipment in the row.
+template<class Entry> const std::string& UdfOf(const Entry& e, int n)
+{
+    if constexpr (requires { e.udf; })
+        return e.udf.UDFS[n];
+    else
+        return e.UDFS[n];
+}
+
 // The text a column tests and sorts by; null for a column the kind lacks or that holds no
 // text (work load, services).
 template<class Entry>
@@ -202,7 +205,7 @@ const std::string* ValueOf(const Entry& e, int column, const int (&udfMap)[7], i
     const int k = column - kFixedColumns<Entry>;
     if constexpr (T::labels != nullptr)
         if (k < udfCount)
-            return &T::Udf(e, udfMap[k] - 1);
+            return &UdfOf(e, udfMap[k] - 1);
     return nullptr;
 }
 
@@ -260,7 +263,7 @@ int CSearchCore::LoadCache(int force)
     EmptyCache();
     WithKind(Kind(), [](auto kind) {
         using T = KindTraits<typename decltype(kind)::type>;
-        auto& table = T::Table();
+        auto& table = T::TableOf();
         table.Refresh();
         const long count = table.GetRecCount();
         auto& cache = T::Cache();

@@ -160,24 +160,21 @@ int CSearchCore::FillResults(const std::vector<SearchRow>& selected,
         DataMessageBox(missing);
         return 0;
     };
+    // Department and unassigned rows carry no record, and vendors hand back only the name.
+    if (Kind() != SearchKind::Vendors && RecordNo(chosen) > 0)
+        m_nRecordNo = RecordNo(chosen);
     switch (Kind()) {
     case SearchKind::Users: {
         const auto& user = *std::get<CUserSummary*>(chosen);
-        m_nRecordNo = user.nRecNo;
         m_strUserName = user.strName;
         m_strUserNumber = user.strUserNumber;
         return takeEmail("User has no email address");
     }
-    case SearchKind::Locations: {
-        const auto& location = *std::get<CLocationSummary*>(chosen);
-        m_nRecordNo = location.nRecNo;
-        m_strLocationID = location.strLocationID;
+    case SearchKind::Locations:
+        m_strLocationID = std::get<CLocationSummary*>(chosen)->strLocationID;
         return 1;
-    }
     case SearchKind::Technicians: {
         const auto& tech = *std::get<CTechnicianSummary*>(chosen);
-        if (tech.bTechnician)
-            m_nRecordNo = tech.nRecNo;
         m_strTechID = tech.strHelpDeskID;
         m_strTechKey = tech.bTechnician && !tech.strDepartment.empty() && m_bIncludeDepartments
             ? tech.strHelpDeskID + "@" + tech.strDepartment
@@ -190,19 +187,15 @@ int CSearchCore::FillResults(const std::vector<SearchRow>& selected,
     }
     case SearchKind::Equipment: {
         const auto& item = *std::get<CEquipmentSummary*>(chosen);
-        m_nRecordNo = item.nRecNo;
         m_strEquipmentID = item.strEquipID;
         m_strEquipmentType = item.strType;
         if (m_nMode == kSearchEquipmentWithComponents && component)
             setComponent(*component);
         return 1;
     }
-    case SearchKind::Components: {
-        const auto& c = *std::get<CComponentRecord*>(chosen);
-        m_nRecordNo = c.nRecNo;
-        setComponent(c);
+    case SearchKind::Components:
+        setComponent(*std::get<CComponentRecord*>(chosen));
         return 1;
-    }
     case SearchKind::Vendors:
         m_strVendorName = std::get<CVendorSummary*>(chosen)->strName;
         return 1;
