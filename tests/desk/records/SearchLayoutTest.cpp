@@ -93,6 +93,24 @@ TEST_F(SearchLayoutTest, ARecordNeverStoredOpensWithTheDefaults)
         EXPECT_EQ(width, kDefaultColumnWidth);
 }
 
+TEST_F(SearchLayoutTest, ModeSevenTakesTheComponentListLayoutFromTheComponentsRecord)
+{
+    MarkUnusedSearchSettings(*g_pTechProfile);
+    CSearchCore search(kSearchEquipmentWithComponents);
+    int order[kSearchColumnSlots], widths[kSearchColumnSlots];
+    search.LoadComponentLayout(order, widths);
+    EXPECT_EQ(order[4], 4);
+    EXPECT_EQ(widths[4], kDefaultColumnWidth);
+    {
+        CSearchCore components(kSearchComponents);
+        components.SaveSettings({4, 3, 2, 1, 0}, {50, 60, 70, 80, 90});
+    }
+    search.LoadComponentLayout(order, widths);
+    EXPECT_EQ(order[0], 4);
+    EXPECT_EQ(order[5], -1);
+    EXPECT_EQ(widths[1], 60);
+}
+
 struct OrderCase
 {
     const char* name;
