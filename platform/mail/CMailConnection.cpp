@@ -150,6 +150,7 @@ int CMailConnection::Result(int curlCode) const
         // A refusal (a recipient, the message) arrives as a failed exchange with the reply code.
         return response >= 400 ? -7 : -2;
     case CURLE_COULDNT_CONNECT:
+    case CURLE_USE_SSL_FAILED: // the server offers no TLS where it is required
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:

@@ -1,9 +1,14 @@
 // Sending against a real SMTP server on 127.0.0.1 that requires STARTTLS and a login.
+#include "CBPROFIL.h"
 #include "CMailSession.h"
+#include "DataTestUtil.h"
 #include "MailMime.h"
+#include "MailPasswordFile.h"
 #include "MailServers.h"
 #include "ScriptedUi.h"
+#include "TechProfile.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -205,4 +210,53 @@ TEST_F(SmtpSend, TheTestMessageGoesToTheSender)
     EXPECT_EQ(back.strSubject, "Test message from Quorvane");
     // A single text part ends with a line end of its own.
     EXPECT_EQ(back.strBody, "Test message from Quorvane for desk@example.org\r\n");
+}
+
+// The desk's road to a session: the technician's profile from the profile table, its passwords
+// from the store on this machine (never the shared table), its mail block handed to the session.
+TEST_F(SmtpSend, AStoredProfileWithItsKeptPasswordConfiguresTheSession)
+{
+    static_assert(offsetof(TechProfile, bUseDefaultEmail) - offsetof(TechProfile, bUseEmail) + 4
+                  == sizeof(TechMailSettings));
+    DataEnvironment env;
+    qvtest::TempDir config;
+    qv::data::CMailPasswordFile passwords {QString::fromStdString(config.str())};
+    struct Installed
+    {
+        CMailPasswordStore* previous;
+        ~Installed() { SetMailPasswordStore(previous); }
+    } installed {SetMailPasswordStore(&passwords)};
+    EnsureTechProfile();
+    SetTechProfileDefaults(*g_pTechProfile);
+    TechProfile& profile = *g_pTechProfile;
+    profile.bUseEmail = 1;
+    std::strcpy(profile.szSmtpServer, "127.0.0.1");
+    profile.nSmtpPort = server->port();
+    profile.nSmtpTimeout = 30;
+    std::strcpy(profile.szSenderName, "Help Desk");
+    std::strcpy(profile.szSenderAddress, "desk@example.org");
+    profile.bSmtpAuth = 1;
+    std::strcpy(profile.szSmtpUser, mailtest::kUser);
+    std::strcpy(profile.szSmtpPassword, mailtest::kPassword);
+    {
+        CBPROFIL profil;
+        ASSERT_EQ(profil.OpenOrCreate(), 1);
+        ASSERT_EQ(profil.Save("BO"), 1);
+        std::memset(&profile, 0, sizeof profile);
+        ASSERT_EQ(profil.Load("BO"), 1);
+        profil.Close();
+    }
+    EXPECT_EQ(qvtest::ReadFile(env.dir / "CBPROFIL.DBT").find(mailtest::kPassword),
+              std::string::npos);
+
+    TechMailSettings settings;
+    std::memcpy(&settings, &profile.bUseEmail, sizeof settings);
+    CMailSession fromProfile;
+    fromProfile.SetCaFile(mailtest::CertificateFile().string());
+    ASSERT_EQ(CMailSession::IsProfileMailConfigured(settings), 1);
+    ASSERT_EQ(fromProfile.ConfigureFromProfile(settings), 1) << fromProfile.GetErrorText(1);
+    std::memcpy(&profile.bUseEmail, &settings, sizeof settings); // the time-outs it set
+    EXPECT_EQ(profile.nPop3Timeout, 60);
+    EXPECT_EQ(fromProfile.SendTestMessage(), 1) << fromProfile.GetErrorText(1);
+    ASSERT_EQ(Received().size(), 1u);
 }
