@@ -85,6 +85,23 @@ bool Plausible(const std::string& address)
     return address.size() >= 3 && address.find('@') != std::string::npos;
 }
 
+// Adds a list's addresses to the envelope. A refused address stops the send only after the rest
+// of its list was tried; the result is the first refusal's code.
+int AddRecipients(std::string list, std::vector<std::string>& envelope)
+{
+    int result = 1;
+    while (!list.empty()) {
+        const std::string address = CMailSession::TakeNextAddress(list);
+        if (address.empty())
+            continue;
+        if (PlainAddress(address))
+            envelope.push_back(address);
+        else if (result == 1)
+            result = -13;
+    }
+    return result;
+}
+
 } // namespace
 
 CMailSession::CMailSession() = default;
@@ -355,61 +372,48 @@ void CMailSession::ShowIf(int show, const std::string& text) const
         AfxMessageBox(QString::fromStdString(text), MB_OK);
 }
 
-// Adds a list's addresses to the envelope; the first refused one's code, after trying them all.
-int CMailSession::AddRecipients(std::string list, std::vector<std::string>& envelope)
+// The message in its MIME form and its envelope; 1, or the code of what was refused.
+int CMailSession::BuildMessage(const MailMessage& msg, std::string& text,
+                               std::vector<std::string>& envelope) const
 {
-    int result = 1;
-    while (!list.empty()) {
-        const std::string address = TakeNextAddress(list);
-        if (address.empty())
-            continue;
-        if (PlainAddress(address))
-            envelope.push_back(address);
-        else if (result == 1)
-            result = -13;
+    if (const int valid = ValidateAddresses(msg); valid != 1)
+        return valid;
+    if (!PlainAddress(m_strSenderAddress))
+        return -13;
+    qv::mail::OutgoingMail mail;
+    mail.strAuthor = m_strAuthor;
+    mail.strSender = m_strSenderAddress;
+    const std::pair<const std::string*, std::vector<std::string>*> lists[]
+        = {{&msg.strTo, &mail.to}, {&msg.strCc, &mail.cc}, {&msg.strBcc, nullptr}};
+    for (auto [list, header] : lists) {
+        const size_t first = envelope.size();
+        if (const int code = AddRecipients(*list, envelope); code != 1)
+            return code;
+        if (header)
+            header->assign(envelope.begin() + static_cast<std::ptrdiff_t>(first), envelope.end());
     }
-    return result;
+    mail.strSubject = msg.strSubject;
+    mail.strBody = msg.strBody;
+    std::string files = msg.strAttachments;
+    while (!files.empty())
+        if (std::string path = TakeNextAttachment(files); !path.empty())
+            mail.attachments.push_back(path);
+    return qv::mail::BuildMimeMessage(mail, text);
 }
 
 int CMailSession::SendMessage(MailMessage& msg, int showConnectErrors, int showSendError)
 {
-    int code = ValidateAddresses(msg);
-    qv::mail::OutgoingMail mail;
-    std::vector<std::string> envelope;
-    if (code == 1)
-        code = PlainAddress(m_strSenderAddress) ? 1 : -13;
-    if (code == 1) {
-        mail.strAuthor = m_strAuthor;
-        mail.strSender = m_strSenderAddress;
-        // Each list is tried whole before a refused address stops the send.
-        for (auto [list, header] :
-             {std::pair {&msg.strTo, &mail.to}, {&msg.strCc, &mail.cc}, {&msg.strBcc, nullptr}}) {
-            const size_t first = envelope.size();
-            code = AddRecipients(*list, envelope);
-            if (header)
-                header->assign(envelope.begin() + static_cast<std::ptrdiff_t>(first),
-                               envelope.end());
-            if (code != 1)
-                break;
-        }
-    }
     std::string text;
+    std::vector<std::string> envelope;
+    int code = BuildMessage(msg, text, envelope);
     if (code == 1) {
-        mail.strSubject = msg.strSubject;
-        mail.strBody = msg.strBody;
-        std::string files = msg.strAttachments;
-        while (!files.empty())
-            if (std::string path = TakeNextAttachment(files); !path.empty())
-                mail.attachments.push_back(path);
-        code = qv::mail::BuildMimeMessage(mail, text);
-    }
-    if (code == 1) {
+        // A failed connection has reported itself.
         if (!m_smtp && !Connect(showConnectErrors, msg.bQuiet))
             return 0;
         code = m_smtp->Send(m_strSenderAddress, envelope, text);
+        if (code == 1)
+            return 1;
     }
-    if (code == 1)
-        return 1;
     Fail(code);
     ShowIf(showSendError && !msg.bQuiet, GetErrorText(1));
     return 0;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // How the connection is protected. Auto uses implicit TLS on the standard TLS ports (465 and
 // 995) and STARTTLS elsewhere: required whenever a password is sent, taken when offered
@@ -139,7 +140,8 @@ private:
     int SetMsgText(std::string MailMessage::*field, MailMessage& msg, const std::string& text,
                    int code);
     void ShowIf(int show, const std::string& text) const;
-    int AddRecipients(std::string list, std::vector<std::string>& envelope);
+    int BuildMessage(const MailMessage& msg, std::string& text,
+                     std::vector<std::string>& envelope) const;
 
     std::string m_strSmtpServer;
     int m_nSmtpPort = 25;

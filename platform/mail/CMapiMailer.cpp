@@ -4,6 +4,8 @@
 #include "MessageBox.h"
 #include "Shell.h"
 
+#include <algorithm>
+
 namespace {
 
 QByteArray Encoded(const std::string& cp1252, const QByteArray& keep = {})

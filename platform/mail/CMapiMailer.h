@@ -43,6 +43,7 @@ private:
 // empty) to the mail client. 1 in every case: failures are shown, not returned.
 int SendMailThroughMapi(const MailMessage* message, const std::string& address);
 
-// The start-up's choice for the run: the first word "usemapi" sends every message through the
-// mail client (and enables mail); any other start sends over SMTP.
+// The start-up's choice for the run, from the words of the command line after the program: a
+// first word "usemapi" sends every message through the mail client (and enables mail); any
+// other start sends over SMTP.
 void ApplyMapiCommandLine(TechMailSettings& settings, const QStringList& arguments);

@@ -8,6 +8,7 @@
 #include "ScriptedUi.h"
 #include "TechProfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -259,4 +260,23 @@ TEST_F(SmtpSend, AStoredProfileWithItsKeptPasswordConfiguresTheSession)
     EXPECT_EQ(profile.nPop3Timeout, 60);
     EXPECT_EQ(fromProfile.SendTestMessage(), 1) << fromProfile.GetErrorText(1);
     ASSERT_EQ(Received().size(), 1u);
+}
+
+TEST_F(SmtpSend, TextsOfTheCodePageTravelEncodedAndComeBackTheSame)
+{
+    session.SetAuthorName("Ren\xe9 at the Desk");
+    MailMessage msg = Message("a@example.org");
+    msg.strSubject = "Drucker \x96 d\xe9"
+                     "fekt";
+    msg.strBody = "Gr\xfc\xdf"
+                  "e\r\n\x80 12";
+    ASSERT_EQ(session.SendMessage(msg, 1, 1), 1) << session.GetErrorText(1);
+    ASSERT_EQ(Received().size(), 1u);
+    const std::string data = Received()[0].data;
+    EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](char c) { return c > 0; }));
+    MailMessage back;
+    qv::mail::ParseMimeMessage(data, back);
+    EXPECT_EQ(back.strSenderName, "Ren\xe9 at the Desk");
+    EXPECT_EQ(back.strSubject, msg.strSubject);
+    EXPECT_EQ(back.strBody, msg.strBody);
 }
