@@ -1,5 +1,6 @@
 #include "MailServers.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -123,17 +124,32 @@ ServerProcess::~ServerProcess()
     while (waitpid(-m_child.pid(), nullptr, 0) > 0 || errno == EINTR) { }
 }
 
-SmtpServer::SmtpServer()
+SmtpServer::SmtpServer(Security security)
 {
-    m_process = std::make_unique<ServerProcess>(std::vector<std::string> {
-        "/usr/bin/python3", QV_MAIL_TEST_DIR "/SmtpServer.py", CertificateFile().string(),
-        KeyFile().string(), kUser, kPassword, m_dir.str()});
+    std::vector<std::string> argv {"/usr/bin/python3",
+                                   QV_MAIL_TEST_DIR "/SmtpServer.py",
+                                   CertificateFile().string(),
+                                   KeyFile().string(),
+                                   kUser,
+                                   kPassword,
+                                   m_dir.str()};
+    if (security == NoTls)
+        argv.push_back("plain");
+    m_process = std::make_unique<ServerProcess>(argv);
     const fs::path portFile = m_dir / "port";
     if (!PollUntil([&] { return fs::exists(portFile); }))
         throw std::runtime_error("the SMTP server did not start");
     m_port = std::stoi(qvtest::ReadFile(portFile));
     if (!PollUntil([&] { return Accepts(m_port); }))
         throw std::runtime_error("the SMTP server does not accept connections");
+}
+
+size_t SmtpServer::LoginAttempts() const
+{
+    if (!fs::exists(m_dir / "logins"))
+        return 0;
+    const std::string lines = qvtest::ReadFile(m_dir / "logins");
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n'));
 }
 
 std::vector<SmtpRecord> SmtpServer::Records() const

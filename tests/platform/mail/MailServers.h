@@ -45,8 +45,14 @@ struct SmtpRecord
 class SmtpServer
 {
 public:
-    SmtpServer();
+    enum Security {
+        StartTls, // required before anything else
+        NoTls, // offers no TLS at all
+    };
+    explicit SmtpServer(Security security = StartTls);
     int port() const { return m_port; }
+    // How many times a client tried to log in.
+    size_t LoginAttempts() const;
     // The accepted messages in order.
     std::vector<SmtpRecord> Records() const;
 

@@ -280,3 +280,21 @@ TEST_F(SmtpSend, TextsOfTheCodePageTravelEncodedAndComeBackTheSame)
     EXPECT_EQ(back.strSubject, msg.strSubject);
     EXPECT_EQ(back.strBody, msg.strBody);
 }
+
+TEST(SmtpWithoutTls, APasswordIsNeverSentToAServerWithoutTls)
+{
+    mailtest::SmtpServer plain(mailtest::SmtpServer::NoTls);
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage("Error -2, Unable to make SMTP connection");
+    CMailSession session;
+    session.ConfigureFromValues("127.0.0.1", plain.port(), 10, "Help Desk", "desk@example.org", 1,
+                                mailtest::kUser, mailtest::kPassword, "", 0, 0, "", "");
+    MailMessage msg;
+    msg.strSenderAddress = "desk@example.org";
+    msg.strTo = "a@example.org";
+    EXPECT_EQ(session.SendMessage(msg, 1, 1), 0);
+    EXPECT_EQ(session.GetLastError(), -2);
+    EXPECT_EQ(plain.LoginAttempts(), 0u);
+    EXPECT_TRUE(plain.Records().empty());
+    EXPECT_TRUE(ui.Done());
+}

@@ -2,7 +2,8 @@
 accepted message recorded as <n>.json (envelope, the client's port, which tells connections
 apart) and <n>.eml (the data as received) in a folder.
 
-Usage: SmtpServer.py CERT KEY USER PASSWORD FOLDER
+Usage: SmtpServer.py CERT KEY USER PASSWORD FOLDER [plain]
+With "plain" the server offers no TLS at all. Every login attempt adds a line to FOLDER/logins.
 The listening port is written to FOLDER/port once the server accepts connections.
 """
 import asyncio
@@ -14,6 +15,7 @@ import sys
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 cert, key, user, password, folder = sys.argv[1:6]
+plain = sys.argv[6:7] == ["plain"]
 
 
 class Recorder:
@@ -31,6 +33,8 @@ class Recorder:
 
 
 def authenticate(server, session, envelope, mechanism, auth_data):
+    with open(os.path.join(folder, "logins"), "a") as f:
+        f.write(mechanism + "\n")
     ok = (isinstance(auth_data, LoginPassword) and auth_data.login == user.encode()
           and auth_data.password == password.encode())
     return AuthResult(success=ok, handled=False)
@@ -43,6 +47,9 @@ def main():
     asyncio.set_event_loop(loop)
 
     def factory():
+        if plain:
+            return SMTP(Recorder(), hostname="localhost", authenticator=authenticate,
+                        auth_required=True, auth_require_tls=False)
         return SMTP(Recorder(), hostname="localhost", tls_context=context, require_starttls=True,
                     authenticator=authenticate, auth_required=True)
 
