@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 using qv::mail::CMailConnection;
 using qv::mail::MailEndpoint;
@@ -52,16 +51,6 @@ bool WriteAttachment(const std::string& path, const std::string& content, bool o
 
 Pop3Handle CMailSession::OpenPop3(int showErrors)
 {
-    const int timeout = m_nPop3Timeout ? m_nPop3Timeout : 60;
-    MailEndpoint endpoint;
-    endpoint.protocol = MailEndpoint::Pop3;
-    endpoint.host = m_strPop3Server;
-    endpoint.port = m_nPop3Port;
-    endpoint.timeout = timeout;
-    endpoint.tls = m_tls;
-    endpoint.caFile = m_strCaFile;
-    endpoint.user = m_strPop3User;
-    endpoint.password = m_strPop3Password;
     // Sending needs no POP3 settings, so they are checked here, when they are used.
     const int missing = m_strPop3Server.empty() ? -2250
         : m_strPop3User.empty()                 ? -2253
@@ -72,6 +61,15 @@ Pop3Handle CMailSession::OpenPop3(int showErrors)
         ShowIf(showErrors, GetErrorText(1));
         return nullptr;
     }
+    MailEndpoint endpoint;
+    endpoint.protocol = MailEndpoint::Pop3;
+    endpoint.host = m_strPop3Server;
+    endpoint.port = m_nPop3Port;
+    endpoint.timeout = m_nPop3Timeout ? m_nPop3Timeout : 60;
+    endpoint.tls = m_tls;
+    endpoint.caFile = m_strCaFile;
+    endpoint.user = m_strPop3User;
+    endpoint.password = m_strPop3Password;
     Pop3Handle mailbox(new CMailConnection(endpoint));
     if (!mailbox->IsValid()) {
         ShowIf(showErrors,

@@ -244,3 +244,18 @@ TEST(CMailSession, ProfileChecksAndConfigurationStopAtTheFirstBadField)
         }
     }
 }
+
+TEST(CMailSession, AMailboxWithoutItsSettingsIsRefusedWhenOpened)
+{
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage("Error: -2250\nInvalid POP3 Server Address")
+        .ExpectMessage("Error: -2254\nInvalid POP3 Password");
+    CMailSession session;
+    EXPECT_EQ(session.TestPop3Connection(), 0);
+    EXPECT_EQ(session.GetLastError(), -2250);
+    session.SetPop3Server("127.0.0.1");
+    session.SetPop3User("tech");
+    EXPECT_EQ(session.TestPop3Connection(), 0);
+    EXPECT_EQ(session.GetLastError(), -2254);
+    EXPECT_TRUE(ui.Done());
+}
