@@ -16,7 +16,8 @@ struct ViewTreeEntry
     char cScope; // 'P' personal (standard views too), 'G' global; 0 for a folder
     uint8_t nLevel; // 1 folder, 2 view
     uint8_t bExpanded;
-    uint8_t abReserved4[2];
+    uint8_t bReserved4;
+    uint8_t bCurrent; // 1 on the view shown in the main view
     uint8_t nState; // set by the view code on views 904 and 905
     uint8_t abReserved7[7];
     char szName[31];
