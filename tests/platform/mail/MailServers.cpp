@@ -133,8 +133,8 @@ SmtpServer::SmtpServer(Security security)
                                    kUser,
                                    kPassword,
                                    m_dir.str()};
-    if (security == NoTls)
-        argv.push_back("plain");
+    if (security != StartTls)
+        argv.push_back(security == NoTls ? "plain" : "implicit");
     m_process = std::make_unique<ServerProcess>(argv);
     const fs::path portFile = m_dir / "port";
     if (!PollUntil([&] { return fs::exists(portFile); }))

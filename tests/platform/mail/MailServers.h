@@ -47,6 +47,7 @@ class SmtpServer
 public:
     enum Security {
         StartTls, // required before anything else
+        ImplicitTls, // from the start of the connection
         NoTls, // offers no TLS at all
     };
     explicit SmtpServer(Security security = StartTls);

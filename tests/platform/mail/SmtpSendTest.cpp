@@ -281,6 +281,31 @@ TEST_F(SmtpSend, TextsOfTheCodePageTravelEncodedAndComeBackTheSame)
     EXPECT_EQ(back.strBody, msg.strBody);
 }
 
+namespace {
+
+MailMessage PlainMessage()
+{
+    MailMessage msg;
+    msg.strSenderAddress = "desk@example.org";
+    msg.strTo = "a@example.org";
+    return msg;
+}
+
+} // namespace
+
+TEST(SmtpImplicitTls, ASessionInImplicitTlsModeSendsFromTheFirstByteOn)
+{
+    mailtest::SmtpServer server(mailtest::SmtpServer::ImplicitTls);
+    CMailSession session;
+    session.ConfigureFromValues("127.0.0.1", server.port(), 10, "Help Desk", "desk@example.org", 1,
+                                mailtest::kUser, mailtest::kPassword, "", 0, 0, "", "");
+    session.SetCaFile(mailtest::CertificateFile().string());
+    session.SetTlsMode(MailTls::Implicit);
+    MailMessage msg = PlainMessage();
+    EXPECT_EQ(session.SendMessage(msg, 1, 1), 1) << session.GetErrorText(1);
+    EXPECT_EQ(server.Records().size(), 1u);
+}
+
 TEST(SmtpWithoutTls, APasswordIsNeverSentToAServerWithoutTls)
 {
     mailtest::SmtpServer plain(mailtest::SmtpServer::NoTls);
@@ -289,9 +314,7 @@ TEST(SmtpWithoutTls, APasswordIsNeverSentToAServerWithoutTls)
     CMailSession session;
     session.ConfigureFromValues("127.0.0.1", plain.port(), 10, "Help Desk", "desk@example.org", 1,
                                 mailtest::kUser, mailtest::kPassword, "", 0, 0, "", "");
-    MailMessage msg;
-    msg.strSenderAddress = "desk@example.org";
-    msg.strTo = "a@example.org";
+    MailMessage msg = PlainMessage();
     EXPECT_EQ(session.SendMessage(msg, 1, 1), 0);
     EXPECT_EQ(session.GetLastError(), -2);
     EXPECT_EQ(plain.LoginAttempts(), 0u);

@@ -2,8 +2,8 @@
 accepted message recorded as <n>.json (envelope, the client's port, which tells connections
 apart) and <n>.eml (the data as received) in a folder.
 
-Usage: SmtpServer.py CERT KEY USER PASSWORD FOLDER [plain]
-With "plain" the server offers no TLS at all. Every login attempt adds a line to FOLDER/logins.
+Usage: SmtpServer.py CERT KEY USER PASSWORD FOLDER [plain|implicit]
+With "plain" the server offers no TLS at all; with "implicit" TLS starts with the connection. Every login attempt adds a line to FOLDER/logins.
 The listening port is written to FOLDER/port once the server accepts connections.
 """
 import asyncio
@@ -15,7 +15,7 @@ import sys
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 cert, key, user, password, folder = sys.argv[1:6]
-plain = sys.argv[6:7] == ["plain"]
+mode = sys.argv[6] if len(sys.argv) > 6 else "starttls"
 
 
 class Recorder:
@@ -47,13 +47,15 @@ def main():
     asyncio.set_event_loop(loop)
 
     def factory():
-        if plain:
-            return SMTP(Recorder(), hostname="localhost", authenticator=authenticate,
-                        auth_required=True, auth_require_tls=False)
-        return SMTP(Recorder(), hostname="localhost", tls_context=context, require_starttls=True,
-                    authenticator=authenticate, auth_required=True)
+        if mode == "starttls":
+            return SMTP(Recorder(), hostname="localhost", tls_context=context,
+                        require_starttls=True, authenticator=authenticate, auth_required=True)
+        # Without STARTTLS the server cannot tell an implicit TLS connection from a plain one.
+        return SMTP(Recorder(), hostname="localhost", authenticator=authenticate,
+                    auth_required=True, auth_require_tls=False)
 
-    server = loop.run_until_complete(loop.create_server(factory, host="127.0.0.1", port=0))
+    server = loop.run_until_complete(loop.create_server(
+        factory, host="127.0.0.1", port=0, ssl=context if mode == "implicit" else None))
     port = server.sockets[0].getsockname()[1]
     with open(os.path.join(folder, "port.tmp"), "w") as f:
         f.write(str(port))
