@@ -34,7 +34,8 @@ struct CloseConnection
 using MailHandle = std::unique_ptr<qv::mail::CMailConnection, qv::mail::CloseConnection>;
 using Pop3Handle = MailHandle;
 
-// The text of a mail error code ("Unknown" for codes without one).
+// The text of a mail error code: empty for the transport codes that have none, "Unknown" for
+// any code outside the table.
 std::string MailErrorText(int code);
 
 class CMailSession
