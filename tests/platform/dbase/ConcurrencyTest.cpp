@@ -61,6 +61,7 @@ QV_TEST_CHILD(mixed_writer)
         return 1;
     const long writer = std::stol(args[1]);
     const int ops = std::stoi(args[2]);
+    qvtest::WriteFile(args[0] + ".started", "");
     std::mt19937 rng(static_cast<unsigned>(writer));
     long appended = 0;
     for (int i = 0; i < ops; ++i) {
@@ -176,6 +177,18 @@ TEST_F(ConcurrencyTest, FourWritersKeepEveryTagRightWhileReadersWalkInOrder)
     EXPECT_EQ(c4.errorCode, 0) << c4.errorText;
 }
 
+// Waits, for a bounded time, for a child to say it has opened the table.
+bool WaitForStart(const std::string& path)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(path + ".started")) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 // Kills a writer at a random moment, many times; the table must open and agree with a re-index.
 TEST_F(ConcurrencyTest, AWriterKilledAnywhereLeavesATableThatOpensAndAgreesWithAReindex)
 {
@@ -184,7 +197,10 @@ TEST_F(ConcurrencyTest, AWriterKilledAnywhereLeavesATableThatOpensAndAgreesWithA
     int rounds = 0;
     long lastCount = 0;
     for (; rounds < 40 && std::chrono::steady_clock::now() < deadline; ++rounds) {
+        fs::remove(path + ".started");
         qvtest::ChildProcess writer(qvtest::ChildCommand("mixed_writer", {path, std::to_string(rounds + 1), "100000"}));
+        // The kill lands while it writes, however slowly a loaded machine starts it.
+        ASSERT_TRUE(WaitForStart(path));
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
         kill(writer.pid(), SIGKILL);
         writer.Wait();
@@ -251,8 +267,7 @@ TEST_F(ConcurrencyTest, PackKilledHalfWayIsRolledBackAndPackKeepsOrderAndMemos)
     for (int delayMs = 0; delayMs < 40; delayMs += 3) {
         fs::remove(path + ".started");
         qvtest::ChildProcess packer(qvtest::ChildCommand("pack_and_compress", {path}));
-        while (!fs::exists(path + ".started"))
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_TRUE(WaitForStart(path));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(packer.pid(), SIGKILL);
         packer.Wait();
