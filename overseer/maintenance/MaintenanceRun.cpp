@@ -54,3 +54,29 @@ void CloseAllTables()
     g_CBSync().Close();
     code4close(&g_Code4());
 }
+
+std::string_view TrimmedField(DATA4* table, const char* name)
+{
+    FIELD4* field = d4field(table, name);
+    if (!field)
+        return {};
+    std::string_view text = f4type(field) == 'M'
+        ? f4memoView(field)
+        : std::string_view(f4ptr(field), static_cast<size_t>(f4len(field)));
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool ForEachLiveRecord(CCBase& table, const std::function<void(DATA4*)>& visit)
+{
+    if (!table.EnsureOpen())
+        return false;
+    DATA4* d4 = table.Table();
+    d4refresh(d4);
+    table.SelectTag(nullptr);
+    for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1))
+        if (!d4deleted(d4))
+            visit(d4);
+    return true;
+}

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "CBSync.h"
+#include "CCBase.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // The progress controls of the maintenance dialogs: the step and the table, file or key.
 inline constexpr int kStepControl = 3535;
@@ -62,3 +65,10 @@ inline void Report(const MaintenanceProgress& progress, int control, const std::
     if (progress)
         progress(control, text);
 }
+
+// A field's text without its trailing blanks, read in place: valid until the record moves.
+std::string_view TrimmedField(DATA4* table, const char* name);
+
+// Calls `visit` on every record without the deletion mark of a record object's table, in
+// record-number order (the table opened when needed); false when the table cannot be opened.
+bool ForEachLiveRecord(CCBase& table, const std::function<void(DATA4*)>& visit);
