@@ -26,7 +26,8 @@ public:
         std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "SUP");
     }
 
-    // One field of every record in record order; deleted records too when asked.
+    // One field of every record in record order, without its blanks; deleted records too when
+    // asked.
     std::vector<std::string> Column(const std::string& table, const char* field,
                                     bool withDeleted = false)
     {
@@ -42,6 +43,10 @@ public:
             std::string text(f4type(f) == 'M' ? f4memoView(f) : std::string_view(f4str(f)));
             while (!text.empty() && text.back() == ' ')
                 text.pop_back();
+            text.erase(0,
+                       text.find_first_not_of(' ') == std::string::npos
+                           ? text.size()
+                           : text.find_first_not_of(' '));
             values.push_back(text);
         }
         return values;
