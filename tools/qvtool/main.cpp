@@ -39,6 +39,16 @@ const Command kCommands[] = {
      ExchangeExport},
     {"import", "DIR FILE [--validate|--commit] [--set SET]",
      "check an exchange file against the tables and, with --commit, write it", ExchangeImport},
+    {"backup", "DIR", "copy the data files into the oldest of the slots QVBACKUP\\A to E",
+     BackupCommand},
+    {"rebuild", "DIR", "back up, then rebuild every table without its deleted records",
+     RebuildCommand},
+    {"archive", "DIR first-open|all-closed|to-date YYYYMMDD",
+     "move closed tickets into the archive table", ArchiveCommand},
+    {"purge", "DIR users|locations|both",
+     "delete users and locations nothing refers to, then rebuild", PurgeCommand},
+    {"balances", "DIR", "put the billing transactions aside as MMYYTRAN and open each location",
+     BalancesCommand},
 };
 
 int Help(const Args&)

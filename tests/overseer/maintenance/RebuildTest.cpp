@@ -206,4 +206,25 @@ TEST_F(RebuildTest, RebuildRefusesWhileAnyoneIsOnlineAndKeepsALockItDidNotTake)
     EXPECT_EQ(g_CBSync().FilesLocked(), 1);
 }
 
+TEST_F(RebuildTest, QvtoolRunsTheMaintenanceJobs)
+{
+    AddTickets();
+    g_CBSync().Close();
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), QV_QVTOOL);
+        return qvtest::RunProcess(args);
+    };
+    auto result = run({"rebuild", dir.str()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Rebuild Successful"), std::string::npos) << result.output;
+    EXPECT_EQ(Column("CBTICK", "TICKETNR", true),
+              (std::vector<std::string> {"000001", "000003", "000005"}));
+
+    result = run({"backup", dir.str()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::exists(Slot("B") / "CBTICK.DBF"));
+    EXPECT_EQ(run({"archive", dir.str(), "sometimes"}).exitCode, 2);
+    EXPECT_EQ(run({"purge", dir.str()}).exitCode, 2);
+}
+
 } // namespace
