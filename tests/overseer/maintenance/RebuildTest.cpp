@@ -156,6 +156,41 @@ for my $i (0 .. $t->last_record) {
     EXPECT_EQ(read.output, "0|000001|20003\n0|000003|0\n0|000005|4\n");
 }
 
+TEST_F(RebuildTest, AnOlderTicketLayoutIsCarriedIntoTheCurrentOneFieldByField)
+{
+    // An earlier release's ticket table: fewer fields, one of them narrower.
+    for (const char* ext : {".DBF", ".DBT", ".MDX"})
+        fs::remove(dir / (std::string("CBTICK") + ext));
+    const FIELD4INFO fields[]
+        = {{"TICKETNR", 'C', 6, 0}, {"USER_NAME", 'C', 20, 0}, {"STATUS", 'C', 1, 0},
+           {"DATE_IN", 'D', 8, 0},  {"PROBLEM", 'M', 10, 0},   {nullptr, 0, 0, 0}};
+    {
+        CODE4 c4;
+        const TAG4INFO tags[] = {{"TNr", "TICKETNR", "", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+        ASSERT_NE(d4create(&c4, (dir / "CBTICK").c_str(), fields, tags), nullptr);
+    }
+    const std::string longText(15000, 'q');
+    Append("CBTICK",
+           {{"TICKETNR", "000007"},
+            {"USER_NAME", "Ann Lee"},
+            {"STATUS", "C"},
+            {"DATE_IN", "20240105"},
+            {"PROBLEM", longText}});
+    Append("CBTICK", {{"TICKETNR", "000008"}}, true);
+
+    const MaintenanceOutcome outcome = RunRebuild();
+    ASSERT_EQ(outcome.nResult, 1) << outcome.strMessage;
+    CODE4 c4;
+    DATA4* tick = d4open(&c4, (dir / "CBTICK").c_str());
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(d4numFields(tick), 68);
+    EXPECT_EQ(Column("CBTICK", "TICKETNR", true), std::vector<std::string> {"000007"});
+    EXPECT_EQ(Column("CBTICK", "USER_NAME"), std::vector<std::string> {"Ann Lee"});
+    EXPECT_EQ(Column("CBTICK", "DATE_IN"), std::vector<std::string> {"20240105"});
+    EXPECT_EQ(Column("CBTICK", "PROBLEM"), std::vector<std::string> {longText});
+    EXPECT_EQ(Column("CBTICK", "RESOLUTION"), std::vector<std::string> {""});
+}
+
 TEST_F(RebuildTest, FailedReplacementLeavesTheOldDirectoryAndIsReported)
 {
     AddTickets();
