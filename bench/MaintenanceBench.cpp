@@ -117,35 +117,41 @@ Directory& Data()
     return data;
 }
 
+double g_copySeconds = 0;
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
 // Copying every file of the directory, the yardstick of the rebuild.
 void BM_CopyDirectoryFiles(benchmark::State& state)
 {
     Directory& data = Data();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const fs::path target = data.dir / "copy";
         fs::remove_all(target);
         fs::create_directories(target);
         for (const auto& entry : fs::directory_iterator(data.source))
             if (entry.is_regular_file())
                 fs::copy_file(entry.path(), target / entry.path().filename());
+        g_copySeconds = Seconds(start);
     }
 }
 BENCHMARK(BM_CopyDirectoryFiles)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The whole rebuild; "copies" is its time in plain copies of the directory.
 void BM_RebuildAllTables(benchmark::State& state)
 {
     Data();
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        const MaintenanceOutcome outcome = RunRebuild([&](int, const std::string& text) {
-            if (getenv("QV_TRACE"))
-                std::fprintf(
-                    stderr, "%.2f %s\n",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                    text.c_str());
-        });
+        const auto start = std::chrono::steady_clock::now();
+        const MaintenanceOutcome outcome = RunRebuild();
         if (!outcome.nResult)
             state.SkipWithError(outcome.strMessage.c_str());
+        if (g_copySeconds > 0)
+            state.counters["copies"] = Seconds(start) / g_copySeconds;
     }
 }
 BENCHMARK(BM_RebuildAllTables)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
