@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-RecordCopy::RecordCopy(DATA4* from, DATA4* to) : m_pFrom(from), m_pTo(to)
+RecordCopy::RecordCopy(DATA4* from, DATA4* to) : m_pTo(to)
 {
     const int count = d4numFields(to);
     for (int j = 1; j <= count; ++j) {

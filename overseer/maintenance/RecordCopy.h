@@ -24,7 +24,6 @@ private:
         FIELD4* to;
         bool memo;
     };
-    DATA4* m_pFrom;
     DATA4* m_pTo;
     std::vector<FieldPair> m_Fields;
 };
