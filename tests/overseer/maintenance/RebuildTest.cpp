@@ -219,6 +219,20 @@ TEST_F(RebuildTest, FailedReplacementLeavesTheOldDirectoryAndIsReported)
     EXPECT_EQ(g_CBSync().FilesLocked(), 0) << "the lock the rebuild took is released";
 }
 
+TEST_F(RebuildTest, AnUnreadableTableStopsTheRebuildBeforeAnythingIsReplaced)
+{
+    AddTickets();
+    std::ofstream(dir / "CBUSER.DBF", std::ios::trunc) << "not a table";
+    const auto ticketBefore = fs::last_write_time(dir / "CBTICK.DBF");
+    const MaintenanceOutcome outcome = RunRebuild();
+    EXPECT_EQ(outcome.nResult, 0);
+    EXPECT_EQ(outcome.strMessage.rfind("Rebuild NOT DONE!!!!\n\n", 0), 0u) << outcome.strMessage;
+    EXPECT_EQ(fs::last_write_time(dir / "CBTICK.DBF"), ticketBefore);
+    EXPECT_EQ(Column("CBTICK", "TICKETNR", true).size(), 5u);
+    for (const std::string& name : Files(Slot("A")))
+        EXPECT_FALSE(name.starts_with("NEW")) << name;
+}
+
 TEST_F(RebuildTest, RebuildRefusesWhileAnyoneIsOnlineAndKeepsALockItDidNotTake)
 {
     ASSERT_EQ(g_CBSync().Open(), 1);
