@@ -4,6 +4,7 @@
 #include "DeskPaths.h"
 #include "EngineContext.h"
 #include "FileIo.h"
+#include "FixedText.h"
 #include "Paths.h"
 
 #include <algorithm>
@@ -32,24 +33,6 @@ enum KBField {
     kSee2,
     kSee3
 };
-
-// Copies a name with its terminator inside `size` bytes: a longer name is cut.
-void CopyName(char* slot, size_t size, std::string_view name)
-{
-    const size_t len = std::min({name.size(), size - 1, name.find('\0')});
-    std::memcpy(slot, name.data(), len);
-    std::memset(slot + len, 0, size - len);
-}
-
-template<size_t N> void CopyName(char (&slot)[N], std::string_view name)
-{
-    CopyName(slot, N, name);
-}
-
-template<size_t N> std::string_view Text(const char (&slot)[N])
-{
-    return {slot, strnlen(slot, N)};
-}
 
 std::string HostTreePath()
 {
@@ -87,12 +70,12 @@ template<typename NameOf> std::string NamesKey(NameOf nameOf)
 
 std::string_view SolutionTreeItem::Name(int level) const
 {
-    return Text(szNames[level]);
+    return FixedText(szNames[level]);
 }
 
 void SolutionTreeItem::SetName(int level, std::string_view name)
 {
-    CopyName(szNames[level], name);
+    qv::data::CopyField(szNames[level], name);
 }
 
 std::string TreeItemKey(const SolutionTreeItem& item)
@@ -124,7 +107,7 @@ void KBRecord::Clear()
 void KBRecord::SetNames(const char (&names)[kTreeLevels][kTreeNameSize])
 {
     for (int level = 0; level < kTreeLevels; ++level)
-        CopyName(szNames[level], Text(names[level]));
+        qv::data::CopyField(szNames[level], FixedText(names[level]));
 }
 
 CBKB::CBKB()
@@ -237,9 +220,9 @@ int CBKB::LoadTreeFile(int attach)
             continue;
         auto item = std::make_unique<SolutionTreeItem>();
         for (int level = 0; level < kTreeLevels; ++level) {
-            const std::string_view name = Text(record.szNames[level]);
+            const std::string_view name = FixedText(record.szNames[level]);
             item->SetName(level, name);
-            CopyName(item->szLoadedNames[level], name);
+            qv::data::CopyField(item->szLoadedNames[level], name);
         }
         item->nLevel = record.nLevel;
         item->nTicketCount = record.nTicketCount;
@@ -273,9 +256,9 @@ void CBKB::AttachTexts()
                 item.strResText = m_Buffer.strResText;
                 item.bResTextOwned = 1;
             }
-            CopyName(item.szSee[0], m_Buffer.szSee1);
-            CopyName(item.szSee[1], m_Buffer.szSee2);
-            CopyName(item.szSee[2], m_Buffer.szSee3);
+            qv::data::CopyField(item.szSee[0], m_Buffer.szSee1);
+            qv::data::CopyField(item.szSee[1], m_Buffer.szSee2);
+            qv::data::CopyField(item.szSee[2], m_Buffer.szSee3);
         }
     }
 }
@@ -292,9 +275,9 @@ int CBKB::SaveTreeFile(const TreeItemList& items)
             m_Buffer.strProbText = item->strProbText;
         if (item->bResTextOwned)
             m_Buffer.strResText = item->strResText;
-        CopyName(m_Buffer.szSee1, Text(item->szSee[0]));
-        CopyName(m_Buffer.szSee2, Text(item->szSee[1]));
-        CopyName(m_Buffer.szSee3, Text(item->szSee[2]));
+        qv::data::CopyField(m_Buffer.szSee1, FixedText(item->szSee[0]));
+        qv::data::CopyField(m_Buffer.szSee2, FixedText(item->szSee[1]));
+        qv::data::CopyField(m_Buffer.szSee3, FixedText(item->szSee[2]));
         if (!m_Buffer.strProbText.empty() || !m_Buffer.strResText.empty() || m_Buffer.szSee1[0]
             || m_Buffer.szSee2[0] || m_Buffer.szSee3[0])
             AddRec();
@@ -316,7 +299,7 @@ int CBKB::WriteTree(const TreeItemList& items, bool flaggedOnly)
             continue;
         TreeFileRecord record {};
         for (int level = 0; level < kTreeLevels; ++level)
-            CopyName(record.szNames[level], item->Name(level));
+            qv::data::CopyField(record.szNames[level], item->Name(level));
         record.nLevel = item->nLevel;
         record.nTicketCount = item->nTicketCount;
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);

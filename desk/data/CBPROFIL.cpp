@@ -39,7 +39,7 @@ std::unique_ptr<ViewTreeEntry> FolderEntry(const char* name, int number, bool ex
     entry->nLevel = 1;
     entry->bExpanded = expanded ? 1 : 0;
     entry->nNumber = number;
-    SetRowText(entry->szName, name);
+    qv::data::CopyField(entry->szName, name);
     return entry;
 }
 
@@ -50,7 +50,7 @@ std::unique_ptr<ViewTreeEntry> ViewEntry(char scope, const std::string& fileName
     entry->cScope = scope;
     entry->nLevel = 2;
     entry->nNumber = CBPROFIL::ViewNumberFromFileName(fileName);
-    SetRowText(entry->szFileName, fileName);
+    qv::data::CopyField(entry->szFileName, fileName);
     return entry;
 }
 
@@ -208,7 +208,7 @@ void CBPROFIL::ResolveMailPasswords(const std::string& techId)
             const auto kept
                 = store ? store->Read(MailPasswordKey(techId, password.kind)) : std::nullopt;
             std::memset(field, 0, sizeof field);
-            SetRowText(field, kept.value_or(std::string()));
+            qv::data::CopyField(field, kept.value_or(std::string()));
         } else if (store) {
             // A block from before the passwords left the table: move it out now, but only
             // once it is safely kept.
@@ -241,7 +241,7 @@ TechProfile CBPROFIL::StoredImage(const std::string& techId)
         // is not stored at all.
         std::memset(field, 0, sizeof field);
         if (kept && !text.empty())
-            SetRowText(field, kPasswordMarker);
+            qv::data::CopyField(field, kPasswordMarker);
     }
     return image;
 }

@@ -49,6 +49,9 @@ struct CTechnicianSummary
     std::string strEMailAddr;
     CUdfValues udf; // only the seven texts are filled
     std::string strDepartment;
+    // The Search dialog's own: the open-ticket load and what the row stands for.
+    int nRed = 0, nYellow = 0, nGreen = 0;
+    int bTechnician = 0, bDepartment = 0, bUnassigned = 0;
     long nRecNo = 0;
     int bNew = 0;
     int bChanged = 0;

@@ -29,7 +29,7 @@ template <size_t N> void SetShortText(char (&member)[N], std::string_view text)
     text = text.substr(0, N - 1);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    SetRowText(member, text);
+    qv::data::CopyField(member, text);
 }
 
 } // namespace
@@ -102,19 +102,19 @@ void CBTick::ChooseListOrder(const TicketLoadRequest& request, ListTemplate& tem
         switch (templ.nKeyField) {
         case USER_NAME:
             tag = "TUSER";
-            SetRowText(templ.row.szUserName, templ.strKey);
+            qv::data::CopyField(templ.row.szUserName, templ.strKey);
             break;
         case LOCATION:
             tag = "TLOC";
-            SetRowText(templ.row.szLocation, templ.strKey);
+            qv::data::CopyField(templ.row.szLocation, templ.strKey);
             break;
         case EQUIPNR:
             tag = "TEQNR";
-            SetRowText(templ.row.szEquipNr, templ.strKey);
+            qv::data::CopyField(templ.row.szEquipNr, templ.strKey);
             break;
         case CMPNTID:
             tag = "TCMPID";
-            SetRowText(templ.row.szCmpntID, templ.strKey);
+            qv::data::CopyField(templ.row.szCmpntID, templ.strKey);
             break;
         default: break;
         }
@@ -123,7 +123,7 @@ void CBTick::ChooseListOrder(const TicketLoadRequest& request, ListTemplate& tem
         tag = "TOpen";
     } else if (request.pView && request.pView->bStatusClosed) {
         tag = "TSTAT";
-        SetRowText(templ.row.szStatus, "C");
+        qv::data::CopyField(templ.row.szStatus, "C");
     }
     SelectTag(tag);
 }
@@ -207,7 +207,7 @@ int CBTick::LoadRow(const TicketLoadRequest& request, TicketListItem& item)
 
 void CBTick::FillRow(DATA4* t, TicketRowData& row, uint32_t groups)
 {
-    auto set = [t](auto& member, Field f) { SetRowText(member, FieldView(t, f)); };
+    auto set = [t](auto& member, Field f) { qv::data::CopyField(member, FieldView(t, f)); };
     row.nRecNo = static_cast<int32_t>(d4recNoLow(t));
     row.bDeleted = d4deleted(t) ? 1 : 0;
     set(row.szTicketNr, TICKETNR);
@@ -256,12 +256,12 @@ void CBTick::FillRow(DATA4* t, TicketRowData& row, uint32_t groups)
     }
     if (groups & kGroupUdf) {
         for (int i = 0; i < 7; ++i)
-            SetRowText(row.szUDFS[i], FieldView(t, UDFS1 + i));
+            qv::data::CopyField(row.szUDFS[i], FieldView(t, UDFS1 + i));
         for (int i = 0; i < 3; ++i)
-            SetRowText(row.szUDFD[i], FieldView(t, UDFS1 + 7 + i));
+            qv::data::CopyField(row.szUDFD[i], FieldView(t, UDFS1 + 7 + i));
         for (int i = 0; i < 2; ++i) {
-            SetRowText(row.szUDFL[i], FieldView(t, UDFS1 + 10 + i));
-            SetRowText(row.szUDFC[i], FieldView(t, UDFS1 + 12 + i));
+            qv::data::CopyField(row.szUDFL[i], FieldView(t, UDFS1 + 10 + i));
+            qv::data::CopyField(row.szUDFC[i], FieldView(t, UDFS1 + 12 + i));
         }
     }
     if (groups & kGroupEquipment) {

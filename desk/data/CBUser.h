@@ -5,6 +5,7 @@
 #include "CCBase.h"
 #include "CDeskHelpers.h"
 #include "CUdfValues.h"
+#include "FixedText.h"
 
 #include <array>
 #include <string>
@@ -151,13 +152,3 @@ protected:
 };
 
 CBUser& g_CBUser();
-
-namespace qv::data {
-// Copies text into a fixed array, cut to its size less one.
-template<size_t N> void CopyField(char (&target)[N], const std::string& text)
-{
-    const size_t len = text.size() < N ? text.size() : N - 1;
-    text.copy(target, len);
-    target[len] = '\0';
-}
-} // namespace qv::data

@@ -71,4 +71,28 @@ public:
     // The level a stored code carries: 9 for an empty code, -1 when the code carries none (it
     // was altered, or never given a level).
     static int DecodeSecurityLevel(std::string_view code);
+
+    // The text of a status letter: kind 0 ticket, 1 user, 2 location statuses; empty for any
+    // other kind, an empty letter or a letter the list lacks.
+    static std::string GetStatusText(int kind, std::string_view letter);
+    // The text of a priority letter; empty when the letter is empty or not listed.
+    static std::string GetPriorityText(std::string_view letter);
+
+    // The technician's work timer, kept in the profile block so that it outlives the program:
+    // off, running for a ticket, or paused with the seconds of its closed intervals. Times are
+    // the local clock in whole seconds. Without a loaded profile the timer is off.
+    static int IsWorkTimerActive();
+    static int IsWorkTimerPaused();
+    static long GetWorkTimerStart(); // 0 while paused or off
+    static long GetWorkTimerElapsed();
+    static std::string GetWorkTimerTicket();
+    // Starts (or resumes, when paused) the timer for the first six characters of the ticket
+    // number; a timer that was not paused starts again from 0. 1.
+    static int StartWorkTimer(std::string_view ticket);
+    // Closes the running interval; 0 when no timer is active.
+    static int PauseWorkTimer();
+    static void StopWorkTimer();
+
+    // 1 when the memo file of the record exists (kinds as MakeMemoFileName).
+    static int MemoExists(int kind, std::string_view key);
 };

@@ -6,6 +6,8 @@
 // handle of a list kept by the views library (0 = no list) and is written to files as zero.
 #pragma once
 
+#include "FixedText.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -228,10 +230,4 @@ static_assert(offsetof(CViewDef, filter) + offsetof(ViewFilterBlock, aListSlots)
 inline const uint8_t* CriteriaFlags(const CViewDef& view)
 {
     return reinterpret_cast<const uint8_t*>(&view.filter.use);
-}
-
-// The text of a fixed array of the record, never read beyond the array.
-template<size_t N> std::string_view FixedText(const char (&text)[N])
-{
-    return {text, strnlen(text, N)};
 }

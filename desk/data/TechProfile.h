@@ -16,7 +16,8 @@ struct ViewTreeEntry
     char cScope; // 'P' personal (standard views too), 'G' global; 0 for a folder
     uint8_t nLevel; // 1 folder, 2 view
     uint8_t bExpanded;
-    uint8_t abReserved4[2];
+    uint8_t bReserved4;
+    uint8_t bCurrent; // 1 on the view shown in the main view
     uint8_t nState; // set by the view code on views 904 and 905
     uint8_t abReserved7[7];
     char szName[31];
@@ -48,11 +49,15 @@ struct SearchSettings
     int32_t bContaining;
     int32_t bIncludeBlanks;
     int32_t bIgnoreCase;
-    uint8_t abColumns[232]; // the result list's column layout, the Search dialog's own
+    int32_t anColumnOrder[29]; // column number by display position; -1 past the last
+    int32_t anColumnWidth[29]; // pixels, by column number
     int32_t bPhonetic;
     uint8_t abReserved[4];
 };
 static_assert(sizeof(SearchSettings) == 256);
+static_assert(offsetof(SearchSettings, anColumnOrder) == 16);
+static_assert(offsetof(SearchSettings, anColumnWidth) == 132);
+static_assert(offsetof(SearchSettings, bPhonetic) == 248);
 
 // An external program offered on a record kind's menu.
 struct ExternalProgram

@@ -37,11 +37,10 @@ enum TicketFieldGroup : uint32_t {
 // characters; the field catalogue reads members by offset.
 struct TicketRowData
 {
-    char szTicketNr[7], szTakenBy[5], szDateIn[11], szTimeIn[5], szAssignTo[5],
-        szResolvedBy[5], szDateOut[11], szTimeOut[5], szPriority[2], szStatus[2],
-        szReviewDate[11], szUserName[31], szUserNumber[7], szLocation[31], szCompName[51],
-        szProduct[51], szCategory[51], szSymptom[51], szResCode[51], szProblemShort[241],
-        szResolutionShort[241];
+    char szTicketNr[7], szTakenBy[5], szDateIn[11], szTimeIn[5], szAssignTo[5], szResolvedBy[5],
+        szDateOut[11], szTimeOut[5], szPriority[2], szStatus[2], szReviewDate[11], szUserName[31],
+        szUserNumber[7], szLocation[31], szCompName[51], szProduct[51], szCategory[51],
+        szSymptom[51], szResCode[51], szProblemShort[241], szResolutionShort[241];
     int32_t nTimeSpent;
     char szUDFS[7][21], szUDFD[3][9], szUDFL[2][21], szUDFC[2][2];
     char szEquipNr[31], szEquipType[31], szCmpntType[31], szCmpntID[11], szCmpntDesc[31],
@@ -50,14 +49,6 @@ struct TicketRowData
     int32_t bDeleted;
     int32_t nRecNo;
 };
-
-// Copies a text into a row member, cut to its capacity.
-template <size_t N> void SetRowText(char (&member)[N], std::string_view text)
-{
-    const size_t n = std::min(text.size(), N - 1);
-    std::memcpy(member, text.data(), n);
-    member[n] = '\0';
-}
 
 // One listed ticket; the data source gives the members after the row their meaning.
 struct TicketListItem

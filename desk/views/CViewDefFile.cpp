@@ -258,7 +258,7 @@ int CViewDefFile::LoadView(CViewDef* view, const char* fileName, int standardNum
         ShowPathMessage("Could not open %s", ViewFilePath(fileName));
     } else {
         BuildStandardView(view, standardNumber);
-        SetRowText(view->szFileName, fileName);
+        qv::data::CopyField(view->szFileName, fileName);
         loaded = WriteViewFile(view) && ReadViewFile(view, fileName);
     }
     if (loaded)
@@ -269,7 +269,7 @@ int CViewDefFile::LoadView(CViewDef* view, const char* fileName, int standardNum
 int CViewDefFile::LoadViewByName(CViewDef* view, const std::string& fileName, int standardNumber)
 {
     char name[256];
-    SetRowText(name, fileName);
+    qv::data::CopyField(name, fileName);
     return LoadView(view, name, standardNumber);
 }
 
@@ -311,7 +311,7 @@ int CViewDefFile::ReadViewFile(CViewDef* view, const char* fileName)
     std::memset(view, 0, sizeof *view);
     std::memcpy(view, bytes.data(), std::min(bytes.size(), sizeof *view));
     if (!view->szFileName[0])
-        SetRowText(view->szFileName, fileName);
+        qv::data::CopyField(view->szFileName, fileName);
     view->cSaveState = 0;
     std::memset(view->filter.aListSlots, 0, sizeof view->filter.aListSlots);
     view->filter.use.abLists[kListEquipTypes] = 0;
@@ -366,8 +366,8 @@ int CViewDefFile::ConvertOldViewFile(const std::string& path, const char* fileNa
     v.cFormat = kViewFormat;
     v.bGlobal = prefix == "~~~" ? 1 : 0;
     v.nStandardNumber = number >= 900 && number <= 999 ? number : -1;
-    SetRowText(v.szOwner, prefix);
-    SetRowText(v.szFileName, fileName);
+    qv::data::CopyField(v.szOwner, prefix);
+    qv::data::CopyField(v.szFileName, fileName);
     std::memcpy(v.szName, at(3), sizeof v.szName);
     v.szName[sizeof v.szName - 1] = '\0';
     std::memcpy(v.szDescription, at(34), sizeof v.szDescription);
@@ -475,14 +475,14 @@ void CViewDefFile::BuildStandardView(CViewDef* view, int number)
     view->bGridLines = 0;
     view->cSortColumn = 0;
     view->bFitColumns = 1;
-    SetRowText(view->szName, kind->name);
-    SetRowText(view->szDescription, kind->name);
+    qv::data::CopyField(view->szName, kind->name);
+    qv::data::CopyField(view->szDescription, kind->name);
     SetStandardFonts(view);
     SetStandardColours(view, number);
     if (!m_szTechPrefix[0])
-        SetRowText(m_szTechPrefix, g_szCurTechID);
+        qv::data::CopyField(m_szTechPrefix, g_szCurTechID);
     std::snprintf(view->szFileName, sizeof view->szFileName, "%s%03d.VEW", m_szTechPrefix, number);
-    SetRowText(view->szOwner, m_szTechPrefix);
+    qv::data::CopyField(view->szOwner, m_szTechPrefix);
 }
 
 int CViewDefFile::RebuildStandardViews()
@@ -583,7 +583,7 @@ void CViewDefFile::InitFont(ViewFontBlock* block, const char*, int slot) const
     block->lfWeight = 400;
     // The platform's multiply-divide rounds half away from zero.
     block->lfHeight = -((8 * m_nPixelsPerInch + 36) / 72);
-    SetRowText(block->lfFaceName, "Tahoma");
+    qv::data::CopyField(block->lfFaceName, "Tahoma");
 }
 
 void InstallViewFileServices()
@@ -594,7 +594,7 @@ void InstallViewFileServices()
                          },
                          [](const char* prefix) {
                              CViewDefFile store;
-                             SetRowText(store.m_szTechPrefix, prefix);
+                             qv::data::CopyField(store.m_szTechPrefix, prefix);
                              return store.RebuildStandardViews();
                          }});
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "CViewDef.h"
+#include "TechProfile.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,4 +91,8 @@ public:
     static void CloneViewDef(const CViewDef* from, CViewDef* to);
     // Copies the twelve stored lists; each target flag becomes 1 when the source has that list.
     static void CopyLists(const CViewDef* from, CViewDef* to);
+
+    // The view's entry of the view tree, marked as the current view: 1, or 0 for a null
+    // argument.
+    static int FillTreeEntry(const CViewDef* view, ViewTreeEntry* entry);
 };

@@ -15,6 +15,12 @@ namespace {
     {"UDFS5", 'C', 20, 0}, {"UDFS6", 'C', 20, 0}, {"UDFS7", 'C', 20, 0}, {"UDFD1", 'D', 8, 0},    \
     {"UDFD2", 'D', 8, 0}, {"UDFD3", 'D', 8, 0}, {"UDFL1", 'C', 20, 0}, {"UDFL2", 'C', 20, 0},     \
     {"UDFC1", 'C', 1, 0}, {"UDFC2", 'C', 1, 0}
+// The six products a user or location has, each with its serial number.
+#define PRODUCT_BLOCK                                                                            \
+    {"PRODUCT_1", 'C', 20, 0}, {"SERNR_1", 'C', 20, 0}, {"PRODUCT_2", 'C', 20, 0},             \
+    {"SERNR_2", 'C', 20, 0}, {"PRODUCT_3", 'C', 20, 0}, {"SERNR_3", 'C', 20, 0},               \
+    {"PRODUCT_4", 'C', 20, 0}, {"SERNR_4", 'C', 20, 0}, {"PRODUCT_5", 'C', 20, 0},             \
+    {"SERNR_5", 'C', 20, 0}, {"PRODUCT_6", 'C', 20, 0}, {"SERNR_6", 'C', 20, 0}
 // A record's three attachment references.
 #define ATTACH_BLOCK {"ATTACHA", 'C', 200, 0}, {"ATTACHB", 'C', 200, 0}, {"ATTACHC", 'C', 200, 0}
 // clang-format on
@@ -120,18 +126,7 @@ const FIELD4INFO kCBLOCFields[] = {
     {"RMNRUSED", 'C', 1, 0},
     {"PRIORITY", 'C', 1, 0},
     {"STATUS", 'C', 1, 0},
-    {"PRODUCT_1", 'C', 20, 0},
-    {"SERNR_1", 'C', 20, 0},
-    {"PRODUCT_2", 'C', 20, 0},
-    {"SERNR_2", 'C', 20, 0},
-    {"PRODUCT_3", 'C', 20, 0},
-    {"SERNR_3", 'C', 20, 0},
-    {"PRODUCT_4", 'C', 20, 0},
-    {"SERNR_4", 'C', 20, 0},
-    {"PRODUCT_5", 'C', 20, 0},
-    {"SERNR_5", 'C', 20, 0},
-    {"PRODUCT_6", 'C', 20, 0},
-    {"SERNR_6", 'C', 20, 0},
+    PRODUCT_BLOCK,
     {"COMMENT", 'C', 50, 0},
     UDF_BLOCK,
     {"MAP", 'C', 200, 0},
@@ -194,18 +189,7 @@ const FIELD4INFO kCBUSERFields[] = {
     {"PHONE_EXT", 'C', 5, 0},
     {"STATUS", 'C', 1, 0},
     {"PRIORITY", 'C', 1, 0},
-    {"PRODUCT_1", 'C', 20, 0},
-    {"SERNR_1", 'C', 20, 0},
-    {"PRODUCT_2", 'C', 20, 0},
-    {"SERNR_2", 'C', 20, 0},
-    {"PRODUCT_3", 'C', 20, 0},
-    {"SERNR_3", 'C', 20, 0},
-    {"PRODUCT_4", 'C', 20, 0},
-    {"SERNR_4", 'C', 20, 0},
-    {"PRODUCT_5", 'C', 20, 0},
-    {"SERNR_5", 'C', 20, 0},
-    {"PRODUCT_6", 'C', 20, 0},
-    {"SERNR_6", 'C', 20, 0},
+    PRODUCT_BLOCK,
     {"COMMENT", 'C', 50, 0},
     {"USER-ID", 'C', 10, 0},
     {"E-MAILADDR", 'C', 40, 0},

@@ -32,7 +32,7 @@ bool LooksLikeUrl(const QString& text)
         || text.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
 }
 
-int StartProgram(const QString& program, const QString& parameters, const QString& workingFolder)
+int StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
 {
     QFileInfo info(program);
     if (!info.isExecutable() || info.isDir())
@@ -44,7 +44,7 @@ int StartProgram(const QString& program, const QString& parameters, const QStrin
             return SE_ERR_PNF;
         folder = FromPath(*found);
     }
-    if (!CurrentShell().StartProgram(program, SplitParameters(parameters), folder))
+    if (!CurrentShell().StartProgram(program, arguments, folder))
         return SE_ERR_BADFORMAT;
     return LAUNCH_OK;
 }
@@ -77,6 +77,12 @@ QStringList SplitParameters(const QString& parameters)
 
 int ShellOpen(const QString& file, const QString& parameters, const QString& workingFolder)
 {
+    return ShellOpenArguments(file, SplitParameters(parameters), workingFolder);
+}
+
+int ShellOpenArguments(const QString& file, const QStringList& arguments,
+                       const QString& workingFolder)
+{
     if (file.isEmpty())
         return SE_ERR_FNF;
     if (LooksLikeUrl(file)) {
@@ -99,7 +105,7 @@ int ShellOpen(const QString& file, const QString& parameters, const QString& wor
                 found = QStandardPaths::findExecutable(QString::fromStdString(name));
             if (found.isEmpty())
                 return SE_ERR_FNF;
-            return StartProgram(found, parameters, workingFolder);
+            return StartProgram(found, arguments, workingFolder);
         }
         if (!FindExisting(path.parent_path()))
             return SE_ERR_PNF;
@@ -108,7 +114,7 @@ int ShellOpen(const QString& file, const QString& parameters, const QString& wor
             found = FindExisting(path);
         if (!found)
             return SE_ERR_FNF;
-        return StartProgram(FromPath(*found), parameters, workingFolder);
+        return StartProgram(FromPath(*found), arguments, workingFolder);
     }
 
     auto found = FindExisting(path);
@@ -118,7 +124,7 @@ int ShellOpen(const QString& file, const QString& parameters, const QString& wor
     std::error_code ec;
     if (path.extension().empty() && fs::is_regular_file(*found, ec)
         && QFileInfo(FromPath(*found)).isExecutable())
-        return StartProgram(FromPath(*found), parameters, workingFolder);
+        return StartProgram(FromPath(*found), arguments, workingFolder);
     return CurrentShell().OpenUrl(QUrl::fromLocalFile(FromPath(fs::absolute(*found))))
         ? LAUNCH_OK
         : SE_ERR_NOASSOC;

@@ -29,6 +29,9 @@ enum LaunchCode : int {
 // arguments by the Windows command-line rules; `workingFolder` may be empty.
 int ShellOpen(const QString& file, const QString& parameters = {},
               const QString& workingFolder = {});
+// The same with the program's arguments given one by one; documents and URLs take none.
+int ShellOpenArguments(const QString& file, const QStringList& arguments,
+                       const QString& workingFolder = {});
 
 // The parameter text split as a Windows program would: blanks separate, double quotes group
 // (an empty pair gives an empty argument), backslashes are ordinary characters.

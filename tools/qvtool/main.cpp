@@ -49,6 +49,8 @@ const Command kCommands[] = {
      "delete users and locations nothing refers to, then rebuild", PurgeCommand},
     {"balances", "DIR", "put the billing transactions aside as MMYYTRAN and open each location",
      BalancesCommand},
+    {"phonetic", "WORD...", "print each word's phonetic keys: word, primary, alternate",
+     PhoneticKeys},
 };
 
 int Help(const Args&)

@@ -179,4 +179,36 @@ TEST(ViewFilterTest, ClonesOwnTheirListsAndFlagsFollowTheSourceLists)
     EXPECT_EQ(CViewFilter::ListHasText("Printer", &c.aListSlots[kListCategories]), 0);
 }
 
+TEST(ViewFilterTest, ATreeEntryMadeFromAViewIsTheCurrentViewOfItsFolder)
+{
+    struct Case
+    {
+        int32_t bGlobal;
+        char scope;
+        int32_t folder;
+    };
+    for (const Case& c : {Case {1, 'G', 3}, Case {0, 'P', 2}}) {
+        ViewDefPtr view = CViewFilter::NewViewDef();
+        view->bGlobal = c.bGlobal;
+        std::strcpy(view->szName, "Open printers");
+        std::strcpy(view->szDescription, "Every open printer call");
+        std::strcpy(view->szFileName, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"); // longer than the entry's
+        ViewTreeEntry entry;
+        std::memset(&entry, 0x5A, sizeof entry);
+        ASSERT_EQ(CViewFilter::FillTreeEntry(view.get(), &entry), 1);
+        EXPECT_EQ(entry.cKind, 'V');
+        EXPECT_EQ(entry.cScope, c.scope);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&entry);
+        EXPECT_EQ(bytes[2] | bytes[3] | bytes[4] | bytes[6], 0);
+        EXPECT_EQ(bytes[5], 1);
+        EXPECT_EQ(FixedText(entry.szName), "Open printers");
+        EXPECT_EQ(FixedText(entry.szDescription), "Every open printer call");
+        EXPECT_EQ(entry.nNumber, c.folder);
+        EXPECT_EQ(FixedText(entry.szFileName), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0");
+    }
+    ViewTreeEntry entry {};
+    EXPECT_EQ(CViewFilter::FillTreeEntry(nullptr, &entry), 0);
+    EXPECT_EQ(CViewFilter::FillTreeEntry(CViewFilter::NewViewDef().get(), nullptr), 0);
+}
+
 } // namespace

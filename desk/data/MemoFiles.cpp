@@ -1,0 +1,71 @@
+#include "MemoFiles.h"
+
+#include "CDeskHelpers.h"
+#include "DeskPaths.h"
+#include "Paths.h"
+
+namespace {
+
+constexpr size_t kMemoBaseLength = 8;
+
+const char* MemoExtension(int kind)
+{
+    switch (kind) {
+    case kMemoTicket:
+        return ".TCK";
+    case kMemoUser:
+        return ".USR";
+    case kMemoLocation:
+        return ".LOC";
+    case kMemoTechnician:
+        return ".TEC";
+    default:
+        return nullptr;
+    }
+}
+
+bool IsAsciiAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+std::string MakeMemoFileName(int kind, std::string_view key)
+{
+    const char* extension = MemoExtension(kind);
+    if (key.empty() || !extension)
+        return {};
+    std::string name;
+    for (char c : key)
+        if (IsAsciiAlnum(c) && name.size() < kMemoBaseLength)
+            name += c;
+    return name + extension;
+}
+
+std::string MemoFolder()
+{
+    std::string folder = "MEMOS";
+    PrefixDataFolder(folder);
+    return folder;
+}
+
+std::string MemoFilePath(int kind, std::string_view key)
+{
+    const std::string name = MakeMemoFileName(kind, key);
+    if (!IsPlainFileName(name))
+        return {};
+    return MemoFolder() + "\\" + name;
+}
+
+bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos
+        && name.find("..") == std::string_view::npos;
+}
+
+int CDeskHelpers::MemoExists(int kind, std::string_view key)
+{
+    const std::string path = MemoFilePath(kind, key);
+    return !path.empty() && qv::os::FileExists(path) ? 1 : 0;
+}

@@ -1,0 +1,21 @@
+// Memo files: free text kept per ticket, user, location and technician in the folder MEMOS of
+// the data directory, named after the record's key.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum MemoKind { kMemoTicket = 1, kMemoUser = 2, kMemoLocation = 3, kMemoTechnician = 4 };
+
+// The key's letters and digits, cut to eight characters, with the kind's extension (".TCK",
+// ".USR", ".LOC", ".TEC"); empty for an empty key or an unknown kind.
+std::string MakeMemoFileName(int kind, std::string_view key);
+
+// <data directory>\MEMOS, the folder of the memo files (stored form).
+std::string MemoFolder();
+// The memo file of a record in its stored form; empty when there is no name for it.
+std::string MemoFilePath(int kind, std::string_view key);
+
+// True for a bare file name: not empty, no "\" or "/" and no "..", so that joining it to a
+// folder cannot lead outside the folder.
+bool IsPlainFileName(std::string_view name);
