@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -223,12 +224,14 @@ int CDateShift::ShiftAll()
     int table = 0;
     long record = 1;
     unsigned long long check = 0;
-    const std::string journal = JournalPath();
-    m_nJournal = ::open(journal.c_str(), O_RDWR);
-    if (m_nJournal >= 0) {
-        char line[kJournalBytes + 1] = {};
-        if (::pread(m_nJournal, line, kJournalBytes, 0) <= 0
-            || std::sscanf(line, "QVDS %ld %d %ld %llu", &days, &table, &record, &check) != 4)
+    if (!OpenJournal())
+        return 0;
+    char line[kJournalBytes + 1] = {};
+    const ssize_t read = ::pread(m_nJournal, line, kJournalBytes, 0);
+    if (read < 0)
+        return 0;
+    if (read > 0) {
+        if (std::sscanf(line, "QVDS %ld %d %ld %llu", &days, &table, &record, &check) != 4)
             return 0;
     } else {
         // The newest ticket, by number, gives the days to today.
@@ -253,8 +256,7 @@ int CDateShift::ShiftAll()
         days = (sys_days {today} - sys_days {in}).count();
         if (days == 0)
             return 1;
-        m_nJournal = ::open(journal.c_str(), O_RDWR | O_CREAT, 0644);
-        if (m_nJournal < 0 || !WriteJournal(days, 0, 1, 0) || ::fsync(m_nJournal) != 0)
+        if (!WriteJournal(days, 0, 1, 0) || ::fsync(m_nJournal) != 0)
             return 0;
     }
     for (; table < kTableCount; ++table, record = 1, check = 0) {
@@ -264,8 +266,21 @@ int CDateShift::ShiftAll()
     return WriteJournal(days, kTableCount, 0, 0) ? 1 : 0;
 }
 
+bool CDateShift::OpenJournal()
+{
+    if (m_nJournal >= 0)
+        return true;
+    m_nJournal = ::open(JournalPath().c_str(), O_RDWR | O_CREAT, 0644);
+    // Held until this object goes: a second program starting now waits here.
+    return m_nJournal >= 0 && ::flock(m_nJournal, LOCK_EX) == 0;
+}
+
 int CDateShift::Run()
 {
+    if (!OpenJournal())
+        return 0;
+    // A program that waited for another one finds the flag set by it.
+    g_SettingsFile().Read();
     if (g_SystemSettings.bDatesShifted == 0 && !ShiftAll())
         return 0;
     g_SystemSettings.bDatesShifted = 1;

@@ -6,7 +6,8 @@
 // It happens exactly once per data directory. A journal in the data directory (DATESHFT.JRN)
 // holds the number of days and the record about to be written, with a check value of what that
 // record will hold; a run that died half-way resumes there with the same days, never moving a
-// record twice. The journal goes only when the settings block has stored the done flag.
+// record twice. The journal goes only when the settings block has stored the done flag, and
+// its lock keeps a second program that starts meanwhile waiting until the work is done.
 #pragma once
 
 #include "CCBase.h"
@@ -35,6 +36,8 @@ public:
 
 private:
     int ShiftTable(int table, long days, long fromRecord, unsigned long long pendingCheck);
+    // Opens (creating it empty) and locks the journal; one program shifts at a time.
+    bool OpenJournal();
     bool WriteJournal(long days, int table, long record, unsigned long long check);
 
     int m_nJournal = -1;

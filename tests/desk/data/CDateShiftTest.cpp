@@ -174,4 +174,16 @@ TEST_F(DateShiftTest, ARunThatDiesHalfWayIsFinishedWithoutMovingAnyRecordTwice)
     EXPECT_EQ(StoredFlag(), 1);
 }
 
+TEST_F(DateShiftTest, TwoProgramsStartingTogetherShiftOnce)
+{
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> children;
+    for (int i = 0; i < 2; ++i)
+        children.push_back(std::make_unique<qvtest::ChildProcess>(
+            qvtest::ChildCommand("shift_dates", {dir.str()})));
+    for (auto& child : children)
+        EXPECT_EQ(child->Wait().exitCode, 0);
+    ExpectShiftedOnce();
+    EXPECT_EQ(StoredFlag(), 1);
+}
+
 } // namespace
