@@ -13,20 +13,6 @@
 using qv::data::kBoxError;
 using qv::data::kBoxInformation;
 
-void ShowOutcome(const ExchangeOutcome& outcome)
-{
-    if (!outcome.strMessage.empty())
-        DataMessageBox(outcome.strMessage, outcome.nBoxType);
-}
-
-ExchangeOutcome CheckNobodyOnline()
-{
-    // An unreadable counter table counts as someone on line.
-    if (g_CBSync().AnyoneOnline() != 0)
-        return {0, "Technicians are on-line. Please have everyone log out!", kBoxError};
-    return {1, {}, 0};
-}
-
 void ResetColumnSlots()
 {
     for (ImportField& row : ImportFieldTable())

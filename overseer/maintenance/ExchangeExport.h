@@ -1,29 +1,16 @@
-// Export of one set's records to an exchange text file, and what export and import share: the
-// outcome a run hands back to its caller and the refusal while technicians are on line.
+// Export of one set's records to an exchange text file, and what export and import share.
 #pragma once
+
+#include "MaintenanceRun.h"
 
 #include <functional>
 #include <string>
 
-// What a run reports: its result (1 done, 0 not), the message the caller shows with its box
-// type, and how many records it wrote or read.
-struct ExchangeOutcome
-{
-    int nResult = 0;
-    std::string strMessage;
-    unsigned nBoxType = 0;
-    long nRecords = 0;
-};
+// Exchange runs report as every maintenance run does.
+using ExchangeOutcome = MaintenanceOutcome;
 
 // Called after each record with the count so far.
 using ExchangeProgress = std::function<void(long records)>;
-
-// Shows the outcome's message through the data layer's message box; nothing when it has none.
-void ShowOutcome(const ExchangeOutcome& outcome);
-
-// Exchange runs change or copy whole tables, so they refuse while anyone works: result 1 when
-// no technician is on line, else 0 with the refusal.
-ExchangeOutcome CheckNobodyOnline();
 
 // Every row's column slot to -1: no field chosen.
 void ResetColumnSlots();

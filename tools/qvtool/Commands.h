@@ -18,6 +18,11 @@ int RebuildTreeCommand(const Args& args);
 int ExtractLogCommand(const Args& args);
 int ExchangeExport(const Args& args);
 int ExchangeImport(const Args& args);
+int BackupCommand(const Args& args);
+int RebuildCommand(const Args& args);
+int ArchiveCommand(const Args& args);
+int PurgeCommand(const Args& args);
+int BalancesCommand(const Args& args);
 int PhoneticKeys(const Args& args);
 
 // Points the data directory and the table folder at `dir`; false, after a message, when the
@@ -26,6 +31,8 @@ bool SetDataFolders(const std::string& dir);
 // Points the data layer and the counter table at DIR with the console's messages; false, after a
 // message, when it is not a folder.
 bool UseDataDirectory(const std::string& dir);
+// Reads the settings block of the data directory; false, after a message, when it cannot.
+bool ReadSettings();
 // The data layer's messages go to the console: information to standard output, the rest to
 // standard error.
 void UseConsoleMessages();

@@ -39,14 +39,6 @@ bool TakeOption(Args& args, const std::string& name, std::string& value)
     return true;
 }
 
-bool ReadSettings()
-{
-    if (g_SettingsFile().Read())
-        return true;
-    std::fprintf(stderr, "qvtool: cannot read %s\n", CSettingsFile::FilePath().c_str());
-    return false;
-}
-
 const char* ColumnHeading(const ImportColumnInfo& column)
 {
     if (column.nField)
@@ -79,6 +71,14 @@ void PrintValidation(const ImportGridData& grid)
 }
 
 } // namespace
+
+bool ReadSettings()
+{
+    if (g_SettingsFile().Read())
+        return true;
+    std::fprintf(stderr, "qvtool: cannot read %s\n", CSettingsFile::FilePath().c_str());
+    return false;
+}
 
 // qvtool export DIR SET FIELD... FILE [--fixed] [--no-names]: the chosen fields of every live
 // record of the set, in the field table's order.

@@ -1,0 +1,99 @@
+#include "ArchiveTickets.h"
+
+#include "CBTick.h"
+#include "DataMessages.h"
+#include "RecordCopy.h"
+
+#include <vector>
+
+using qv::data::kBoxError;
+using qv::data::kBoxInformation;
+
+int ArchiveDecision(int mode, std::string_view status, std::string_view dateIn,
+                    std::string_view flags, std::string_view targetDate)
+{
+    if (flags.size() > 6 && flags[6] == 'Y')
+        return 0;
+    const bool closed = status == "C";
+    switch (mode) {
+    case kArchiveAllClosed:
+        return closed ? 1 : 0;
+    case kArchiveToFirstOpen:
+        return closed ? 1 : -1;
+    case kArchiveToDate:
+        if (!closed)
+            return 0;
+        if (dateIn < targetDate)
+            return 1;
+        return dateIn == targetDate ? -1 : 0;
+    default:
+        return 0;
+    }
+}
+
+MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
+                              const MaintenanceProgress& progress)
+{
+    if (MaintenanceOutcome nobody = CheckNobodyOnline(); !nobody.nResult)
+        return nobody;
+    Report(progress, kStepControl, "Setup");
+    CloseAllTables();
+    SupervisorLock lock;
+    if (!lock.Held())
+        return {0, "Unable to lock the files. Archive NOT DONE!!!!", kBoxError};
+
+    Report(progress, kStepControl, "Copying tickets");
+    CBTick& tickets = g_CBTick();
+    CBArch& archive = g_CBArch();
+    if (!tickets.EnsureOpen() || !archive.EnsureOpen())
+        return {0, "Unable to open the ticket and archive tables", kBoxError};
+    DATA4* tick = tickets.Table();
+    DATA4* arch = archive.Table();
+    tickets.SelectTag("TNr");
+
+    // The choice is made first, so that deleting the moved tickets never disturbs the walk.
+    std::vector<long> chosen;
+    bool any = false;
+    for (int rc = d4top(tick); rc == r4success; rc = d4skip(tick, 1)) {
+        if (d4deleted(tick))
+            continue;
+        any = true;
+        const int decision
+            = ArchiveDecision(mode, TrimmedField(tick, "STATUS"), TrimmedField(tick, "DATE_IN"),
+                              TrimmedField(tick, "FLAGS"), targetDate);
+        if (decision < 0)
+            break;
+        if (decision == 1)
+            chosen.push_back(d4recNoLow(tick));
+    }
+    if (!any)
+        Report(progress, kStepControl, "Record not found");
+
+    RecordCopy copy(tick, arch);
+    for (long recNo : chosen) {
+        if (d4go(tick, recNo) != r4success || copy.AppendCurrent() != 0)
+            return {0, "Unable to archive ticket " + std::string(TrimmedField(tick, "TICKETNR")),
+                    kBoxError};
+        Report(progress, kFileControl, std::string(TrimmedField(tick, "TICKETNR")) + " A");
+        d4delete(tick);
+        if (d4flush(tick) != 0)
+            return {0, "Unable to archive ticket " + std::string(TrimmedField(tick, "TICKETNR")),
+                    kBoxError};
+    }
+    d4unlock(arch);
+
+    Report(progress, kStepControl, "Resynchronize");
+    const bool packed = d4pack(tick) == 0 && d4memoCompress(tick) == 0;
+    tickets.Close();
+    archive.Close();
+    if (!packed)
+        return {0, "Unable to pack the ticket table", kBoxError};
+
+    if (g_CBSync().CountOnline() != 0)
+        return {1, "Technicians are on-line. Resync NOT DONE!!!!", kBoxError,
+                static_cast<long>(chosen.size())};
+    const bool resynced = g_CBSync().Resync(progress, 1, kStepControl, kFileControl) == 1;
+    const char* result = resynced ? "Archive successful" : "Archive Failed Resync";
+    Report(progress, kStepControl, result);
+    return {1, result, resynced ? kBoxInformation : kBoxError, static_cast<long>(chosen.size())};
+}

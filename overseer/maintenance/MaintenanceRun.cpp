@@ -1,0 +1,82 @@
+#include "MaintenanceRun.h"
+
+#include "CBCMPNT.h"
+#include "CBEQUP.h"
+#include "CBEqHist.h"
+#include "CBKB.h"
+#include "CBTRANS.h"
+#include "CBTick.h"
+#include "DataMessages.h"
+#include "EngineContext.h"
+#include "PeopleTables.h"
+#include "SystemSettings.h"
+
+void ShowOutcome(const MaintenanceOutcome& outcome)
+{
+    if (!outcome.strMessage.empty())
+        DataMessageBox(outcome.strMessage, outcome.nBoxType);
+}
+
+MaintenanceOutcome CheckNobodyOnline(const char* refusal)
+{
+    if (g_CBSync().AnyoneOnline() != 0)
+        return {0, refusal, qv::data::kBoxError};
+    return {1, {}, 0};
+}
+
+SupervisorLock::SupervisorLock()
+{
+    CBSync& sync = g_CBSync();
+    if (sync.FilesLocked() == 1) {
+        m_bHeld = true;
+        return;
+    }
+    sync.SetLock(1, g_szCurTechID);
+    m_bHeld = m_bTaken = sync.FilesLocked() == 1;
+}
+
+SupervisorLock::~SupervisorLock()
+{
+    if (m_bTaken)
+        g_CBSync().SetLock(0, g_szCurTechID);
+}
+
+void CloseAllTables()
+{
+    qv::overseer::FreeTechList();
+    qv::overseer::FreeLocationList();
+    for (CCBase* table : std::initializer_list<CCBase*> {
+             &qv::overseer::g_CBTech(), &qv::overseer::g_CBLoc(), &g_CBTick(),
+             &qv::overseer::g_CBUser(), &g_CBEQUP(), &g_CBCMPNT(), &g_CBArch(),
+             &qv::overseer::g_CBVend(), &g_CBEqHist(), &g_CBTRANS(), &g_CBKB()})
+        table->CloseTable();
+    FreeTreeItems();
+    g_CBSync().Close();
+    code4close(&g_Code4());
+}
+
+std::string_view TrimmedField(DATA4* table, const char* name)
+{
+    FIELD4* field = d4field(table, name);
+    if (!field)
+        return {};
+    std::string_view text = f4type(field) == 'M'
+        ? f4memoView(field)
+        : std::string_view(f4ptr(field), static_cast<size_t>(f4len(field)));
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool ForEachLiveRecord(CCBase& table, const std::function<void(DATA4*)>& visit)
+{
+    if (!table.EnsureOpen())
+        return false;
+    DATA4* d4 = table.Table();
+    d4refresh(d4);
+    table.SelectTag(nullptr);
+    for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1))
+        if (!d4deleted(d4))
+            visit(d4);
+    return true;
+}

@@ -1,0 +1,189 @@
+#include "RebuildTables.h"
+
+#include "BackupSlots.h"
+#include "DataMessages.h"
+#include "FileMoves.h"
+#include "RecordCopy.h"
+
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using qv::data::kBoxError;
+using qv::data::kBoxInformation;
+
+namespace {
+
+constexpr const char* kRebuildRefused = "Technicians are on-line. Rebuild NOT DONE!!!!";
+
+MaintenanceOutcome Failed(const MaintenanceProgress& progress, const std::string& reason,
+                          const std::string& detail)
+{
+    Report(progress, kStepControl, "Rebuild NOT DONE");
+    Report(progress, kFileControl, detail);
+    return {0, "Rebuild NOT DONE!!!!\n\n" + reason, kBoxError};
+}
+
+void RemoveFiles(const MaintainedTable& table, const fs::path& folder, const std::string& base)
+{
+    std::error_code ec;
+    for (const std::string& name : TableFileNames(table, base))
+        fs::remove(FileInFolder(folder, name), ec);
+}
+
+// Copies the live records of `from` into `to` through a context of its own, so that an engine
+// error is a result here rather than the end of the program.
+int CopyLiveRecords(const fs::path& from, const fs::path& to, std::string& error)
+{
+    CODE4 c4;
+    c4.messageHandler = [&error](int, const std::string& text) { error = text; };
+    DATA4* source = d4open(&c4, from.c_str());
+    DATA4* target = source ? d4open(&c4, to.c_str()) : nullptr;
+    if (!target)
+        return 0;
+    d4tagSelect(source, nullptr);
+    RecordCopy copy(source, target);
+    for (int rc = d4top(source); rc == r4success; rc = d4skip(source, 1)) {
+        if (d4deleted(source))
+            continue;
+        if (copy.AppendCurrent() != 0)
+            return 0;
+    }
+    d4unlock(target);
+    return error4code(&c4) >= 0 && code4close(&c4) == 0 ? 1 : 0;
+}
+
+// True when both tables have the same fields in the same order.
+bool SameLayout(DATA4* a, DATA4* b)
+{
+    if (d4numFields(a) != d4numFields(b) || d4recWidthLow(a) != d4recWidthLow(b))
+        return false;
+    for (int j = 1; j <= d4numFields(a); ++j) {
+        FIELD4* x = d4fieldJ(a, j);
+        FIELD4* y = d4fieldJ(b, j);
+        if (std::string_view(f4name(x)) != f4name(y) || f4type(x) != f4type(y)
+            || f4len(x) != f4len(y) || f4decimals(x) != f4decimals(y))
+            return false;
+    }
+    return true;
+}
+
+// When the old table has the new one's layout, its files become the new table's and the engine
+// packs them: the live records stay in their order, every tag of the new index is built from
+// them, and the memo file keeps only the live records' texts. 1 done, 0 failed, -1 when the
+// layouts differ and the records must be copied one by one.
+int PackCopy(const MaintainedTable& table, const fs::path& from, const fs::path& to,
+             std::string& error)
+{
+    {
+        CODE4 c4;
+        c4.messageHandler = [&error](int, const std::string& text) { error = text; };
+        DATA4* source = d4open(&c4, from.c_str());
+        DATA4* target = source ? d4open(&c4, to.c_str()) : nullptr;
+        if (!target)
+            return 0;
+        if (!SameLayout(source, target))
+            return -1;
+    }
+    const std::vector<std::string> oldNames = TableFileNames(table, from.filename().string());
+    const std::vector<std::string> newNames = TableFileNames(table, to.filename().string());
+    std::error_code ec;
+    // The index stays the new one; the table and memo files come from the old table.
+    for (size_t i = 0; i + 1 < oldNames.size() && !ec; ++i)
+        fs::copy_file(FileInFolder(from.parent_path(), oldNames[i]),
+                      FileInFolder(to.parent_path(), newNames[i]),
+                      fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "Unable to copy " + from.string() + ": " + ec.message();
+        return 0;
+    }
+    CODE4 c4;
+    c4.messageHandler = [&error](int, const std::string& text) { error = text; };
+    DATA4* target = d4open(&c4, to.c_str());
+    if (!target || d4pack(target) != 0 || d4memoCompress(target) != 0)
+        return 0;
+    return code4close(&c4) == 0 ? 1 : 0;
+}
+
+} // namespace
+
+int RebuildTable(const MaintainedTable& table, const fs::path& oldTable, const fs::path& newTable,
+                 std::string& error)
+{
+    // An interrupted earlier run may have left new files of this name behind.
+    RemoveFiles(table, newTable.parent_path(), newTable.filename().string());
+    if (!table.create(newTable.c_str())) {
+        error = "Unable to create " + newTable.string();
+        return 0;
+    }
+    if (const int packed = PackCopy(table, oldTable, newTable, error); packed >= 0)
+        return packed;
+    return CopyLiveRecords(oldTable, newTable, error);
+}
+
+MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
+{
+    const fs::path dataDir = DataDirectory();
+    Report(progress, kStepControl, "Making Backup");
+    const fs::path slot = ChooseBackupSlot(dataDir);
+    if (MaintenanceOutcome backup = MakeBackup(progress, dataDir, slot); !backup.nResult)
+        return backup;
+
+    std::vector<const MaintainedTable*> rebuilt;
+    for (const MaintainedTable& table : MaintainedTables())
+        if (TableInUse(table))
+            rebuilt.push_back(&table);
+    const auto removeNewFiles = [&] {
+        for (const MaintainedTable* table : rebuilt)
+            RemoveFiles(*table, slot, table->szNewName);
+    };
+
+    Report(progress, kStepControl, "Rebuilding");
+    for (const MaintainedTable* table : rebuilt) {
+        Report(progress, kFileControl, table->szText);
+        std::string error;
+        if (!RebuildTable(*table, slot / table->szName, slot / table->szNewName, error)) {
+            removeNewFiles();
+            return Failed(progress, error, table->szText);
+        }
+    }
+
+    Report(progress, kFileControl, "");
+    Report(progress, kStepControl, "Resynchronize");
+    if (g_CBSync().Resync(progress, 1, kStepControl, kFileControl) == 1) {
+        Report(progress, kStepControl, "Resynchronization Successful");
+        Report(progress, kFileControl, "");
+    }
+
+    // Every table's new files replace the old ones in one step that is undone as a whole when
+    // any file cannot be moved, so no table is left with old and new files mixed.
+    Report(progress, kStepControl, "Cleaning Temporary Work Space");
+    std::vector<FileMove> moves;
+    for (const MaintainedTable* table : rebuilt) {
+        const std::vector<std::string> newNames = TableFileNames(*table, table->szNewName);
+        const std::vector<std::string> oldNames = TableFileNames(*table, table->szName);
+        for (size_t i = 0; i < newNames.size(); ++i)
+            moves.emplace_back(FileInFolder(slot, newNames[i]), FileInFolder(dataDir, oldNames[i]));
+    }
+    CloseAllTables();
+    std::string failed;
+    if (!MoveFilesTogether(moves, true, failed)) {
+        removeNewFiles();
+        return Failed(progress, "Unable to replace " + failed + "; the tables are as they were.",
+                      fs::path(failed).filename().string());
+    }
+    Report(progress, kStepControl, "Rebuild Successful");
+    Report(progress, kFileControl, "");
+    return {1, "Rebuild Successful", kBoxInformation};
+}
+
+MaintenanceOutcome RunRebuild(const MaintenanceProgress& progress)
+{
+    if (MaintenanceOutcome nobody = CheckNobodyOnline(kRebuildRefused); !nobody.nResult)
+        return nobody;
+    CloseAllTables();
+    SupervisorLock lock;
+    if (!lock.Held())
+        return {0, "Unable to lock the files. Rebuild NOT DONE!!!!", kBoxError};
+    return RebuildAllTables(progress);
+}
