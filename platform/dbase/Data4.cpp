@@ -859,14 +859,23 @@ int PackRecords(DATA4* d4)
         const long n = std::min(batch, count - first + 1);
         if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
             return error4(c4, e4read, d4->dbfPath);
+        // The batch's live records close up in place and go back in one write; the place they
+        // go to never lies beyond what has been read.
+        const long keptBefore = kept;
         for (long i = 0; i < n; ++i) {
             const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
             if (rec[0] == '*')
                 continue;
+            char* to = buf.data() + static_cast<size_t>(kept - keptBefore) * d4->recLen;
+            if (to != rec)
+                std::memmove(to, rec, static_cast<size_t>(d4->recLen));
             ++kept;
-            if (kept != first + i && !d4->dbf.Write(d4->RecordOffset(kept), rec, d4->recLen))
-                return error4(c4, e4write, d4->dbfPath);
         }
+        const bool moved = keptBefore + 1 != first || kept - keptBefore != n;
+        if (moved && kept > keptBefore
+            && !d4->dbf.Write(d4->RecordOffset(keptBefore + 1), buf.data(),
+                              static_cast<size_t>(kept - keptBefore) * d4->recLen))
+            return error4(c4, e4write, d4->dbfPath);
     }
     const char eofMark = static_cast<char>(kEndOfFile);
     if (!d4->dbf.Write(d4->RecordOffset(kept + 1), &eofMark, 1) || !d4->dbf.Truncate(d4->RecordOffset(kept + 1) + 1))
@@ -966,33 +975,50 @@ int CompressMemos(DATA4* d4)
         long block;
     };
     std::vector<Reference> references;
-    std::vector<char> rec(d4->recLen);
+    const long batch = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
+    std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
+    // New entries collect here and reach the work file a megabyte at a time.
+    std::vector<unsigned char> pending;
+    int64_t pendingAt = block;
+    auto flushPending = [&] {
+        const bool ok = pending.empty() || temp.Write(pendingAt, pending.data(), pending.size());
+        pendingAt += static_cast<int64_t>(pending.size());
+        pending.clear();
+        return ok;
+    };
     std::string value;
     long next = 1;
-    for (long n = 1; n <= count; ++n) {
-        if (!d4->dbf.Read(d4->RecordOffset(n), rec.data(), d4->recLen))
+    for (long first = 1; first <= count; first += batch) {
+        const long n = std::min(batch, count - first + 1);
+        if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
             return error4(c4, e4read, d4->dbfPath);
-        for (const FIELD4& f : d4->fields) {
-            const long old = f.IsMemo() ? MemoBlockOf(rec.data() + f.offset, f.len) : 0;
-            if (old <= 0)
-                continue;
-            if (memo.Read(old, value) != 0)
-                return error4(c4, e4memoCorrupt, memoPath + "\nrecord " + std::to_string(n));
-            long newBlock = 0;
-            if (!value.empty()) {
-                std::vector<unsigned char> entry(static_cast<size_t>(memo.BlocksFor(value.size())) * block, 0);
-                const unsigned char signature[4] = {0xFF, 0xFF, 0x08, 0x00};
-                std::memcpy(entry.data(), signature, 4);
-                Put32(entry.data() + 4, static_cast<uint32_t>(value.size() + 8));
-                std::memcpy(entry.data() + 8, value.data(), value.size());
-                if (!temp.Write(static_cast<int64_t>(next) * block, entry.data(), entry.size()))
-                    return error4(c4, e4write, tempPath);
-                newBlock = next;
-                next += memo.BlocksFor(value.size());
+        for (long i = 0; i < n; ++i) {
+            const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
+            for (const FIELD4& f : d4->fields) {
+                const long old = f.IsMemo() ? MemoBlockOf(rec + f.offset, f.len) : 0;
+                if (old <= 0)
+                    continue;
+                if (memo.Read(old, value) != 0)
+                    return error4(c4, e4memoCorrupt, memoPath + "\nrecord " + std::to_string(first + i));
+                long newBlock = 0;
+                if (!value.empty()) {
+                    const size_t at = pending.size();
+                    pending.resize(at + static_cast<size_t>(memo.BlocksFor(value.size())) * block, 0);
+                    const unsigned char signature[4] = {0xFF, 0xFF, 0x08, 0x00};
+                    std::memcpy(&pending[at], signature, 4);
+                    Put32(&pending[at + 4], static_cast<uint32_t>(value.size() + 8));
+                    std::memcpy(&pending[at + 8], value.data(), value.size());
+                    newBlock = next;
+                    next += memo.BlocksFor(value.size());
+                    if (pending.size() >= (1u << 20) && !flushPending())
+                        return error4(c4, e4write, tempPath);
+                }
+                references.push_back({first + i, &f, newBlock});
             }
-            references.push_back({n, &f, newBlock});
         }
     }
+    if (!flushPending())
+        return error4(c4, e4write, tempPath);
     std::vector<unsigned char> header(static_cast<size_t>(block), 0);
     memo.File().Read(0, header.data(), std::min<size_t>(header.size(), 512));
     Put32(header.data(), static_cast<uint32_t>(next));
@@ -1009,13 +1035,25 @@ int CompressMemos(DATA4* d4)
     }
     if (!memo.File().Truncate(newSize))
         return error4(c4, e4len, memoPath);
-    for (const Reference& r : references) {
-        char digits[16];
-        if (r.block > 0)
-            std::snprintf(digits, sizeof digits, "%*ld", r.field->len, r.block);
-        else
-            std::memset(digits, ' ', sizeof digits);
-        if (!d4->dbf.Write(d4->RecordOffset(r.record) + r.field->offset, digits, r.field->len))
+    // The new references go in a batch of records at a time, once the memo file holds the
+    // entries they name.
+    auto ref = references.begin();
+    for (long first = 1; first <= count && ref != references.end(); first += batch) {
+        const long n = std::min(batch, count - first + 1);
+        if (ref->record >= first + n)
+            continue;
+        if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
+            return error4(c4, e4read, d4->dbfPath);
+        for (; ref != references.end() && ref->record < first + n; ++ref) {
+            char digits[16];
+            if (ref->block > 0)
+                std::snprintf(digits, sizeof digits, "%*ld", ref->field->len, ref->block);
+            else
+                std::memset(digits, ' ', sizeof digits);
+            std::memcpy(buf.data() + static_cast<size_t>(ref->record - first) * d4->recLen + ref->field->offset,
+                        digits, static_cast<size_t>(ref->field->len));
+        }
+        if (!d4->dbf.Write(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
             return error4(c4, e4write, d4->dbfPath);
     }
     return 0;
