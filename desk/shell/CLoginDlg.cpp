@@ -276,16 +276,15 @@ bool CLoginDlg::RunLogin(int setting, const std::string& techId, const std::stri
 bool CLoginDlg::OpenDataDirectory(const std::string& path, const std::string&, const std::string&,
                                   const std::string&)
 {
-    // Fresh engine contexts, so that nothing of an earlier attempt's directory stays open.
-    if (m_bEngineSetUp) {
-        g_CBTech().CloseTable();
-        g_CBSync().Close();
-    }
+    // Fresh engine contexts, so that nothing of an earlier attempt's directory stays open. The
+    // table objects let go of their handles first, also those opened before the dialog, since
+    // undoing a context closes every table of it.
+    g_CBTech().CloseTable();
+    g_CBSync().Close();
     ResetEngine(g_Code4Sync());
     ResetEngine(g_Code4());
     code4initLow(&g_Code4Sync());
     code4initLow(&g_Code4());
-    m_bEngineSetUp = true;
 
     g_CBSync().SetFolder(path);
     CopyText(g_szDataDir, path);

@@ -67,7 +67,6 @@ private:
     std::string m_strTechID;
     std::string m_strPassword;
     int m_nAttempts = 0;
-    bool m_bEngineSetUp = false;
     int m_nListFileServer = 1;
     int m_nListClientServer = 1;
 };
