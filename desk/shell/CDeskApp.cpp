@@ -107,7 +107,6 @@ bool CDeskApp::InitInstance(int argc, char** argv)
     QCoreApplication::setOrganizationName(QString::fromLatin1(qv::data::kOrganization));
     QCoreApplication::setApplicationName(QString::fromLatin1(qv::data::kApplication));
     code4initLow(&g_Code4());
-    ShowDataMessages();
     if (!EnsureSingleInstance())
         return false;
 
@@ -210,6 +209,7 @@ int CDeskApp::Run(int argc, char** argv)
         return RegisterDataDirectory(argv[2]) ? 0 : 1;
     }
     QApplication app(argc, argv);
+    ShowDataMessages();
     CDeskApp theApp;
     if (theApp.InitInstance(argc, argv))
         QApplication::exec();
