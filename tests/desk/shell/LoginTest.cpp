@@ -223,3 +223,24 @@ TEST_F(LoginTest, ALevelTheCodeDoesNotCarryRefusesThePasswordAndIsKept)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoginTest, TheDemoDirectoryLetsItsSupervisorInWithAnEmptyPassword)
+{
+    qvtest::TempDir demo;
+    const std::string dir = (demo / "demo").string();
+    const auto made = qvtest::RunProcess(
+        {(qvtest::BuildDir() / "tools/qvtool/qvtool").string(), "demo-data", dir});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    AddSetting(1, "Demo", dir, "", kSettingDefault);
+    auto dialog = Open();
+    Type(*dialog, "ADM", "");
+    dialog->OnOK();
+    EXPECT_EQ(dialog->ModalResult(), IDOK);
+    EXPECT_EQ(g_nCurSecurityLevel, 0);
+    EXPECT_TRUE(HasRight(0));
+    EXPECT_EQ(OnlineList(), "ADM");
+}
+
+} // namespace
