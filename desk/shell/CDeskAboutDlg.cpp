@@ -46,13 +46,13 @@ void AddContactGroup(CDialog& dialog, int y)
     const MakerContact& m = Maker();
     AddGroup(dialog, QStringLiteral("Contact Information"), 7, y, 216, 50);
     dialog.AddStatic(QStringLiteral("Phone"), 55, y + 10, 70, 8);
-    dialog.AddStatic(QStringLiteral("Email"), 130, y + 10, 88, 8);
+    dialog.AddStatic(QStringLiteral("Email"), 122, y + 10, 98, 8);
     dialog.AddStatic(QStringLiteral("Support:"), 13, y + 20, 40, 8);
-    dialog.AddStatic(m.supportPhone, 55, y + 20, 72, 8, 1031);
-    dialog.AddControl<CFieldLabel>(IDC_LINK_SUPPORT, 130, y + 20, 88, 8)->setText(m.supportMail);
+    dialog.AddStatic(m.supportPhone, 55, y + 20, 65, 8, 1031);
+    dialog.AddControl<CFieldLabel>(IDC_LINK_SUPPORT, 122, y + 20, 98, 8)->setText(m.supportMail);
     dialog.AddStatic(QStringLiteral("Marketing:"), 13, y + 29, 40, 8);
-    dialog.AddStatic(m.marketingPhone, 55, y + 29, 72, 8, 1084);
-    dialog.AddControl<CFieldLabel>(IDC_LINK_MARKETING, 130, y + 29, 88, 8)
+    dialog.AddStatic(m.marketingPhone, 55, y + 29, 65, 8, 1084);
+    dialog.AddControl<CFieldLabel>(IDC_LINK_MARKETING, 122, y + 29, 98, 8)
         ->setText(m.marketingMail);
     dialog.AddStatic(QStringLiteral("Website:"), 13, y + 38, 40, 8);
     dialog.AddControl<CFieldLabel>(IDC_LINK_WEBSITE, 55, y + 38, 163, 8)->setText(m.website);
