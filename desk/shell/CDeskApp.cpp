@@ -10,6 +10,7 @@
 #include "CMainFrame.h"
 #include "CPathSettings.h"
 #include "CSettingsFile.h"
+#include "CSplashDlg.h"
 #include "CViewDefFile.h"
 #include "Cp1252.h"
 #include "DataMessages.h"
@@ -129,9 +130,18 @@ bool CDeskApp::InitInstance(int argc, char** argv)
     SetMailPasswordStore(m_pMailPasswords.get());
     InstallViewFileServices();
 
+    CSplashDlg splash;
+    splash.InitDialog();
+    splash.show();
+    splash.SetStatus(QStringLiteral("Loading..."));
+    // The place of the spell-checking dictionaries and the user and location caches in the
+    // start-up order.
+    splash.SetStatus(QStringLiteral("Loading View..."));
     m_bMapi = argc > 1 && std::strncmp(argv[1], "usemapi", 7) == 0;
     m_pMainFrame = std::make_unique<CMainFrame>();
+    splash.SetStatus(QStringLiteral("Displaying Screen..."));
     m_pMainFrame->show();
+    splash.close();
     qv::os::AnswerInstanceQueries(*m_pBus, AreYouMeMessage(),
                                   [frame = m_pMainFrame.get()] { qv::ui::BringToFront(frame); });
 

@@ -81,6 +81,8 @@ TEST_F(DeskAppTest, AScriptedLoginMarksTheTechnicianOnlineAndShutdownClearsIt)
     ASSERT_NE(app.MainFrame(), nullptr);
     EXPECT_EQ(app.MainFrame()->objectName(), "MainFrame");
     EXPECT_TRUE(app.MainFrame()->isVisible());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "SplashDlg" && w->isVisible()) << "the splash is gone";
     EXPECT_STREQ(g_szVersion, "8.01.2573.0008");
     EXPECT_EQ(OnlineList(), "JD");
     EXPECT_FALSE(app.UsesMapi());
