@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
+#include "ShellRecorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,6 +242,40 @@ TEST_F(LoginTest, TheDemoDirectoryLetsItsSupervisorInWithAnEmptyPassword)
     EXPECT_EQ(g_nCurSecurityLevel, 0);
     EXPECT_TRUE(HasRight(0));
     EXPECT_EQ(OnlineList(), "ADM");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginTest, ModifyWritesAChangedListStartsThePathSettingsProgramAndWaitsForItsMessage)
+{
+    qvtest::ShellRecorder shell;
+    qvtest::TempDir programs;
+    qvtest::WriteFile(programs / "qvpathsettings", "#!/bin/sh\n");
+    std::filesystem::permissions(programs / "qvpathsettings", std::filesystem::perms::owner_all);
+    DataEnvironment::SetFolder(g_szProgramDir, programs.str());
+    AddSetting(1, "Main", dataDir, "JD", kSettingDefault);
+    auto dialog = Open();
+    dialog->Item<QCheckBox>(IDC_LOGIN_REMEMBER)->click();
+    dialog->OnModify();
+    g_szProgramDir[0] = '\0';
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0].program,
+              QString::fromStdString((programs / "qvpathsettings").string()));
+    EXPECT_TRUE(shell.started[0].arguments.isEmpty());
+    CPathSettings stored;
+    stored.Load();
+    EXPECT_TRUE(stored.GetAt(0)->bRemember) << "the program gets the changed list";
+    for (int id : {IDC_LOGIN_TECHID, IDC_LOGIN_SETTING, IDOK, IDC_LOGIN_MODIFY})
+        EXPECT_FALSE(dialog->GetDlgItem(id)->isEnabled()) << id;
+    EXPECT_TRUE(dialog->GetDlgItem(IDCANCEL)->isEnabled());
+
+    AddSetting(2, "Branch", dataDir, "AL", kSettingDefault);
+    dialog->OnReloadPathSettings(0, 0);
+    EXPECT_EQ(dialog->Item<QComboBox>(IDC_LOGIN_SETTING)->currentText(), "Branch (2)");
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_LOGIN_TECHID), "AL");
+    EXPECT_TRUE(dialog->GetDlgItem(IDOK)->isEnabled());
 }
 
 } // namespace
