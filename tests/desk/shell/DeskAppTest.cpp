@@ -125,6 +125,25 @@ TEST_F(DeskAppTest, OnlyUseMapiInLowerCaseSelectsMapi)
     }
 }
 
+TEST_F(DeskAppTest, TheDateShiftRunsOnceAndMarksTheSettingsBlock)
+{
+    PrivateSession session;
+    AddSetting(1, "Main", dataDir, "", kSettingDefault);
+    int shifts = 0;
+    CDeskApp::DateShift() = [&] { ++shifts; };
+    for (int run = 0; run < 2; ++run) {
+        CDeskApp app;
+        AnswerLogin("JD", "secret");
+        ASSERT_TRUE(app.InitInstance());
+        app.ExitInstance();
+    }
+    CDeskApp::DateShift() = nullptr;
+    EXPECT_EQ(shifts, 1);
+    const std::string block = qvtest::ReadFile(CSettingsFile::FilePath());
+    ASSERT_GT(block.size(), 497u);
+    EXPECT_EQ(block[497], 1);
+}
+
 // Every file under a folder with its size and modification time.
 std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Snapshot(const fs::path& dir)
 {
