@@ -8,3 +8,5 @@ CODE4& g_Code4();
 // The engine context of the counter table CBSYNC, apart from the record tables, so that closing
 // and initialising one never disturbs the other.
 CODE4& g_Code4Sync();
+// Closes a context (and every table opened through it) and makes it ready for the next open.
+void ResetEngine(CODE4& c4);

@@ -8,6 +8,7 @@ using Args = std::vector<std::string>;
 
 int DumpTable(const Args& args);
 int CreateData(const Args& args);
+int DemoData(const Args& args);
 int Structure(const Args& args);
 int SyncResync(const Args& args);
 int SyncNextNumber(const Args& args);

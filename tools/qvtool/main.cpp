@@ -25,6 +25,8 @@ const Command kCommands[] = {
     {"dump", "TABLE", "print a table's structure and records", DumpTable},
     {"create-data", "DIR", "create a data directory: every table, empty, and the settings block",
      CreateData},
+    {"demo-data", "DIR", "create a data directory with demo technicians, users and tickets",
+     DemoData},
     {"structure", "DIR", "write the structure report DIR/DBSumm.txt", Structure},
     {"resync", "DIR", "rebuild CBSYNC.DBF (counters, counts, users.fle) from the data files",
      SyncResync},
