@@ -125,8 +125,13 @@ bool CDeskApp::InitInstance(int argc, char** argv)
     splash.SetStatus(QStringLiteral("Loading View..."));
     m_bMapi = argc > 1 && std::strncmp(argv[1], "usemapi", 7) == 0;
     m_pMainFrame = std::make_unique<CMainFrame>();
+    if (!m_pMainFrame->OnCreate()) {
+        m_pMainFrame.reset();
+        return false;
+    }
+    m_pMainFrame->ActivateFrame();
     splash.SetStatus(QStringLiteral("Displaying Screen..."));
-    m_pMainFrame->show();
+    m_pMainFrame->ShowAtStartup();
     splash.close();
     qv::os::AnswerInstanceQueries(*m_pBus, AreYouMeMessage(),
                                   [frame = m_pMainFrame.get()] { qv::ui::BringToFront(frame); });

@@ -1,11 +1,300 @@
 #include "CMainFrame.h"
 
+#include "CBPROFIL.h"
+#include "CBSync.h"
+#include "CDeskAboutDlg.h"
+#include "CDeskApp.h"
 #include "MessageBox.h"
+#include "RegistryFile.h"
+#include "SystemSettings.h"
+#include "TechProfile.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+CMainFrame* g_pMainFrame = nullptr;
+
+namespace {
+
+constexpr uint32_t kShowNormal = 1;
+constexpr uint32_t kShowMaximized = 3;
+constexpr uint32_t kRestoreToMaximized = 2;
+
+// The store of the bar and pane layout: the application's key of the registry.
+std::unique_ptr<QSettings> LayoutStore()
+{
+    return std::make_unique<QSettings>(qv::data::RegistryFormat(), QSettings::UserScope,
+                                       qv::data::kOrganization, qv::data::kApplication);
+}
+
+bool LoadProfile()
+{
+    CBPROFIL profile;
+    profile.BuildPaths();
+    if (!profile.LoadCurrent())
+        return false;
+    g_bProfileLoaded = 1;
+    return true;
+}
+
+// The "Frequent Tasks" panel: groups of links to commands.
+QWidget* BuildTaskPanel(CommandBars& bars, QWidget* parent)
+{
+    struct Group
+    {
+        const char* caption;
+        std::vector<std::pair<int, const char*>> items;
+    };
+    const Group groups[] = {
+        {"New", {{32811, "Ticket Add"}, {32824, "Add User"}, {32826, "Add Location"}}},
+        {"Edit", {{32812, "Ticket Edit"}, {32825, "Edit User"}, {32827, "Edit Location"}}},
+        {"Search",
+         {{32807, "User Call"},
+          {32808, "Location Call"},
+          {32809, "Equipment Call"},
+          {32810, "Component Call"}}},
+        {"Reports",
+         {{10020, "Print Current View"}, {32778, "Reports"}, {10040, "Graph Current View"}}},
+    };
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("TaskPanel"));
+    auto* layout = new QVBoxLayout(panel);
+    for (const Group& group : groups) {
+        auto* box = new QGroupBox(QString::fromLatin1(group.caption), panel);
+        auto* links = new QVBoxLayout(box);
+        for (const auto& [id, text] : group.items) {
+            auto* link = new QToolButton(box);
+            QAction* action = bars.Action(id);
+            link->setDefaultAction(action);
+            link->setText(QString::fromLatin1(text));
+            link->setAutoRaise(true);
+            links->addWidget(link);
+        }
+        layout->addWidget(box);
+    }
+    layout->addStretch();
+    return panel;
+}
+
+} // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(AppCaption());
+    g_pMainFrame = this;
+    if (!g_bProfileLoaded)
+        LoadProfile();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    if (g_pMainFrame == this)
+        g_pMainFrame = nullptr;
+}
+
+bool CMainFrame::OnCreate()
+{
+    if (!g_bProfileLoaded && !LoadProfile())
+        return false;
+    CreateStatusBar();
+    CreateCommandBars();
+    CreatePanes();
+    LoadLayout();
+    return true;
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    const char* const sizing[] = {"Open: 99999", "WWWW Low 9999, High 9999",
+                                  "WWWW Low 9999, High 9999", "Unassigned Low 9999, High 9999"};
+    for (int i = 0; i < 4; ++i) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("Pane%1").arg(61204 + i));
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromLatin1(sizing[i]))
+                              + 8);
+        bar->addPermanentWidget(pane);
+        m_apCountPanes[i] = pane;
+    }
+}
+
+void CMainFrame::CreateCommandBars()
+{
+    m_pBars = std::make_unique<CommandBars>(this);
+    const auto& menu = g_pTechProfile->bOldStyleMenu == 1 ? MainMenu105() : MainMenu106();
+    m_pBars->SetMenu(menu);
+    m_pBars->AddToolBar(QStringLiteral("Standard Toolbar"), StandardToolbar());
+    m_pBars->AddToolBar(QStringLiteral("External Programs"), ExternalProgramsToolbar());
+
+    const auto handle = [this](int id, std::function<void()> handler) {
+        m_handled.insert(id);
+        m_pBars->OnCommand(id, std::move(handler));
+    };
+    handle(57665, [this] { close(); });
+    handle(10175, [this] {
+        CDeskAboutDlg dialog(this);
+        dialog.DoModal();
+    });
+    handle(59392, [this] {
+        for (QToolBar* bar : findChildren<QToolBar*>())
+            bar->setVisible(!bar->isVisible());
+    });
+    handle(59393, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    handle(10076, [this] { ShowPanels(true); });
+    handle(10077, [this] { ShowPanels(false); });
+    m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    DisableUnhandled(menu);
+    for (const auto* bar : {&StandardToolbar(), &ExternalProgramsToolbar()})
+        for (const ToolEntry& button : *bar) {
+            DisableUnhandled({MenuEntry(button.id, button.text)});
+            DisableUnhandled(button.split);
+        }
+    m_pBars->UpdateCommands();
+}
+
+void CMainFrame::DisableUnhandled(const std::vector<MenuEntry>& entries)
+{
+    for (const MenuEntry& entry : entries) {
+        DisableUnhandled(entry.items);
+        if (entry.id != 0 && !m_handled.count(entry.id))
+            m_pBars->OnUpdate(entry.id, [](CCmdUI& ui) { ui.Enable(false); });
+    }
+}
+
+void CMainFrame::CreatePanes()
+{
+    const auto pane
+        = [this](int id, const QString& caption, QWidget* content, Qt::DockWidgetArea area) {
+              auto* dock = new QDockWidget(caption, this);
+              dock->setObjectName(QStringLiteral("Pane%1").arg(id));
+              content->setParent(dock);
+              dock->setWidget(content);
+              dock->resize(200, 120);
+              addDockWidget(area, dock);
+              return dock;
+          };
+    // The views pane and the view form are filled by the views; the frame gives them room.
+    QDockWidget* viewList
+        = pane(kViewListPane, QStringLiteral("View List"), new QWidget, Qt::RightDockWidgetArea);
+    QDockWidget* viewActions = pane(kViewActionsPane, QStringLiteral("View Actions"), new QWidget,
+                                    Qt::RightDockWidgetArea);
+    splitDockWidget(viewList, viewActions, Qt::Vertical);
+    pane(kTaskPane, QStringLiteral("Frequent Tasks"), BuildTaskPanel(*m_pBars, nullptr),
+         Qt::LeftDockWidgetArea);
+    viewList->hide();
+    viewActions->hide();
+    // The view list cannot be closed, only hidden by the panel commands.
+    viewList->setFeatures(viewList->features() & ~QDockWidget::DockWidgetClosable);
+}
+
+QDockWidget* CMainFrame::Pane(int id) const
+{
+    return findChild<QDockWidget*>(QStringLiteral("Pane%1").arg(id));
+}
+
+void CMainFrame::ShowPanels(bool show)
+{
+    for (int id : {kViewListPane, kViewActionsPane, kTaskPane})
+        Pane(id)->setVisible(show);
+}
+
+void CMainFrame::LoadLayout()
+{
+    if (g_pTechProfile->bPlacementSaved == 1) {
+        const auto store = LayoutStore();
+        m_pBars->LoadLayout(*store, QStringLiteral("CommandBars"));
+        // A saved layout that does not load leaves the default one.
+        m_pBars->LoadLayout(*store, QStringLiteral("NormalLayout"));
+    }
+    g_pTechProfile->bPlacementSaved = 1;
+}
+
+void CMainFrame::SaveLayout()
+{
+    const auto store = LayoutStore();
+    m_pBars->SaveLayout(*store, QStringLiteral("NormalLayout"));
+    m_pBars->SaveLayout(*store, QStringLiteral("CommandBars"));
+    store->sync();
+    g_pTechProfile->bPlacementSaved = 1;
+}
+
+void CMainFrame::SavePlacement()
+{
+    ProfileWindowPlacement& p = g_pTechProfile->placement;
+    const QRect normal
+        = isMaximized() || normalGeometry().isEmpty() ? normalGeometry() : geometry();
+    p = {};
+    p.length = sizeof p;
+    p.showCmd = isMaximized() ? kShowMaximized : kShowNormal;
+    p.flags = isMaximized() ? kRestoreToMaximized : 0;
+    p.rcNormalPosition[0] = normal.left();
+    p.rcNormalPosition[1] = normal.top();
+    p.rcNormalPosition[2] = normal.left() + normal.width();
+    p.rcNormalPosition[3] = normal.top() + normal.height();
+}
+
+void CMainFrame::ActivateFrame()
+{
+    if (m_bActivated) {
+        show();
+        return;
+    }
+    m_bActivated = 1;
+    showMaximized();
+    UpdateStatusPanes();
+}
+
+void CMainFrame::ShowAtStartup()
+{
+    setWindowTitle(QStringLiteral("Quorvane"));
+    const ProfileWindowPlacement& p = g_pTechProfile->placement;
+    if (p.length == 0) {
+        showMaximized();
+        return;
+    }
+    const QRect normal(QPoint(p.rcNormalPosition[0], p.rcNormalPosition[1]),
+                       QPoint(p.rcNormalPosition[2] - 1, p.rcNormalPosition[3] - 1));
+    if (normal.isValid())
+        setGeometry(normal);
+    if (p.showCmd == kShowMaximized)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void CMainFrame::UpdateStatusPanes()
+{
+    CBSync& sync = g_CBSync();
+    const auto sums = [](const QString& who, int high, int low) {
+        return QStringLiteral("%1 Low %2, High %3").arg(who).arg(low).arg(high);
+    };
+    int high = 0, low = 0;
+    m_apCountPanes[0]->setText(QStringLiteral("Open %1").arg(sync.GetOpenCount(0)));
+    sync.GetTechPrioSums(g_szCurTechID, high, low);
+    m_apCountPanes[1]->setText(sums(QString::fromLatin1(g_szCurTechID), high, low));
+    sync.GetDeptPrioSums(g_szCurDept, high, low);
+    m_apCountPanes[2]->setText(sums(QString::fromLatin1(g_szCurDept), high, low));
+    sync.GetUnassignedPrioSums(high, low);
+    m_apCountPanes[3]->setText(sums(QStringLiteral("Unassigned"), high, low));
+    for (QLabel* pane : m_apCountPanes)
+        pane->repaint();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (g_pTechProfile) {
+        SavePlacement();
+        SaveLayout();
+    }
+    QMainWindow::closeEvent(event);
+}

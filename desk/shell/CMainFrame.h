@@ -1,12 +1,68 @@
-// The desk program's main window.
+// The desk program's main window: command bars, docking panes, the status bar with the count
+// panes, the window placement and bar layout kept between runs, and the poll of the shared
+// counter table.
 #pragma once
 
+#include "CommandBars.h"
+
 #include <QMainWindow>
+
+#include <memory>
+#include <set>
+
+class QDockWidget;
+class QLabel;
 
 class CMainFrame : public QMainWindow
 {
     Q_OBJECT
 public:
+    // Loads the technician's profile unless this run has loaded it already.
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
+
+    // Builds the bars, panes and status bar and restores the saved layout; false when the
+    // profile cannot be loaded.
+    bool OnCreate();
+    // The first call shows the frame maximised, fills the status panes and starts the poll.
+    void ActivateFrame();
+    // Applies the profile's placement once the start-up has shown the frame.
+    void ShowAtStartup();
+
+    void SetReturnEnabled(int enabled) { m_bReturnEnabled = enabled; }
+    void UpdateStatusPanes();
+
+    CommandBars& Bars() { return *m_pBars; }
+    QDockWidget* Pane(int id) const;
+
+    static constexpr int kViewListPane = 32003;
+    static constexpr int kViewActionsPane = 32002;
+    static constexpr int kTaskPane = 32004;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateStatusBar();
+    void CreateCommandBars();
+    void CreatePanes();
+    void LoadLayout();
+    void SaveLayout();
+    void SavePlacement();
+    void ShowPanels(bool show);
+    void DisableUnhandled(const std::vector<MenuEntry>& entries);
+
+    std::unique_ptr<CommandBars> m_pBars;
+    std::set<int> m_handled; // commands this frame runs; the rest wait for their dialogs
+    QLabel* m_apCountPanes[4] = {};
+    int m_bActivated = 0;
+    int m_bReturnEnabled = 0;
 };
+
+extern CMainFrame* g_pMainFrame;
+
+// The command tables of the frame: menu 106, the old-style menu 105 and the two tool bars.
+const std::vector<MenuEntry>& MainMenu106();
+const std::vector<MenuEntry>& MainMenu105();
+const std::vector<ToolEntry>& StandardToolbar();
+const std::vector<ToolEntry>& ExternalProgramsToolbar();

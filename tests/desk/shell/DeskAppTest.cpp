@@ -4,6 +4,7 @@
 #include "CDeskApp.h"
 #include "CMainFrame.h"
 #include "DeskFixture.h"
+#include "DeskSession.h"
 #include "MessageBox.h"
 #include "ScriptedUi.h"
 
@@ -20,54 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Answers the login dialog once it runs: the id and password typed and OK pressed, or Cancel.
-void AnswerLogin(const QString& id, const QString& password, bool ok = true)
-{
-    QTimer::singleShot(0, [=] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<CLoginDlg*>(w);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            dialog->SetDlgItemText(IDC_LOGIN_TECHID, id);
-            dialog->SetDlgItemText(IDC_LOGIN_PASSWORD, password);
-            ok ? dialog->accept() : dialog->reject();
-            return;
-        }
-        ADD_FAILURE() << "no login dialog";
-    });
-}
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-// A private bus folder and configuration folder, so the real user's are never used.
-struct PrivateSession
-{
-    qvtest::TempDir home;
-    ScopedEnv runtime {"XDG_RUNTIME_DIR", (home / "run").string()};
-    ScopedEnv config {"XDG_CONFIG_HOME", (home / "config").string()};
-    PrivateSession()
-    {
-        fs::create_directories(home / "run");
-        fs::permissions(home / "run", fs::perms::owner_all);
-        fs::create_directories(home / "config");
-    }
-};
 
 using DeskAppTest = DeskFixture;
 
