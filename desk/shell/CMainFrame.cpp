@@ -252,6 +252,7 @@ void CMainFrame::ActivateFrame()
     m_bActivated = 1;
     showMaximized();
     UpdateStatusPanes();
+    StartPolling();
 }
 
 void CMainFrame::ShowAtStartup()

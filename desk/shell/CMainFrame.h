@@ -7,8 +7,11 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 class QDockWidget;
 class QLabel;
@@ -32,6 +35,16 @@ public:
     void SetReturnEnabled(int enabled) { m_bReturnEnabled = enabled; }
     void UpdateStatusPanes();
 
+    // The poll of the counter table: a silent poll and the timer at the first activation, a
+    // poll with notices on every tick.
+    void StartPolling() { RestartPollTimer(0); }
+    void RestartPollTimer(int fromTimer);
+    void PollNotifications(int silent);
+    // 1 when a help-request file newer than the newest one seen in this run has arrived.
+    int CheckHelpRequests();
+    // The running poll timer's period in milliseconds; 0 before the first activation.
+    int PollPeriod() const { return m_nPollPeriodMs; }
+
     CommandBars& Bars() { return *m_pBars; }
     QDockWidget* Pane(int id) const;
 
@@ -41,6 +54,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void CreateStatusBar();
@@ -57,6 +71,12 @@ private:
     QLabel* m_apCountPanes[4] = {};
     int m_bActivated = 0;
     int m_bReturnEnabled = 0;
+    int m_nPollTimer = 0;
+    int m_nPollPeriodMs = 0;
+    int m_bNoticeBoxOpen = 0; // one of the guarded notices is on screen
+    int64_t m_tLastHelpRequest = 0; // seconds since 1970 of the newest help request seen
+    std::optional<std::string> m_strLockNoticeShown; // the locker whose notice was shown
+    int m_bLockBoxOpen = 0;
 };
 
 extern CMainFrame* g_pMainFrame;
