@@ -9,6 +9,7 @@
 #include "CDeskAboutDlg.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
+#include "CNewsBoardDlg.h"
 #include "CPathSettings.h"
 #include "CSearchCore.h"
 #include "CSettingsFile.h"
@@ -133,6 +134,11 @@ bool CDeskApp::InitInstance(int argc, char** argv)
     splash.SetStatus(QStringLiteral("Displaying Screen..."));
     m_pMainFrame->ShowAtStartup();
     splash.close();
+    {
+        CNewsBoardDlg news(m_pMainFrame.get());
+        if (news.HasNewNews() == 1)
+            news.DoModal();
+    }
     qv::os::AnswerInstanceQueries(*m_pBus, AreYouMeMessage(),
                                   [frame = m_pMainFrame.get()] { qv::ui::BringToFront(frame); });
 

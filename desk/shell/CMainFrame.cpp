@@ -4,6 +4,7 @@
 #include "CBSync.h"
 #include "CDeskAboutDlg.h"
 #include "CDeskApp.h"
+#include "CNewsBoardDlg.h"
 #include "MessageBox.h"
 #include "RegistryFile.h"
 #include "SystemSettings.h"
@@ -144,6 +145,10 @@ void CMainFrame::CreateCommandBars()
     handle(10175, [this] {
         CDeskAboutDlg dialog(this);
         dialog.DoModal();
+    });
+    handle(32776, [this] {
+        CNewsBoardDlg news(this);
+        news.DoModal();
     });
     handle(59392, [this] {
         for (QToolBar* bar : findChildren<QToolBar*>())

@@ -2,6 +2,7 @@
 #include "CBSync.h"
 #include "CDeskApp.h"
 #include "CMainFrame.h"
+#include "CNewsBoardDlg.h"
 #include "CSettingsFile.h"
 #include "DeskPaths.h"
 #include "FixedText.h"
@@ -123,6 +124,10 @@ void CMainFrame::PollNotifications(int silent)
         AfxMessageBox(QStringLiteral("New help requests found!"), MB_OK);
         m_bNoticeBoxOpen = 0;
     }
+    // The board stores the new time before it shows, so a later tick does not show it again.
+    CNewsBoardDlg news(this);
+    if (news.HasNewNews() == 1)
+        news.DoModal();
 }
 
 int CMainFrame::CheckHelpRequests()
