@@ -150,6 +150,7 @@ void CMainFrame::CreateCommandBars()
         CNewsBoardDlg news(this);
         news.DoModal();
     });
+    handle(10174, [this] { OnCheckForUpdates(); });
     handle(59392, [this] {
         for (QToolBar* bar : findChildren<QToolBar*>())
             bar->setVisible(!bar->isVisible());

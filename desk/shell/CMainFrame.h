@@ -42,6 +42,9 @@ public:
     void PollNotifications(int silent);
     // 1 when a help-request file newer than the newest one seen in this run has arrived.
     int CheckHelpRequests();
+    // "Check for Updates": the published builds against this program's and the data
+    // directory's.
+    void OnCheckForUpdates();
     // The running poll timer's period in milliseconds; 0 before the first activation.
     int PollPeriod() const { return m_nPollPeriodMs; }
 

@@ -3,16 +3,23 @@
 #pragma once
 
 #include "CBSync.h"
+#include "CDeskApp.h"
 #include "CLoginDlg.h"
+#include "CMainFrame.h"
+#include "DeskFixture.h"
+#include "ScriptedUi.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -72,3 +79,38 @@ inline bool SetAssignCounts(int type, const std::string& key, const int values[5
         g_CBSync().AddAssignRecord(type, key);
     return g_CBSync().SetPrioCounts(type, key, values) == 0;
 }
+
+// Writes `text` into the file and sets its last-write time `minutes` from now.
+inline void WriteFileAt(const std::filesystem::path& path, const std::string& text, int minutes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    QFile file(QString::fromStdString(path.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60 * minutes),
+                                 QFileDevice::FileModificationTime));
+}
+
+// A running desk program after JD's scripted login, with its boxes answered by script.
+class LoggedInTest : public DeskFixture
+{
+protected:
+    PrivateSession session;
+    qvtest::ScriptedUi ui;
+    CDeskApp app;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        AddSetting(1, "Main", dataDir, "", kSettingDefault);
+        AnswerLogin("JD", "secret");
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.MainFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(ui.Done()) << "a scripted box was not shown";
+        app.ExitInstance();
+    }
+};

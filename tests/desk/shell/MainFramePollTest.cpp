@@ -21,41 +21,13 @@
 
 namespace {
 
-class MainFramePollTest : public DeskFixture
+class MainFramePollTest : public LoggedInTest
 {
 protected:
-    PrivateSession session;
-    qvtest::ScriptedUi ui;
-    CDeskApp app;
-    CMainFrame* frame = nullptr;
-
-    void SetUp() override
-    {
-        DeskFixture::SetUp();
-        AddSetting(1, "Main", dataDir, "", kSettingDefault);
-        AnswerLogin("JD", "secret");
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.MainFrame();
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(ui.Done()) << "a scripted box was not shown";
-        app.ExitInstance();
-    }
     static void SetOwnSums(int high, int low)
     {
         const int counts[5] = {high, 0, low, 0, 0};
         ASSERT_TRUE(SetAssignCounts(kSyncTypeTech, "JD", counts));
-    }
-    // Writes a help-request file whose time is `minutesAgo` before now.
-    static void HelpRequest(const std::filesystem::path& folder, const char* name, int minutesAgo)
-    {
-        std::ofstream(folder / name) << "request";
-        QFile file(QString::fromStdString((folder / name).string()));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
-                                     QFileDevice::FileModificationTime));
     }
 };
 
@@ -187,7 +159,7 @@ TEST_F(MainFramePollTest, HelpRequestFilesAreNoticedWhenTheyArriveForThisTechnic
         {"the id compared with its case", 'Y', "jd", false},
     };
     int minutesAgo = 100;
-    HelpRequest(folder, "OLD.HMR", minutesAgo);
+    WriteFileAt(folder / "OLD.HMR", "request", -minutesAgo);
     g_SystemSettings.cUserCanFileTickets = 'Y';
     std::memcpy(g_SystemSettings.achHelpRequestTech, "JD", 3);
     frame->RestartPollTimer(0); // the silent first poll takes in what is there
@@ -200,8 +172,8 @@ TEST_F(MainFramePollTest, HelpRequestFilesAreNoticedWhenTheyArriveForThisTechnic
         frame->PollNotifications(0);
         EXPECT_EQ(ui.messages.size(), 0u) << "nothing new yet";
         --minutesAgo;
-        HelpRequest(folder, (std::to_string(minutesAgo) + ".hmr").c_str(), minutesAgo);
-        HelpRequest(folder, "NOTE.TXT", 0);
+        WriteFileAt(folder / (std::to_string(minutesAgo) + ".hmr"), "request", -minutesAgo);
+        WriteFileAt(folder / "NOTE.TXT", "note", 0);
         if (c.notice)
             ui.ExpectMessage("New help requests found!", IDOK, MB_OK);
         frame->PollNotifications(0);

@@ -37,35 +37,12 @@ protected:
     }
 };
 
-class NewsBoardTest : public DeskFixture
+class NewsBoardTest : public LoggedInTest
 {
 protected:
-    PrivateSession session;
-    qvtest::ScriptedUi ui;
-    CDeskApp app;
-    CMainFrame* frame = nullptr;
     std::string news = dataDir + "/NEWS.RTF";
 
-    void SetUp() override
-    {
-        DeskFixture::SetUp();
-        AddSetting(1, "Main", dataDir, "", kSettingDefault);
-        AnswerLogin("JD", "secret");
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.MainFrame();
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override { app.ExitInstance(); }
-
-    // Writes the file with the given last-write time, in minutes from now.
-    void WriteNews(const std::string& text, int minutes)
-    {
-        std::ofstream(news, std::ios::binary | std::ios::trunc) << text;
-        QFile file(QString::fromStdString(news));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60 * minutes),
-                                     QFileDevice::FileModificationTime));
-    }
+    void WriteNews(const std::string& text, int minutes) { WriteFileAt(news, text, minutes); }
 };
 
 TEST_F(NewsBoardTest, TouchingTheFileShowsTheBoardAtTheNextPollOnce)
