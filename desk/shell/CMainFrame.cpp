@@ -92,8 +92,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(AppCaption());
     g_pMainFrame = this;
-    if (!g_bProfileLoaded)
-        LoadProfile();
+    if (!g_bProfileLoaded && LoadProfile())
+        LoadSkin(static_cast<int8_t>(g_pTechProfile->nSkin));
 }
 
 CMainFrame::~CMainFrame()
@@ -109,6 +109,7 @@ bool CMainFrame::OnCreate()
     CreateStatusBar();
     CreateCommandBars();
     CreatePanes();
+    ApplyProfileTheme();
     LoadLayout();
     return true;
 }
@@ -151,6 +152,9 @@ void CMainFrame::CreateCommandBars()
         news.DoModal();
     });
     handle(10174, [this] { OnCheckForUpdates(); });
+    const int themeCommands[] = {32902, 32903, 32904, 32906, 10352, 10373};
+    for (int theme = 0; theme < 6; ++theme)
+        handle(themeCommands[theme], [this, theme] { SetTheme(theme); });
     handle(59392, [this] {
         for (QToolBar* bar : findChildren<QToolBar*>())
             bar->setVisible(!bar->isVisible());

@@ -45,6 +45,17 @@ public:
     // "Check for Updates": the published builds against this program's and the data
     // directory's.
     void OnCheckForUpdates();
+    // Frame themes 0-5 of the bars and panes; the profile's theme index 0-8 chooses one.
+    void SetTheme(int index);
+    void ApplyProfileTheme();
+    // Skins 0-2, 4 and 5 from the Styles folder; any other index switches skinning off.
+    void LoadSkin(int skinIndex);
+    void RefreshTheme();
+    int ThemeIndex() const { return m_nTheme; }
+    int PaintTheme() const { return m_nPaintTheme; }
+    int LunaColour() const { return m_nLunaColour; }
+    const std::string& SkinFile() const { return m_strSkinFile; }
+
     // The running poll timer's period in milliseconds; 0 before the first activation.
     int PollPeriod() const { return m_nPollPeriodMs; }
 
@@ -74,6 +85,10 @@ private:
     QLabel* m_apCountPanes[4] = {};
     int m_bActivated = 0;
     int m_bReturnEnabled = 0;
+    int m_nTheme = -1; // none set until the profile's index selects one
+    int m_nPaintTheme = -1;
+    int m_nLunaColour = 0;
+    std::string m_strSkinFile; // the loaded skin's style sheet; empty without a skin
     int m_nPollTimer = 0;
     int m_nPollPeriodMs = 0;
     int m_bNoticeBoxOpen = 0; // one of the guarded notices is on screen
@@ -83,6 +98,9 @@ private:
 };
 
 extern CMainFrame* g_pMainFrame;
+
+// The Styles folder beside the program, with a trailing separator.
+std::string GetStylesFolder();
 
 // The command tables of the frame: menu 106, the old-style menu 105 and the two tool bars.
 const std::vector<MenuEntry>& MainMenu106();

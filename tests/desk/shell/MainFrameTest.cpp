@@ -107,7 +107,7 @@ TEST_F(MainFrameTest, AfterLoginTheFrameShowsItsBarsPanesAndCountPanes)
                                                                         {32811, false},
                                                                         {32816, false},
                                                                         {10020, false},
-                                                                        {32902, false}}) {
+                                                                        {32902, true}}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(frame->Bars().Action(id)->isEnabled(), enabled);
     }
