@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -205,6 +206,73 @@ TEST_F(MainFramePollTest, ThePollIntervalSetsTheTimerAndZeroMeansTheDefault)
     g_pTechProfile->wPollSeconds = 45;
     frame->RestartPollTimer(1);
     EXPECT_EQ(frame->PollPeriod(), 600000) << "a tick leaves the running timer alone";
+}
+
+} // namespace
+
+namespace {
+
+// A person who leaves each box open while the next timer tick polls again.
+class TickWhileOpen final : public qv::ui::UiHost
+{
+public:
+    // `beforeTick` changes the files between the box and the tick.
+    TickWhileOpen(CMainFrame& frame, std::function<void()> beforeTick)
+        : m_frame(frame), m_beforeTick(std::move(beforeTick)), m_scope(*this)
+    { }
+    int MessageBox(QWidget*, const QString& text, const QString&, unsigned) override
+    {
+        shown.push_back(text);
+        if (m_depth++ == 0) {
+            m_beforeTick();
+            m_frame.PollNotifications(0);
+        }
+        --m_depth;
+        return IDOK;
+    }
+    void Beep(unsigned) override { ++beeps; }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+
+    QStringList shown;
+    int beeps = 0;
+
+private:
+    CMainFrame& m_frame;
+    std::function<void()> m_beforeTick;
+    int m_depth = 0;
+    qv::ui::ScopedUiHost m_scope;
+};
+
+TEST_F(MainFramePollTest, APollWhileANoticeIsOpenShowsNoSecondBox)
+{
+    g_pTechProfile->bAlertBits = 1;
+    g_pTechProfile->bWantMessage = 1;
+    g_pTechProfile->bWantBeep = 1;
+    SetOwnSums(1, 0);
+    frame->PollNotifications(1);
+    SetOwnSums(2, 0);
+    {
+        TickWhileOpen person(*frame, [] { SetOwnSums(3, 0); });
+        frame->PollNotifications(0);
+        EXPECT_EQ(person.shown.join('|'), "New tickets on file");
+        EXPECT_EQ(person.beeps, 6) << "the second rise still beeps";
+    }
+    EXPECT_EQ(g_pTechProfile->awLastSums[2], 3) << "the counts are stored";
+
+    g_CBSync().SetLock(1, "SUP");
+    {
+        TickWhileOpen person(*frame, [] {});
+        frame->PollNotifications(0);
+        EXPECT_EQ(person.shown.join('|'), "Supervisor SUP is closing down Quorvane. Please exit");
+    }
+    g_CBSync().SetLock(0, "");
 }
 
 } // namespace
