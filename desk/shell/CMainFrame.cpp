@@ -241,8 +241,8 @@ void CMainFrame::SaveLayout()
 void CMainFrame::SavePlacement()
 {
     ProfileWindowPlacement& p = g_pTechProfile->placement;
-    const QRect normal
-        = isMaximized() || normalGeometry().isEmpty() ? normalGeometry() : geometry();
+    // A maximised window keeps its normal rectangle apart.
+    const QRect normal = isMaximized() ? normalGeometry() : geometry();
     p = {};
     p.length = sizeof p;
     p.showCmd = isMaximized() ? kShowMaximized : kShowNormal;
