@@ -306,15 +306,7 @@ void CCBase::GetFieldText(DATA4* table, int n, size_t size, char* buffer)
 
 std::string_view CCBase::FieldView(DATA4* table, int n)
 {
-    FIELD4* field = d4fieldJ(table, n);
-    if (!field)
-        return {};
-    std::string_view text = f4type(field) == 'M'
-                                ? f4memoView(field)
-                                : std::string_view(f4ptr(field), static_cast<size_t>(f4len(field)));
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
+    return qv::data::FieldView(d4fieldJ(table, n));
 }
 
 std::string CCBase::GetFieldCString(DATA4* table, int n)

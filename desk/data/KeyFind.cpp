@@ -4,14 +4,15 @@
 
 namespace qv::data {
 
-std::string TrimmedField(DATA4* table, int n)
+std::string_view FieldView(FIELD4* field)
 {
-    FIELD4* field = d4fieldJ(table, n);
     if (!field)
         return {};
-    std::string text(f4str(field));
+    std::string_view text = f4type(field) == 'M'
+        ? f4memoView(field)
+        : std::string_view(f4ptr(field), static_cast<size_t>(f4len(field)));
     while (!text.empty() && text.back() == ' ')
-        text.pop_back();
+        text.remove_suffix(1);
     return text;
 }
 
@@ -20,8 +21,7 @@ int FindExactKey(DATA4* table, std::string_view key, int keyField)
     const std::string text(key);
     int found = 0;
     if (d4top(table) == 0) {
-        for (int rc = d4seek(table, text.c_str()); rc == 0;
-             rc = d4seekNext(table, text.c_str())) {
+        for (int rc = d4seek(table, text.c_str()); rc == 0; rc = d4seekNext(table, text.c_str())) {
             if (!d4deleted(table) && TrimmedField(table, keyField) == text) {
                 found = 1;
                 break;
@@ -32,8 +32,7 @@ int FindExactKey(DATA4* table, std::string_view key, int keyField)
     return found;
 }
 
-int SeekExactKey(DATA4* table, const std::string& text, int keyField, int next,
-                 std::string* keyOut)
+int SeekExactKey(DATA4* table, const std::string& text, int keyField, int next, std::string* keyOut)
 {
     if (keyOut)
         *keyOut = text;

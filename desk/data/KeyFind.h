@@ -10,8 +10,18 @@
 
 namespace qv::data {
 
+// A field's text (a memo's whole text) with trailing blanks cut, read in place: valid until the
+// record moves. Empty for no field.
+std::string_view FieldView(FIELD4* field);
+inline std::string_view FieldView(DATA4* table, const char* name)
+{
+    return FieldView(d4field(table, name));
+}
 // The trimmed text of field n of the current record.
-std::string TrimmedField(DATA4* table, int n);
+inline std::string TrimmedField(DATA4* table, int n)
+{
+    return std::string(FieldView(d4fieldJ(table, n)));
+}
 
 // Goes to the top, seeks the key and walks its matches; 1 with the table on the record whose
 // field keyField equals the key exactly and is not deleted, else 0.

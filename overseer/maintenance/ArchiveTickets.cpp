@@ -2,6 +2,7 @@
 
 #include "CBTick.h"
 #include "DataMessages.h"
+#include "KeyFind.h"
 #include "RecordCopy.h"
 
 #include <vector>
@@ -59,8 +60,8 @@ MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
             continue;
         any = true;
         const int decision
-            = ArchiveDecision(mode, TrimmedField(tick, "STATUS"), TrimmedField(tick, "DATE_IN"),
-                              TrimmedField(tick, "FLAGS"), targetDate);
+            = ArchiveDecision(mode, qv::data::FieldView(tick, "STATUS"), qv::data::FieldView(tick, "DATE_IN"),
+                              qv::data::FieldView(tick, "FLAGS"), targetDate);
         if (decision < 0)
             break;
         if (decision == 1)
@@ -72,12 +73,12 @@ MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
     RecordCopy copy(tick, arch);
     for (long recNo : chosen) {
         if (d4go(tick, recNo) != r4success || copy.AppendCurrent() != 0)
-            return {0, "Unable to archive ticket " + std::string(TrimmedField(tick, "TICKETNR")),
+            return {0, "Unable to archive ticket " + std::string(qv::data::FieldView(tick, "TICKETNR")),
                     kBoxError};
-        Report(progress, kFileControl, std::string(TrimmedField(tick, "TICKETNR")) + " A");
+        Report(progress, kFileControl, std::string(qv::data::FieldView(tick, "TICKETNR")) + " A");
         d4delete(tick);
         if (d4flush(tick) != 0)
-            return {0, "Unable to archive ticket " + std::string(TrimmedField(tick, "TICKETNR")),
+            return {0, "Unable to archive ticket " + std::string(qv::data::FieldView(tick, "TICKETNR")),
                     kBoxError};
     }
     d4unlock(arch);

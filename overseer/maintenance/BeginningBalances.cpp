@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DataMessages.h"
 #include "DeskPaths.h"
+#include "KeyFind.h"
 #include "FileMoves.h"
 #include "Paths.h"
 #include "PeopleTables.h"
@@ -48,7 +49,7 @@ long WriteBeginningBalances(const MaintenanceProgress& progress, std::string& wa
         f4assignLong(d4field(loc, "TIMEUSED"), 0);
         d4flush(loc);
         d4unlock(loc);
-        const std::string id(TrimmedField(loc, "LOCATIONID"));
+        const std::string id(qv::data::FieldView(loc, "LOCATIONID"));
         Report(progress, kFileControl, id);
         ++count;
         const long number = g_CBSync().NextTransNumber(1);

@@ -55,19 +55,6 @@ void CloseAllTables()
     code4close(&g_Code4());
 }
 
-std::string_view TrimmedField(DATA4* table, const char* name)
-{
-    FIELD4* field = d4field(table, name);
-    if (!field)
-        return {};
-    std::string_view text = f4type(field) == 'M'
-        ? f4memoView(field)
-        : std::string_view(f4ptr(field), static_cast<size_t>(f4len(field)));
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 bool ForEachLiveRecord(CCBase& table, const std::function<void(DATA4*)>& visit)
 {
     if (!table.EnsureOpen())

@@ -66,9 +66,6 @@ inline void Report(const MaintenanceProgress& progress, int control, const std::
         progress(control, text);
 }
 
-// A field's text without its trailing blanks, read in place: valid until the record moves.
-std::string_view TrimmedField(DATA4* table, const char* name);
-
 // Calls `visit` on every record without the deletion mark of a record object's table, in
 // record-number order (the table opened when needed); false when the table cannot be opened.
 bool ForEachLiveRecord(CCBase& table, const std::function<void(DATA4*)>& visit);

@@ -37,12 +37,6 @@ void CBUser::ClearBuffer()
     m_nRecNo = -1;
 }
 
-int CBUser::FindName(const std::string& name)
-{
-    Refresh();
-    return ::CBUser::FindName(name);
-}
-
 int CBUser::ReadNextNameLocation(int next)
 {
     if (!EnsureOpen())

@@ -23,8 +23,6 @@ public:
     // As the desk's, then the table's current record number into the buffer.
     void putCB(DATA4* table) override;
     void ClearBuffer();
-    // As the desk's, but the table is refreshed first.
-    int FindName(const std::string& name);
     // The walk over live users reading only NAME, LOCATION and the record number; 0 or -1.
     int ReadNextNameLocation(int next);
     void ReadNameLocation(DATA4* table);

@@ -5,6 +5,7 @@
 #include "CBTick.h"
 #include "DataMessages.h"
 #include "FileMoves.h"
+#include "KeyFind.h"
 #include "PeopleTables.h"
 #include "RebuildTables.h"
 
@@ -66,7 +67,7 @@ void Purge::Walk(CCBase& table, const char* step, const char* keyField,
 {
     Report(m_progress, kStepControl, step);
     ForEachLiveRecord(table, [&](DATA4* d4) {
-        const std::string_view key = TrimmedField(d4, keyField);
+        const std::string_view key = qv::data::FieldView(d4, keyField);
         Report(m_progress, kFileControl, std::string(key));
         visit(d4, key);
     });
@@ -82,16 +83,16 @@ void Purge::ScanReferences()
              m_Locations.Add({std::string(id), 0, 0, 0, d4recNoLow(d4)}, std::string(id));
          });
     Walk(g_CBTick(), "Scanning Tickets", "TICKETNR", [&](DATA4* d4, std::string_view) {
-        if (PurgeUserEntry* user = m_Users.Find(TrimmedField(d4, "USER_NAME")))
+        if (PurgeUserEntry* user = m_Users.Find(qv::data::FieldView(d4, "USER_NAME")))
             user->bTicket = 1;
-        if (PurgeLocationEntry* location = m_Locations.Find(TrimmedField(d4, "LOCATION")))
+        if (PurgeLocationEntry* location = m_Locations.Find(qv::data::FieldView(d4, "LOCATION")))
             location->bTicket = 1;
     });
     // An equipment item names a location as "@" and its id, else a user.
     if (!std::filesystem::exists(FileInFolder(DataDirectory(), "CBEQUP.DBF")))
         return;
     Walk(g_CBEQUP(), "Scanning Equipment", "EQUIPID", [&](DATA4* d4, std::string_view) {
-        const std::string_view holder = TrimmedField(d4, "USER");
+        const std::string_view holder = qv::data::FieldView(d4, "USER");
         if (holder.empty())
             return;
         if (holder.front() == '@') {
@@ -142,7 +143,7 @@ bool Purge::PurgeLocations()
     // Users deleted a moment ago no longer keep their locations.
     Walk(qv::overseer::g_CBUser(), "Scanning User Locations", "NAME",
          [&](DATA4* d4, std::string_view) {
-             if (PurgeLocationEntry* location = m_Locations.Find(TrimmedField(d4, "LOCATION")))
+             if (PurgeLocationEntry* location = m_Locations.Find(qv::data::FieldView(d4, "LOCATION")))
                  location->bUser = 1;
          });
     std::vector<std::pair<std::string, long>> gone;
