@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "DeskPaths.h"
 #include "DeskTables.h"
+#include "FixedText.h"
 #include "EngineContext.h"
 #include "MessageBus.h"
 
@@ -38,11 +39,6 @@ public:
         return Acceptable;
     }
 };
-
-template<size_t N> void CopyText(char (&target)[N], const std::string& text)
-{
-    std::snprintf(target, N, "%s", text.c_str());
-}
 
 } // namespace
 
@@ -281,8 +277,8 @@ bool CLoginDlg::OpenDataDirectory(const std::string& path, const std::string&, c
     code4initLow(&g_Code4());
 
     g_CBSync().SetFolder(path);
-    CopyText(g_szDataDir, path);
-    CopyText(g_szTableDir, path);
+    qv::data::CopyField(g_szDataDir, path);
+    qv::data::CopyField(g_szTableDir, path);
 
     if (!g_CBTick().HasCurrentLayout()) {
         AfxMessageBox(QStringLiteral("Please run Quorvane Supervisor first."));
@@ -319,8 +315,8 @@ bool CLoginDlg::CheckTechnician(const std::string& techId, const std::string& pa
         FocusItem(IDC_LOGIN_PASSWORD);
         return false;
     }
-    CopyText(g_szCurTechID, techId);
-    CopyText(g_szCurDept, record.strDepartment);
+    qv::data::CopyField(g_szCurTechID, techId);
+    qv::data::CopyField(g_szCurDept, record.strDepartment);
     g_CBSync().SetOnline(techId, 1);
     g_bLoggedIn = 1;
     return true;
