@@ -31,6 +31,11 @@ void CBUser::putCB(DATA4* table)
 void CBUser::ClearBuffer()
 {
     Refresh();
+    ClearSlots();
+}
+
+void CBUser::ClearSlots()
+{
     for (std::string& slot : m_Buffer)
         slot.clear();
     m_bDeleted = 0;
@@ -50,7 +55,7 @@ int CBUser::ReadNextNameLocation(int next)
 
 void CBUser::ReadNameLocation(DATA4* table)
 {
-    ClearBuffer();
+    ClearSlots();
     Slot(1) = qv::data::TrimmedField(table, 1);
     Slot(5) = qv::data::TrimmedField(table, 5);
     m_nRecNo = d4recNoLow(table);
@@ -83,6 +88,11 @@ int CBLoc::getCB(DATA4* table)
 void CBLoc::ClearBuffer()
 {
     Refresh();
+    ClearSlots();
+}
+
+void CBLoc::ClearSlots()
+{
     for (int n = 1; n <= kFieldCount; ++n) {
         Slot(n).clear();
         Number(n) = 0;
@@ -104,7 +114,7 @@ int CBLoc::ReadNextID(int next)
 
 void CBLoc::ReadID(DATA4* table)
 {
-    ClearBuffer();
+    ClearSlots();
     Slot(1) = qv::data::TrimmedField(table, 1);
     m_nRecNo = d4recNoLow(table);
 }

@@ -23,6 +23,8 @@ public:
     // As the desk's, then the table's current record number into the buffer.
     void putCB(DATA4* table) override;
     void ClearBuffer();
+    // The buffer emptied without the refresh, for a walk that has just read fresh data.
+    void ClearSlots();
     // The walk over live users reading only NAME, LOCATION and the record number; 0 or -1.
     int ReadNextNameLocation(int next);
     void ReadNameLocation(DATA4* table);
@@ -60,6 +62,8 @@ class CBLoc : public ::CBLoc
 public:
     int getCB(DATA4* table) override;
     void ClearBuffer();
+    // The buffer emptied without the refresh, for a walk that has just read fresh data.
+    void ClearSlots();
     // The walk over live locations reading only LOCATIONID and the record number; 0 or -1.
     int ReadNextID(int next);
     void ReadID(DATA4* table);

@@ -5,6 +5,8 @@
 #include "DataMessages.h"
 #include "DeskPaths.h"
 #include "FileIo.h"
+#include "FixedText.h"
+#include "KeyFind.h"
 #include "Paths.h"
 #include "SortFile.h"
 
@@ -14,15 +16,6 @@
 namespace {
 
 constexpr const char* kTicketFields[] = {"CATEGORY", "PRODUCT", "SYMPTOM", "RES_CODE"};
-
-void CopyField(DATA4* d4, const char* name, char* slot, size_t size)
-{
-    FIELD4* field = d4field(d4, name);
-    std::string text = field ? f4str(field) : "";
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    std::strncpy(slot, text.c_str(), size - 1);
-}
 
 std::string ExtractPath()
 {
@@ -76,8 +69,9 @@ bool Rebuild::CreateExtract()
             continue;
         CatFileRecord record {};
         for (int level = 0; level < kTreeLevels; ++level)
-            CopyField(d4, kTicketFields[level], record.szNames[level], kTreeNameSize);
-        CopyField(d4, "TICKETNR", record.szTicketNr, sizeof record.szTicketNr);
+            qv::data::CopyField(record.szNames[level],
+                                qv::data::FieldView(d4, kTicketFields[level]));
+        qv::data::CopyField(record.szTicketNr, qv::data::FieldView(d4, "TICKETNR"));
         Show(kRebuildNameBox, record.szTicketNr);
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
