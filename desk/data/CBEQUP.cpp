@@ -1,19 +1,10 @@
 #include "CBEQUP.h"
 
+#include "Paths.h"
+
 #include <cctype>
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i]))
-            != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // Adds one to a run of decimal digits of any length.
 std::string AddOne(std::string digits)
@@ -232,8 +223,8 @@ int CBEQUP::NextEquipmentID(std::string& out, const std::string& type, const std
     }
     for (;;) {
         if (!d4deleted(m_pTable)
-            && (type.empty() || EqualNoCase(GetFieldCString(m_pTable, TYPE), type))
-            && (model.empty() || EqualNoCase(GetFieldCString(m_pTable, MODEL), model))) {
+            && (type.empty() || qv::os::EqualsIgnoreCase(GetFieldCString(m_pTable, TYPE), type))
+            && (model.empty() || qv::os::EqualsIgnoreCase(GetFieldCString(m_pTable, MODEL), model))) {
             IncrementID(GetFieldCString(m_pTable, EQUIPID), out);
             return 1;
         }

@@ -5,6 +5,7 @@
 #include "CDeskAboutDlg.h"
 #include "CDeskApp.h"
 #include "CNewsBoardDlg.h"
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "RegistryFile.h"
 #include "SystemSettings.h"
@@ -292,9 +293,9 @@ void CMainFrame::UpdateStatusPanes()
     int high = 0, low = 0;
     m_apCountPanes[0]->setText(QStringLiteral("Open %1").arg(sync.GetOpenCount(0)));
     sync.GetTechPrioSums(g_szCurTechID, high, low);
-    m_apCountPanes[1]->setText(sums(QString::fromLatin1(g_szCurTechID), high, low));
+    m_apCountPanes[1]->setText(sums(qv::os::FromCp1252(g_szCurTechID), high, low));
     sync.GetDeptPrioSums(g_szCurDept, high, low);
-    m_apCountPanes[2]->setText(sums(QString::fromLatin1(g_szCurDept), high, low));
+    m_apCountPanes[2]->setText(sums(qv::os::FromCp1252(g_szCurDept), high, low));
     sync.GetUnassignedPrioSums(high, low);
     m_apCountPanes[3]->setText(sums(QStringLiteral("Unassigned"), high, low));
     for (QLabel* pane : m_apCountPanes)

@@ -75,9 +75,7 @@ void CDeskWindowHelpers::EditMemo(int kind, std::string_view key)
         return;
     std::string editor;
     if (g_pTechProfile)
-        editor.assign(
-            g_pTechProfile->szWordProcessor,
-            strnlen(g_pTechProfile->szWordProcessor, sizeof g_pTechProfile->szWordProcessor));
+        editor = FixedText(g_pTechProfile->szWordProcessor);
     std::erase(editor, '%');
 
     QFile memo(HostFile(path));

@@ -4,6 +4,7 @@
 #include "CMainFrame.h"
 #include "CNewsBoardDlg.h"
 #include "CSettingsFile.h"
+#include "Cp1252.h"
 #include "DeskPaths.h"
 #include "FixedText.h"
 #include "MessageBox.h"
@@ -74,7 +75,7 @@ void CMainFrame::PollNotifications(int silent)
             m_strLockNoticeShown = locker;
             m_bLockBoxOpen = 1;
             AfxMessageBox(QStringLiteral("Supervisor %1 is closing down Quorvane. Please exit")
-                              .arg(QString::fromLatin1(locker.c_str())),
+                              .arg(qv::os::FromCp1252(locker)),
                           MB_OK);
             m_bLockBoxOpen = 0;
         }

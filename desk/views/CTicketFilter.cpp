@@ -109,7 +109,7 @@ int CTicketFilter::MatchesView(const CViewDef* view)
     return 1;
 }
 
-int CTicketFilter::MatchesFilter(ViewFilterBlock filter)
+int CTicketFilter::MatchesFilter(const ViewFilterBlock& filter)
 {
     const ViewCriteriaFlags& use = filter.use;
     if (use.bUseTicketRange) {

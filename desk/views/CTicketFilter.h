@@ -14,7 +14,7 @@ class CTicketFilter : public CViewFilter
 public:
     // 1 when the ticket belongs in the view, else 0.
     int MatchesView(const CViewDef* view);
-    int MatchesFilter(ViewFilterBlock filter);
+    int MatchesFilter(const ViewFilterBlock& filter);
     int MatchesQuickFind();
     int IsActionDue();
     int IsReviewDue();

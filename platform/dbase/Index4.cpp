@@ -1,6 +1,5 @@
 #include "Index4.h"
 #include "Bytes4.h"
-#include "Bytes4.h"
 #include "Data4.h"
 
 #include <algorithm>
