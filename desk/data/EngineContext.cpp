@@ -16,4 +16,5 @@ void ResetEngine(CODE4& c4)
 {
     code4close(&c4);
     code4initUndo(&c4);
+    code4initLow(&c4);
 }

@@ -273,8 +273,6 @@ bool CLoginDlg::OpenDataDirectory(const std::string& path, const std::string&, c
     CloseDeskTables();
     ResetEngine(g_Code4Sync());
     ResetEngine(g_Code4());
-    code4initLow(&g_Code4Sync());
-    code4initLow(&g_Code4());
 
     g_CBSync().SetFolder(path);
     qv::data::CopyField(g_szDataDir, path);
