@@ -6,6 +6,9 @@
 
 using Args = std::vector<std::string>;
 
+// Prints a subcommand's usage line; the exit code of a call with wrong arguments.
+int Usage(const char* text);
+
 int DumpTable(const Args& args);
 int CreateData(const Args& args);
 int DemoData(const Args& args);

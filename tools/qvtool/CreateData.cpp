@@ -28,10 +28,8 @@ bool IsTableFile(const fs::path& file)
 // block already there is kept, so no data is ever replaced.
 int CreateData(const Args& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: qvtool create-data DIR\n");
-        return 2;
-    }
+    if (args.size() != 1)
+        return Usage("create-data DIR");
     const fs::path dir = args[0];
     std::error_code ec;
     fs::create_directories(dir, ec);

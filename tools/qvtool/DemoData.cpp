@@ -79,10 +79,8 @@ bool Saved(const char* what, int ok)
 // locations, users and tickets, and the counter table built from them.
 int DemoData(const Args& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: qvtool demo-data DIR\n");
-        return 2;
-    }
+    if (args.size() != 1)
+        return Usage("demo-data DIR");
     if (const int rc = CreateData(args); rc != 0)
         return rc;
     // The supervisor's level 0 holds every right.

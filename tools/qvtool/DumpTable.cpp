@@ -7,10 +7,8 @@
 // fields show their length, since they may hold binary data.
 int DumpTable(const Args& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: qvtool dump TABLE\n");
-        return 2;
-    }
+    if (args.size() != 1)
+        return Usage("dump TABLE");
     CODE4 c4;
     DATA4* d4 = d4open(&c4, args[0].c_str());
     if (!d4)

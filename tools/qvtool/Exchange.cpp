@@ -12,12 +12,6 @@
 
 namespace {
 
-int Usage(const char* text)
-{
-    std::fprintf(stderr, "usage: qvtool %s\n", text);
-    return 2;
-}
-
 // Takes the switch out of the arguments; true when it was there.
 bool TakeSwitch(Args& args, const std::string& name)
 {

@@ -19,10 +19,8 @@ namespace {
 int RunJob(const Args& args, size_t count, const char* usage,
            const std::function<MaintenanceOutcome(const MaintenanceProgress&)>& job)
 {
-    if (args.size() != count) {
-        std::fprintf(stderr, "usage: qvtool %s\n", usage);
-        return 2;
-    }
+    if (args.size() != count)
+        return Usage(usage);
     if (!UseDataDirectory(args[0]) || !ReadSettings())
         return 1;
     std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "QVT");

@@ -29,10 +29,8 @@ std::string ToAnsi(const std::string& word)
 
 int PhoneticKeys(const Args& args)
 {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: qvtool phonetic WORD...\n");
-        return 2;
-    }
+    if (args.empty())
+        return Usage("phonetic WORD...");
     for (const std::string& word : args) {
         std::string primary, alternate;
         CPhoneticKey(ToAnsi(word)).Compute(primary, alternate);

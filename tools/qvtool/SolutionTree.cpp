@@ -31,10 +31,8 @@ bool UseFolder(const std::string& dir)
 // classifications; the counts are 0 until the next resync.
 int RebuildTreeCommand(const Args& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: qvtool rebuild-tree DIR\n");
-        return 2;
-    }
+    if (args.size() != 1)
+        return Usage("rebuild-tree DIR");
     if (!UseFolder(args[0]))
         return 1;
     const RebuildTreeResult result = RebuildTree();
@@ -52,10 +50,8 @@ int RebuildTreeCommand(const Args& args)
 int ExtractLogCommand(const Args& args)
 {
     const bool clear = args.size() == 2 && args[1] == "--clear";
-    if (args.size() != 1 && !clear) {
-        std::fprintf(stderr, "usage: qvtool extract-log DIR [--clear]\n");
-        return 2;
-    }
+    if (args.size() != 1 && !clear)
+        return Usage("extract-log DIR [--clear]");
     if (!UseFolder(args[0]))
         return 1;
     return ExtractChangeLog(1, clear ? 1 : 0) == 1 ? 0 : 1;

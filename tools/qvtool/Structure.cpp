@@ -27,10 +27,8 @@ int SimpleBilling(const std::string& dir)
 // qvtool structure DIR: writes DIR/DBSumm.txt, the supervisor's structure report.
 int Structure(const Args& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: qvtool structure DIR\n");
-        return 2;
-    }
+    if (args.size() != 1)
+        return Usage("structure DIR");
     if (!SetDataFolders(args[0]))
         return 1;
     UseConsoleMessages();

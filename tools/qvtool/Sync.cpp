@@ -24,12 +24,6 @@ bool UseDataDirectory(const std::string& dir)
 
 namespace {
 
-int Usage(const char* text)
-{
-    std::fprintf(stderr, "usage: qvtool %s\n", text);
-    return 2;
-}
-
 int CannotOpen(const std::string& dir)
 {
     std::fprintf(stderr, "qvtool: cannot open or create CBSYNC.DBF in %s\n", dir.c_str());

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+int Usage(const char* text)
+{
+    std::fprintf(stderr, "usage: qvtool %s\n", text);
+    return 2;
+}
+
 namespace {
 
 struct Command
