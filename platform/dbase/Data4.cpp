@@ -1,5 +1,5 @@
-#include "Bytes4.h"
 #include "Data4.h"
+#include "Bytes4.h"
 #include "Paths.h"
 #include "Undo4.h"
 
@@ -13,10 +13,10 @@
 
 using dbase::File4;
 using dbase::Get32;
-using dbase::Put32;
-using dbase::TodayYmd;
 using dbase::MirrorGuard;
 using dbase::PositionAtEof;
+using dbase::Put32;
+using dbase::TodayYmd;
 
 namespace {
 
@@ -148,7 +148,6 @@ const char* CachedRecord(DATA4* d4, long n)
     return nullptr;
 }
 
-
 // Makes record n current. fresh: read it from the file even when it is cached.
 int ReadRecordAt(DATA4* d4, long n, bool fresh)
 {
@@ -240,9 +239,10 @@ int WriteRecord(DATA4* d4, long n)
 }
 
 // Holds the index lock for one write when the write changes keys.
-class IndexWrite {
+class IndexWrite
+{
 public:
-    IndexWrite(DATA4* d4, bool needed) : m_d4(d4), m_needed(needed && d4->index) {}
+    IndexWrite(DATA4* d4, bool needed) : m_d4(d4), m_needed(needed && d4->index) { }
     ~IndexWrite()
     {
         if (m_held)
@@ -305,7 +305,8 @@ bool ParseHeader(DATA4* d4, const std::vector<unsigned char>& h, int64_t fileSiz
     d4->count = static_cast<long>(Get32(&h[4]));
     d4->headerLen = h[8] | (h[9] << 8);
     d4->recLen = h[10] | (h[11] << 8);
-    if ((d4->version & 0x07) != 3 && d4->version != 0x30 && d4->version != 0x31 && d4->version != 0xF5) {
+    if ((d4->version & 0x07) != 3 && d4->version != 0x30 && d4->version != 0x31
+        && d4->version != 0xF5) {
         why = "unknown version";
         return false;
     }
@@ -320,7 +321,8 @@ bool ParseHeader(DATA4* d4, const std::vector<unsigned char>& h, int64_t fileSiz
     }
     d4->fields.clear();
     int offset = 1;
-    for (size_t pos = 32; pos + 32 <= static_cast<size_t>(d4->headerLen) && h[pos] != 0x0D; pos += 32) {
+    for (size_t pos = 32; pos + 32 <= static_cast<size_t>(d4->headerLen) && h[pos] != 0x0D;
+         pos += 32) {
         FIELD4 f;
         f.data = d4;
         const char* name = reinterpret_cast<const char*>(&h[pos]);
@@ -474,7 +476,8 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fieldInfo, const 
             f.len = 10;
         else if (f.type == 'L')
             f.len = 1;
-        const bool badWidth = f.len < 1 || f.len > 254 || (f.IsNumeric() && (f.len > 20 || f.dec > 18 || (f.dec > 0 && f.dec > f.len - 2)));
+        const bool badWidth = f.len < 1 || f.len > 254
+            || (f.IsNumeric() && (f.len > 20 || f.dec > 18 || (f.dec > 0 && f.dec > f.len - 2)));
         if (!ValidFieldName(fi->name) || !std::strchr("CNFDLM", f.type) || badWidth) {
             error4(c4, e4fieldType, path + "\nfield " + f.name);
             return nullptr;
@@ -530,7 +533,8 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fieldInfo, const 
         }
     }
     if (tags && tags[0].name) {
-        if (dbase::IndexCreate(d4.get(), dbase::WithExtension(base, ".mdx"), tags, d4->index) != 0) {
+        if (dbase::IndexCreate(d4.get(), dbase::WithExtension(base, ".mdx"), tags, d4->index)
+            != 0) {
             d4->dbf.Close();
             d4->memo.Close();
             ::unlink(path.c_str());
@@ -552,19 +556,44 @@ int d4close(DATA4* d4)
     d4->memo.Close();
     d4->dbf.Close();
     auto& tables = c4->tables;
-    tables.erase(std::remove_if(tables.begin(), tables.end(), [d4](const auto& t) { return t.get() == d4; }),
-                 tables.end());
+    tables.erase(
+        std::remove_if(tables.begin(), tables.end(), [d4](const auto& t) { return t.get() == d4; }),
+        tables.end());
     return rc < 0 ? rc : 0;
 }
 
-const char* d4alias(DATA4* d4) { return d4->alias.c_str(); }
-int d4numFields(DATA4* d4) { return static_cast<int>(d4->fields.size()); }
-int d4recWidthLow(DATA4* d4) { return d4->recLen; }
-long d4recNoLow(DATA4* d4) { return d4->recNo; }
-int d4eof(DATA4* d4) { return d4->eof ? 1 : 0; }
-int d4bof(DATA4* d4) { return d4->bof ? 1 : 0; }
-int d4deleted(DATA4* d4) { return d4->record[0] == '*' ? 1 : 0; }
-const char* d4record(DATA4* d4) { return d4->record; }
+const char* d4alias(DATA4* d4)
+{
+    return d4->alias.c_str();
+}
+int d4numFields(DATA4* d4)
+{
+    return static_cast<int>(d4->fields.size());
+}
+int d4recWidthLow(DATA4* d4)
+{
+    return d4->recLen;
+}
+long d4recNoLow(DATA4* d4)
+{
+    return d4->recNo;
+}
+int d4eof(DATA4* d4)
+{
+    return d4->eof ? 1 : 0;
+}
+int d4bof(DATA4* d4)
+{
+    return d4->bof ? 1 : 0;
+}
+int d4deleted(DATA4* d4)
+{
+    return d4->record[0] == '*' ? 1 : 0;
+}
+const char* d4record(DATA4* d4)
+{
+    return d4->record;
+}
 
 FIELD4* d4fieldJ(DATA4* d4, int j)
 {
@@ -758,7 +787,6 @@ int d4flush(DATA4* d4)
     return rc;
 }
 
-
 int d4appendStart(DATA4* d4, int useMemoEntries)
 {
     if (int rc = d4flush(d4); rc != 0)
@@ -878,7 +906,8 @@ int PackRecords(DATA4* d4)
             return error4(c4, e4write, d4->dbfPath);
     }
     const char eofMark = static_cast<char>(kEndOfFile);
-    if (!d4->dbf.Write(d4->RecordOffset(kept + 1), &eofMark, 1) || !d4->dbf.Truncate(d4->RecordOffset(kept + 1) + 1))
+    if (!d4->dbf.Write(d4->RecordOffset(kept + 1), &eofMark, 1)
+        || !d4->dbf.Truncate(d4->RecordOffset(kept + 1) + 1))
         return error4(c4, e4len, d4->dbfPath);
     unsigned char head[8];
     head[0] = d4->version;
@@ -929,7 +958,7 @@ int WholeTableJob(DATA4* d4, const std::vector<File4*>& files, const std::functi
 
 int d4pack(DATA4* d4)
 {
-    std::vector<File4*> files{&d4->dbf};
+    std::vector<File4*> files {&d4->dbf};
     if (d4->index)
         files.push_back(&d4->index->file);
     return WholeTableJob(d4, files, [d4] {
@@ -951,10 +980,11 @@ int CompressMemos(DATA4* d4)
     const std::string memoPath = memo.File().Path();
     if (!memo.File().Lock(dbase::Memo4::kLockOffset, 2, c4->lockWaitMs))
         return error4(c4, e4lock, memoPath + "\nthe memo file is in use");
-    struct Unlock {
+    struct Unlock
+    {
         dbase::Memo4& memo;
         ~Unlock() { memo.File().Unlock(dbase::Memo4::kLockOffset, 2); }
-    } unlock{memo};
+    } unlock {memo};
 
     long count = 0;
     ReadCount(d4, count);
@@ -963,13 +993,15 @@ int CompressMemos(DATA4* d4)
     File4 temp;
     if (temp.Open(tempPath, true) != 0)
         return error4(c4, e4create, tempPath);
-    struct Remove {
+    struct Remove
+    {
         const std::string& path;
         ~Remove() { ::unlink(path.c_str()); }
-    } remove{tempPath};
+    } remove {tempPath};
 
     const int block = memo.BlockSize();
-    struct Reference {
+    struct Reference
+    {
         long record;
         const FIELD4* field;
         long block;
@@ -999,17 +1031,12 @@ int CompressMemos(DATA4* d4)
                 if (old <= 0)
                     continue;
                 if (memo.Read(old, value) != 0)
-                    return error4(c4, e4memoCorrupt, memoPath + "\nrecord " + std::to_string(first + i));
+                    return error4(c4, e4memoCorrupt,
+                                  memoPath + "\nrecord " + std::to_string(first + i));
                 long newBlock = 0;
                 if (!value.empty()) {
-                    const size_t at = pending.size();
-                    pending.resize(at + static_cast<size_t>(memo.BlocksFor(value.size())) * block, 0);
-                    const unsigned char signature[4] = {0xFF, 0xFF, 0x08, 0x00};
-                    std::memcpy(&pending[at], signature, 4);
-                    Put32(&pending[at + 4], static_cast<uint32_t>(value.size() + 8));
-                    std::memcpy(&pending[at + 8], value.data(), value.size());
                     newBlock = next;
-                    next += memo.BlocksFor(value.size());
+                    next += memo.AppendEntry(pending, value);
                     if (pending.size() >= (1u << 20) && !flushPending())
                         return error4(c4, e4write, tempPath);
                 }
@@ -1025,16 +1052,9 @@ int CompressMemos(DATA4* d4)
     if (!temp.Write(0, header.data(), header.size()))
         return error4(c4, e4write, tempPath);
 
-    const int64_t newSize = static_cast<int64_t>(next) * block;
-    std::vector<char> chunk(1 << 20);
-    for (int64_t off = 0; off < newSize; off += static_cast<int64_t>(chunk.size())) {
-        const size_t len = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), newSize - off));
-        std::memset(chunk.data(), 0, len);
-        if (temp.ReadSome(off, chunk.data(), len) < 0 || !memo.File().Write(off, chunk.data(), len))
-            return error4(c4, e4write, memoPath);
-    }
-    if (!memo.File().Truncate(newSize))
-        return error4(c4, e4len, memoPath);
+    // The work file holds exactly the header block and the entries.
+    if (!memo.File().CopyFrom(temp))
+        return error4(c4, e4write, memoPath);
     // The new references go in a batch of records at a time, once the memo file holds the
     // entries they name.
     auto ref = references.begin();
@@ -1050,10 +1070,12 @@ int CompressMemos(DATA4* d4)
                 std::snprintf(digits, sizeof digits, "%*ld", ref->field->len, ref->block);
             else
                 std::memset(digits, ' ', sizeof digits);
-            std::memcpy(buf.data() + static_cast<size_t>(ref->record - first) * d4->recLen + ref->field->offset,
+            std::memcpy(buf.data() + static_cast<size_t>(ref->record - first) * d4->recLen
+                            + ref->field->offset,
                         digits, static_cast<size_t>(ref->field->len));
         }
-        if (!d4->dbf.Write(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
+        if (!d4->dbf.Write(d4->RecordOffset(first), buf.data(),
+                           static_cast<size_t>(n) * d4->recLen))
             return error4(c4, e4write, d4->dbfPath);
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace dbase {
 
@@ -101,8 +102,7 @@ static int SetLock(int fd, int cmd, short type, int64_t offset, int64_t len)
     fl.l_len = len;
     fl.l_pid = 0; // required for open-file-description locks
     int rc;
-    while ((rc = fcntl(fd, cmd, &fl)) != 0 && errno == EINTR && cmd == F_OFD_SETLKW) {
-    }
+    while ((rc = fcntl(fd, cmd, &fl)) != 0 && errno == EINTR && cmd == F_OFD_SETLKW) { }
     return rc;
 }
 
@@ -128,8 +128,21 @@ void File4::Unlock(int64_t offset, int64_t len)
     SetLock(m_fd, F_OFD_SETLK, F_UNLCK, offset, len);
 }
 
+bool File4::CopyFrom(const File4& from)
+{
+    const int64_t size = from.Size();
+    std::vector<char> buf(1 << 20);
+    for (int64_t off = 0; off < size; off += static_cast<int64_t>(buf.size())) {
+        const size_t len
+            = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buf.size()), size - off));
+        if (!from.Read(off, buf.data(), len) || !Write(off, buf.data(), len))
+            return false;
+    }
+    return size >= 0 && Truncate(size);
+}
+
 namespace {
-std::atomic<int> g_mirrorWaitMs{10000};
+std::atomic<int> g_mirrorWaitMs {10000};
 }
 
 void File4::SetMirrorWaitMs(int ms)
@@ -155,7 +168,8 @@ bool File4::MirrorLock(int64_t offset, int64_t len, bool exclusive) const
         if (attempt < 50)
             std::this_thread::yield();
         else
-            std::this_thread::sleep_for(std::chrono::microseconds(std::min(50 * (attempt - 49), 2000)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::min(50 * (attempt - 49), 2000)));
     }
 }
 

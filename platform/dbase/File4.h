@@ -39,6 +39,8 @@ public:
     long ReadSome(int64_t offset, void* buf, size_t len) const;
     int64_t Size() const;
     bool Truncate(int64_t len);
+    // Makes this file's contents those of `from`, a megabyte at a time; false on any failure.
+    bool CopyFrom(const File4& from);
 
     // Exclusive lock of a protocol range, retried for up to waitMs; false when another open holds it.
     bool Lock(int64_t offset, int64_t len, int waitMs);

@@ -103,18 +103,24 @@ long Memo4::EntryBlocks(long block) const
     return BlocksFor(Get32(head + 4) - 8);
 }
 
+long Memo4::AppendEntry(std::vector<unsigned char>& out, std::string_view bytes) const
+{
+    const long blocks = BlocksFor(bytes.size());
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(blocks) * m_blockSize, 0);
+    const unsigned char signature[4] = {0xFF, 0xFF, 0x08, 0x00};
+    std::memcpy(&out[at], signature, 4);
+    Put32(&out[at + 4], static_cast<uint32_t>(bytes.size() + 8));
+    std::memcpy(&out[at + 8], bytes.data(), bytes.size());
+    return blocks;
+}
+
 long Memo4::Write(const std::string& bytes, long oldBlock, int lockWaitMs)
 {
     if (bytes.empty())
         return 0;
-    const long blocks = BlocksFor(bytes.size());
-    std::vector<unsigned char> entry(static_cast<size_t>(blocks) * m_blockSize, 0);
-    entry[0] = 0xFF;
-    entry[1] = 0xFF;
-    entry[2] = 0x08;
-    entry[3] = 0x00;
-    Put32(entry.data() + 4, static_cast<uint32_t>(bytes.size() + 8));
-    std::memcpy(entry.data() + 8, bytes.data(), bytes.size());
+    std::vector<unsigned char> entry;
+    const long blocks = AppendEntry(entry, bytes);
 
     // The record that owns an entry is locked by the writer, so rewriting its own blocks in place
     // needs no memo-file lock.

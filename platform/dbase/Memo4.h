@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dbase {
 
-class Memo4 {
+class Memo4
+{
 public:
     static constexpr int kMinBlock = 512;
     static constexpr int kMaxBlock = 63 * 512;
@@ -26,11 +29,16 @@ public:
 
     // Reads the entry at a block; e4memoCorrupt when it is not a valid entry.
     int Read(long block, std::string& out) const;
-    // Writes bytes as an entry: in place when oldBlock's entry has room, else at the end of the file.
-    // Returns the entry's block, 0 for an empty value, or a negative error code.
+    // Writes bytes as an entry: in place when oldBlock's entry has room, else at the end of the
+    // file. Returns the entry's block, 0 for an empty value, or a negative error code.
     long Write(const std::string& bytes, long oldBlock, int lockWaitMs);
+    // Appends bytes as an entry, padded to whole blocks, to `out`; the blocks it takes.
+    long AppendEntry(std::vector<unsigned char>& out, std::string_view bytes) const;
     // Blocks an entry of this length occupies.
-    long BlocksFor(size_t len) const { return static_cast<long>((len + 8 + m_blockSize - 1) / m_blockSize); }
+    long BlocksFor(size_t len) const
+    {
+        return static_cast<long>((len + 8 + m_blockSize - 1) / m_blockSize);
+    }
 
     // Rewrites the file with the given entries in order; used by memo compression.
     bool ReadHeader(uint32_t& nextFree) const;

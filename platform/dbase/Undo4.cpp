@@ -10,18 +10,6 @@ namespace dbase {
 
 namespace {
 
-bool CopyContents(const File4& from, File4& to)
-{
-    const int64_t size = from.Size();
-    std::vector<char> buf(1 << 20);
-    for (int64_t off = 0; off < size; off += static_cast<int64_t>(buf.size())) {
-        const size_t len = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buf.size()), size - off));
-        if (!from.Read(off, buf.data(), len) || !to.Write(off, buf.data(), len))
-            return false;
-    }
-    return size >= 0 && to.Truncate(size);
-}
-
 bool SyncPath(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -33,7 +21,8 @@ bool SyncPath(const std::string& path)
 }
 
 // Each line: the file, a tab, its copy; the last line "end" says the journal is whole.
-bool ReadJournal(const std::string& journal, std::vector<std::pair<std::string, std::string>>& entries)
+bool ReadJournal(const std::string& journal,
+                 std::vector<std::pair<std::string, std::string>>& entries)
 {
     std::ifstream in(journal);
     std::string line;
@@ -57,7 +46,7 @@ bool UndoJournal::Begin(const std::vector<File4*>& files)
         const std::string copyPath = f->Path() + ".undo";
         ::unlink(copyPath.c_str());
         File4 copy;
-        if (copy.Open(copyPath, true) != 0 || !CopyContents(*f, copy) || !SyncPath(copyPath)) {
+        if (copy.Open(copyPath, true) != 0 || !copy.CopyFrom(*f) || !SyncPath(copyPath)) {
             Commit();
             ::unlink(copyPath.c_str());
             return false;
@@ -81,7 +70,7 @@ bool UndoJournal::Restore()
     bool ok = true;
     for (auto& [file, copyPath] : m_copies) {
         File4 copy;
-        ok &= copy.Open(copyPath) == 0 && CopyContents(copy, *file);
+        ok &= copy.Open(copyPath) == 0 && file->CopyFrom(copy);
     }
     if (ok)
         Commit();
@@ -108,7 +97,7 @@ void RecoverInterrupted(const std::string& dbfPath, File4& dbf)
     if (ReadJournal(journal, entries)) {
         for (const auto& [path, copyPath] : entries) {
             File4 target, copy;
-            ok &= target.Open(path) == 0 && copy.Open(copyPath) == 0 && CopyContents(copy, target);
+            ok &= target.Open(path) == 0 && copy.Open(copyPath) == 0 && target.CopyFrom(copy);
         }
     }
     // An unfinished journal means the files were never touched; leftover copies just go.
