@@ -5,22 +5,14 @@
 #include "RebuildTree.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
-// Points the data layer at DIR with the messages on the console; false after a message when it
-// is not a folder.
+// The data directory as every command takes it, and the tree file in it.
 bool UseFolder(const std::string& dir)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        std::fprintf(stderr, "qvtool: %s is not a folder\n", dir.c_str());
+    if (!UseDataDirectory(dir))
         return false;
-    }
-    if (!SetDataFolders(dir))
-        return false;
-    UseConsoleMessages();
     SetTreeFilePath();
     return true;
 }
