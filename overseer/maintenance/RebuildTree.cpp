@@ -11,7 +11,6 @@
 #include "SortFile.h"
 
 #include <cstring>
-#include <fcntl.h>
 
 namespace {
 
@@ -54,10 +53,6 @@ void Rebuild::ShowNames(const char (&names)[kTreeLevels][kTreeNameSize]) const
 
 bool Rebuild::CreateExtract()
 {
-    qv::data::FileDescriptor file(
-        ::open(m_strExtract.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        return false;
     CBTick& tickets = g_CBTick();
     if (!tickets.EnsureOpen() || !tickets.SelectTag(nullptr))
         return false;
@@ -77,7 +72,7 @@ bool Rebuild::CreateExtract()
     }
     Show(kRebuildNameBox, "");
     tickets.CloseTable();
-    return qv::data::WriteAll(file.get(), bytes) && file.Close();
+    return qv::data::ReplaceFileContents(m_strExtract, bytes);
 }
 
 bool Rebuild::LoadKBFromExtract()
