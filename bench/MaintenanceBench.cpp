@@ -5,6 +5,7 @@
 #include "CSettingsFile.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
+#include "MaintenanceRun.h"
 #include "RebuildTables.h"
 #include "SystemSettings.h"
 #include "d4all.h"
@@ -62,6 +63,12 @@ void BulkTable(const fs::path& dir, const MaintainedTable& table, long count,
     fs::remove_all(scratch);
 }
 
+// Writes the dirty pages out, so that neither measurement pays for the writes of the one before.
+void Settle()
+{
+    sync();
+}
+
 struct Directory
 {
     fs::path dir = fs::temp_directory_path() / ("qvmaintbench-" + std::to_string(getpid()));
@@ -107,6 +114,11 @@ struct Directory
                 table.create((source / table.szName).c_str());
             }
         }
+        // A working directory has its counter table; the first open would otherwise build it
+        // inside the timed rebuild.
+        g_CBSync().Open();
+        CloseAllTables();
+        Settle();
     }
     ~Directory() { fs::remove_all(dir); }
 };
@@ -137,21 +149,37 @@ void BM_CopyDirectoryFiles(benchmark::State& state)
             if (entry.is_regular_file())
                 fs::copy_file(entry.path(), target / entry.path().filename());
         g_copySeconds = Seconds(start);
+        Settle();
     }
 }
 BENCHMARK(BM_CopyDirectoryFiles)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The whole rebuild; "copies" is its time in plain copies of the directory.
+// The whole rebuild; "copies" is its time in plain copies of the directory, and the seconds of
+// its steps (backup, tables, resync, replace) show where that time goes.
 void BM_RebuildAllTables(benchmark::State& state)
 {
     Data();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const MaintenanceOutcome outcome = RunRebuild();
+        const std::vector<std::pair<std::string, std::string>> named
+            = {{"Making Backup", "backup"},
+               {"Rebuilding", "tables"},
+               {"Resynchronize", "resync"},
+               {"Cleaning Temporary Work Space", "replace"}};
+        std::vector<std::pair<std::string, double>> steps; // counter, start
+        const MaintenanceOutcome outcome = RunRebuild([&](int control, const std::string& text) {
+            for (const auto& [step, counter] : named)
+                if (control == kStepControl && text == step)
+                    steps.emplace_back(counter, Seconds(start));
+        });
+        const double total = Seconds(start);
         if (!outcome.nResult)
             state.SkipWithError(outcome.strMessage.c_str());
         if (g_copySeconds > 0)
-            state.counters["copies"] = Seconds(start) / g_copySeconds;
+            state.counters["copies"] = total / g_copySeconds;
+        for (size_t i = 0; i < steps.size(); ++i)
+            state.counters[steps[i].first]
+                = (i + 1 < steps.size() ? steps[i + 1].second : total) - steps[i].second;
     }
 }
 BENCHMARK(BM_RebuildAllTables)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

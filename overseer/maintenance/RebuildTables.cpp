@@ -68,39 +68,20 @@ bool SameLayout(DATA4* a, DATA4* b)
     return true;
 }
 
-// When the old table has the new one's layout, its files become the new table's and the engine
-// packs them: the live records stay in their order, every tag of the new index is built from
-// them, and the memo file keeps only the live records' texts. 1 done, 0 failed, -1 when the
-// layouts differ and the records must be copied one by one.
-int PackCopy(const MaintainedTable& table, const fs::path& from, const fs::path& to,
-             std::string& error)
+// When the old table stores the new one's fields, the engine appends its live records to the new
+// table in bulk, memo texts and all, and builds every tag once. 1 done, 0 failed, -1 when the
+// fields differ and the records must be copied one by one.
+int AppendLiveInBulk(const fs::path& from, const fs::path& to, std::string& error)
 {
-    {
-        CODE4 c4;
-        c4.messageHandler = [&error](int, const std::string& text) { error = text; };
-        DATA4* source = d4open(&c4, from.c_str());
-        DATA4* target = source ? d4open(&c4, to.c_str()) : nullptr;
-        if (!target)
-            return 0;
-        if (!SameLayout(source, target))
-            return -1;
-    }
-    const std::vector<std::string> oldNames = TableFileNames(table, from.filename().string());
-    const std::vector<std::string> newNames = TableFileNames(table, to.filename().string());
-    std::error_code ec;
-    // The index stays the new one; the table and memo files come from the old table.
-    for (size_t i = 0; i + 1 < oldNames.size() && !ec; ++i)
-        fs::copy_file(FileInFolder(from.parent_path(), oldNames[i]),
-                      FileInFolder(to.parent_path(), newNames[i]),
-                      fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        error = "Unable to copy " + from.string() + ": " + ec.message();
-        return 0;
-    }
     CODE4 c4;
     c4.messageHandler = [&error](int, const std::string& text) { error = text; };
-    DATA4* target = d4open(&c4, to.c_str());
-    if (!target || d4pack(target) != 0 || d4memoCompress(target) != 0)
+    DATA4* source = d4open(&c4, from.c_str());
+    DATA4* target = source ? d4open(&c4, to.c_str()) : nullptr;
+    if (!target)
+        return 0;
+    if (!SameLayout(source, target))
+        return -1;
+    if (d4appendLive(target, source) != 0)
         return 0;
     return code4close(&c4) == 0 ? 1 : 0;
 }
@@ -116,8 +97,8 @@ int RebuildTable(const MaintainedTable& table, const fs::path& oldTable, const f
         error = "Unable to create " + newTable.string();
         return 0;
     }
-    if (const int packed = PackCopy(table, oldTable, newTable, error); packed >= 0)
-        return packed;
+    if (const int appended = AppendLiveInBulk(oldTable, newTable, error); appended >= 0)
+        return appended;
     return CopyLiveRecords(oldTable, newTable, error);
 }
 

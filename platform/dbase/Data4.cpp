@@ -63,6 +63,16 @@ long MemoBlockOf(const char* bytes, int len)
     return block;
 }
 
+// A memo reference as records store it: the block number right-aligned, blanks for none.
+void PutMemoBlock(char* field, int len, long block)
+{
+    std::memset(field, ' ', static_cast<size_t>(len));
+    char digits[24];
+    const int n = block > 0 ? std::snprintf(digits, sizeof digits, "%ld", block) : 0;
+    if (n <= len)
+        std::memcpy(field + len - n, digits, static_cast<size_t>(n));
+}
+
 // Header bytes 4-7 (count) and 1-3 (date) as one write, so a reader sees both or neither.
 bool WriteCountAndDate(DATA4* d4, long count)
 {
@@ -214,14 +224,7 @@ int WriteMemos(DATA4* d4, const char* original)
             if (block < 0)
                 return error4(d4->c4, static_cast<int>(block), d4->memo.File().Path());
         }
-        char* rec = OwnRecord(d4);
-        if (block > 0) {
-            char digits[16];
-            std::snprintf(digits, sizeof digits, "%*ld", f.len, block);
-            std::memcpy(rec + f.offset, digits, f.len);
-        } else {
-            std::memset(rec + f.offset, ' ', f.len);
-        }
+        PutMemoBlock(OwnRecord(d4) + f.offset, f.len, block);
         f.memoChanged = false;
     }
     return 0;
@@ -1018,7 +1021,8 @@ int CompressMemos(DATA4* d4)
         pending.clear();
         return ok;
     };
-    std::string value;
+    dbase::MemoScan scan(memo);
+    std::string_view value;
     long next = 1;
     for (long first = 1; first <= count; first += batch) {
         const long n = std::min(batch, count - first + 1);
@@ -1030,7 +1034,7 @@ int CompressMemos(DATA4* d4)
                 const long old = f.IsMemo() ? MemoBlockOf(rec + f.offset, f.len) : 0;
                 if (old <= 0)
                     continue;
-                if (memo.Read(old, value) != 0)
+                if (scan.Read(old, value) != 0)
                     return error4(c4, e4memoCorrupt,
                                   memoPath + "\nrecord " + std::to_string(first + i));
                 long newBlock = 0;
@@ -1064,16 +1068,10 @@ int CompressMemos(DATA4* d4)
             continue;
         if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen))
             return error4(c4, e4read, d4->dbfPath);
-        for (; ref != references.end() && ref->record < first + n; ++ref) {
-            char digits[16];
-            if (ref->block > 0)
-                std::snprintf(digits, sizeof digits, "%*ld", ref->field->len, ref->block);
-            else
-                std::memset(digits, ' ', sizeof digits);
-            std::memcpy(buf.data() + static_cast<size_t>(ref->record - first) * d4->recLen
-                            + ref->field->offset,
-                        digits, static_cast<size_t>(ref->field->len));
-        }
+        for (; ref != references.end() && ref->record < first + n; ++ref)
+            PutMemoBlock(buf.data() + static_cast<size_t>(ref->record - first) * d4->recLen
+                             + ref->field->offset,
+                         ref->field->len, ref->block);
         if (!d4->dbf.Write(d4->RecordOffset(first), buf.data(),
                            static_cast<size_t>(n) * d4->recLen))
             return error4(c4, e4write, d4->dbfPath);
@@ -1088,4 +1086,172 @@ int d4memoCompress(DATA4* d4)
     if (!d4->HasMemo())
         return d4flush(d4);
     return WholeTableJob(d4, {&d4->dbf, &d4->memo.File()}, [d4] { return CompressMemos(d4); });
+}
+
+namespace {
+
+// True when both tables store the same fields at the same places.
+bool SameFields(const DATA4* a, const DATA4* b)
+{
+    if (a->recLen != b->recLen || a->fields.size() != b->fields.size())
+        return false;
+    for (size_t j = 0; j < a->fields.size(); ++j) {
+        const FIELD4& x = a->fields[j];
+        const FIELD4& y = b->fields[j];
+        if (x.name != y.name || x.type != y.type || x.len != y.len || x.dec != y.dec
+            || x.offset != y.offset)
+            return false;
+    }
+    return true;
+}
+
+// Appends the live records of `from` behind the `base` records of `to`, their memo texts as new
+// entries from block `nextBlock` of to's memo file; the count of records appended, or an error.
+long AppendLiveRecords(DATA4* to, DATA4* from, long base, long nextBlock)
+{
+    CODE4* c4 = to->c4;
+    long count = 0;
+    if (!ReadCount(from, count))
+        return error4(c4, e4read, from->dbfPath);
+    const long batch = std::max<long>(1, static_cast<long>((1 << 20) / from->recLen));
+    const size_t batchBytes = static_cast<size_t>(batch) * from->recLen;
+    std::vector<char> in(batchBytes), out(batchBytes);
+    std::vector<unsigned char> entries;
+    dbase::MemoScan scan(from->memo);
+    const bool memos = from->HasMemo() && to->HasMemo();
+    const int64_t memoBlock = memos ? to->memo.BlockSize() : 0;
+    int64_t entriesAt = nextBlock * memoBlock;
+    long kept = 0, outCount = 0;
+
+    auto writeRecords = [&] {
+        const int64_t offset = to->RecordOffset(base + kept - outCount + 1);
+        const size_t bytes = static_cast<size_t>(outCount) * to->recLen;
+        MirrorGuard guard(to->dbf, offset, static_cast<int64_t>(bytes), true);
+        outCount = 0;
+        return guard && to->dbf.Write(offset, out.data(), bytes);
+    };
+    auto writeEntries = [&] {
+        MirrorGuard guard(to->memo.File(), entriesAt, static_cast<int64_t>(entries.size()), true);
+        const bool ok = guard && to->memo.File().Write(entriesAt, entries.data(), entries.size());
+        entriesAt += static_cast<int64_t>(entries.size());
+        entries.clear();
+        return ok;
+    };
+
+    for (long first = 1; first <= count; first += batch) {
+        const long n = std::min(batch, count - first + 1);
+        {
+            MirrorGuard guard(from->dbf, from->RecordOffset(first),
+                              static_cast<int64_t>(n) * from->recLen, false);
+            if (!guard
+                || !from->dbf.Read(from->RecordOffset(first), in.data(),
+                                   static_cast<size_t>(n) * from->recLen))
+                return error4(c4, guard ? e4read : e4lock, from->dbfPath);
+        }
+        for (long i = 0; i < n; ++i) {
+            const char* rec = in.data() + static_cast<size_t>(i) * from->recLen;
+            if (rec[0] == '*')
+                continue;
+            char* copy = out.data() + static_cast<size_t>(outCount) * to->recLen;
+            std::memcpy(copy, rec, static_cast<size_t>(to->recLen));
+            for (const FIELD4& f : to->fields) {
+                if (!f.IsMemo())
+                    continue;
+                std::string_view text;
+                const long old = memos ? MemoBlockOf(rec + f.offset, f.len) : 0;
+                if (old > 0 && scan.Read(old, text) != 0)
+                    return error4(c4, e4memoCorrupt,
+                                  from->memo.File().Path() + "\nrecord "
+                                      + std::to_string(first + i));
+                long block = 0;
+                if (!text.empty()) {
+                    block = static_cast<long>((entriesAt + static_cast<int64_t>(entries.size()))
+                                              / memoBlock);
+                    to->memo.AppendEntry(entries, text);
+                    if (entries.size() >= (1u << 20) && !writeEntries())
+                        return error4(c4, e4write, to->memo.File().Path());
+                }
+                PutMemoBlock(copy + f.offset, f.len, block);
+            }
+            ++kept;
+            if (++outCount == batch && !writeRecords())
+                return error4(c4, e4write, to->dbfPath);
+        }
+    }
+    if (outCount > 0 && !writeRecords())
+        return error4(c4, e4write, to->dbfPath);
+    if (memos) {
+        if (!entries.empty() && !writeEntries())
+            return error4(c4, e4write, to->memo.File().Path());
+        if (!to->memo.WriteHeader(static_cast<uint32_t>(entriesAt / memoBlock)))
+            return error4(c4, e4write, to->memo.File().Path());
+    }
+    const char eofMark = static_cast<char>(kEndOfFile);
+    if (!to->dbf.Write(to->RecordOffset(base + kept + 1), &eofMark, 1)
+        || !to->dbf.Truncate(to->RecordOffset(base + kept + 1) + 1))
+        return error4(c4, e4write, to->dbfPath);
+    return kept;
+}
+
+} // namespace
+
+int d4appendLive(DATA4* to, DATA4* from)
+{
+    CODE4* c4 = to->c4;
+    if (!SameFields(to, from))
+        return error4(c4, e4data, to->dbfPath + "\nthe tables' fields differ");
+    if (int rc = d4flush(from); rc != 0)
+        return rc;
+    if (int rc = d4flush(to); rc != 0)
+        return rc;
+    if (!to->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
+        return error4(c4, e4lock, to->dbfPath + "\nthe table is in use");
+    if (to->HasMemo() && !to->memo.File().Lock(dbase::Memo4::kLockOffset, 2, c4->lockWaitMs)) {
+        to->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
+        return error4(c4, e4lock, to->memo.File().Path() + "\nthe memo file is in use");
+    }
+    DropCache(to);
+    long base = 0;
+    uint32_t headerNext = 1, nextFree = 1;
+    int64_t memoSize = 0;
+    int rc = ReadCount(to, base) ? 0 : error4(c4, e4read, to->dbfPath);
+    if (rc == 0 && to->HasMemo()) {
+        memoSize = to->memo.File().Size();
+        // New entries go behind everything in the file, whatever its header says.
+        const int64_t block = to->memo.BlockSize();
+        const int64_t endBlock = (memoSize + block - 1) / block;
+        if (!to->memo.ReadHeader(headerNext))
+            rc = error4(c4, e4read, to->memo.File().Path());
+        nextFree = static_cast<uint32_t>(std::max<int64_t>({headerNext, endBlock, 1}));
+    }
+    long added = 0;
+    if (rc == 0) {
+        added = AppendLiveRecords(to, from, base, static_cast<long>(nextFree));
+        rc = added < 0 ? static_cast<int>(added) : 0;
+    }
+    // The count goes last: until it is written the table holds its old records only.
+    if (rc == 0 && !WriteCountAndDate(to, base + added))
+        rc = error4(c4, e4write, to->dbfPath);
+    if (rc == 0) {
+        to->count = base + added;
+        if (to->index)
+            rc = dbase::IndexRebuild(to);
+    } else {
+        const char eofMark = static_cast<char>(kEndOfFile);
+        to->dbf.Write(to->RecordOffset(base + 1), &eofMark, 1);
+        to->dbf.Truncate(to->RecordOffset(base + 1) + 1);
+        if (to->HasMemo()) {
+            to->memo.File().Truncate(memoSize);
+            to->memo.WriteHeader(headerNext);
+        }
+    }
+    if (to->HasMemo())
+        to->memo.File().Unlock(dbase::Memo4::kLockOffset, 2);
+    to->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
+    to->recNo = 0;
+    to->lastRead = 0;
+    to->tagOnEntry = false;
+    SetBlankRecord(to);
+    ResetMemos(to);
+    return rc;
 }

@@ -94,6 +94,53 @@ int Memo4::Read(long block, std::string& out) const
     return 0;
 }
 
+int MemoScan::Load(int64_t offset, int64_t len)
+{
+    if (offset >= m_at && offset + len <= m_at + static_cast<int64_t>(m_window.size()))
+        return 0;
+    m_window.resize(static_cast<size_t>(std::max<int64_t>(len, 1 << 20)));
+    const File4& file = m_memo.File();
+    long got;
+    {
+        MirrorGuard guard(file, offset, static_cast<int64_t>(m_window.size()), false);
+        if (!guard)
+            return e4lock;
+        got = file.ReadSome(offset, m_window.data(), m_window.size());
+    }
+    m_at = offset;
+    m_window.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return got >= len ? 0 : e4memoCorrupt;
+}
+
+int MemoScan::Read(long block, std::string_view& out)
+{
+    out = {};
+    if (block <= 0)
+        return 0;
+    const int64_t offset = static_cast<int64_t>(block) * m_memo.BlockSize();
+    // The file may have grown since the scan began: its size is asked again before an entry
+    // is called corrupt.
+    auto within = [&](int64_t end) {
+        if (m_fileSize < 0 || end > m_fileSize)
+            m_fileSize = m_memo.File().Size();
+        return end <= m_fileSize;
+    };
+    if (!within(offset + 8))
+        return e4memoCorrupt;
+    if (int rc = Load(offset, 8); rc != 0)
+        return rc;
+    const auto* head = reinterpret_cast<const unsigned char*>(&m_window[offset - m_at]);
+    if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08 || head[3] != 0x00)
+        return e4memoCorrupt;
+    const uint32_t total = Get32(head + 4);
+    if (total < 8 || !within(offset + total))
+        return e4memoCorrupt;
+    if (int rc = Load(offset, total); rc != 0)
+        return rc;
+    out = std::string_view(&m_window[offset - m_at + 8], total - 8);
+    return 0;
+}
+
 long Memo4::EntryBlocks(long block) const
 {
     unsigned char head[8];

@@ -26,6 +26,7 @@ public:
     bool IsOpen() const { return m_file.IsOpen(); }
     int BlockSize() const { return m_blockSize; }
     File4& File() { return m_file; }
+    const File4& File() const { return m_file; }
 
     // Reads the entry at a block; e4memoCorrupt when it is not a valid entry.
     int Read(long block, std::string& out) const;
@@ -51,6 +52,25 @@ private:
 
     File4 m_file;
     int m_blockSize = 512;
+};
+
+// Reads the entries of a memo file as a walk of its table in record order meets them: mostly one
+// after another, so they come from a window read a megabyte at a time instead of one read each.
+class MemoScan
+{
+public:
+    explicit MemoScan(const Memo4& memo) : m_memo(memo) { }
+    // The text of the entry at a block, valid until the next call; empty for block 0.
+    // e4memoCorrupt when there is no valid entry there, e4lock when its bytes stay locked.
+    int Read(long block, std::string_view& out);
+
+private:
+    int Load(int64_t offset, int64_t len);
+
+    const Memo4& m_memo;
+    std::vector<char> m_window;
+    int64_t m_at = 0;
+    int64_t m_fileSize = -1;
 };
 
 } // namespace dbase

@@ -138,6 +138,10 @@ void d4delete(DATA4* d4);
 void d4recall(DATA4* d4);
 int d4pack(DATA4* d4);
 int d4memoCompress(DATA4* d4);
+// Appends, in record order, every record of `from` not marked deleted to `to`, each memo text as
+// a new entry of to's memo file, then builds to's tags once. The tables must store the same
+// fields. Runs under to's whole-file lock; on failure `to` keeps just the records it had.
+int d4appendLive(DATA4* to, DATA4* from);
 
 // Fields
 const char* f4name(FIELD4* f4);

@@ -1,5 +1,6 @@
 #include "DbaseTestUtil.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -25,7 +26,8 @@ std::string TextBlob(size_t size)
     return s;
 }
 
-class MemoTest : public ::testing::TestWithParam<int> {
+class MemoTest : public ::testing::TestWithParam<int>
+{
 protected:
     qvtest::TempDir dir;
     TestCode4 c4;
@@ -34,7 +36,8 @@ protected:
     DATA4* Create()
     {
         c4.memSizeMemo = GetParam();
-        static const FIELD4INFO fields[] = {{"KEY", 'C', 4, 0}, {"BODY", 'M', 10, 0}, {"BLOB", 'M', 10, 0}, {nullptr, 0, 0, 0}};
+        static const FIELD4INFO fields[]
+            = {{"KEY", 'C', 4, 0}, {"BODY", 'M', 10, 0}, {"BLOB", 'M', 10, 0}, {nullptr, 0, 0, 0}};
         return d4create(&c4, path.c_str(), fields, nullptr);
     }
     static void Add(DATA4* d4, const char* key, const std::string& body, const std::string& blob)
@@ -47,7 +50,10 @@ protected:
         ASSERT_EQ(d4append(d4), 0);
         d4unlock(d4);
     }
-    static std::string Memo(DATA4* d4, const char* name) { return std::string(f4memoView(d4field(d4, name))); }
+    static std::string Memo(DATA4* d4, const char* name)
+    {
+        return std::string(f4memoView(d4field(d4, name)));
+    }
 };
 
 TEST_P(MemoTest, LargeBinaryAndTextMemosSurviveReopenPackAndCompress)
@@ -102,7 +108,8 @@ TEST_P(MemoTest, HeaderCarriesTheBlockSizeRoundedToWhole512s)
     DATA4* d4 = Create();
     ASSERT_NE(d4, nullptr);
     const std::string dbt = qvtest::ReadFile(dir / "MEMO.DBT");
-    const int stored = static_cast<unsigned char>(dbt[20]) | static_cast<unsigned char>(dbt[21]) << 8;
+    const int stored
+        = static_cast<unsigned char>(dbt[20]) | static_cast<unsigned char>(dbt[21]) << 8;
     const int expected = std::min(32256, (GetParam() + 511) / 512 * 512);
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(dbt.size(), static_cast<size_t>(expected));
@@ -170,6 +177,130 @@ TEST_P(MemoTest, CopyAppendKeepsMemosAsFreshEntries)
     d4unlock(d4);
     d4go(d4, 1);
     EXPECT_EQ(Memo(d4, "BODY"), "shared text");
+}
+
+// The bulk append of live records: behind the target's own records, memo texts whole (one past
+// the scan's megabyte window), deleted records left out, the index built over all of them.
+TEST_P(MemoTest, BulkAppendAddsTheLiveRecordsWithTheirMemosBehindTheTargetsOwn)
+{
+    DATA4* from = Create();
+    ASSERT_NE(from, nullptr);
+    const std::string big = TextBlob(2500 * 1024);
+    Add(from, "gone", TextBlob(900), BinaryBlob(600, 2));
+    Add(from, "big", big, BinaryBlob(40000, 4));
+    Add(from, "none", "", "");
+    for (int i = 0; i < 300; ++i)
+        Add(from, std::to_string(1000 + i).c_str(), TextBlob(static_cast<size_t>(i * 37)),
+            i % 3 ? BinaryBlob(static_cast<size_t>(i * 11), i) : "");
+    Add(from, "last", "deleted too", "");
+    for (long n : {1L, d4recCountDo2(from)}) {
+        d4go(from, n);
+        d4delete(from);
+    }
+    d4unlock(from);
+
+    static const FIELD4INFO fields[]
+        = {{"KEY", 'C', 4, 0}, {"BODY", 'M', 10, 0}, {"BLOB", 'M', 10, 0}, {nullptr, 0, 0, 0}};
+    static const TAG4INFO tags[]
+        = {{"KEY", "KEY", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    const std::string toPath = (dir / "TARGET").string();
+    DATA4* to = d4create(&c4, toPath.c_str(), fields, tags);
+    ASSERT_NE(to, nullptr);
+    Add(to, "old", "kept text", BinaryBlob(1500, 9));
+
+    ASSERT_EQ(d4appendLive(to, from), 0);
+    d4close(to);
+    to = d4open(&c4, toPath.c_str());
+    ASSERT_NE(to, nullptr);
+    ASSERT_EQ(d4recCountDo2(to), 303);
+    d4go(to, 1);
+    EXPECT_EQ(FieldText(to, "KEY"), "old ");
+    EXPECT_EQ(Memo(to, "BODY"), "kept text");
+    EXPECT_EQ(Memo(to, "BLOB"), BinaryBlob(1500, 9));
+    d4go(to, 2);
+    EXPECT_EQ(FieldText(to, "KEY"), "big ");
+    EXPECT_EQ(Memo(to, "BODY"), big);
+    EXPECT_EQ(Memo(to, "BLOB"), BinaryBlob(40000, 4));
+    d4go(to, 3);
+    EXPECT_EQ(FieldText(to, "BODY"), std::string(10, ' '));
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(d4go(to, 4 + i), 0);
+        EXPECT_EQ(FieldText(to, "KEY"), std::to_string(1000 + i));
+        EXPECT_EQ(Memo(to, "BODY"), TextBlob(static_cast<size_t>(i * 37)));
+        EXPECT_EQ(Memo(to, "BLOB"), i % 3 ? BinaryBlob(static_cast<size_t>(i * 11), i) : "");
+        EXPECT_FALSE(d4deleted(to));
+    }
+    // Every record is in the tag, in key order.
+    d4tagSelect(to, d4tag(to, "KEY"));
+    std::vector<std::string> keys;
+    for (int rc = d4top(to); rc == r4success; rc = d4skip(to, 1))
+        keys.push_back(Trimmed(FieldText(to, "KEY")));
+    ASSERT_EQ(keys.size(), 303u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(d4seek(to, "big"), r4success);
+    EXPECT_EQ(d4recNoLow(to), 2);
+    EXPECT_TRUE(c4.messages.empty());
+}
+
+// A source the append cannot finish, or one with other fields, leaves the target's files as
+// they were.
+TEST_P(MemoTest, BulkAppendThatFailsLeavesTheTargetUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        bool corruptMemo;
+        int expected;
+    };
+    for (const Case& test : {Case {"corrupt memo reference", true, e4memoCorrupt},
+                             Case {"other fields", false, e4data}}) {
+        SCOPED_TRACE(test.name);
+        qvtest::TempDir folder;
+        c4.memSizeMemo = GetParam();
+        const std::string fromPath = (folder / "SOURCE").string();
+        const std::string toPath = (folder / "TARGET").string();
+        // Wide records and long texts, so that records and entries reach the target's files
+        // before the last record fails.
+        static const FIELD4INFO fields[] = {{"KEY", 'C', 4, 0},
+                                            {"BODY", 'M', 10, 0},
+                                            {"BLOB", 'M', 10, 0},
+                                            {"PAD", 'C', 254, 0},
+                                            {nullptr, 0, 0, 0}};
+        static const FIELD4INFO other[] = {{"KEY", 'C', 5, 0},
+                                           {"BODY", 'M', 10, 0},
+                                           {"BLOB", 'M', 10, 0},
+                                           {"PAD", 'C', 254, 0},
+                                           {nullptr, 0, 0, 0}};
+        DATA4* from = d4create(&c4, fromPath.c_str(), test.corruptMemo ? fields : other, nullptr);
+        DATA4* to = d4create(&c4, toPath.c_str(), fields, nullptr);
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(to, nullptr);
+        constexpr int kRecords = 4000;
+        for (int i = 0; i < kRecords; ++i)
+            Add(from, std::to_string(i).c_str(), i % 10 ? "" : TextBlob(3000), "");
+        Add(to, "old", "kept text", "blob");
+        if (test.corruptMemo) {
+            // The last record names a block far past the end of the memo file.
+            const int64_t at = from->RecordOffset(kRecords) + d4field(from, "BODY")->offset;
+            ASSERT_TRUE(from->dbf.Write(at, "    999999", 10));
+            d4refresh(from);
+        }
+        const std::string dbf = qvtest::ReadFile(toPath + ".DBF");
+        const std::string dbt = qvtest::ReadFile(toPath + ".DBT");
+
+        EXPECT_EQ(d4appendLive(to, from), test.expected);
+        EXPECT_EQ(qvtest::ReadFile(toPath + ".DBF"), dbf);
+        EXPECT_EQ(qvtest::ReadFile(toPath + ".DBT"), dbt);
+        d4refresh(to);
+        EXPECT_EQ(d4recCountDo2(to), 1);
+        d4go(to, 1);
+        EXPECT_EQ(Memo(to, "BODY"), "kept text");
+        d4close(from);
+        d4close(to);
+        c4.messages.clear();
+        error4set(&c4, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockSizes, MemoTest, ::testing::Values(512, 1024, 1536, 32000));
