@@ -26,17 +26,22 @@ using qv::data::kBoxYesNo;
 
 namespace {
 
-std::string FieldText(DATA4* d4, const char* name)
+// Walks look their fields up once and read them through these.
+std::string FieldText(FIELD4* f)
 {
-    FIELD4* f = d4field(d4, name);
     return f ? std::string(f4str(f)) : std::string();
+}
+
+std::string Trimmed(FIELD4* f, size_t width)
+{
+    std::string text = FieldText(f);
+    TrimToWidth(text, width);
+    return text;
 }
 
 std::string Trimmed(DATA4* d4, const char* name, size_t width)
 {
-    std::string text = FieldText(d4, name);
-    TrimToWidth(text, width);
-    return text;
+    return Trimmed(d4field(d4, name), width);
 }
 
 // The decimal value a text begins with (blanks first allowed), 0 when it has none.
@@ -87,10 +92,11 @@ long HighestTicketNumber(const char* fileName, const std::string& folder)
     if (!table.Open() || !d4field(table.Table(), "TICKETNR"))
         return 0;
     DATA4* d4 = table.Table();
+    FIELD4* number = d4field(d4, "TICKETNR");
     d4tagSelect(d4, nullptr);
     long highest = 0;
     for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1))
-        highest = std::max(highest, DecimalValue(Trimmed(d4, "TICKETNR", 20)));
+        highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
     return highest;
 }
 
@@ -296,8 +302,11 @@ int CBSync::ScanTickets(const SyncProgress& window, int show, int statusId, int 
     Show(window, show, statusId, "Scanning Tickets");
     Show(window, show, fileId, "Tickets");
     DATA4* d4 = tickets.Table();
-    if (!d4field(d4, "TICKETNR") || !d4field(d4, "ASSIGN_TO") || !d4field(d4, "DEPARTMENT")
-        || !d4field(d4, "PRIORITY")) {
+    FIELD4* number = d4field(d4, "TICKETNR");
+    FIELD4* assignedTo = d4field(d4, "ASSIGN_TO");
+    FIELD4* department = d4field(d4, "DEPARTMENT");
+    FIELD4* priority = d4field(d4, "PRIORITY");
+    if (!number || !assignedTo || !department || !priority) {
         m_nLastError = kSyncNoField;
         return 0;
     }
@@ -312,10 +321,10 @@ int CBSync::ScanTickets(const SyncProgress& window, int show, int statusId, int 
         setNextTicket(0);
         return 1;
     }
-    SetFirstTicket(static_cast<int>(DecimalValue(Trimmed(d4, "TICKETNR", 20))));
+    SetFirstTicket(static_cast<int>(DecimalValue(Trimmed(number, 20))));
     long highest = 0;
     for (int rc = r4success; rc == r4success; rc = d4skip(d4, 1))
-        highest = std::max(highest, DecimalValue(Trimmed(d4, "TICKETNR", 20)));
+        highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
     setNextTicket(highest);
 
     TAG4* open = d4tag(d4, "TOpen");
@@ -328,18 +337,18 @@ int CBSync::ScanTickets(const SyncProgress& window, int show, int statusId, int 
         m_nLastError = kSyncTopFailed;
         return 0;
     }
-    SetFirstOpen(static_cast<int>(DecimalValue(Trimmed(d4, "TICKETNR", 20))));
+    SetFirstOpen(static_cast<int>(DecimalValue(Trimmed(number, 20))));
 
     OwnerCounts techs, depts;
     PrioCounts unassigned{};
     int openCount = 0;
     for (int rc = r4success; rc == r4success; rc = d4skip(d4, 1)) {
-        const std::string assignee = Trimmed(d4, "ASSIGN_TO", 20);
-        const std::string dept = Trimmed(d4, "DEPARTMENT", 20);
-        Show(window, show, fileId, Trimmed(d4, "TICKETNR", 20));
+        const std::string assignee = Trimmed(assignedTo, 20);
+        const std::string dept = Trimmed(department, 20);
+        Show(window, show, fileId, Trimmed(number, 20));
         ++openCount;
         // A ticket whose priority is not 1 to 5 is open but has no count to go into.
-        const char prio = FieldText(d4, "PRIORITY").c_str()[0];
+        const char prio = f4str(priority)[0];
         if (prio < '1' || prio > '5')
             continue;
         const int slot = prio - '1';
@@ -377,7 +386,10 @@ int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fi
     if (!users.Open())
         return 0;
     DATA4* d4 = users.Table();
-    if (!d4field(d4, "NAME") || !d4field(d4, "USERNUMBER") || !d4field(d4, "STATUS")) {
+    FIELD4* nameField = d4field(d4, "NAME");
+    FIELD4* number = d4field(d4, "USERNUMBER");
+    FIELD4* status = d4field(d4, "STATUS");
+    if (!nameField || !number || !status) {
         m_nLastError = kSyncNoField;
         return 0;
     }
@@ -417,12 +429,12 @@ int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fi
     const bool hideX = g_SystemSettings.bHideStatusX == 1;
     long highest = 0;
     for (; rc == r4success; rc = d4skip(d4, 1)) {
-        const std::string name = FieldText(d4, "NAME");
+        const std::string name = FieldText(nameField);
         std::string shown = name;
         TrimToWidth(shown, 30);
         Show(window, show, fileId, shown);
-        highest = std::max(highest, DecimalValue(Trimmed(d4, "USERNUMBER", 20)));
-        if (!file || (hideX && FieldText(d4, "STATUS").c_str()[0] == 'X'))
+        highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
+        if (!file || (hideX && f4str(status)[0] == 'X'))
             continue;
         // NAME as stored, a zero byte, then line feed and carriage return: 33 bytes.
         std::string entry = name;

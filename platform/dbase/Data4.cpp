@@ -21,6 +21,7 @@ using dbase::TodayYmd;
 namespace {
 
 constexpr size_t kReadAheadBytes = 256 * 1024;
+constexpr size_t kFirstReadAheadBytes = 16 * 1024;
 constexpr unsigned char kEndOfFile = 0x1A;
 
 int OpenError(CODE4* c4, int code, const std::string& detail)
@@ -129,10 +130,22 @@ void DropCache(DATA4* d4)
     d4->cacheCount = 0;
 }
 
-// Reads record n (and, when walking forwards, the records after it) into the cache.
+// Reads record n (and, when walking forwards, the records after it) into the cache. The
+// read-ahead starts short and doubles while the walk keeps reading past it, so that a run of a
+// few records in a walk that jumps about does not pay for a long read.
 bool LoadRecords(DATA4* d4, long n, bool ahead)
 {
-    long want = ahead ? std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen)) : 1;
+    const bool walkedThrough = d4->aheadRecords > 0 && d4->lastRead >= d4->cacheFirst
+                               && d4->lastRead < d4->cacheFirst + d4->cacheCount;
+    if (!ahead) {
+        d4->aheadRecords = 0;
+    } else if (walkedThrough) {
+        const long most = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
+        d4->aheadRecords = std::min(most, d4->aheadRecords * 2);
+    } else {
+        d4->aheadRecords = std::max<long>(1, static_cast<long>(kFirstReadAheadBytes / d4->recLen));
+    }
+    long want = std::max<long>(1, d4->aheadRecords);
     want = std::min(want, d4->count - n + 1);
     if (want < 1)
         return false;

@@ -58,6 +58,7 @@ struct DATA4 {
     long cacheFirst = 0;
     long cacheCount = 0;
     long lastRead = 0;
+    long aheadRecords = 0; // how many records the last read-ahead asked for
 
     std::set<long> lockedRecords;
     bool appendLocked = false;
