@@ -74,7 +74,7 @@ public:
     {
         auto [it, added] = m_index.try_emplace(name, m_owners.size());
         if (added)
-            m_owners.emplace_back(name, PrioCounts{});
+            m_owners.emplace_back(name, PrioCounts {});
         return m_owners[it->second].second;
     }
     const std::vector<std::pair<std::string, PrioCounts>>& Owners() const { return m_owners; }
@@ -120,7 +120,7 @@ int CBSync::Resync(const SyncProgress& window, int show, int statusId, int fileI
         std::string list;
         GetOnlineList(list, ",");
         const std::string text = "The following technicians are still online.\n" + list
-                                 + "\nPlease have them logout to continue resync.";
+            + "\nPlease have them logout to continue resync.";
         if (DataMessageBox(text, kBoxError | kBoxRetryCancel) != kAnswerRetry)
             return 0;
     }
@@ -191,9 +191,9 @@ int CBSync::AddCounterRecords()
     if (!Open())
         return 0;
     DATA4* d4 = m_pTable;
-    for (int type : {kSyncTypeNextTicket, kSyncTypeNextUser, kSyncTypeNextTrans,
-                     kSyncTypeFirstTicket, kSyncTypeFirstOpen, kSyncTypeOpenCount,
-                     kSyncTypeMaxHelpers, kSyncTypeLock}) {
+    for (int type :
+         {kSyncTypeNextTicket, kSyncTypeNextUser, kSyncTypeNextTrans, kSyncTypeFirstTicket,
+          kSyncTypeFirstOpen, kSyncTypeOpenCount, kSyncTypeMaxHelpers, kSyncTypeLock}) {
         if (type == kSyncTypeLock && !m_strKeptLocker.empty())
             continue;
         long value = 0;
@@ -340,7 +340,7 @@ int CBSync::ScanTickets(const SyncProgress& window, int show, int statusId, int 
     SetFirstOpen(static_cast<int>(DecimalValue(Trimmed(number, 20))));
 
     OwnerCounts techs, depts;
-    PrioCounts unassigned{};
+    PrioCounts unassigned {};
     int openCount = 0;
     for (int rc = r4success; rc == r4success; rc = d4skip(d4, 1)) {
         const std::string assignee = Trimmed(assignedTo, 20);
@@ -409,9 +409,9 @@ int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fi
     // read it never meet half a list, and a failed write leaves the old list as it was.
     std::FILE* file = nullptr;
     std::string target, temp;
-    std::string folder(g_SystemSettings.szHelpRequestDir,
-                       strnlen(g_SystemSettings.szHelpRequestDir,
-                               sizeof g_SystemSettings.szHelpRequestDir));
+    std::string folder(
+        g_SystemSettings.szHelpRequestDir,
+        strnlen(g_SystemSettings.szHelpRequestDir, sizeof g_SystemSettings.szHelpRequestDir));
     if (writeFile) {
         const std::string stored = JoinFolderFile(folder, "users.fle");
         if (!stored.empty()) {
@@ -421,7 +421,7 @@ int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fi
         }
         if (!file) {
             const std::string text = "Unable to create/open users.fle in " + folder
-                                     + " directory.\n\n Would you like to continue the resync?";
+                + " directory.\n\n Would you like to continue the resync?";
             if (DataMessageBox(text, kBoxWarning | kBoxYesNo) != kAnswerYes)
                 return 0;
         }

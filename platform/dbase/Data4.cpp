@@ -136,7 +136,7 @@ void DropCache(DATA4* d4)
 bool LoadRecords(DATA4* d4, long n, bool ahead)
 {
     const bool walkedThrough = d4->aheadRecords > 0 && d4->lastRead >= d4->cacheFirst
-                               && d4->lastRead < d4->cacheFirst + d4->cacheCount;
+        && d4->lastRead < d4->cacheFirst + d4->cacheCount;
     if (!ahead) {
         d4->aheadRecords = 0;
     } else if (walkedThrough) {
@@ -1243,19 +1243,28 @@ int d4appendLive(DATA4* to, DATA4* from)
         rc = added < 0 ? static_cast<int>(added) : 0;
     }
     // The count goes last: until it is written the table holds its old records only.
-    if (rc == 0 && !WriteCountAndDate(to, base + added))
+    bool counted = false;
+    if (rc == 0 && !(counted = WriteCountAndDate(to, base + added)))
         rc = error4(c4, e4write, to->dbfPath);
     if (rc == 0) {
         to->count = base + added;
         if (to->index)
             rc = dbase::IndexRebuild(to);
-    } else {
+    }
+    if (rc != 0) {
         const char eofMark = static_cast<char>(kEndOfFile);
         to->dbf.Write(to->RecordOffset(base + 1), &eofMark, 1);
         to->dbf.Truncate(to->RecordOffset(base + 1) + 1);
         if (to->HasMemo()) {
             to->memo.File().Truncate(memoSize);
             to->memo.WriteHeader(headerNext);
+        }
+        // An index that failed to take the new records is built again over the old ones; should
+        // that fail too, it stays marked for repair at its next use.
+        if (counted) {
+            WriteCountAndDate(to, base);
+            to->count = base;
+            dbase::IndexRebuild(to);
         }
     }
     if (to->HasMemo())
