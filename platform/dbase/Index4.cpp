@@ -932,8 +932,8 @@ void OrderKeys(const TAG4* tag, BuiltTag& b)
     }
 }
 
-// Every passing record's key, put in tag order.
-std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool& ok)
+// Every passing record's key, in record order.
+std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool& ok)
 {
     ok = true;
     std::vector<BuiltTag> built(tags.size());
@@ -941,24 +941,10 @@ std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool&
     unsigned char head[8];
     if (d4->dbf.Read(0, head, 8))
         count = static_cast<long>(Get32(head + 4));
-    // A filter that several tags share is evaluated once a record.
-    std::vector<const Expr4*> filters;
-    std::vector<int> filterOf(tags.size(), -1);
     for (size_t t = 0; t < tags.size(); ++t) {
-        const TAG4* tag = tags[t];
-        built[t].len = static_cast<size_t>(tag->keyLen);
+        built[t].len = static_cast<size_t>(tags[t]->keyLen);
         built[t].keys = AllocKeys(static_cast<size_t>(count) * built[t].len);
         built[t].recs.reserve(static_cast<size_t>(count));
-        if (!tag->filter)
-            continue;
-        for (size_t u = 0; u < t && filterOf[t] < 0; ++u) {
-            if (tags[u]->filter && tags[u]->filterText == tag->filterText)
-                filterOf[t] = filterOf[u];
-        }
-        if (filterOf[t] < 0) {
-            filterOf[t] = static_cast<int>(filters.size());
-            filters.push_back(tag->filter.get());
-        }
     }
     // Batches of records: while the threads each make the keys of their share of the tags from
     // one, the next is read, and all meet before going on.
@@ -967,7 +953,7 @@ std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool&
     struct Batch
     {
         long first = 0, n = 0;
-        std::vector<char> records, passes; // passes: per record, whether it passes each filter
+        std::vector<char> records;
     };
     Batch batches[2];
     auto load = [&](long k) {
@@ -975,30 +961,18 @@ std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool&
         into.first = 1 + k * batch;
         into.n = std::min(batch, count - into.first + 1);
         into.records.resize(static_cast<size_t>(into.n) * d4->recLen);
-        into.passes.resize(static_cast<size_t>(into.n) * filters.size());
-        {
-            MirrorGuard guard(d4->dbf, d4->RecordOffset(into.first),
-                              static_cast<int64_t>(into.records.size()), false);
-            if (!guard
-                || !d4->dbf.Read(d4->RecordOffset(into.first), into.records.data(),
-                                 into.records.size()))
-                return false;
-        }
-        for (size_t i = 0; i < static_cast<size_t>(into.n); ++i) {
-            for (size_t f = 0; f < filters.size(); ++f)
-                into.passes[i * filters.size() + f]
-                    = filters[f]->EvalLog(into.records.data() + i * d4->recLen);
-        }
-        return true;
+        MirrorGuard guard(d4->dbf, d4->RecordOffset(into.first),
+                          static_cast<int64_t>(into.records.size()), false);
+        return guard
+            && d4->dbf.Read(d4->RecordOffset(into.first), into.records.data(), into.records.size());
     };
     auto keys = [&](const Batch& from, size_t t) {
         const TAG4* tag = tags[t];
         BuiltTag& b = built[t];
         for (size_t i = 0; i < static_cast<size_t>(from.n); ++i) {
-            if (filterOf[t] >= 0
-                && !from.passes[i * filters.size() + static_cast<size_t>(filterOf[t])])
-                continue;
             const char* rec = from.records.data() + i * d4->recLen;
+            if (tag->filter && !tag->filter->EvalLog(rec))
+                continue;
             auto* out = b.keys.get() + b.recs.size() * b.len;
             if (tag->keyType == 'C') {
                 tag->expr->EvalChar(rec, reinterpret_cast<char*>(out));
@@ -1036,9 +1010,6 @@ std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool&
         t.join();
     reader.join();
     ok = !failed;
-    if (!ok)
-        return built;
-    ParallelFor(tags.size(), [&](size_t t, size_t) { OrderKeys(tags[t], built[t]); });
     return built;
 }
 
@@ -1187,10 +1158,17 @@ bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
     header[kDirtyAt] = 1;
     bool ok = ix->file.Write(0, header.data(), header.size());
     std::vector<unsigned char> tagHeaders(static_cast<size_t>(bs) * ix->tags.size(), 0);
+    // Unique tags are put in order first: how many keys they keep decides where later trees go.
+    // The others keep every key, and are put in order each by the thread that writes its tree.
+    ParallelFor(built.size(), [&](size_t t, size_t) {
+        if (ix->tags[t]->unique)
+            OrderKeys(ix->tags[t].get(), built[t]);
+    });
     std::vector<uint32_t> firstPage(built.size());
     for (size_t t = 0; t < built.size(); ++t) {
+        const size_t keys = ix->tags[t]->unique ? built[t].order.size() : built[t].recs.size();
         firstPage[t] = nextPage;
-        nextPage += TreeBlocks(built[t].order.size(), ix->tags[t]->keysPerNode) * pagesPerBlock;
+        nextPage += TreeBlocks(keys, ix->tags[t]->keysPerNode) * pagesPerBlock;
     }
     // The trees are made side by side, each in its thread's buffer, and written where they belong
     // (a write is one pwrite, which threads may make at once).
@@ -1198,6 +1176,8 @@ bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
     std::atomic<bool> written {ok};
     ParallelFor(built.size(), [&](size_t t, size_t worker) {
         std::vector<unsigned char>& tree = trees[worker];
+        if (!ix->tags[t]->unique)
+            OrderKeys(ix->tags[t].get(), built[t]);
         const uint32_t root = WriteTree(bs, ix->tags[t].get(), built[t], firstPage[t], tree);
         TagHeaderBlock(ix->tags[t].get(), root, !built[t].order.empty(),
                        tagHeaders.data() + t * static_cast<size_t>(bs), bs);
@@ -1260,7 +1240,7 @@ int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags, std::u
     for (auto& t : ix->tags)
         list.push_back(t.get());
     bool read = false;
-    auto built = BuildKeys(d4, list, read);
+    auto built = CollectKeys(d4, list, read);
     if (!read)
         return error4(d4->c4, e4read, d4->dbfPath);
     if (!WriteIndexFile(ix.get(), built, 1))
@@ -1278,7 +1258,7 @@ bool RebuildLocked(INDEX4* ix)
     for (auto& t : ix->tags)
         list.push_back(t.get());
     bool read = false;
-    auto built = BuildKeys(ix->data, list, read);
+    auto built = CollectKeys(ix->data, list, read);
     // A table that cannot be read leaves the index as it is, dirty mark and all.
     const bool ok = read && WriteIndexFile(ix, built, ReadCounter(ix) + 1);
     ix->dirty.clear();
