@@ -1027,9 +1027,11 @@ uint32_t TreeBlocks(size_t keys, int per)
     return static_cast<uint32_t>(blocks);
 }
 
-// Full leaves, then levels of parents, each block placed at the next page from firstPage.
-uint32_t WriteTree(int blockSize, const TAG4* tag, const BuiltTag& b, uint32_t firstPage,
-                   std::vector<unsigned char>& out)
+// Full leaves, then levels of parents, each block placed at the next page from firstPage. The
+// blocks go out a run at a time from one small buffer, which stays in the cache; false when a
+// write fails.
+bool WriteTree(File4& file, int blockSize, const TAG4* tag, const BuiltTag& b, uint32_t firstPage,
+               uint32_t& root)
 {
     const int item = tag->itemLen, len = tag->keyLen, per = tag->keysPerNode;
     const uint32_t pagesPerBlock = static_cast<uint32_t>(blockSize / kPage);
@@ -1039,13 +1041,21 @@ uint32_t WriteTree(int blockSize, const TAG4* tag, const BuiltTag& b, uint32_t f
     };
     std::vector<Child> level;
     const size_t total = b.order.size();
-    out.resize(static_cast<size_t>(TreeBlocks(total, per)) * static_cast<size_t>(blockSize));
+    constexpr size_t kRun = 256;
+    std::vector<unsigned char> run(kRun * static_cast<size_t>(blockSize));
     size_t blocks = 0;
+    bool ok = true;
+    auto flush = [&]() {
+        const size_t held = (blocks - 1) % kRun + 1;
+        const int64_t page = firstPage + static_cast<int64_t>(blocks - held) * pagesPerBlock;
+        ok = ok && file.Write(page * kPage, run.data(), held * static_cast<size_t>(blockSize));
+    };
     auto newBlock = [&]() {
-        const size_t at = blocks++;
-        unsigned char* blk = out.data() + at * static_cast<size_t>(blockSize);
+        if (blocks > 0 && blocks % kRun == 0)
+            flush();
+        unsigned char* blk = run.data() + (blocks % kRun) * static_cast<size_t>(blockSize);
         std::memset(blk, 0, static_cast<size_t>(blockSize));
-        return std::make_pair(firstPage + static_cast<uint32_t>(at) * pagesPerBlock, blk);
+        return std::make_pair(firstPage + static_cast<uint32_t>(blocks++) * pagesPerBlock, blk);
     };
     for (size_t first = 0; first < total || level.empty(); first += static_cast<size_t>(per)) {
         const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(per), total - first));
@@ -1078,7 +1088,9 @@ uint32_t WriteTree(int blockSize, const TAG4* tag, const BuiltTag& b, uint32_t f
         }
         level = std::move(parents);
     }
-    return level[0].page;
+    flush();
+    root = level[0].page;
+    return ok;
 }
 
 void TagHeaderBlock(const TAG4* tag, uint32_t root, bool hasKeys, unsigned char* h, int blockSize)
@@ -1170,22 +1182,18 @@ bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
         firstPage[t] = nextPage;
         nextPage += TreeBlocks(keys, ix->tags[t]->keysPerNode) * pagesPerBlock;
     }
-    // The trees are made side by side, each in its thread's buffer, and written where they belong
-    // (a write is one pwrite, which threads may make at once).
-    std::vector<std::vector<unsigned char>> trees(Workers(built.size()));
+    // The trees are made side by side and written where they belong (a write is one pwrite,
+    // which threads may make at once).
     std::atomic<bool> written {ok};
-    ParallelFor(built.size(), [&](size_t t, size_t worker) {
-        std::vector<unsigned char>& tree = trees[worker];
+    ParallelFor(built.size(), [&](size_t t, size_t) {
         if (!ix->tags[t]->unique)
             OrderKeys(ix->tags[t].get(), built[t]);
-        const uint32_t root = WriteTree(bs, ix->tags[t].get(), built[t], firstPage[t], tree);
+        uint32_t root = 0;
+        if (written && !WriteTree(ix->file, bs, ix->tags[t].get(), built[t], firstPage[t], root))
+            written = false;
         TagHeaderBlock(ix->tags[t].get(), root, !built[t].order.empty(),
                        tagHeaders.data() + t * static_cast<size_t>(bs), bs);
         built[t] = {};
-        if (written
-            && !ix->file.Write(static_cast<int64_t>(firstPage[t]) * kPage, tree.data(),
-                               tree.size()))
-            written = false;
     });
     ok = written;
     // Page count, change counter, date and the clean mark: bytes 32 to 47 in one write.

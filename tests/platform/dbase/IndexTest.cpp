@@ -562,6 +562,8 @@ TEST(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
         {"CODE", "CODE", ".NOT. DELETED()", 0, 0},
         {"CODED", "CODE", nullptr, 0, r4descending},
         {"PADNR", "PAD+CODE+NR", nullptr, 0, 0},
+        // Long keys: ten to a block, so that the tree is deep and runs to hundreds of blocks.
+        {"LONG", "PAD+NAME+PAD+PAD+PAD", nullptr, 0, r4descending},
         // Keys all alike, and keys in record order already.
         {"PAD", "PAD", nullptr, 0, 0},
         {"NR", "NR", nullptr, 0, 0},
