@@ -822,25 +822,25 @@ std::unique_ptr<TAG4> MakeTag(DATA4* d4, const TAG4INFO& info, std::string& erro
     return tag;
 }
 
-// Runs work(i, worker) for every i below count, spread over the machine's cores; worker numbers
-// the thread, below Workers(count). Each i is done once and on its own, so the results do not
-// depend on how many threads there are.
+// Threads for count pieces of work: one a core, at most one a piece.
 size_t Workers(size_t count)
 {
     return std::max<size_t>(1, std::min<size_t>(count, std::thread::hardware_concurrency()));
 }
 
-void ParallelFor(size_t count, const std::function<void(size_t, size_t)>& work)
+// Runs work(i) for every i below count over Workers(count) threads. Each i is done once and on
+// its own, so the results do not depend on how many threads there are.
+void ParallelFor(size_t count, const std::function<void(size_t)>& work)
 {
     std::atomic<size_t> next {0};
-    auto run = [&](size_t worker) {
+    auto run = [&] {
         for (size_t i; (i = next++) < count;)
-            work(i, worker);
+            work(i);
     };
     std::vector<std::thread> pool;
     for (size_t k = 1; k < Workers(count); ++k)
-        pool.emplace_back(run, k);
-    run(0);
+        pool.emplace_back(run);
+    run();
     for (auto& t : pool)
         t.join();
 }
@@ -1172,7 +1172,7 @@ bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
     std::vector<unsigned char> tagHeaders(static_cast<size_t>(bs) * ix->tags.size(), 0);
     // Unique tags are put in order first: how many keys they keep decides where later trees go.
     // The others keep every key, and are put in order each by the thread that writes its tree.
-    ParallelFor(built.size(), [&](size_t t, size_t) {
+    ParallelFor(built.size(), [&](size_t t) {
         if (ix->tags[t]->unique)
             OrderKeys(ix->tags[t].get(), built[t]);
     });
@@ -1185,7 +1185,7 @@ bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
     // The trees are made side by side and written where they belong (a write is one pwrite,
     // which threads may make at once).
     std::atomic<bool> written {ok};
-    ParallelFor(built.size(), [&](size_t t, size_t) {
+    ParallelFor(built.size(), [&](size_t t) {
         if (!ix->tags[t]->unique)
             OrderKeys(ix->tags[t].get(), built[t]);
         uint32_t root = 0;
