@@ -3,12 +3,18 @@
 #include "Data4.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <new>
 #include <numeric>
+#include <sys/mman.h>
+#include <thread>
 
 namespace dbase {
 
@@ -388,10 +394,35 @@ int InsertAt(TAG4* tag, TagPath& path, const std::string& key, long recNo)
     return InsertInParent(tag, path, static_cast<int>(path.frames.size()) - 2, leftPage, sep);
 }
 
-// The table's key of every record that passes a tag's filter, in tag order.
+// Gives back memory mapped by AllocKeys.
+struct Unmap
+{
+    size_t bytes;
+    void operator()(unsigned char* p) const { munmap(p, bytes); }
+};
+using KeyMemory = std::unique_ptr<unsigned char, Unmap>;
+
+// Room for a tag's keys, left unwritten. The keys of all tags fill hundreds of megabytes written
+// once, so huge pages are asked for where the system has them: small pages cost a fault each.
+KeyMemory AllocKeys(size_t bytes)
+{
+    if (bytes == 0)
+        return KeyMemory(nullptr, Unmap {0});
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return KeyMemory(static_cast<unsigned char*>(p), Unmap {bytes});
+}
+
+// The table's key of every record that passes a tag's filter, kept in record order; order lists
+// them in tag order.
 struct BuiltTag {
-    std::vector<unsigned char> keys;
+    size_t len = 0;
+    KeyMemory keys;
     std::vector<uint32_t> recs;
+    std::vector<uint32_t> order;
+    const unsigned char* KeyAt(uint32_t i) const { return keys.get() + i * len; }
 };
 
 } // namespace
@@ -791,48 +822,118 @@ std::unique_ptr<TAG4> MakeTag(DATA4* d4, const TAG4INFO& info, std::string& erro
     return tag;
 }
 
-// Sorts a tag's collected keys into tag order. Character keys compare first by their leading
-// eight bytes as one number, which settles most comparisons without touching the key bytes.
-void SortKeys(const TAG4* tag, BuiltTag& b)
+// Threads for count pieces of work: one a core, at most one a piece.
+size_t Workers(size_t count)
 {
-    const size_t len = static_cast<size_t>(tag->keyLen);
-    struct Item {
-        uint64_t prefix;
-        uint32_t index;
-    };
-    std::vector<Item> items(b.recs.size());
-    for (uint32_t i = 0; i < items.size(); ++i) {
-        uint64_t prefix = 0;
-        if (tag->keyType == 'C') {
-            for (size_t k = 0; k < 8; ++k)
-                prefix = prefix << 8 | (k < len ? b.keys[i * len + k] : 0);
-            if (tag->descending)
-                prefix = ~prefix;
-        }
-        items[i] = {prefix, i};
-    }
-    std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
-        if (x.prefix != y.prefix)
-            return x.prefix < y.prefix;
-        const int c = tag->Compare(&b.keys[x.index * len], &b.keys[y.index * len], tag->keyLen);
-        return c != 0 ? c < 0 : b.recs[x.index] < b.recs[y.index];
-    });
-    BuiltTag sorted;
-    sorted.keys.reserve(b.keys.size());
-    sorted.recs.reserve(b.recs.size());
-    for (const Item& item : items) {
-        const unsigned char* k = &b.keys[item.index * len];
-        // Unique tags keep the first record of equal keys, as a rebuild always has.
-        if (tag->unique && !sorted.recs.empty() && tag->Compare(&sorted.keys[sorted.keys.size() - len], k, tag->keyLen) == 0)
-            continue;
-        sorted.keys.insert(sorted.keys.end(), k, k + len);
-        sorted.recs.push_back(b.recs[item.index]);
-    }
-    b = std::move(sorted);
+    return std::max<size_t>(1, std::min<size_t>(count, std::thread::hardware_concurrency()));
 }
 
-// Every passing record's key, sorted in tag order; later duplicates left out of unique tags.
-std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool& ok)
+// Runs work(i) for every i below count over Workers(count) threads. Each i is done once and on
+// its own, so the results do not depend on how many threads there are.
+void ParallelFor(size_t count, const std::function<void(size_t)>& work)
+{
+    std::atomic<size_t> next {0};
+    auto run = [&] {
+        for (size_t i; (i = next++) < count;)
+            work(i);
+    };
+    std::vector<std::thread> pool;
+    for (size_t k = 1; k < Workers(count); ++k)
+        pool.emplace_back(run);
+    run();
+    for (auto& t : pool)
+        t.join();
+}
+
+// Puts a character tag's keys in tag order: memcmp order (reversed when descending), then record.
+// Only the byte positions in which the keys differ at all can decide, so the sort number is
+// made of the first eight of them and the rest are compared only among keys it cannot tell apart.
+void OrderCharKeys(const TAG4* tag, BuiltTag& b)
+{
+    const size_t n = b.recs.size(), len = b.len;
+    std::vector<unsigned char> differs(len, 0);
+    const unsigned char* first = b.KeyAt(0);
+    for (size_t i = 1; i < n; ++i) {
+        const unsigned char* k = b.KeyAt(static_cast<uint32_t>(i));
+        for (size_t p = 0; p < len; ++p)
+            differs[p] |= static_cast<unsigned char>(k[p] ^ first[p]);
+    }
+    std::vector<size_t> varying;
+    for (size_t p = 0; p < len; ++p) {
+        if (differs[p])
+            varying.push_back(p);
+    }
+    // Past the first eight varying positions; keys equal up to there are ordered from here on.
+    const size_t rest = varying.size() > 8 ? varying[8] : len;
+    struct Item {
+        uint64_t prefix;
+        uint32_t index; // record order, so ties by index are ties by record number
+    };
+    std::vector<Item> items(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const unsigned char* k = b.KeyAt(i);
+        uint64_t prefix = 0;
+        for (size_t j = 0; j < 8; ++j)
+            prefix = prefix << 8 | (j < varying.size() ? k[varying[j]] : 0);
+        items[i] = {tag->descending ? ~prefix : prefix, i};
+    }
+    auto before = [&](const Item& x, const Item& y) {
+        if (x.prefix != y.prefix)
+            return x.prefix < y.prefix;
+        int c = rest < len
+            ? std::memcmp(b.KeyAt(x.index) + rest, b.KeyAt(y.index) + rest, len - rest)
+            : 0;
+        if (tag->descending)
+            c = -c;
+        return c != 0 ? c < 0 : x.index < y.index;
+    };
+    // Keys often come in tag order already (a blank or constant field before the ticket number).
+    if (!std::is_sorted(items.begin(), items.end(), before)) {
+        std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+            return x.prefix != y.prefix ? x.prefix < y.prefix : x.index < y.index;
+        });
+        for (auto run = items.begin(); rest < len && run != items.end();) {
+            const auto end = std::find_if(run, items.end(),
+                                          [&](const Item& x) { return x.prefix != run->prefix; });
+            if (!std::is_sorted(run, end, before))
+                std::sort(run, end, before);
+            run = end;
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        b.order[i] = items[i].index;
+}
+
+// Puts a tag's keys in tag order: by key, then by record number; unique tags keep the first
+// record of equal keys, as a rebuild always has.
+void OrderKeys(const TAG4* tag, BuiltTag& b)
+{
+    const size_t n = b.recs.size();
+    b.order.resize(n);
+    if (n == 0)
+        return;
+    if (tag->keyType == 'C') {
+        OrderCharKeys(tag, b);
+    } else {
+        // Numbers and dates do not compare byte by byte.
+        std::iota(b.order.begin(), b.order.end(), 0u);
+        auto before = [&](uint32_t x, uint32_t y) {
+            const int c = tag->Compare(b.KeyAt(x), b.KeyAt(y), tag->keyLen);
+            return c != 0 ? c < 0 : x < y;
+        };
+        if (!std::is_sorted(b.order.begin(), b.order.end(), before))
+            std::sort(b.order.begin(), b.order.end(), before);
+    }
+    if (tag->unique) {
+        const auto end = std::unique(b.order.begin(), b.order.end(), [&](uint32_t x, uint32_t y) {
+            return tag->Compare(b.KeyAt(x), b.KeyAt(y), tag->keyLen) == 0;
+        });
+        b.order.erase(end, b.order.end());
+    }
+}
+
+// Every passing record's key, in record order.
+std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool& ok)
 {
     ok = true;
     std::vector<BuiltTag> built(tags.size());
@@ -841,68 +942,129 @@ std::vector<BuiltTag> BuildKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool&
     if (d4->dbf.Read(0, head, 8))
         count = static_cast<long>(Get32(head + 4));
     for (size_t t = 0; t < tags.size(); ++t) {
-        built[t].keys.reserve(static_cast<size_t>(count) * static_cast<size_t>(tags[t]->keyLen));
+        built[t].len = static_cast<size_t>(tags[t]->keyLen);
+        built[t].keys = AllocKeys(static_cast<size_t>(count) * built[t].len);
         built[t].recs.reserve(static_cast<size_t>(count));
     }
-    const long batch = std::max<long>(1, (1 << 20) / d4->recLen);
-    std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
-    for (long first = 1; first <= count; first += batch) {
-        const long n = std::min(batch, count - first + 1);
-        {
-            MirrorGuard guard(d4->dbf, d4->RecordOffset(first), static_cast<int64_t>(n) * d4->recLen, false);
-            if (!guard || !d4->dbf.Read(d4->RecordOffset(first), buf.data(), static_cast<size_t>(n) * d4->recLen)) {
-                ok = false;
-                return built;
+    // Batches of records: while the threads each make the keys of their share of the tags from
+    // one, the next is read, and all meet before going on.
+    const long batch = std::max<long>(1, (4 << 20) / d4->recLen);
+    const long batchCount = (count + batch - 1) / batch;
+    struct Batch
+    {
+        long first = 0, n = 0;
+        std::vector<char> records;
+    };
+    Batch batches[2];
+    auto load = [&](long k) {
+        Batch& into = batches[k % 2];
+        into.first = 1 + k * batch;
+        into.n = std::min(batch, count - into.first + 1);
+        into.records.resize(static_cast<size_t>(into.n) * d4->recLen);
+        MirrorGuard guard(d4->dbf, d4->RecordOffset(into.first),
+                          static_cast<int64_t>(into.records.size()), false);
+        return guard
+            && d4->dbf.Read(d4->RecordOffset(into.first), into.records.data(), into.records.size());
+    };
+    auto keys = [&](const Batch& from, size_t t) {
+        const TAG4* tag = tags[t];
+        BuiltTag& b = built[t];
+        for (size_t i = 0; i < static_cast<size_t>(from.n); ++i) {
+            const char* rec = from.records.data() + i * d4->recLen;
+            if (tag->filter && !tag->filter->EvalLog(rec))
+                continue;
+            auto* out = b.keys.get() + b.recs.size() * b.len;
+            if (tag->keyType == 'C') {
+                tag->expr->EvalChar(rec, reinterpret_cast<char*>(out));
+            } else {
+                const std::string key = tag->Key(rec);
+                std::memcpy(out, key.data(), key.size());
             }
+            b.recs.push_back(static_cast<uint32_t>(from.first + static_cast<long>(i)));
         }
-        for (long i = 0; i < n; ++i) {
-            const char* rec = buf.data() + static_cast<size_t>(i) * d4->recLen;
-            for (size_t t = 0; t < tags.size(); ++t) {
-                const TAG4* tag = tags[t];
-                if (tag->filter && !tag->filter->EvalLog(rec))
-                    continue;
-                auto& keys = built[t].keys;
-                const size_t at = keys.size();
-                keys.resize(at + static_cast<size_t>(tag->keyLen));
-                if (tag->keyType == 'C') {
-                    tag->expr->EvalChar(rec, reinterpret_cast<char*>(&keys[at]));
-                } else {
-                    const std::string key = tag->Key(rec);
-                    std::memcpy(&keys[at], key.data(), key.size());
-                }
-                built[t].recs.push_back(static_cast<uint32_t>(first + i));
-            }
+    };
+    ok = batchCount == 0 || load(0);
+    const size_t workers = Workers(tags.size());
+    std::atomic<bool> failed {!ok};
+    std::barrier meet(static_cast<std::ptrdiff_t>(workers) + 1);
+    // Every thread meets the others once a batch, even after a failed read, which it then skips.
+    auto work = [&](size_t w) {
+        for (long k = 0; k < batchCount; ++k) {
+            for (size_t t = w; t < tags.size() && !failed; t += workers)
+                keys(batches[k % 2], t);
+            meet.arrive_and_wait();
         }
-    }
-    for (size_t t = 0; t < tags.size(); ++t)
-        SortKeys(tags[t], built[t]);
+    };
+    std::vector<std::thread> pool;
+    for (size_t w = 1; w < workers; ++w)
+        pool.emplace_back(work, w);
+    std::thread reader([&] {
+        for (long k = 0; k < batchCount; ++k) {
+            if (!failed && k + 1 < batchCount && !load(k + 1))
+                failed = true;
+            meet.arrive_and_wait();
+        }
+    });
+    work(0);
+    for (auto& t : pool)
+        t.join();
+    reader.join();
+    ok = !failed;
     return built;
 }
 
-// Full leaves, then levels of parents, each block placed at the next free page.
-uint32_t WriteTree(INDEX4* ix, TAG4* tag, const BuiltTag& b, uint32_t& nextPage, std::vector<unsigned char>& out)
+// Blocks of a tree over a number of keys: the leaves (one even when empty), then each level of
+// parents.
+uint32_t TreeBlocks(size_t keys, int per)
+{
+    size_t level
+        = std::max<size_t>(1, (keys + static_cast<size_t>(per) - 1) / static_cast<size_t>(per));
+    size_t blocks = level;
+    while (level > 1) {
+        level = (level + static_cast<size_t>(per)) / (static_cast<size_t>(per) + 1);
+        blocks += level;
+    }
+    return static_cast<uint32_t>(blocks);
+}
+
+// Full leaves, then levels of parents, each block placed at the next page from firstPage. The
+// blocks go out a run at a time from one small buffer, which stays in the cache; false when a
+// write fails.
+bool WriteTree(File4& file, int blockSize, const TAG4* tag, const BuiltTag& b, uint32_t firstPage,
+               uint32_t& root)
 {
     const int item = tag->itemLen, len = tag->keyLen, per = tag->keysPerNode;
-    const uint32_t pagesPerBlock = static_cast<uint32_t>(ix->blockSize / kPage);
+    const uint32_t pagesPerBlock = static_cast<uint32_t>(blockSize / kPage);
     struct Child {
         uint32_t page;
-        size_t lastKey; // index of its highest key in b
+        size_t lastKey; // place in tag order of its highest key
     };
     std::vector<Child> level;
-    const size_t total = b.recs.size();
+    const size_t total = b.order.size();
+    constexpr size_t kRun = 256;
+    std::vector<unsigned char> run(kRun * static_cast<size_t>(blockSize));
+    size_t blocks = 0;
+    bool ok = true;
+    auto flush = [&]() {
+        const size_t held = (blocks - 1) % kRun + 1;
+        const int64_t page = firstPage + static_cast<int64_t>(blocks - held) * pagesPerBlock;
+        ok = ok && file.Write(page * kPage, run.data(), held * static_cast<size_t>(blockSize));
+    };
     auto newBlock = [&]() {
-        out.resize(out.size() + static_cast<size_t>(ix->blockSize), 0);
-        const uint32_t page = nextPage;
-        nextPage += pagesPerBlock;
-        return std::make_pair(page, out.data() + out.size() - ix->blockSize);
+        if (blocks > 0 && blocks % kRun == 0)
+            flush();
+        unsigned char* blk = run.data() + (blocks % kRun) * static_cast<size_t>(blockSize);
+        std::memset(blk, 0, static_cast<size_t>(blockSize));
+        return std::make_pair(firstPage + static_cast<uint32_t>(blocks++) * pagesPerBlock, blk);
     };
     for (size_t first = 0; first < total || level.empty(); first += static_cast<size_t>(per)) {
         const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(per), total - first));
         auto [page, blk] = newBlock();
         Put32(blk, static_cast<uint32_t>(n));
         for (int i = 0; i < n; ++i) {
-            Put32(blk + 8 + i * item, b.recs[first + static_cast<size_t>(i)]);
-            std::memcpy(blk + 8 + i * item + 4, &b.keys[(first + static_cast<size_t>(i)) * static_cast<size_t>(len)], static_cast<size_t>(len));
+            const uint32_t at = b.order[first + static_cast<size_t>(i)];
+            Put32(blk + 8 + i * item, b.recs[at]);
+            std::memcpy(blk + 8 + i * item + 4, b.KeyAt(at), static_cast<size_t>(len));
         }
         level.push_back({page, n ? first + static_cast<size_t>(n) - 1 : 0});
         if (total == 0)
@@ -918,14 +1080,17 @@ uint32_t WriteTree(INDEX4* ix, TAG4* tag, const BuiltTag& b, uint32_t& nextPage,
             for (int i = 0; i < n; ++i) {
                 const Child& c = level[first + static_cast<size_t>(i)];
                 Put32(blk + 8 + i * item, c.page);
-                std::memcpy(blk + 8 + i * item + 4, &b.keys[c.lastKey * static_cast<size_t>(len)], static_cast<size_t>(len));
+                std::memcpy(blk + 8 + i * item + 4, b.KeyAt(b.order[c.lastKey]),
+                            static_cast<size_t>(len));
             }
             Put32(blk + 8 + n * item, level[first + count - 1].page);
             parents.push_back({page, level[first + count - 1].lastKey});
         }
         level = std::move(parents);
     }
-    return level[0].page;
+    flush();
+    root = level[0].page;
+    return ok;
 }
 
 void TagHeaderBlock(const TAG4* tag, uint32_t root, bool hasKeys, unsigned char* h, int blockSize)
@@ -948,7 +1113,7 @@ void TagHeaderBlock(const TAG4* tag, uint32_t root, bool hasKeys, unsigned char*
 }
 
 // Writes the whole index file: header, tag table, tag headers and every tag's tree.
-bool WriteIndexFile(INDEX4* ix, const std::vector<BuiltTag>& built, uint32_t counter)
+bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
 {
     const int bs = ix->blockSize;
     const uint32_t pagesPerBlock = static_cast<uint32_t>(bs / kPage);
@@ -1005,15 +1170,32 @@ bool WriteIndexFile(INDEX4* ix, const std::vector<BuiltTag>& built, uint32_t cou
     header[kDirtyAt] = 1;
     bool ok = ix->file.Write(0, header.data(), header.size());
     std::vector<unsigned char> tagHeaders(static_cast<size_t>(bs) * ix->tags.size(), 0);
-    std::vector<unsigned char> nodes;
-    for (size_t t = 0; ok && t < ix->tags.size(); ++t) {
-        TAG4* tag = ix->tags[t].get();
-        const uint32_t first = nextPage;
-        nodes.clear();
-        const uint32_t root = WriteTree(ix, tag, built[t], nextPage, nodes);
-        ok = ix->file.Write(static_cast<int64_t>(first) * kPage, nodes.data(), nodes.size());
-        TagHeaderBlock(tag, root, !built[t].recs.empty(), tagHeaders.data() + t * static_cast<size_t>(bs), bs);
+    // Unique tags are put in order first: how many keys they keep decides where later trees go.
+    // The others keep every key, and are put in order each by the thread that writes its tree.
+    ParallelFor(built.size(), [&](size_t t) {
+        if (ix->tags[t]->unique)
+            OrderKeys(ix->tags[t].get(), built[t]);
+    });
+    std::vector<uint32_t> firstPage(built.size());
+    for (size_t t = 0; t < built.size(); ++t) {
+        const size_t keys = ix->tags[t]->unique ? built[t].order.size() : built[t].recs.size();
+        firstPage[t] = nextPage;
+        nextPage += TreeBlocks(keys, ix->tags[t]->keysPerNode) * pagesPerBlock;
     }
+    // The trees are made side by side and written where they belong (a write is one pwrite,
+    // which threads may make at once).
+    std::atomic<bool> written {ok};
+    ParallelFor(built.size(), [&](size_t t) {
+        if (!ix->tags[t]->unique)
+            OrderKeys(ix->tags[t].get(), built[t]);
+        uint32_t root = 0;
+        if (written && !WriteTree(ix->file, bs, ix->tags[t].get(), built[t], firstPage[t], root))
+            written = false;
+        TagHeaderBlock(ix->tags[t].get(), root, !built[t].order.empty(),
+                       tagHeaders.data() + t * static_cast<size_t>(bs), bs);
+        built[t] = {};
+    });
+    ok = written;
     // Page count, change counter, date and the clean mark: bytes 32 to 47 in one write.
     unsigned char tail[16];
     std::memcpy(tail, &header[kPageCountAt], sizeof tail);
@@ -1066,7 +1248,7 @@ int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags, std::u
     for (auto& t : ix->tags)
         list.push_back(t.get());
     bool read = false;
-    const auto built = BuildKeys(d4, list, read);
+    auto built = CollectKeys(d4, list, read);
     if (!read)
         return error4(d4->c4, e4read, d4->dbfPath);
     if (!WriteIndexFile(ix.get(), built, 1))
@@ -1084,7 +1266,7 @@ bool RebuildLocked(INDEX4* ix)
     for (auto& t : ix->tags)
         list.push_back(t.get());
     bool read = false;
-    const auto built = BuildKeys(ix->data, list, read);
+    auto built = CollectKeys(ix->data, list, read);
     // A table that cannot be read leaves the index as it is, dirty mark and all.
     const bool ok = read && WriteIndexFile(ix, built, ReadCounter(ix) + 1);
     ix->dirty.clear();

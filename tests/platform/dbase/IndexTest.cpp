@@ -517,6 +517,108 @@ TEST(CounterTableTags, EachTagShowsItsRecordsInKeyOrder)
     EXPECT_EQ(d4seek(d4, "31"), r4eof);
 }
 
+// The records a tag must list, worked out one by one with the tag's own key and comparison.
+std::vector<long> ReferenceOrder(DATA4* d4, TAG4* tag)
+{
+    std::vector<std::pair<std::string, long>> rows;
+    for (long r = 1; r <= d4recCountDo2(d4); ++r) {
+        d4go(d4, r);
+        std::string key;
+        if (tag->KeyOf(d4record(d4), key))
+            rows.emplace_back(key, r);
+    }
+    auto compare = [&](const auto& a, const auto& b) {
+        return tag->Compare(reinterpret_cast<const unsigned char*>(a.first.data()),
+                            reinterpret_cast<const unsigned char*>(b.first.data()), tag->keyLen);
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+    if (tag->unique)
+        rows.erase(std::unique(rows.begin(), rows.end(),
+                               [&](const auto& a, const auto& b) { return compare(a, b) == 0; }),
+                   rows.end());
+    std::vector<long> recs;
+    for (const auto& r : rows)
+        recs.push_back(r.second);
+    return recs;
+}
+
+// A whole-index build, on creation and after a pack, orders each kind of tag as its comparison
+// does: ties by record number, unique tags keeping the first record of equal keys.
+TEST(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
+{
+    qvtest::TempDir dir;
+    TestCode4 c4;
+    static const FIELD4INFO fields[]
+        = {{"NAME", 'C', 12, 0}, {"CODE", 'C', 3, 0}, {"AMOUNT", 'N', 10, 2}, {"DUE", 'D', 8, 0},
+           {"NR", 'C', 6, 0},    {"PAD", 'C', 20, 0}, {nullptr, 0, 0, 0}};
+    static const TAG4INFO tags[] = {
+        // Keys that agree in their first eight differing bytes and are told apart only after them.
+        {"NAME", "NAME", nullptr, 0, 0},
+        {"NAMED", "NAME", nullptr, 0, r4descending},
+        {"NAMEU", "NAME", ".NOT. DELETED()", r4uniqueContinue, 0},
+        {"NAMEDU", "NAME", nullptr, r4uniqueContinue, r4descending},
+        // Keys shorter than eight bytes, or differing in fewer than eight places.
+        {"CODE", "CODE", ".NOT. DELETED()", 0, 0},
+        {"CODED", "CODE", nullptr, 0, r4descending},
+        {"PADNR", "PAD+CODE+NR", nullptr, 0, 0},
+        // Long keys: ten to a block, so that the tree is deep and runs to hundreds of blocks.
+        {"LONG", "PAD+NAME+PAD+PAD+PAD", nullptr, 0, r4descending},
+        // Keys all alike, and keys in record order already.
+        {"PAD", "PAD", nullptr, 0, 0},
+        {"NR", "NR", nullptr, 0, 0},
+        {"NRD", "NR", nullptr, 0, r4descending},
+        // Numbers and dates, which do not compare byte by byte.
+        {"AMT", "AMOUNT", nullptr, 0, 0},
+        {"AMTD", "AMOUNT", ".NOT. DELETED()", 0, r4descending},
+        {"AMTU", "AMOUNT", nullptr, r4uniqueContinue, 0},
+        {"DUE", "DUE", "CODE<>'b'", 0, 0},
+        {"DUEDU", "DUE", nullptr, r4uniqueContinue, r4descending},
+        {"NONE", "NAME", "CODE='zz'", 0, 0},
+        {nullptr, nullptr, nullptr, 0, 0},
+    };
+    const std::string path = (dir / "BUILD").string();
+    DATA4* d4 = d4create(&c4, path.c_str(), fields, nullptr);
+    ASSERT_NE(d4, nullptr) << c4.errorText;
+    std::mt19937 rng(11);
+    for (int i = 1; i <= 3000; ++i) {
+        d4appendStart(d4, 0);
+        d4blank(d4);
+        std::string name;
+        for (int j = 0; j < 12; ++j)
+            name += j < 8 ? "ab"[rng() % 2] : "a\xe9 "[rng() % 3];
+        f4assign(d4field(d4, "NAME"), rng() % 5 ? name.c_str() : "");
+        f4assign(d4field(d4, "CODE"),
+                 std::vector<const char*> {"a", "b", "", "\xe9", "ab"}[rng() % 5]);
+        f4assignDouble(d4field(d4, "AMOUNT"), static_cast<double>(rng() % 801) / 4.0 - 100.0);
+        if (rng() % 4) {
+            char due[9];
+            std::snprintf(due, sizeof due, "%04lu%02lu%02lu", 1900 + rng() % 150, 1 + rng() % 12,
+                          1 + rng() % 28);
+            f4assign(d4field(d4, "DUE"), due);
+        }
+        char nr[7];
+        std::snprintf(nr, sizeof nr, "%06d", i);
+        f4assign(d4field(d4, "NR"), nr);
+        ASSERT_EQ(d4append(d4), 0);
+        d4unlock(d4);
+    }
+    for (long r = 3; r <= 3000; r += 7) {
+        d4go(d4, r);
+        d4delete(d4);
+        ASSERT_EQ(d4flush(d4), 0);
+        d4unlock(d4);
+    }
+    ASSERT_NE(i4create(d4, nullptr, tags), nullptr) << c4.errorText;
+    for (const char* when : {"created", "packed"}) {
+        SCOPED_TRACE(when);
+        for (const TAG4INFO* t = tags; t->name; ++t)
+            EXPECT_EQ(WalkTag(d4, t->name), ReferenceOrder(d4, d4tag(d4, t->name))) << t->name;
+        ASSERT_EQ(d4pack(d4), 0);
+    }
+    EXPECT_EQ(c4.errorCode, 0) << c4.errorText;
+}
+
 TEST(TagDefinitions, InvalidTagsFailTheCreationAndLeaveNoFiles)
 {
     qvtest::TempDir dir;
