@@ -822,15 +822,19 @@ std::unique_ptr<TAG4> MakeTag(DATA4* d4, const TAG4INFO& info, std::string& erro
     return tag;
 }
 
-// Threads for count pieces of work: one a core, at most one a piece.
-size_t Workers(size_t count)
+// Threads for count pieces of work over `keys` keys in all: one a core, at most one a piece. A
+// small index is made on the calling thread alone, where starting threads costs more than it saves.
+size_t Workers(size_t count, size_t keys)
 {
+    constexpr size_t kKeysWorthThreads = 1 << 16;
+    if (keys < kKeysWorthThreads)
+        return 1;
     return std::max<size_t>(1, std::min<size_t>(count, std::thread::hardware_concurrency()));
 }
 
-// Runs work(i) for every i below count over Workers(count) threads. Each i is done once and on
-// its own, so the results do not depend on how many threads there are.
-void ParallelFor(size_t count, const std::function<void(size_t)>& work)
+// Runs work(i) for every i below count over Workers(count, keys) threads. Each i is done once and
+// on its own, so the results do not depend on how many threads there are.
+void ParallelFor(size_t count, size_t keys, const std::function<void(size_t)>& work)
 {
     std::atomic<size_t> next {0};
     auto run = [&] {
@@ -838,7 +842,7 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& work)
             work(i);
     };
     std::vector<std::thread> pool;
-    for (size_t k = 1; k < Workers(count); ++k)
+    for (size_t k = 1; k < Workers(count, keys); ++k)
         pool.emplace_back(run);
     run();
     for (auto& t : pool)
@@ -984,7 +988,15 @@ std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, boo
         }
     };
     ok = batchCount == 0 || load(0);
-    const size_t workers = Workers(tags.size());
+    const size_t workers = Workers(tags.size(), static_cast<size_t>(count) * tags.size());
+    if (workers == 1) {
+        for (long k = 0; ok && k < batchCount; ++k) {
+            for (size_t t = 0; t < tags.size(); ++t)
+                keys(batches[k % 2], t);
+            ok = k + 1 == batchCount || load(k + 1);
+        }
+        return built;
+    }
     std::atomic<bool> failed {!ok};
     std::barrier meet(static_cast<std::ptrdiff_t>(workers) + 1);
     // Every thread meets the others once a batch, even after a failed read, which it then skips.
@@ -1172,7 +1184,10 @@ bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
     std::vector<unsigned char> tagHeaders(static_cast<size_t>(bs) * ix->tags.size(), 0);
     // Unique tags are put in order first: how many keys they keep decides where later trees go.
     // The others keep every key, and are put in order each by the thread that writes its tree.
-    ParallelFor(built.size(), [&](size_t t) {
+    size_t allKeys = 0;
+    for (const BuiltTag& b : built)
+        allKeys += b.recs.size();
+    ParallelFor(built.size(), allKeys, [&](size_t t) {
         if (ix->tags[t]->unique)
             OrderKeys(ix->tags[t].get(), built[t]);
     });
@@ -1185,7 +1200,7 @@ bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
     // The trees are made side by side and written where they belong (a write is one pwrite,
     // which threads may make at once).
     std::atomic<bool> written {ok};
-    ParallelFor(built.size(), [&](size_t t) {
+    ParallelFor(built.size(), allKeys, [&](size_t t) {
         if (!ix->tags[t]->unique)
             OrderKeys(ix->tags[t].get(), built[t]);
         uint32_t root = 0;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -17,20 +17,23 @@ using dbase::Expr4;
 // ---------------------------------------------------------------------------------------------
 // Expressions
 
-struct ExprCase {
+struct ExprCase
+{
     const char* text;
     const char* expected; // text result, number as %g, or "T"/"F"
 };
 
-class ExprTest : public ::testing::Test {
+class ExprTest : public ::testing::Test
+{
 protected:
     qvtest::TempDir dir;
     TestCode4 c4;
     DATA4* d4 = nullptr;
     void SetUp() override
     {
-        static const FIELD4INFO fields[] = {{"NAME", 'C', 6, 0}, {"N", 'N', 5, 0}, {"M", 'N', 4, 0}, {"D", 'D', 8, 0},
-                                            {"E", 'D', 8, 0},    {"OK", 'L', 1, 0}, {nullptr, 0, 0, 0}};
+        static const FIELD4INFO fields[]
+            = {{"NAME", 'C', 6, 0}, {"N", 'N', 5, 0},  {"M", 'N', 4, 0},  {"D", 'D', 8, 0},
+               {"E", 'D', 8, 0},    {"OK", 'L', 1, 0}, {nullptr, 0, 0, 0}};
         d4 = d4create(&c4, (dir / "E").c_str(), fields, nullptr);
         d4appendStart(d4, 0);
         d4blank(d4);
@@ -53,7 +56,8 @@ protected:
             e->EvalChar(rec, out.data());
             return out;
         }
-        case dbase::ExprType::Log: return e->EvalLog(rec) ? "T" : "F";
+        case dbase::ExprType::Log:
+            return e->EvalLog(rec) ? "T" : "F";
         default: {
             std::ostringstream s;
             s << e->EvalNum(rec);
@@ -103,8 +107,9 @@ TEST_F(ExprTest, KeysAndFiltersEvaluateAsDbaseDoes)
 
 TEST_F(ExprTest, InvalidExpressionsAreRefusedWithAReason)
 {
-    for (const char* text : {"NOSUCH", "FOO(NAME)", "NAME + N", "N = 'x'", ".NOT. NAME", "STR(NAME)", "DTOS(N)",
-                             "(NAME", "NAME)", "'open", "N .AND. OK", "LEFT(NAME, 9)", "", "NAME NAME"}) {
+    for (const char* text :
+         {"NOSUCH", "FOO(NAME)", "NAME + N", "N = 'x'", ".NOT. NAME", "STR(NAME)", "DTOS(N)",
+          "(NAME", "NAME)", "'open", "N .AND. OK", "LEFT(NAME, 9)", "", "NAME NAME"}) {
         std::string error;
         EXPECT_EQ(Eval(text, error), "error") << text;
         EXPECT_FALSE(error.empty()) << text;
@@ -113,14 +118,19 @@ TEST_F(ExprTest, InvalidExpressionsAreRefusedWithAReason)
 
 TEST(NumericKey, NumbersBecomeDbaseBcd)
 {
-    const struct {
+    const struct
+    {
         double value;
         std::string bytes;
     } cases[] = {
-        {0, std::string("\x34\x01", 2)},         {1, std::string("\x35\x05\x10", 3)},
-        {10, std::string("\x36\x05\x10", 3)},     {100, std::string("\x37\x05\x10", 3)},
-        {140, std::string("\x37\x09\x14", 3)},    {-5, std::string("\x35\x85\x50", 3)},
-        {12.5, std::string("\x36\x0D\x12\x50", 4)}, {0.05, std::string("\x33\x05\x50", 3)},
+        {0, std::string("\x34\x01", 2)},
+        {1, std::string("\x35\x05\x10", 3)},
+        {10, std::string("\x36\x05\x10", 3)},
+        {100, std::string("\x37\x05\x10", 3)},
+        {140, std::string("\x37\x09\x14", 3)},
+        {-5, std::string("\x35\x85\x50", 3)},
+        {12.5, std::string("\x36\x0D\x12\x50", 4)},
+        {0.05, std::string("\x33\x05\x50", 3)},
     };
     for (const auto& c : cases) {
         std::string expected = c.bytes;
@@ -133,7 +143,8 @@ TEST(NumericKey, NumbersBecomeDbaseBcd)
 // Tags over the ticket and counter tables
 
 // What a tag must hold: each record's key, whether it is in the tag, and the direction.
-struct Expected {
+struct Expected
+{
     std::function<std::string(DATA4*)> key;
     std::function<bool(DATA4*)> in;
     bool descending = false;
@@ -158,7 +169,8 @@ std::vector<long> SortedByKey(DATA4* d4, const Expected& e)
             rows.emplace_back(e.key(d4), d4recNoLow(d4));
     }
     std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        const int m = std::memcmp(a.first.data(), b.first.data(), std::min(a.first.size(), b.first.size()));
+        const int m
+            = std::memcmp(a.first.data(), b.first.data(), std::min(a.first.size(), b.first.size()));
         if (m != 0)
             return e.descending ? m > 0 : m < 0;
         return a.second < b.second;
@@ -210,12 +222,13 @@ Expected TicketExpectation(const TAG4INFO& tag)
     return e;
 }
 
-class TicketIndexTest : public ::testing::Test {
+class TicketIndexTest : public ::testing::Test
+{
 protected:
     qvtest::TempDir dir;
     TestCode4 c4;
     std::string path = (dir / "CBTICK").string();
-    std::mt19937 rng{17};
+    std::mt19937 rng {17};
 
     std::string Pick(std::initializer_list<const char*> values)
     {
@@ -228,12 +241,14 @@ protected:
         if (rng() % 4 == 0)
             return "";
         char buf[16];
-        std::snprintf(buf, sizeof buf, "20%02lu%02lu%02lu", 20 + rng() % 8, 1 + rng() % 12, 1 + rng() % 28);
+        std::snprintf(buf, sizeof buf, "20%02lu%02lu%02lu", 20 + rng() % 8, 1 + rng() % 12,
+                      1 + rng() % 28);
         return buf;
     }
     void Fill(DATA4* d4)
     {
-        f4assign(d4field(d4, "USER_NAME"), Pick({"Anna", "Annabel", "Bob", "b\xe9la", "Zoe", ""}).c_str());
+        f4assign(d4field(d4, "USER_NAME"),
+                 Pick({"Anna", "Annabel", "Bob", "b\xe9la", "Zoe", ""}).c_str());
         f4assign(d4field(d4, "ASSIGN_TO"), Pick({"BOB", "ANN", "", "ZED"}).c_str());
         f4assign(d4field(d4, "DEPARTMENT"), Pick({"IT", "SALES", ""}).c_str());
         f4assign(d4field(d4, "CATEGORY"), Pick({"Printer", "Network", "Email", ""}).c_str());
@@ -280,9 +295,15 @@ protected:
         for (int i = 0; i < count / 3; ++i) {
             d4go(d4, 1 + static_cast<long>(rng() % static_cast<unsigned>(count)));
             switch (rng() % 3) {
-            case 0: Fill(d4); break;
-            case 1: d4delete(d4); break;
-            default: d4recall(d4); break;
+            case 0:
+                Fill(d4);
+                break;
+            case 1:
+                d4delete(d4);
+                break;
+            default:
+                d4recall(d4);
+                break;
             }
             EXPECT_EQ(d4flush(d4), 0);
             d4unlock(d4);
@@ -325,8 +346,10 @@ TEST_F(TicketIndexTest, FiltersKeepRecordsOutOfTags)
             closed += FieldText(d4, "STATUS") == "C";
         }
     }
-    EXPECT_EQ(static_cast<long>(WalkTag(d4, "TOPEN").size()), live - closed) << "closed tickets are not open";
-    EXPECT_EQ(static_cast<long>(WalkTag(d4, "tnr").size()), live) << "deleted tickets are in no tag";
+    EXPECT_EQ(static_cast<long>(WalkTag(d4, "TOPEN").size()), live - closed)
+        << "closed tickets are not open";
+    EXPECT_EQ(static_cast<long>(WalkTag(d4, "tnr").size()), live)
+        << "deleted tickets are in no tag";
     d4tagSelect(d4, d4tag(d4, "TEDITBY"));
     std::string previous = "\xff\xff\xff\xff";
     for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1)) {
@@ -369,11 +392,12 @@ TEST_F(TicketIndexTest, SeekFindsPrefixesExactKeysAndThePlaceAfter)
     for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1))
         byName[Trimmed(FieldText(d4, "USER_NAME"))].push_back(d4recNoLow(d4));
 
-    struct Case {
+    struct Case
+    {
         const char* text;
         int result;
         const char* landsOn; // user name of the record it lands on; null at the end
-        size_t matches;      // how many seekNext calls succeed in a row, the seek included
+        size_t matches; // how many seekNext calls succeed in a row, the seek included
     };
     const Case cases[] = {
         {"Anna", r4success, "Anna", byName["Anna"].size() + byName["Annabel"].size()},
@@ -418,7 +442,7 @@ TEST_F(TicketIndexTest, RefuseTagsRejectDuplicatesWithoutEndingTheProgram)
     d4refresh(d4);
     d4go(d4, 2);
     EXPECT_EQ(FieldText(d4, "TICKETNR"), "000002");
-    EXPECT_EQ(WalkTag(d4, "TNr"), (std::vector<long>{1, 2}));
+    EXPECT_EQ(WalkTag(d4, "TNr"), (std::vector<long> {1, 2}));
     EXPECT_EQ(c4.errorCode, 0);
     EXPECT_TRUE(c4.exits.empty());
     // A deleted ticket's number is free again.
@@ -426,7 +450,7 @@ TEST_F(TicketIndexTest, RefuseTagsRejectDuplicatesWithoutEndingTheProgram)
     d4delete(d4);
     d4unlock(d4);
     Append(d4, 1);
-    EXPECT_EQ(WalkTag(d4, "TNr"), (std::vector<long>{3, 2}));
+    EXPECT_EQ(WalkTag(d4, "TNr"), (std::vector<long> {3, 2}));
 }
 
 TEST(KeepFirstTag, LaterDuplicatesAreWrittenButLeftOutOfTheTag)
@@ -434,7 +458,8 @@ TEST(KeepFirstTag, LaterDuplicatesAreWrittenButLeftOutOfTheTag)
     qvtest::TempDir dir;
     TestCode4 c4;
     static const FIELD4INFO fields[] = {{"ID", 'C', 4, 0}, {nullptr, 0, 0, 0}};
-    static const TAG4INFO tags[] = {{"ID", "ID", ".NOT. DELETED()", r4uniqueContinue, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    static const TAG4INFO tags[]
+        = {{"ID", "ID", ".NOT. DELETED()", r4uniqueContinue, 0}, {nullptr, nullptr, nullptr, 0, 0}};
     DATA4* d4 = d4create(&c4, (dir / "K").c_str(), fields, tags);
     for (const char* id : {"B", "A", "B", "C", "A"}) {
         d4appendStart(d4, 0);
@@ -444,14 +469,14 @@ TEST(KeepFirstTag, LaterDuplicatesAreWrittenButLeftOutOfTheTag)
         d4unlock(d4);
     }
     EXPECT_EQ(d4recCountDo2(d4), 5);
-    EXPECT_EQ(WalkTag(d4, "ID"), (std::vector<long>{2, 1, 4}));
+    EXPECT_EQ(WalkTag(d4, "ID"), (std::vector<long> {2, 1, 4}));
     d4close(d4);
     d4 = d4open(&c4, (dir / "K").c_str());
     d4go(d4, 5);
     d4changed(d4, 1);
     EXPECT_EQ(d4flush(d4), 0) << "keep-first survives a reopen";
     d4unlock(d4);
-    EXPECT_EQ(WalkTag(d4, "ID"), (std::vector<long>{2, 1, 4}));
+    EXPECT_EQ(WalkTag(d4, "ID"), (std::vector<long> {2, 1, 4}));
 }
 
 TEST(CounterTableTags, EachTagShowsItsRecordsInKeyOrder)
@@ -482,12 +507,17 @@ TEST(CounterTableTags, EachTagShowsItsRecordsInKeyOrder)
     add(140, "* Unassigned *", 0, "0");
 
     auto type = [](DATA4* d) { return f4long(d4field(d, "TYPE")); };
-    auto keyType = [](DATA4* d) { return std::string(f4str(d4field(d, "KEY"))) + f4str(d4field(d, "TYPE")); };
+    auto keyType = [](DATA4* d) {
+        return std::string(f4str(d4field(d, "KEY"))) + f4str(d4field(d, "TYPE"));
+    };
     std::vector<std::pair<const char*, Expected>> cases;
-    const char* counters[] = {"NXTICKNUM", "NXUSERNUM", "NXTRANS", "FRSTTICK", "FRSTOPEN", "NROPEN", "MAXHLPR", "LOCKERID"};
+    const char* counters[] = {"NXTICKNUM", "NXUSERNUM", "NXTRANS", "FRSTTICK",
+                              "FRSTOPEN",  "NROPEN",    "MAXHLPR", "LOCKERID"};
     for (int i = 0; i < 8; ++i) {
         const long t = 10L * (i + 1);
-        cases.push_back({counters[i], {[](DATA4*) { return std::string(); }, [=](DATA4* d) { return type(d) == t; }}});
+        cases.push_back(
+            {counters[i],
+             {[](DATA4*) { return std::string(); }, [=](DATA4* d) { return type(d) == t; }}});
     }
     cases.push_back({"TECHASSN", {keyType, [=](DATA4* d) { return type(d) == 100; }}});
     cases.push_back({"DEPTASSN", {keyType, [=](DATA4* d) { return type(d) == 120; }}});
@@ -502,10 +532,13 @@ TEST(CounterTableTags, EachTagShowsItsRecordsInKeyOrder)
                           return buf + keyType(d);
                       },
                       [=](DATA4* d) { return type(d) >= 100; }, true}});
-    cases.push_back({"ANYONLINE", {[=](DATA4* d) { return keyType(d) + "1"; },
-                                   [=](DATA4* d) { return type(d) == 100 && FieldText(d, "ONLINE") == "1"; }}});
-    cases.push_back({"ANYPICKLE", {[=](DATA4* d) { return keyType(d) + f4str(d4field(d, "CNTNUM")); },
-                                   [=](DATA4* d) { return type(d) == 100 && f4long(d4field(d, "CNTNUM")) == 1; }}});
+    cases.push_back({"ANYONLINE",
+                     {[=](DATA4* d) { return keyType(d) + "1"; },
+                      [=](DATA4* d) { return type(d) == 100 && FieldText(d, "ONLINE") == "1"; }}});
+    cases.push_back(
+        {"ANYPICKLE",
+         {[=](DATA4* d) { return keyType(d) + f4str(d4field(d, "CNTNUM")); },
+          [=](DATA4* d) { return type(d) == 100 && f4long(d4field(d, "CNTNUM")) == 1; }}});
     for (auto& [tag, expected] : cases)
         EXPECT_EQ(WalkTag(d4, tag), SortedByKey(d4, expected)) << tag;
 
@@ -545,13 +578,20 @@ std::vector<long> ReferenceOrder(DATA4* d4, TAG4* tag)
 
 // A whole-index build, on creation and after a pack, orders each kind of tag as its comparison
 // does: ties by record number, unique tags keeping the first record of equal keys.
-TEST(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
+// A small table's index is made on one thread; a large one's by several, from several batches of
+// records.
+class IndexBuild : public ::testing::TestWithParam<int>
 {
+};
+
+TEST_P(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
+{
+    const int records = GetParam();
     qvtest::TempDir dir;
     TestCode4 c4;
     static const FIELD4INFO fields[]
         = {{"NAME", 'C', 12, 0}, {"CODE", 'C', 3, 0}, {"AMOUNT", 'N', 10, 2}, {"DUE", 'D', 8, 0},
-           {"NR", 'C', 6, 0},    {"PAD", 'C', 20, 0}, {nullptr, 0, 0, 0}};
+           {"NR", 'C', 6, 0},    {"PAD", 'C', 20, 0}, {"FILL", 'C', 250, 0},  {nullptr, 0, 0, 0}};
     static const TAG4INFO tags[] = {
         // Keys that agree in their first eight differing bytes and are told apart only after them.
         {"NAME", "NAME", nullptr, 0, 0},
@@ -581,7 +621,7 @@ TEST(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
     DATA4* d4 = d4create(&c4, path.c_str(), fields, nullptr);
     ASSERT_NE(d4, nullptr) << c4.errorText;
     std::mt19937 rng(11);
-    for (int i = 1; i <= 3000; ++i) {
+    for (int i = 1; i <= records; ++i) {
         d4appendStart(d4, 0);
         d4blank(d4);
         std::string name;
@@ -597,13 +637,13 @@ TEST(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
                           1 + rng() % 28);
             f4assign(d4field(d4, "DUE"), due);
         }
-        char nr[7];
+        char nr[12];
         std::snprintf(nr, sizeof nr, "%06d", i);
         f4assign(d4field(d4, "NR"), nr);
         ASSERT_EQ(d4append(d4), 0);
         d4unlock(d4);
     }
-    for (long r = 3; r <= 3000; r += 7) {
+    for (long r = 3; r <= records; r += 7) {
         d4go(d4, r);
         d4delete(d4);
         ASSERT_EQ(d4flush(d4), 0);
@@ -619,19 +659,20 @@ TEST(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
     EXPECT_EQ(c4.errorCode, 0) << c4.errorText;
 }
 
+INSTANTIATE_TEST_SUITE_P(Sizes, IndexBuild, ::testing::Values(300, 16000));
+
 TEST(TagDefinitions, InvalidTagsFailTheCreationAndLeaveNoFiles)
 {
     qvtest::TempDir dir;
     TestCode4 c4;
-    static const FIELD4INFO fields[] = {{"A", 'C', 4, 0}, {"L", 'L', 1, 0}, {"W", 'C', 120, 0}, {nullptr, 0, 0, 0}};
+    static const FIELD4INFO fields[]
+        = {{"A", 'C', 4, 0}, {"L", 'L', 1, 0}, {"W", 'C', 120, 0}, {nullptr, 0, 0, 0}};
     const TAG4INFO cases[][2] = {
-        {{"T", "NOSUCH", "", 0, 0}, {}},
-        {{"T", "A", "UNKNOWN(A)", 0, 0}, {}},
-        {{"T", "L", "", 0, 0}, {}},          // logical keys are refused
-        {{"T", "A", "A", 0, 0}, {}},         // a filter must be logical
-        {{"T", "W", "", 0, 0}, {}},          // keys are at most 100 bytes
-        {{"TOOLONGNAME", "A", "", 0, 0}, {}},
-        {{"T", "A", "", 7, 0}, {}},
+        {{"T", "NOSUCH", "", 0, 0}, {}},      {{"T", "A", "UNKNOWN(A)", 0, 0}, {}},
+        {{"T", "L", "", 0, 0}, {}}, // logical keys are refused
+        {{"T", "A", "A", 0, 0}, {}}, // a filter must be logical
+        {{"T", "W", "", 0, 0}, {}}, // keys are at most 100 bytes
+        {{"TOOLONGNAME", "A", "", 0, 0}, {}}, {{"T", "A", "", 7, 0}, {}},
     };
     for (const auto& tags : cases) {
         SCOPED_TRACE(tags[0].expression);
