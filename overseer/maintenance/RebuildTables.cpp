@@ -3,6 +3,7 @@
 #include "BackupSlots.h"
 #include "DataMessages.h"
 #include "FileMoves.h"
+#include "Paths.h"
 #include "RecordCopy.h"
 
 #include <string_view>
@@ -137,14 +138,20 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
     }
 
     // Every table's new files replace the old ones in one step that is undone as a whole when
-    // any file cannot be moved, so no table is left with old and new files mixed.
+    // any file cannot be moved, so no table is left with old and new files mixed. Each old file
+    // takes the place of its backup copy, which holds the same bytes: the copy, just written,
+    // is dropped before it reaches the disk, and the old file needs no freeing.
     Report(progress, kStepControl, "Cleaning Temporary Work Space");
     std::vector<FileMove> moves;
     for (const MaintainedTable* table : rebuilt) {
         const std::vector<std::string> newNames = TableFileNames(*table, table->szNewName);
         const std::vector<std::string> oldNames = TableFileNames(*table, table->szName);
-        for (size_t i = 0; i < newNames.size(); ++i)
-            moves.emplace_back(FileInFolder(slot, newNames[i]), FileInFolder(dataDir, oldNames[i]));
+        for (size_t i = 0; i < newNames.size(); ++i) {
+            const fs::path data = FileInFolder(dataDir, oldNames[i]);
+            if (qv::os::FindExisting(data))
+                moves.emplace_back(data, FileInFolder(slot, oldNames[i]));
+            moves.emplace_back(FileInFolder(slot, newNames[i]), data);
+        }
     }
     CloseAllTables();
     std::string failed;

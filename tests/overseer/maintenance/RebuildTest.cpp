@@ -110,6 +110,11 @@ TEST_F(RebuildTest, BackupStopsAtAMissingRequiredFileButNotAtMissingNews)
 TEST_F(RebuildTest, RebuildDropsDeletedRecordsAndKeepsOrderAndWholeMemos)
 {
     AddTickets();
+    const std::vector<const char*> replaced {"CBTICK.DBF", "CBTICK.DBT", "CBTICK.MDX", "CBUSER.DBF",
+                                             "CBUSER.MDX"};
+    std::vector<std::string> before;
+    for (const char* name : replaced)
+        before.push_back(qvtest::ReadFile(dir / name));
     std::vector<std::string> steps;
     const MaintenanceOutcome outcome = RunRebuild([&](int control, const std::string& text) {
         if (control == kStepControl)
@@ -140,7 +145,10 @@ TEST_F(RebuildTest, RebuildDropsDeletedRecordsAndKeepsOrderAndWholeMemos)
         EXPECT_TRUE(name.starts_with("CB") || name == "ISHDR.FLE" || name == "TREEFILE.KBT")
             << name;
     for (const std::string& name : Files(Slot("A")))
-        EXPECT_FALSE(name.starts_with("NEW")) << name;
+        EXPECT_TRUE(!name.starts_with("NEW") && name.find('~') == std::string::npos) << name;
+    // The slot keeps the tables as they were before the rebuild.
+    for (size_t i = 0; i < replaced.size(); ++i)
+        EXPECT_EQ(qvtest::ReadFile(Slot("A") / replaced[i]), before[i]) << replaced[i];
 
     // An independent reader agrees.
     const char* script = R"(
@@ -215,7 +223,10 @@ TEST_F(RebuildTest, FailedReplacementLeavesTheOldDirectoryAndIsReported)
     for (const std::string& name : Files(dir.path()))
         EXPECT_EQ(name.find('~'), std::string::npos) << name;
     for (const std::string& name : Files(Slot("A")))
-        EXPECT_FALSE(name.starts_with("NEW")) << name;
+        EXPECT_TRUE(!name.starts_with("NEW") && name.find('~') == std::string::npos) << name;
+    // The backup copies are whole again too.
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(qvtest::ReadFile(Slot("A") / names[i]), before[i]) << names[i];
     EXPECT_EQ(g_CBSync().FilesLocked(), 0) << "the lock the rebuild took is released";
 }
 
