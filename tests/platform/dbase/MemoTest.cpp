@@ -303,6 +303,97 @@ TEST_P(MemoTest, BulkAppendThatFailsLeavesTheTargetUntouched)
     }
 }
 
+// Into an empty indexed table the records are written as the index build takes them in, on
+// several threads for a large table; a failure part way leaves the table empty and its index
+// with it.
+TEST(BulkAppend, AnEmptyIndexedTableTakesTheRecordsAlongWithItsIndex)
+{
+    for (const bool corrupt : {false, true}) {
+        SCOPED_TRACE(corrupt ? "corrupt last record" : "whole source");
+        qvtest::TempDir dir;
+        TestCode4 c4;
+        static const FIELD4INFO fields[]
+            = {{"KEY", 'C', 6, 0}, {"BODY", 'M', 10, 0}, {"PAD", 'C', 254, 0}, {nullptr, 0, 0, 0}};
+        static const TAG4INFO tags[] = {{"KEY", "KEY", ".NOT. DELETED()", 0, 0},
+                                        {"KEYD", "KEY", nullptr, 0, r4descending},
+                                        {"PADKEY", "LEFT(PAD,20)+KEY", nullptr, 0, 0},
+                                        {"ODD", "KEY", "SUBSTR(KEY,6,1)$'13579'", 0, 0},
+                                        {"KEYU", "KEY", nullptr, r4uniqueContinue, 0},
+                                        {nullptr, nullptr, nullptr, 0, 0}};
+        constexpr int kRecords = 16000;
+        DATA4* from = d4create(&c4, (dir / "SOURCE").c_str(), fields, nullptr);
+        ASSERT_NE(from, nullptr);
+        for (int i = 1; i <= kRecords; ++i) {
+            d4appendStart(from, 0);
+            d4blank(from);
+            f4assign(d4field(from, "KEY"), std::to_string(100000 + i).c_str());
+            if (i % 97 == 0)
+                f4memoAssign(d4field(from, "BODY"), TextBlob(static_cast<size_t>(i)).c_str());
+            if (i % 5 == 0)
+                d4delete(from);
+            ASSERT_EQ(d4append(from), 0);
+            d4unlock(from);
+        }
+        if (corrupt) {
+            ASSERT_TRUE(
+                from->dbf.Write(from->RecordOffset(kRecords - 1) + d4field(from, "BODY")->offset,
+                                "    999999", 10));
+        }
+        d4refresh(from);
+        const std::string toPath = (dir / "TARGET").string();
+        DATA4* to = d4create(&c4, toPath.c_str(), fields, tags);
+        ASSERT_NE(to, nullptr) << c4.errorText;
+        const std::string dbf = qvtest::ReadFile(toPath + ".DBF");
+        const std::string dbt = qvtest::ReadFile(toPath + ".DBT");
+
+        const int rc = d4appendLive(to, from);
+        d4close(to);
+        to = d4open(&c4, toPath.c_str());
+        ASSERT_NE(to, nullptr);
+        d4tagSelect(to, d4tag(to, "KEYD"));
+        if (corrupt) {
+            EXPECT_EQ(rc, e4memoCorrupt);
+            EXPECT_EQ(qvtest::ReadFile(toPath + ".DBF"), dbf);
+            EXPECT_EQ(qvtest::ReadFile(toPath + ".DBT"), dbt);
+            EXPECT_EQ(d4top(to), r4eof);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        constexpr int kLive = kRecords - kRecords / 5;
+        ASSERT_EQ(d4recCountDo2(to), kLive);
+        // Record order, memo texts and each tag's walk.
+        for (long n = 1, i = 1; i <= kRecords; ++i) {
+            if (i % 5 == 0)
+                continue;
+            ASSERT_EQ(d4go(to, n++), 0);
+            ASSERT_EQ(FieldText(to, "KEY"), std::to_string(100000 + i));
+            ASSERT_EQ(std::string(f4memoView(d4field(to, "BODY"))),
+                      i % 97 ? "" : TextBlob(static_cast<size_t>(i)));
+        }
+        const std::pair<const char*, long> walks[] = {{"KEY", kLive},
+                                                      {"KEYD", kLive},
+                                                      {"PADKEY", kLive},
+                                                      {"KEYU", kLive},
+                                                      {"ODD", kLive / 2}};
+        for (const auto& [name, expected] : walks) {
+            SCOPED_TRACE(name);
+            d4tagSelect(to, d4tag(to, name));
+            long walked = 0;
+            std::string previous;
+            for (int r = d4top(to); r == r4success; r = d4skip(to, 1), ++walked) {
+                const std::string key = FieldText(to, "KEY");
+                if (walked > 0) {
+                    EXPECT_EQ(std::string(name) == "KEYD" ? key < previous : key > previous, true)
+                        << key;
+                }
+                previous = key;
+            }
+            EXPECT_EQ(walked, expected);
+        }
+        EXPECT_TRUE(c4.messages.empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BlockSizes, MemoTest, ::testing::Values(512, 1024, 1536, 32000));
 
 } // namespace
