@@ -96,19 +96,21 @@ int Memo4::Read(long block, std::string& out) const
 
 int MemoScan::Load(int64_t offset, int64_t len)
 {
-    if (offset >= m_at && offset + len <= m_at + static_cast<int64_t>(m_window.size()))
+    if (offset >= m_at && offset + len <= m_at + m_held)
         return 0;
-    m_window.resize(static_cast<size_t>(std::max<int64_t>(len, 1 << 20)));
+    const size_t want = static_cast<size_t>(std::max<int64_t>(len, 1 << 20));
+    if (m_window.size() < want)
+        m_window.resize(want);
     const File4& file = m_memo.File();
     long got;
     {
-        MirrorGuard guard(file, offset, static_cast<int64_t>(m_window.size()), false);
+        MirrorGuard guard(file, offset, static_cast<int64_t>(want), false);
         if (!guard)
             return e4lock;
-        got = file.ReadSome(offset, m_window.data(), m_window.size());
+        got = file.ReadSome(offset, m_window.data(), want);
     }
     m_at = offset;
-    m_window.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    m_held = std::max<long>(got, 0);
     return got >= len ? 0 : e4memoCorrupt;
 }
 

@@ -70,6 +70,7 @@ private:
     const Memo4& m_memo;
     std::vector<char> m_window;
     int64_t m_at = 0;
+    int64_t m_held = 0; // bytes of the window read from the file
     int64_t m_fileSize = -1;
 };
 
