@@ -139,8 +139,8 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
 
     // Every table's new files replace the old ones in one step that is undone as a whole when
     // any file cannot be moved, so no table is left with old and new files mixed. Each old file
-    // takes the place of its backup copy, which holds the same bytes: the copy, just written,
-    // is dropped before it reaches the disk, and the old file needs no freeing.
+    // takes the place of its backup copy, which holds the same bytes: the old file stays on disk
+    // as it is, and the copy written moments before goes, often before it has reached the disk.
     Report(progress, kStepControl, "Cleaning Temporary Work Space");
     std::vector<FileMove> moves;
     for (const MaintainedTable* table : rebuilt) {
