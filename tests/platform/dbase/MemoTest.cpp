@@ -179,6 +179,42 @@ TEST_P(MemoTest, CopyAppendKeepsMemosAsFreshEntries)
     EXPECT_EQ(Memo(d4, "BODY"), "shared text");
 }
 
+// A table written elsewhere may give a memo field more room than the ten digits this engine
+// writes; the reference then still fills exactly the field, right-aligned.
+TEST(MemoReference, AWideMemoFieldTakesItsBlockNumberRightAligned)
+{
+    qvtest::TempDir dir;
+    TestCode4 c4;
+    static const FIELD4INFO fields[]
+        = {{"KEY", 'C', 4, 0}, {"NOTES", 'M', 10, 0}, {"PAD", 'C', 11, 0}, {nullptr, 0, 0, 0}};
+    const std::string path = (dir / "WIDE").string();
+    ASSERT_NE(d4create(&c4, path.c_str(), fields, nullptr), nullptr);
+    code4close(&c4);
+    // NOTES takes 20 bytes and PAD one, so the record keeps its length.
+    std::string dbf = qvtest::ReadFile(path + ".DBF");
+    dbf[32 + 32 + 16] = 20;
+    dbf[32 + 64 + 16] = 1;
+    qvtest::WriteFile(path + ".DBF", dbf);
+
+    DATA4* d4 = d4open(&c4, path.c_str());
+    ASSERT_NE(d4, nullptr);
+    ASSERT_EQ(d4appendStart(d4, 0), 0);
+    f4assign(d4field(d4, "KEY"), "one");
+    f4memoAssign(d4field(d4, "NOTES"), "a note");
+    f4assign(d4field(d4, "PAD"), "x");
+    ASSERT_EQ(d4append(d4), 0);
+    d4unlock(d4);
+    d4close(d4);
+
+    d4 = d4open(&c4, path.c_str());
+    ASSERT_NE(d4, nullptr);
+    ASSERT_EQ(d4go(d4, 1), 0);
+    EXPECT_EQ(std::string(f4ptr(d4field(d4, "NOTES")), 20), std::string(19, ' ') + "1");
+    EXPECT_EQ(std::string(f4memoView(d4field(d4, "NOTES"))), "a note");
+    EXPECT_EQ(FieldText(d4, "PAD"), "x");
+    EXPECT_TRUE(c4.messages.empty());
+}
+
 // The bulk append of live records: behind the target's own records, memo texts whole (one past
 // the scan's megabyte window), deleted records left out, the index built over all of them.
 TEST_P(MemoTest, BulkAppendAddsTheLiveRecordsWithTheirMemosBehindTheTargetsOwn)
