@@ -149,6 +149,8 @@ void BM_CopyDirectoryFiles(benchmark::State& state)
             if (entry.is_regular_file())
                 fs::copy_file(entry.path(), target / entry.path().filename());
         g_copySeconds = Seconds(start);
+        // The copy has been measured; it goes, so that the rebuild finds the machine as it was.
+        fs::remove_all(target);
         Settle();
     }
 }
