@@ -1118,93 +1118,164 @@ bool SameFields(const DATA4* a, const DATA4* b)
     return true;
 }
 
-// Appends the live records of `from` behind the `base` records of `to`, their memo texts as new
-// entries from block `nextBlock` of to's memo file; the count of records appended, or an error.
-long AppendLiveRecords(DATA4* to, DATA4* from, long base, long nextBlock)
+// The live records of `from` as new records of `to` from record `base` + 1 on, their memo texts
+// as new entries of to's memo file from block `nextBlock` on. Each batch handed over is written
+// to the table too. It may run on a thread of its own, so it reports nothing itself: a failure
+// leaves its code and text for the caller.
+class LiveRecords
 {
-    CODE4* c4 = to->c4;
-    long count = 0;
-    if (!ReadCount(from, count))
-        return error4(c4, e4read, from->dbfPath);
-    const long batch = std::max<long>(1, static_cast<long>((1 << 20) / from->recLen));
-    const size_t batchBytes = static_cast<size_t>(batch) * from->recLen;
-    std::vector<char> in(batchBytes), out(batchBytes);
-    std::vector<unsigned char> entries;
-    dbase::MemoScan scan(from->memo);
-    const bool memos = from->HasMemo() && to->HasMemo();
-    const int64_t memoBlock = memos ? to->memo.BlockSize() : 0;
-    int64_t entriesAt = nextBlock * memoBlock;
-    long kept = 0, outCount = 0;
+public:
+    LiveRecords(DATA4* to, DATA4* from, long base, long nextBlock)
+        : m_to(to), m_from(from), m_base(base), m_scan(from->memo),
+          m_memos(from->HasMemo() && to->HasMemo()),
+          m_memoBlock(m_memos ? to->memo.BlockSize() : 0), m_entriesAt(nextBlock * m_memoBlock)
+    {
+        m_batch = std::max<long>(1, static_cast<long>((1 << 20) / from->recLen));
+        m_in.resize(static_cast<size_t>(m_batch) * from->recLen);
+        if (!ReadCount(from, m_count))
+            Fail(e4read, from->dbfPath);
+    }
 
-    auto writeRecords = [&] {
-        const int64_t offset = to->RecordOffset(base + kept - outCount + 1);
-        const size_t bytes = static_cast<size_t>(outCount) * to->recLen;
-        MirrorGuard guard(to->dbf, offset, static_cast<int64_t>(bytes), true);
-        outCount = 0;
-        return guard && to->dbf.Write(offset, out.data(), bytes);
-    };
-    auto writeEntries = [&] {
-        MirrorGuard guard(to->memo.File(), entriesAt, static_cast<int64_t>(entries.size()), true);
-        const bool ok = guard && to->memo.File().Write(entriesAt, entries.data(), entries.size());
-        entriesAt += static_cast<int64_t>(entries.size());
-        entries.clear();
-        return ok;
-    };
-
-    for (long first = 1; first <= count; first += batch) {
-        const long n = std::min(batch, count - first + 1);
-        {
-            MirrorGuard guard(from->dbf, from->RecordOffset(first),
-                              static_cast<int64_t>(n) * from->recLen, false);
-            if (!guard
-                || !from->dbf.Read(from->RecordOffset(first), in.data(),
-                                   static_cast<size_t>(n) * from->recLen))
-                return error4(c4, guard ? e4read : e4lock, from->dbfPath);
-        }
-        for (long i = 0; i < n; ++i) {
-            const char* rec = in.data() + static_cast<size_t>(i) * from->recLen;
+    // Puts the next live records, at most n, into `into` and writes them to the table as records
+    // first, first + 1 …; how many, or -1.
+    long Next(long first, long n, char* into)
+    {
+        const int recLen = m_to->recLen;
+        long made = 0;
+        while (m_error == 0 && made < n) {
+            if (m_inAt == m_inCount && !LoadSource())
+                break;
+            const char* rec = m_in.data() + static_cast<size_t>(m_inAt++) * recLen;
             if (rec[0] == '*')
                 continue;
-            char* copy = out.data() + static_cast<size_t>(outCount) * to->recLen;
-            std::memcpy(copy, rec, static_cast<size_t>(to->recLen));
-            for (const FIELD4& f : to->fields) {
-                if (!f.IsMemo())
-                    continue;
-                std::string_view text;
-                const long old = memos ? MemoBlockOf(rec + f.offset, f.len) : 0;
-                if (old > 0 && scan.Read(old, text) != 0)
-                    return error4(c4, e4memoCorrupt,
-                                  from->memo.File().Path() + "\nrecord "
-                                      + std::to_string(first + i));
-                long block = 0;
-                if (!text.empty()) {
-                    block = static_cast<long>((entriesAt + static_cast<int64_t>(entries.size()))
-                                              / memoBlock);
-                    to->memo.AppendEntry(entries, text);
-                    if (entries.size() >= (1u << 20) && !writeEntries())
-                        return error4(c4, e4write, to->memo.File().Path());
-                }
-                PutMemoBlock(copy + f.offset, f.len, block);
+            char* copy = into + static_cast<size_t>(made++) * recLen;
+            std::memcpy(copy, rec, static_cast<size_t>(recLen));
+            CopyMemos(rec, copy);
+        }
+        if (m_error != 0)
+            return -1;
+        if (made == 0)
+            return 0;
+        const int64_t offset = m_to->RecordOffset(first);
+        const size_t bytes = static_cast<size_t>(made) * recLen;
+        MirrorGuard guard(m_to->dbf, offset, static_cast<int64_t>(bytes), true);
+        if (!guard || !m_to->dbf.Write(offset, into, bytes))
+            return Fail(e4write, m_to->dbfPath);
+        m_kept += made;
+        return made;
+    }
+
+    // Writes every remaining record; a failure is left for Finish to report.
+    void Drain()
+    {
+        std::vector<char> out(m_in.size());
+        for (long made = m_batch; made == m_batch;)
+            made = Next(m_base + m_kept + 1, m_batch, out.data());
+    }
+
+    // Ends the table and the memo file behind the records handed over; false on failure.
+    bool Finish()
+    {
+        if (m_error != 0)
+            return false;
+        if (m_memos) {
+            if (!m_entries.empty() && !WriteEntries())
+                return Fail(e4write, m_to->memo.File().Path()) == 0;
+            if (!m_to->memo.WriteHeader(static_cast<uint32_t>(m_entriesAt / m_memoBlock)))
+                return Fail(e4write, m_to->memo.File().Path()) == 0;
+        }
+        const char eofMark = static_cast<char>(kEndOfFile);
+        const int64_t end = m_to->RecordOffset(m_base + m_kept + 1);
+        if (!m_to->dbf.Write(end, &eofMark, 1) || !m_to->dbf.Truncate(end + 1))
+            return Fail(e4write, m_to->dbfPath) == 0;
+        return true;
+    }
+
+    long Count() const { return m_count; }
+    long Kept() const { return m_kept; }
+    int Error() const { return m_error; }
+    const std::string& ErrorText() const { return m_errorText; }
+
+private:
+    long Fail(int code, std::string text)
+    {
+        if (m_error == 0) {
+            m_error = code;
+            m_errorText = std::move(text);
+        }
+        return -1;
+    }
+
+    bool LoadSource()
+    {
+        if (m_next > m_count)
+            return false;
+        const long n = std::min(m_batch, m_count - m_next + 1);
+        const int64_t offset = m_from->RecordOffset(m_next);
+        const size_t bytes = static_cast<size_t>(n) * m_from->recLen;
+        MirrorGuard guard(m_from->dbf, offset, static_cast<int64_t>(bytes), false);
+        if (!guard || !m_from->dbf.Read(offset, m_in.data(), bytes)) {
+            Fail(guard ? e4read : e4lock, m_from->dbfPath);
+            return false;
+        }
+        m_inFirst = m_next;
+        m_inAt = 0;
+        m_inCount = n;
+        m_next += n;
+        return true;
+    }
+
+    void CopyMemos(const char* rec, char* copy)
+    {
+        for (const FIELD4& f : m_to->fields) {
+            if (!f.IsMemo())
+                continue;
+            std::string_view text;
+            const long old = m_memos ? MemoBlockOf(rec + f.offset, f.len) : 0;
+            if (old > 0 && m_scan.Read(old, text) != 0) {
+                Fail(e4memoCorrupt,
+                     m_from->memo.File().Path() + "\nrecord "
+                         + std::to_string(m_inFirst + m_inAt - 1));
+                return;
             }
-            ++kept;
-            if (++outCount == batch && !writeRecords())
-                return error4(c4, e4write, to->dbfPath);
+            long block = 0;
+            if (!text.empty()) {
+                block = static_cast<long>((m_entriesAt + static_cast<int64_t>(m_entries.size()))
+                                          / m_memoBlock);
+                m_to->memo.AppendEntry(m_entries, text);
+                if (m_entries.size() >= (1u << 20) && !WriteEntries()) {
+                    Fail(e4write, m_to->memo.File().Path());
+                    return;
+                }
+            }
+            PutMemoBlock(copy + f.offset, f.len, block);
         }
     }
-    if (outCount > 0 && !writeRecords())
-        return error4(c4, e4write, to->dbfPath);
-    if (memos) {
-        if (!entries.empty() && !writeEntries())
-            return error4(c4, e4write, to->memo.File().Path());
-        if (!to->memo.WriteHeader(static_cast<uint32_t>(entriesAt / memoBlock)))
-            return error4(c4, e4write, to->memo.File().Path());
+
+    bool WriteEntries()
+    {
+        dbase::File4& file = m_to->memo.File();
+        MirrorGuard guard(file, m_entriesAt, static_cast<int64_t>(m_entries.size()), true);
+        const bool ok = guard && file.Write(m_entriesAt, m_entries.data(), m_entries.size());
+        m_entriesAt += static_cast<int64_t>(m_entries.size());
+        m_entries.clear();
+        return ok;
     }
-    const char eofMark = static_cast<char>(kEndOfFile);
-    if (!to->dbf.Write(to->RecordOffset(base + kept + 1), &eofMark, 1)
-        || !to->dbf.Truncate(to->RecordOffset(base + kept + 1) + 1))
-        return error4(c4, e4write, to->dbfPath);
-    return kept;
-}
+
+    DATA4* m_to;
+    DATA4* m_from;
+    long m_base;
+    dbase::MemoScan m_scan;
+    bool m_memos;
+    int64_t m_memoBlock;
+    int64_t m_entriesAt;
+    std::vector<unsigned char> m_entries;
+    long m_batch = 1, m_count = 0, m_next = 1, m_kept = 0;
+    std::vector<char> m_in;
+    long m_inFirst = 0, m_inAt = 0, m_inCount = 0;
+    int m_error = 0;
+    std::string m_errorText;
+};
 
 } // namespace
 
@@ -1237,19 +1308,35 @@ int d4appendLive(DATA4* to, DATA4* from)
             rc = error4(c4, e4read, to->memo.File().Path());
         nextFree = static_cast<uint32_t>(std::max<int64_t>({headerNext, endBlock, 1}));
     }
-    long added = 0;
-    if (rc == 0) {
-        added = AppendLiveRecords(to, from, base, static_cast<long>(nextFree));
-        rc = added < 0 ? static_cast<int>(added) : 0;
+    // Into an empty table the records go as the index build takes them in, so that they are
+    // read once; behind existing records they go first and the index is built after.
+    LiveRecords live(to, from, base, static_cast<long>(nextFree));
+    const bool alongIndex = rc == 0 && to->index && base == 0;
+    bool indexTouched = false;
+    if (alongIndex) {
+        indexTouched = true;
+        const int built
+            = dbase::IndexRebuildFrom(to, live.Count(), [&](long first, long n, char* into) {
+                  return live.Next(first, n, into);
+              });
+        if (live.Error() == 0 && built != 0)
+            rc = error4(c4, built, to->index->file.Path());
     }
+    if (rc == 0 && !alongIndex)
+        live.Drain();
+    if (rc == 0 && !live.Finish())
+        rc = error4(c4, live.Error(), live.ErrorText());
     // The count goes last: until it is written the table holds its old records only.
+    const long added = live.Kept();
     bool counted = false;
     if (rc == 0 && !(counted = WriteCountAndDate(to, base + added)))
         rc = error4(c4, e4write, to->dbfPath);
     if (rc == 0) {
         to->count = base + added;
-        if (to->index)
+        if (to->index && !alongIndex) {
+            indexTouched = true;
             rc = dbase::IndexRebuild(to);
+        }
     }
     if (rc != 0) {
         const char eofMark = static_cast<char>(kEndOfFile);
@@ -1259,13 +1346,13 @@ int d4appendLive(DATA4* to, DATA4* from)
             to->memo.File().Truncate(memoSize);
             to->memo.WriteHeader(headerNext);
         }
-        // An index that failed to take the new records is built again over the old ones; should
-        // that fail too, it stays marked for repair at its next use.
-        if (counted) {
+        // An index that took new records is built again over the old ones; should that fail
+        // too, it stays marked for repair at its next use.
+        if (counted)
             WriteCountAndDate(to, base);
-            to->count = base;
+        to->count = base;
+        if (indexTouched)
             dbase::IndexRebuild(to);
-        }
     }
     if (to->HasMemo())
         to->memo.File().Unlock(dbase::Memo4::kLockOffset, 2);

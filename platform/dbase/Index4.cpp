@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <new>
 #include <numeric>
 #include <sys/mman.h>
@@ -617,7 +618,7 @@ void ReleaseWriteLocks(INDEX4* ix)
     ix->file.Unlock(Memo4::kLockOffset, 1);
 }
 
-bool RebuildLocked(INDEX4* ix);
+bool RebuildFromFile(INDEX4* ix);
 
 // Called with the index lock held: a file left dirty by a writer that died is rebuilt first.
 bool PrepareWrite(INDEX4* ix)
@@ -626,7 +627,7 @@ bool PrepareWrite(INDEX4* ix)
     const uint32_t counter = ReadCounter(ix, &dirty);
     if (!ix->epochKnown || counter != ix->epoch)
         DropBlocks(ix, counter);
-    if (dirty && !RebuildLocked(ix))
+    if (dirty && !RebuildFromFile(ix))
         return false;
     unsigned char b[4] = {};
     ix->file.Read(kPageCountAt, b, 4);
@@ -937,23 +938,19 @@ void OrderKeys(const TAG4* tag, BuiltTag& b)
 }
 
 // Every passing record's key, in record order.
-std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, bool& ok)
+std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, long most,
+                                  const RecordBatches& fill, bool& ok)
 {
     ok = true;
     std::vector<BuiltTag> built(tags.size());
-    long count = 0;
-    unsigned char head[8];
-    if (d4->dbf.Read(0, head, 8))
-        count = static_cast<long>(Get32(head + 4));
     for (size_t t = 0; t < tags.size(); ++t) {
         built[t].len = static_cast<size_t>(tags[t]->keyLen);
-        built[t].keys = AllocKeys(static_cast<size_t>(count) * built[t].len);
-        built[t].recs.reserve(static_cast<size_t>(count));
+        built[t].keys = AllocKeys(static_cast<size_t>(most) * built[t].len);
+        built[t].recs.reserve(static_cast<size_t>(most));
     }
     // Batches of records: while the threads each make the keys of their share of the tags from
-    // one, the next is read, and all meet before going on.
+    // one, the next is loaded, and all meet before going on. A short batch is the last.
     const long batch = std::max<long>(1, (4 << 20) / d4->recLen);
-    const long batchCount = (count + batch - 1) / batch;
     struct Batch
     {
         long first = 0, n = 0;
@@ -963,13 +960,13 @@ std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, boo
     auto load = [&](long k) {
         Batch& into = batches[k % 2];
         into.first = 1 + k * batch;
-        into.n = std::min(batch, count - into.first + 1);
-        into.records.resize(static_cast<size_t>(into.n) * d4->recLen);
-        MirrorGuard guard(d4->dbf, d4->RecordOffset(into.first),
-                          static_cast<int64_t>(into.records.size()), false);
-        return guard
-            && d4->dbf.Read(d4->RecordOffset(into.first), into.records.data(), into.records.size());
+        const long want = std::clamp(most - into.first + 1, 0L, batch);
+        into.records.resize(static_cast<size_t>(want) * d4->recLen);
+        const long got = want > 0 ? fill(into.first, want, into.records.data()) : 0;
+        into.n = std::max(got, 0L);
+        return got >= 0;
     };
+    auto last = [&](long k) { return batches[k % 2].n < batch; };
     auto keys = [&](const Batch& from, size_t t) {
         const TAG4* tag = tags[t];
         BuiltTag& b = built[t];
@@ -987,42 +984,69 @@ std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, boo
             b.recs.push_back(static_cast<uint32_t>(from.first + static_cast<long>(i)));
         }
     };
-    ok = batchCount == 0 || load(0);
-    const size_t workers = Workers(tags.size(), static_cast<size_t>(count) * tags.size());
-    if (workers == 1) {
-        for (long k = 0; ok && k < batchCount; ++k) {
+    ok = load(0);
+    const size_t workers = Workers(tags.size(), static_cast<size_t>(most) * tags.size());
+    if (!ok || workers == 1) {
+        for (long k = 0; ok; ++k) {
             for (size_t t = 0; t < tags.size(); ++t)
                 keys(batches[k % 2], t);
-            ok = k + 1 == batchCount || load(k + 1);
+            if (last(k))
+                break;
+            ok = load(k + 1);
         }
         return built;
     }
-    std::atomic<bool> failed {!ok};
+    // Each thread decides whether batch k was the last before it meets the others (the batch
+    // may be loaded over afterwards); a failed load is marked with the batch during which it
+    // failed, so that all threads see the same answer after meeting.
+    std::atomic<long> failedDuring {std::numeric_limits<long>::max()};
     std::barrier meet(static_cast<std::ptrdiff_t>(workers) + 1);
-    // Every thread meets the others once a batch, even after a failed read, which it then skips.
     auto work = [&](size_t w) {
-        for (long k = 0; k < batchCount; ++k) {
-            for (size_t t = w; t < tags.size() && !failed; t += workers)
+        for (long k = 0;; ++k) {
+            for (size_t t = w; t < tags.size(); t += workers)
                 keys(batches[k % 2], t);
+            const bool end = last(k);
             meet.arrive_and_wait();
+            if (end || failedDuring <= k)
+                break;
         }
     };
     std::vector<std::thread> pool;
     for (size_t w = 1; w < workers; ++w)
         pool.emplace_back(work, w);
-    std::thread reader([&] {
-        for (long k = 0; k < batchCount; ++k) {
-            if (!failed && k + 1 < batchCount && !load(k + 1))
-                failed = true;
+    std::thread loader([&] {
+        for (long k = 0;; ++k) {
+            const bool end = last(k);
+            if (!end && !load(k + 1))
+                failedDuring = k;
             meet.arrive_and_wait();
+            if (end || failedDuring <= k)
+                break;
         }
     });
     work(0);
     for (auto& t : pool)
         t.join();
-    reader.join();
-    ok = !failed;
+    loader.join();
+    ok = failedDuring == std::numeric_limits<long>::max();
     return built;
+}
+
+// The table's records as the file holds them.
+RecordBatches FileBatches(DATA4* d4)
+{
+    return [d4](long first, long n, char* into) -> long {
+        const size_t bytes = static_cast<size_t>(n) * d4->recLen;
+        MirrorGuard guard(d4->dbf, d4->RecordOffset(first), static_cast<int64_t>(bytes), false);
+        return guard && d4->dbf.Read(d4->RecordOffset(first), into, bytes) ? n : -1;
+    };
+}
+
+// The record count the table's header gives.
+long HeaderCount(DATA4* d4)
+{
+    unsigned char head[8];
+    return d4->dbf.Read(0, head, 8) ? static_cast<long>(Get32(head + 4)) : 0;
 }
 
 // Blocks of a tree over a number of keys: the leaves (one even when empty), then each level of
@@ -1263,7 +1287,7 @@ int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags, std::u
     for (auto& t : ix->tags)
         list.push_back(t.get());
     bool read = false;
-    auto built = CollectKeys(d4, list, read);
+    auto built = CollectKeys(d4, list, HeaderCount(d4), FileBatches(d4), read);
     if (!read)
         return error4(d4->c4, e4read, d4->dbfPath);
     if (!WriteIndexFile(ix.get(), built, 1))
@@ -1274,18 +1298,23 @@ int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags, std::u
 
 namespace {
 
-// Rebuilds every tag from the table; the index lock is held.
-bool RebuildLocked(INDEX4* ix)
+// Rebuilds every tag from the records `fill` hands over, at most `most`; the index lock is held.
+bool RebuildLocked(INDEX4* ix, long most, const RecordBatches& fill)
 {
     std::vector<TAG4*> list;
     for (auto& t : ix->tags)
         list.push_back(t.get());
     bool read = false;
-    auto built = CollectKeys(ix->data, list, read);
+    auto built = CollectKeys(ix->data, list, most, fill, read);
     // A table that cannot be read leaves the index as it is, dirty mark and all.
     const bool ok = read && WriteIndexFile(ix, built, ReadCounter(ix) + 1);
     ix->dirty.clear();
     return ok;
+}
+
+bool RebuildFromFile(INDEX4* ix)
+{
+    return RebuildLocked(ix, HeaderCount(ix->data), FileBatches(ix->data));
 }
 
 } // namespace
@@ -1297,9 +1326,21 @@ int IndexRebuild(DATA4* d4)
         return 0;
     if (!LockForWrite(ix))
         return error4(d4->c4, e4lock, ix->file.Path());
-    const bool ok = RebuildLocked(ix);
+    const bool ok = RebuildFromFile(ix);
     ReleaseWriteLocks(ix);
     return ok ? 0 : error4(d4->c4, e4write, ix->file.Path());
+}
+
+int IndexRebuildFrom(DATA4* d4, long most, const RecordBatches& fill)
+{
+    INDEX4* ix = d4->index.get();
+    if (!ix)
+        return 0;
+    if (!LockForWrite(ix))
+        return e4lock;
+    const bool ok = RebuildLocked(ix, most, fill);
+    ReleaseWriteLocks(ix);
+    return ok ? 0 : e4write;
 }
 
 int IndexOpen(DATA4* d4, const std::string& path, std::unique_ptr<INDEX4>& out)

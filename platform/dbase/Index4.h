@@ -5,6 +5,7 @@
 #include "File4.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,8 +18,10 @@ struct TAG4INFO;
 namespace dbase {
 
 // A place in a tag: the path from the root to a leaf entry.
-struct TagPath {
-    struct Frame {
+struct TagPath
+{
+    struct Frame
+    {
         uint32_t page;
         int index;
     };
@@ -27,14 +30,16 @@ struct TagPath {
 };
 
 // One key with its record, as a tag holds it.
-struct TagEntry {
+struct TagEntry
+{
     std::string key;
     long recNo = 0;
 };
 
 } // namespace dbase
 
-struct TAG4 {
+struct TAG4
+{
     INDEX4* index = nullptr;
     std::string name; // upper case
     std::string exprText, filterText;
@@ -53,7 +58,8 @@ struct TAG4 {
     int Compare(const unsigned char* a, const unsigned char* b, int len) const;
 };
 
-struct INDEX4 {
+struct INDEX4
+{
     DATA4* data = nullptr;
     dbase::File4 file;
     int blockSize = 1024;
@@ -64,7 +70,7 @@ struct INDEX4 {
     uint32_t epoch = 0;
     bool epochKnown = false;
     uint64_t generation = 1; // bumped whenever the blocks are dropped
-    bool stuck = false;      // a block could not be read: another program kept the file locked
+    bool stuck = false; // a block could not be read: another program kept the file locked
 
     // While a write is under way: the index lock is held and these are kept.
     bool writing = false;
@@ -81,9 +87,17 @@ int IndexOpen(DATA4* d4, const std::string& path, std::unique_ptr<INDEX4>& out);
 // Checks tag definitions against the table's fields before anything is created.
 int IndexCheckTags(DATA4* d4, const TAG4INFO* tags, std::string& error);
 // Writes a new index file for the table with the given tags, built from the table's records.
-int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags, std::unique_ptr<INDEX4>& out);
+int IndexCreate(DATA4* d4, const std::string& path, const TAG4INFO* tags,
+                std::unique_ptr<INDEX4>& out);
 // Rebuilds every tag from the table's records (after a pack).
 int IndexRebuild(DATA4* d4);
+// Where a whole-index build takes the records from: fill(first, n, into) puts records first,
+// first + 1 … of the table, at most n, into `into` and gives how many it put there (fewer than n
+// only at the end), or -1 when it cannot. It may be called on a thread of its own.
+using RecordBatches = std::function<long(long first, long n, char* into)>;
+// Rebuilds every tag from at most `most` records handed over by `fill`. Reports nothing: 0, or
+// e4lock or e4write for the caller to report.
+int IndexRebuildFrom(DATA4* d4, long most, const RecordBatches& fill);
 
 // Reading: each returns 0, or r4eof past the end; -1 when the index is damaged.
 int TagFirst(TAG4* tag, TagPath& path, bool last);
