@@ -32,28 +32,6 @@ void RemoveFiles(const MaintainedTable& table, const fs::path& folder, const std
         fs::remove(FileInFolder(folder, name), ec);
 }
 
-// Copies the live records of `from` into `to` through a context of its own, so that an engine
-// error is a result here rather than the end of the program.
-int CopyLiveRecords(const fs::path& from, const fs::path& to, std::string& error)
-{
-    CODE4 c4;
-    c4.messageHandler = [&error](int, const std::string& text) { error = text; };
-    DATA4* source = d4open(&c4, from.c_str());
-    DATA4* target = source ? d4open(&c4, to.c_str()) : nullptr;
-    if (!target)
-        return 0;
-    d4tagSelect(source, nullptr);
-    RecordCopy copy(source, target);
-    for (int rc = d4top(source); rc == r4success; rc = d4skip(source, 1)) {
-        if (d4deleted(source))
-            continue;
-        if (copy.AppendCurrent() != 0)
-            return 0;
-    }
-    d4unlock(target);
-    return error4code(&c4) >= 0 && code4close(&c4) == 0 ? 1 : 0;
-}
-
 // True when both tables have the same fields in the same order.
 bool SameLayout(DATA4* a, DATA4* b)
 {
@@ -69,10 +47,11 @@ bool SameLayout(DATA4* a, DATA4* b)
     return true;
 }
 
-// When the old table stores the new one's fields, the engine appends its live records to the new
-// table in bulk, memo texts and all, and builds every tag once. 1 done, 0 failed, -1 when the
-// fields differ and the records must be copied one by one.
-int AppendLiveInBulk(const fs::path& from, const fs::path& to, std::string& error)
+// Copies the live records of `from` into `to` through a context of its own, so that an engine
+// error is a result here rather than the end of the program. When the old table stores the new
+// one's fields the engine appends them in bulk, memo texts and all, and builds every tag once;
+// an older layout is carried over field by field.
+int CopyLiveRecords(const fs::path& from, const fs::path& to, std::string& error)
 {
     CODE4 c4;
     c4.messageHandler = [&error](int, const std::string& text) { error = text; };
@@ -80,11 +59,19 @@ int AppendLiveInBulk(const fs::path& from, const fs::path& to, std::string& erro
     DATA4* target = source ? d4open(&c4, to.c_str()) : nullptr;
     if (!target)
         return 0;
-    if (!SameLayout(source, target))
-        return -1;
-    if (d4appendLive(target, source) != 0)
-        return 0;
-    return code4close(&c4) == 0 ? 1 : 0;
+    if (SameLayout(source, target)) {
+        if (d4appendLive(target, source) != 0)
+            return 0;
+    } else {
+        d4tagSelect(source, nullptr);
+        RecordCopy copy(source, target);
+        for (int rc = d4top(source); rc == r4success; rc = d4skip(source, 1)) {
+            if (!d4deleted(source) && copy.AppendCurrent() != 0)
+                return 0;
+        }
+        d4unlock(target);
+    }
+    return error4code(&c4) >= 0 && code4close(&c4) == 0 ? 1 : 0;
 }
 
 } // namespace
@@ -98,8 +85,6 @@ int RebuildTable(const MaintainedTable& table, const fs::path& oldTable, const f
         error = "Unable to create " + newTable.string();
         return 0;
     }
-    if (const int appended = AppendLiveInBulk(oldTable, newTable, error); appended >= 0)
-        return appended;
     return CopyLiveRecords(oldTable, newTable, error);
 }
 
