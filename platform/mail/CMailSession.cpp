@@ -419,18 +419,24 @@ int CMailSession::SendMessage(MailMessage& msg, int showConnectErrors, int showS
     return 0;
 }
 
+MailEndpoint CMailSession::Endpoint(bool pop3, const std::string& host, int port, int timeout) const
+{
+    MailEndpoint endpoint;
+    endpoint.protocol = pop3 ? MailEndpoint::Pop3 : MailEndpoint::Smtp;
+    endpoint.host = host;
+    endpoint.port = port;
+    endpoint.timeout = timeout ? timeout : 60;
+    endpoint.tls = m_tls;
+    endpoint.caFile = m_strCaFile;
+    return endpoint;
+}
+
 int CMailSession::Connect(int showErrors, int quiet)
 {
     if (m_smtp)
         return 0;
     const bool show = showErrors && !quiet;
-    MailEndpoint endpoint;
-    endpoint.protocol = MailEndpoint::Smtp;
-    endpoint.host = m_strSmtpServer;
-    endpoint.port = m_nSmtpPort;
-    endpoint.timeout = m_nSmtpTimeout ? m_nSmtpTimeout : 60;
-    endpoint.tls = m_tls;
-    endpoint.caFile = m_strCaFile;
+    MailEndpoint endpoint = Endpoint(false, m_strSmtpServer, m_nSmtpPort, m_nSmtpTimeout);
     if (m_bUseAuthentication == 1) {
         endpoint.user = m_strSmtpUser;
         endpoint.password = m_strSmtpPassword;

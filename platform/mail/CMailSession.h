@@ -22,6 +22,7 @@ enum class MailTls {
 
 namespace qv::mail {
 class CMailConnection;
+struct MailEndpoint;
 // Ends a connection the way the protocol asks (QUIT).
 struct CloseConnection
 {
@@ -141,6 +142,10 @@ private:
     int SetMsgText(std::string MailMessage::*field, MailMessage& msg, const std::string& text,
                    int code);
     void ShowIf(int show, const std::string& text) const;
+    // The SMTP or (pop3) the POP3 server with this session's security settings; a timeout of 0
+    // is 60 seconds.
+    qv::mail::MailEndpoint Endpoint(bool pop3, const std::string& host, int port,
+                                    int timeout) const;
     int BuildMessage(const MailMessage& msg, std::string& text,
                      std::vector<std::string>& envelope) const;
 

@@ -61,13 +61,7 @@ Pop3Handle CMailSession::OpenPop3(int showErrors)
         ShowIf(showErrors, GetErrorText(1));
         return nullptr;
     }
-    MailEndpoint endpoint;
-    endpoint.protocol = MailEndpoint::Pop3;
-    endpoint.host = m_strPop3Server;
-    endpoint.port = m_nPop3Port;
-    endpoint.timeout = m_nPop3Timeout ? m_nPop3Timeout : 60;
-    endpoint.tls = m_tls;
-    endpoint.caFile = m_strCaFile;
+    MailEndpoint endpoint = Endpoint(true, m_strPop3Server, m_nPop3Port, m_nPop3Timeout);
     endpoint.user = m_strPop3User;
     endpoint.password = m_strPop3Password;
     Pop3Handle mailbox(new CMailConnection(endpoint));
