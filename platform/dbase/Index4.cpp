@@ -1321,14 +1321,8 @@ bool RebuildFromFile(INDEX4* ix)
 
 int IndexRebuild(DATA4* d4)
 {
-    INDEX4* ix = d4->index.get();
-    if (!ix)
-        return 0;
-    if (!LockForWrite(ix))
-        return error4(d4->c4, e4lock, ix->file.Path());
-    const bool ok = RebuildFromFile(ix);
-    ReleaseWriteLocks(ix);
-    return ok ? 0 : error4(d4->c4, e4write, ix->file.Path());
+    const int rc = IndexRebuildFrom(d4, HeaderCount(d4), FileBatches(d4));
+    return rc == 0 ? 0 : error4(d4->c4, rc, d4->index->file.Path());
 }
 
 int IndexRebuildFrom(DATA4* d4, long most, const RecordBatches& fill)
