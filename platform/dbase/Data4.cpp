@@ -935,6 +935,16 @@ int PackRecords(DATA4* d4)
     return 0;
 }
 
+// After the whole table was rewritten: no record is current, and none is read ahead.
+void ForgetPosition(DATA4* d4)
+{
+    d4->recNo = 0;
+    d4->lastRead = 0;
+    d4->tagOnEntry = false;
+    SetBlankRecord(d4);
+    ResetMemos(d4);
+}
+
 // Runs an operation that rewrites whole files of the table under the table's whole-file lock,
 // with copies of those files kept until it has succeeded: on failure they are put back, and a
 // crash leaves them for the next open to put back.
@@ -962,11 +972,7 @@ int WholeTableJob(DATA4* d4, const std::vector<File4*>& files, const std::functi
         }
     }
     d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
-    d4->recNo = 0;
-    d4->lastRead = 0;
-    d4->tagOnEntry = false;
-    SetBlankRecord(d4);
-    ResetMemos(d4);
+    ForgetPosition(d4);
     return rc;
 }
 
@@ -1357,10 +1363,6 @@ int d4appendLive(DATA4* to, DATA4* from)
     if (to->HasMemo())
         to->memo.File().Unlock(dbase::Memo4::kLockOffset, 2);
     to->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
-    to->recNo = 0;
-    to->lastRead = 0;
-    to->tagOnEntry = false;
-    SetBlankRecord(to);
-    ResetMemos(to);
+    ForgetPosition(to);
     return rc;
 }
