@@ -24,10 +24,10 @@ struct Command
     int (*run)(const Args& args);
 };
 
-int Help(const Args&);
+int Help(const Args& args);
 
 const Command kCommands[] = {
-    {"help", "", "list the subcommands", Help},
+    {"help", "[SUBCOMMAND]", "list the subcommands, or give the usage of one", Help},
     {"dump", "TABLE", "print a table's structure and records", DumpTable},
     {"create-data", "DIR", "create a data directory: every table, empty, and the settings block",
      CreateData},
@@ -61,8 +61,35 @@ const Command kCommands[] = {
      PhoneticKeys},
 };
 
-int Help(const Args&)
+const Command* FindCommand(const std::string& name)
 {
+    for (const auto& c : kCommands)
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+bool IsHelpSwitch(const char* arg)
+{
+    return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h");
+}
+
+int CommandHelp(const Command& c)
+{
+    std::printf("usage: qvtool %s%s%s\n\n%s\n", c.name, *c.usage ? " " : "", c.usage, c.summary);
+    return 0;
+}
+
+// "help" lists the subcommands; "help SUBCOMMAND" gives that one's usage.
+int Help(const Args& args)
+{
+    if (!args.empty()) {
+        if (const Command* c = FindCommand(args[0]))
+            return CommandHelp(*c);
+        std::fprintf(stderr, "qvtool: unknown subcommand '%s' (see qvtool --help)\n",
+                     args[0].c_str());
+        return 2;
+    }
     std::printf("usage: qvtool SUBCOMMAND [ARGS...]\n\nsubcommands:\n");
     for (const auto& c : kCommands) {
         std::string head = std::string(c.name) + (*c.usage ? " " : "") + c.usage;
@@ -97,11 +124,14 @@ void UseConsoleMessages()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))
+    if (argc < 2 || IsHelpSwitch(argv[1]))
         return Help({});
-    for (const auto& c : kCommands) {
-        if (!std::strcmp(argv[1], c.name))
-            return c.run(Args(argv + 2, argv + argc));
+    if (const Command* c = FindCommand(argv[1])) {
+        // A subcommand never takes "--help" for one of its arguments.
+        for (int i = 2; i < argc; ++i)
+            if (IsHelpSwitch(argv[i]) && c->run != Help)
+                return CommandHelp(*c);
+        return c->run(Args(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "qvtool: unknown subcommand '%s' (see qvtool --help)\n", argv[1]);
     return 2;
