@@ -338,7 +338,9 @@ extern char g_szCurDept[11];
 // level or right out of range, every right is refused.
 bool HasRight(int right);
 
-// The content of a new data directory's block: all zero but for the values the settings pages
-// would store for an untouched block (level and quick-ticket names, the user-entered tickets
-// switch, flat lists as the classification, every template right of level 0).
+// The content of a new data directory's block: all zero but for what a directory needs before
+// the supervisor has set it up: the level names, level 0 (the supervisor's) holding every
+// right; the quick-ticket names; the status lists of tickets (O, C, H) and of users, locations
+// and technicians (A, I, X); the five priorities; the user-entered tickets switch off and flat
+// lists as the classification.
 void SetNewSettingsDefaults(SystemSettings& block);

@@ -1,75 +1,39 @@
-#include "CSettingsFile.h"
 #include "Commands.h"
-#include "DeskPaths.h"
-#include "Paths.h"
-#include "TableSchemas.h"
+#include "DemoDirectory.h"
+#include "NewDataDirectory.h"
 
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
-namespace fs = std::filesystem;
-
-namespace {
-
-bool IsTableFile(const fs::path& file)
-{
-    std::string ext = file.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".dbf" || ext == ".mdx" || ext == ".dbt";
-}
-
-} // namespace
-
-// qvtool create-data DIR: a new data directory with every record table, empty, and the settings
-// block with its defaults. A folder that holds tables already is left alone, and a settings
-// block already there is kept, so no data is ever replaced.
+// qvtool create-data DIR: a new data directory with its folders, every record table (empty), an
+// empty solution-tree file and the settings block of a new directory.
 int CreateData(const Args& args)
 {
     if (args.size() != 1)
         return Usage("create-data DIR");
-    const fs::path dir = args[0];
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
-        std::fprintf(stderr, "qvtool: cannot create the folder %s\n", args[0].c_str());
-        return 1;
-    }
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (IsTableFile(entry.path())) {
-            std::fprintf(stderr, "qvtool: %s already holds tables (%s); nothing was created\n",
-                         args[0].c_str(), entry.path().filename().c_str());
-            return 1;
-        }
-    }
-    if (!SetDataFolders(args[0]))
-        return 1;
     UseConsoleMessages();
-
-    struct Table
-    {
-        const char* name;
-        int (*create)(const char* path);
-    };
-    const Table tables[] = {
-        {"CBVEND", CreateCBVEND},     {"CBEQUP", CreateCBEQUP},   {"CBCMPNT", CreateCBCMPNT},
-        {"CBLOC", CreateCBLOC},       {"CBTECH", CreateCBTECH},   {"CBUSER", CreateCBUSER},
-        {"CBTICK", CreateCBTICK},     {"CBARCH", CreateCBTICK},   {"CBKB", CreateCBKB},
-        {"CBEQHIST", CreateCBEQHIST}, {"CBTRANS", CreateCBTRANS},
-    };
-    for (const Table& t : tables) {
-        if (!t.create((FolderWithSeparator(g_szTableDir) + t.name).c_str()))
-            return 1;
-    }
-    if (!qv::os::FileExists(CSettingsFile::FilePath())) {
-        SetNewSettingsDefaults(g_SystemSettings);
-        if (!g_SettingsFile().Write()) {
-            std::fprintf(stderr, "qvtool: cannot write %s\n", CSettingsFile::FilePath().c_str());
-            return 1;
-        }
+    std::string error;
+    if (!CreateDataDirectory(args[0], error)) {
+        std::fprintf(stderr, "qvtool: %s\n", error.c_str());
+        return 1;
     }
     std::printf("data directory created: %s\n", args[0].c_str());
+    return 0;
+}
+
+// qvtool demo-data DIR: a new data directory as create-data makes it, with a few technicians,
+// locations, users and tickets, and the counter table built from them.
+int DemoData(const Args& args)
+{
+    if (args.size() != 1)
+        return Usage("demo-data DIR");
+    UseConsoleMessages();
+    std::string error;
+    if (!CreateDemoDirectory(args[0], error)) {
+        std::fprintf(stderr, "qvtool: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("demo data directory created: %s\n", args[0].c_str());
+    std::printf("demo technicians: ADM (empty password), JD and MS (password \"%s\")\n",
+                kDemoPassword);
     return 0;
 }

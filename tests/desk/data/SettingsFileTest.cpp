@@ -263,9 +263,36 @@ TEST_F(SettingsFileTest, ANewBlockHoldsItsDefaultsAtTheirOffsets)
     };
     for (int level = 0; level < 10; ++level)
         put(883 + 65 * level, "Level " + std::to_string(level));
-    put(898 + 34, "\xFF"); // level 0 may change every template
+    // Level 0 holds every right but the two that limit it and those that mean nothing.
+    for (int right = 0; right < 40; ++right)
+        if (right != 2 && right != 3 && right != 26 && right != 27 && right != 28)
+            put(898 + right, "\xFF");
     for (int n = 1; n <= 10; ++n)
         put(232 + 1994 * n, "Quick Ticket " + std::to_string(n));
+    const auto status = [&](size_t list, int i, const char* entry) {
+        put(list + 27 * i, std::string(entry, 2) + (entry + 2));
+    };
+    status(23780, 0, "O\0Open");
+    status(23780, 1, "C\0Closed");
+    status(23780, 2, "H\0On Hold");
+    for (size_t list : {22376, 25184, 26588}) {
+        status(list, 0, "A\0Active");
+        status(list, 1, "I\0Inactive");
+        status(list, 2, "X\0Removed");
+    }
+    const struct
+    {
+        const char* code;
+        const char* name;
+        char days;
+    } priorities[] = {{"1", "Urgent", 1}, {"2", "High", 2}, {"3", "Normal", 5},
+                      {"4", "Low", 10},   {"5", "Planned", 30}};
+    for (int i = 0; i < 5; ++i) {
+        put(1533 + 33 * i, priorities[i].code);
+        put(1533 + 33 * i + 2, priorities[i].name);
+        put(1533 + 33 * i + 23, std::string(1, priorities[i].days));
+        put(144605 + 142 * i, priorities[i].name);
+    }
     put(484, "N");
     put(504, "\x01");
     EXPECT_EQ(BlockText(block), expected);

@@ -3,6 +3,7 @@
 #include "TableSchemas.h"
 #include "CSettingsFile.h"
 #include "MaintenanceTestUtil.h"
+#include "NewDataDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,12 @@ TEST_F(TableSchemasTest, ANewDataDirectoryHoldsEveryTableEmptyWithItsFieldsAndTa
     const auto made = qvtest::RunProcess({QV_QVTOOL, "create-data", dir.string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;
 
-    std::set<std::string> files, wanted = {"ISHDR.FLE"};
+    std::set<std::string> files, wanted = {"ISHDR.FLE", "TREEFILE.KBT"};
+    for (const std::string& folder : DataDirectoryFolders()) {
+        EXPECT_TRUE(fs::is_directory(dir / folder)) << folder;
+        wanted.insert(folder);
+    }
+    EXPECT_EQ(fs::file_size(dir / "TREEFILE.KBT"), 0u) << "an empty solution tree";
     for (const auto& entry : fs::directory_iterator(dir))
         files.insert(entry.path().filename().string());
     for (const auto& t : expected) {

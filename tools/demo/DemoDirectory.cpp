@@ -1,17 +1,21 @@
+#include "DemoDirectory.h"
+
 #include "CBLoc.h"
 #include "CBSync.h"
 #include "CBTech.h"
 #include "CBTick.h"
 #include "CBUser.h"
+#include "CDeskHelpers.h"
 #include "CSettingsFile.h"
-#include "Commands.h"
+#include "DeskPaths.h"
+#include "NewDataDirectory.h"
 
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 
 namespace {
 
-// The demo's technicians; ADM, the supervisor, has an empty password.
 struct DemoTech
 {
     const char* id;
@@ -22,9 +26,23 @@ struct DemoTech
 };
 const DemoTech kTechs[] = {
     {"ADM", "Alex Admin", "", 0, "IT"},
-    {"JD", "Jane Doe", "demo", 3, "IT"},
-    {"MS", "Max Support", "demo", 5, "SUPPORT"},
+    {"JD", "Jane Doe", kDemoPassword, 3, "IT"},
+    {"MS", "Max Support", kDemoPassword, 5, "SUPPORT"},
 };
+
+// The levels of JD and MS: a technician who works tickets and records, and a help-desk
+// worker who takes calls.
+struct DemoLevel
+{
+    int level;
+    const char* name;
+    std::initializer_list<int> rights;
+};
+const DemoLevel kLevels[] = {
+    {3, "Technician", {4, 5, 6, 7, 8, 10, 14, 16, 18, 20, 21, 22, 23, 29, 31, 32, 33, 34, 35}},
+    {5, "Help Desk", {4, 5, 6, 8, 20, 22, 32}},
+};
+const char* const kDepartments[] = {"IT", "SUPPORT"};
 
 struct DemoLocation
 {
@@ -58,38 +76,43 @@ struct DemoTicket
     const char* priority;
     const char* status;
     const char* problem;
+    const char* resolution = ""; // of a closed ticket
 };
 const DemoTicket kTickets[] = {
     {"000001", 0, "JD", "1", "O", "Printer on the second floor jams on every page."},
     {"000002", 1, "MS", "3", "O", "Needs access to the shared sales folder."},
     {"000003", 2, "JD", "2", "O", "Laptop does not connect to the branch network."},
-    {"000004", 0, "ADM", "4", "C", "New monitor requested."},
+    {"000004", 0, "ADM", "4", "C", "New monitor requested.",
+     "Monitor delivered and connected."},
 };
-
-bool Saved(const char* what, int ok)
-{
-    if (!ok)
-        std::fprintf(stderr, "qvtool: cannot save %s\n", what);
-    return ok;
-}
 
 } // namespace
 
-// qvtool demo-data DIR: a new data directory as create-data makes it, with a few technicians,
-// locations, users and tickets, and the counter table built from them.
-int DemoData(const Args& args)
+bool CreateDemoDirectory(const std::string& dir, std::string& error)
 {
-    if (args.size() != 1)
-        return Usage("demo-data DIR");
-    if (const int rc = CreateData(args); rc != 0)
-        return rc;
-    // The supervisor's level 0 holds every right.
-    if (!Saved("the settings block", g_SettingsFile().Read()))
-        return 1;
-    for (uint8_t& right : g_SystemSettings.aSecurityLevels[0].abRights)
-        right = 255;
-    if (!Saved("the settings block", g_SettingsFile().Write()))
-        return 1;
+    if (!CreateDataDirectory(dir, error))
+        return false;
+    const auto failed = [&](const char* what) {
+        error = std::string("cannot save ") + what;
+        g_CBTech().CloseTable();
+        g_CBLoc().CloseTable();
+        g_CBUser().CloseTable();
+        g_CBTick().CloseTable();
+        return false;
+    };
+    if (!g_SettingsFile().Read())
+        return failed("the settings block");
+    for (const DemoLevel& l : kLevels) {
+        SecurityLevelRecord& level = g_SystemSettings.aSecurityLevels[l.level];
+        std::snprintf(level.szName, sizeof level.szName, "%s", l.name);
+        for (int right : l.rights)
+            level.abRights[right] = 1;
+    }
+    for (size_t i = 0; i < std::size(kDepartments); ++i)
+        std::snprintf(g_SystemSettings.aszDepartments[i], sizeof g_SystemSettings.aszDepartments[i],
+                      "%s", kDepartments[i]);
+    if (!g_SettingsFile().Write())
+        return failed("the settings block");
     for (const DemoTech& t : kTechs) {
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;
@@ -102,8 +125,8 @@ int DemoData(const Args& args)
         record.strPW = code;
         record.bNew = 1;
         g_CBTech().SaveRecord(0, record);
-        if (!Saved("a technician", record.nRecNo > 0))
-            return 1;
+        if (record.nRecNo <= 0)
+            return failed("a technician");
     }
     for (const DemoLocation& l : kLocations) {
         CLocationRecord record;
@@ -113,8 +136,8 @@ int DemoData(const Args& args)
         record.strStatus = "A";
         record.bNew = 1;
         g_CBLoc().SaveRecord(0, record);
-        if (!Saved("a location", record.nRecNo > 0))
-            return 1;
+        if (record.nRecNo <= 0)
+            return failed("a location");
     }
     for (const DemoUser& u : kUsers) {
         CUserRecord record;
@@ -123,10 +146,11 @@ int DemoData(const Args& args)
         record.strLocation = u.location;
         record.strPhone = u.phone;
         record.strStatus = "A";
+        record.strPriority = "3";
         record.bNew = 1;
         g_CBUser().SaveRecord(0, record);
-        if (!Saved("a user", record.nRecNo > 0))
-            return 1;
+        if (record.nRecNo <= 0)
+            return failed("a user");
     }
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
@@ -143,18 +167,25 @@ int DemoData(const Args& args)
         record.strUserName = kUsers[t.user].name;
         record.strLocation = kUsers[t.user].location;
         record.strProblem = t.problem;
+        if (*t.status == 'C') {
+            record.strResolvedBy = t.assignTo;
+            record.dtOut = today;
+            record.strResolution = t.resolution;
+        }
         record.bNew = 1;
-        if (!Saved("a ticket", g_CBTick().SaveRecord(0, record)))
-            return 1;
+        if (!g_CBTick().SaveRecord(0, record))
+            return failed("a ticket");
     }
     g_CBTech().CloseTable();
     g_CBLoc().CloseTable();
     g_CBUser().CloseTable();
     g_CBTick().CloseTable();
-    g_CBSync().SetFolder(args[0]);
-    if (!Saved("the counter table", g_CBSync().Open()))
-        return 1;
+    g_CBSync().SetFolder(dir);
+    const int built = g_CBSync().Open();
     g_CBSync().Close();
-    std::printf("demo technicians: ADM (empty password), JD and MS (password \"demo\")\n");
-    return 0;
+    if (!built) {
+        error = "cannot build the counter table";
+        return false;
+    }
+    return true;
 }

@@ -1,0 +1,13 @@
+// The demo data directory that `make run` starts the desk program on, and that the tests start
+// from: a new data directory with a few technicians, locations, users and tickets, and the
+// counter table built from them.
+#pragma once
+
+#include <string>
+
+// The demo's technicians: ADM (the supervisor, empty password), JD and MS (password "demo").
+inline constexpr const char* kDemoPassword = "demo";
+
+// Creates the demo directory `dir`; false, with the reason in `error`, when it could not. The
+// data folders point at `dir` afterwards and every table is closed.
+bool CreateDemoDirectory(const std::string& dir, std::string& error);
