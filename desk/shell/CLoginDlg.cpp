@@ -315,6 +315,10 @@ bool CLoginDlg::CheckTechnician(const std::string& techId, const std::string& pa
     }
     qv::data::CopyField(g_szCurTechID, techId);
     qv::data::CopyField(g_szCurDept, record.strDepartment);
+    // A technician added after the counter table was built has no record there yet; without
+    // one the online mark would be lost and the maintenance guards would not see the login.
+    if (g_CBSync().SeekTechRecord(techId) != 1)
+        g_CBSync().AddTechRecord(techId);
     g_CBSync().SetOnline(techId, 1);
     g_bLoggedIn = 1;
     return true;

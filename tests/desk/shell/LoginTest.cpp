@@ -205,6 +205,29 @@ TEST_F(LoginTest, AnEmptyIdIsNotCountedAndLockedFilesNameTheLocker)
     EXPECT_STREQ(g_szCurTechID, "");
 }
 
+TEST_F(LoginTest, ATechnicianAddedAfterTheCounterTableWasBuiltIsMarkedOnline)
+{
+    g_CBSync().SetFolder(dataDir);
+    ASSERT_EQ(g_CBSync().Open(), 1) << "the counter table is built from the three technicians";
+    ASSERT_EQ(g_CBSync().SeekTechRecord("NW"), 0);
+    CBTech tech;
+    CTechnicianRecord record;
+    record.strHelpDeskID = "NW";
+    record.strPW = EncodeTechPassword("NW", "new", 4);
+    record.bNew = 1;
+    tech.SaveRecord(0, record);
+    tech.Close();
+
+    AddSetting(1, "Main", dataDir, "", kSettingDefault);
+    auto dialog = Open();
+    Type(*dialog, "NW", "new");
+    dialog->OnOK();
+    ASSERT_EQ(dialog->ModalResult(), IDOK);
+    EXPECT_EQ(OnlineList(), "NW");
+    EXPECT_EQ(g_CBSync().AnyoneOnline(), 1) << "the maintenance guards see the login";
+    EXPECT_EQ(g_CBSync().CountOnline(), 1);
+}
+
 TEST_F(LoginTest, ALevelTheCodeDoesNotCarryRefusesThePasswordAndIsKept)
 {
     CBTech tech;
