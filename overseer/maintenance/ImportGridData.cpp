@@ -442,6 +442,9 @@ uint32_t ImportGridData::CheckCell(const ImportField& field, std::string& cell) 
     std::string text = tilde ? std::string() : cell;
     const bool blank = text.empty();
     const bool fits = static_cast<int>(text.size()) <= field.nMaxLen;
+    // A ticket without equipment exports its equipment and component ids blank; only a field
+    // that must name a record fails a blank.
+    const bool optionalBlank = blank && field.chRequired != 'Y';
     uint32_t bits = 0;
     if (!fits)
         bits |= kErrTooLong;
@@ -465,11 +468,11 @@ uint32_t ImportGridData::CheckCell(const ImportField& field, std::string& cell) 
             bits |= kErrLocation;
         break;
     case 'E':
-        if (!(fits && !blank && EquipmentExists(text)))
+        if (!(optionalBlank || (fits && !blank && EquipmentExists(text))))
             bits |= kErrEquipment;
         break;
     case 'C':
-        if (!(fits && !blank && ComponentExists(text)))
+        if (!(optionalBlank || (fits && !blank && ComponentExists(text))))
             bits |= kErrComponent;
         break;
     case 'S':

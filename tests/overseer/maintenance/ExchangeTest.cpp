@@ -6,6 +6,7 @@
 #include "ExchangeFormat.h"
 #include "ImportFieldTable.h"
 #include "ImportGridData.h"
+#include "MaintenanceTestUtil.h"
 #include "SyncTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -100,28 +101,9 @@ protected:
         Append(g_szTableDir, table, values, deleted);
     }
 
-    // Every record of a table, each a map of its non-blank fields, memos whole.
-    static std::vector<std::map<std::string, std::string>> Records(const char* table)
+    static TableRecordList Records(const char* table)
     {
-        std::vector<std::map<std::string, std::string>> records;
-        CODE4 c4;
-        DATA4* d4 = d4open(&c4, (fs::path(g_szTableDir) / table).c_str());
-        EXPECT_NE(d4, nullptr) << table;
-        if (!d4)
-            return records;
-        for (long n = 1; n <= d4recCountDo2(d4); ++n) {
-            d4go(d4, n);
-            auto& record = records.emplace_back();
-            for (int j = 1; j <= d4numFields(d4); ++j) {
-                std::string text(f4memoView(d4fieldJ(d4, j)));
-                while (!text.empty() && text.back() == ' ')
-                    text.pop_back();
-                if (!text.empty())
-                    record[f4name(d4fieldJ(d4, j))] = text;
-            }
-        }
-        d4close(d4);
-        return records;
+        return TableRecords((fs::path(g_szTableDir) / table).string());
     }
 
     std::string Export(int set, const std::vector<std::string>& captions, int mode = 1,
@@ -441,6 +423,11 @@ TEST_F(ExchangeTest, CellChecksSetTheirErrorBits)
         {kSetTickets, "EquipNr", "PC2", kErrEquipment},
         {kSetTickets, "ComponentID", "RAM1", 0},
         {kSetTickets, "ComponentID", "RAM2", kErrComponent},
+        // A ticket need not name equipment; a component must.
+        {kSetTickets, "EquipNr", "", 0},
+        {kSetTickets, "EquipNr", "~", 0},
+        {kSetTickets, "ComponentID", "", 0},
+        {kSetComponents, "Equipment ID", "", kErrEquipment},
         {kSetVendors, "Sales", "Y", 0},
         {kSetVendors, "Sales", "y", kErrYesNo},
         {kSetTickets, "Ticket Number", "12", kErrTicketNumber},
@@ -748,9 +735,8 @@ TEST_F(ExchangeTest, ExportThenImportGivesTheSameRecordsBack)
 
     std::vector<std::string> ticketFields, userFields;
     for (const ImportField& row : ImportFieldTable()) {
-        // Equipment and component columns are left out: their checks fail a blank.
-        const std::set<std::string> left = {"Ticket Number", "EquipNr", "ComponentID"};
-        if (row.nSet == kSetTickets && !left.count(row.szCaption))
+        // A ticket number names a ticket to update, and the other directory has none.
+        if (row.nSet == kSetTickets && row.szCaption != std::string("Ticket Number"))
             ticketFields.push_back(row.szCaption);
         if (row.nSet == kSetUsers)
             userFields.push_back(row.szCaption);
