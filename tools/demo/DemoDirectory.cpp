@@ -118,6 +118,7 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         record.strHelpDeskID = t.id;
         record.strName = t.name;
         record.strDepartment = t.department;
+        record.strLocation = "HQ";
         record.strStatus = "A";
         char code[21];
         CDeskHelpers::EncodePassword(t.id, t.password, code);
@@ -133,6 +134,7 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         record.strLocationID = l.id;
         record.strCompany = l.company;
         record.strCity = l.city;
+        record.strPriority = "3";
         record.strStatus = "A";
         record.bNew = 1;
         g_CBLoc().SaveRecord(0, record);
