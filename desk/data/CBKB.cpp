@@ -41,7 +41,7 @@ std::string HostTreePath()
 
 void CannotOpenTreeFile()
 {
-    DataMessageBox("Can not open treefile (" + std::string(g_szTreeFilePath) + ").", kBoxError);
+    DataMessageBox("Can not open treefile (" + HostTreePath() + ").", kBoxError);
 }
 
 // A record is kept only when every name down to its own level is present.

@@ -4,6 +4,7 @@
 #include "DataMessages.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
+#include "FixedText.h"
 #include "MailPasswordStore.h"
 #include "Paths.h"
 #include "SystemSettings.h"
@@ -56,7 +57,9 @@ std::unique_ptr<ViewTreeEntry> ViewEntry(char scope, const std::string& fileName
 
 void ReadHeader(ViewTreeEntry& entry)
 {
-    ReadViewHeader(entry.szFileName, entry.szName, entry.szDescription, entry.nNumber);
+    // A stored name may fill its array without a closing NUL.
+    ReadViewHeader(std::string(FixedText(entry.szFileName)), entry.szName, entry.szDescription,
+                   entry.nNumber);
 }
 
 void ReadHeaders(ViewTreeList& list)

@@ -420,7 +420,8 @@ int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fi
             file = std::fopen(temp.c_str(), "wb");
         }
         if (!file) {
-            const std::string text = "Unable to create/open users.fle in " + folder
+            const std::string text = "Unable to create/open users.fle in "
+                + qv::os::HostPath(folder)
                 + " directory.\n\n Would you like to continue the resync?";
             if (DataMessageBox(text, kBoxWarning | kBoxYesNo) != kAnswerYes)
                 return 0;

@@ -60,15 +60,16 @@ std::vector<TextField> TextFields()
 int CTechDefFile::Read(const std::string& techId)
 {
     m_buffer.assign(kRecordSize, 0);
-    char path[260] = {};
-    std::snprintf(path, sizeof path, "QV%s.DEF", techId.c_str());
-    MakeDataPath(path);
-    const auto found = qv::os::FindExisting(qv::os::HostPath(path));
+    const std::string name = "QV" + techId + ".DEF";
+    if (!CheckStoredFileName(name))
+        return 0;
+    const std::string path = HostDataPath(name);
+    const auto found = qv::os::FindExisting(path);
     std::ifstream file;
     if (found)
         file.open(*found, std::ios::binary);
     if (!file.is_open()) {
-        DataMessageBox(std::string("Could not open ") + path, qv::data::kBoxError);
+        DataMessageBox("Could not open " + path, qv::data::kBoxError);
         return 0;
     }
     file.read(m_buffer.data(), static_cast<std::streamsize>(kRecordSize));

@@ -1,5 +1,7 @@
 #include "DeskPaths.h"
 
+#include "DataMessages.h"
+#include "Paths.h"
 #include "QuickFind.h"
 
 #include <cstring>
@@ -81,6 +83,29 @@ std::string JoinPath(std::string_view folder, std::string_view name)
     if (!((!path.empty() && IsSeparator(path.back())) || IsSeparator(name.front())))
         path += '\\';
     return path += name;
+}
+
+std::string HostDataPath(std::string_view relative)
+{
+    return qv::os::ResolvePath(FolderWithSeparator(g_szDataDir).append(relative)).string();
+}
+
+bool IsPlainFileName(std::string_view name)
+{
+    const bool drive = name.size() >= 2 && name[1] == ':';
+    return !name.empty() && !drive && name.find_first_of("\\/") == std::string_view::npos
+        && name.find("..") == std::string_view::npos;
+}
+
+int CheckStoredFileName(std::string_view name)
+{
+    if (name.empty() || IsPlainFileName(name))
+        return 1;
+    DataMessageBox("The file name \"" + std::string(name)
+                       + "\" was refused.\n\nA name stored in the data files may not contain "
+                         "\"\\\", \"/\" or \"..\", nor begin with a drive.",
+                   qv::data::kBoxError);
+    return 0;
 }
 
 void SplitSortCode(int code, int& column, int& descending, int coded)

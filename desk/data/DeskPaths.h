@@ -2,7 +2,7 @@
 // of a file name, and two small helpers of the grids and views.
 //
 // Joined paths keep the stored form (a backslash between folder and name); the engine and the
-// host-path helper turn them into host paths.
+// host-path helpers turn them into host paths, which are also what messages show.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +42,19 @@ std::string FolderWithSeparator(const char* folder);
 // backslash, for host folders.
 std::string BuildPath(std::string_view folder, std::string_view name);
 std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The host path of a file or folder of the data directory, given by its stored path relative to
+// the directory ("VIEWS\\ABC900.VEW"): the path the file system takes and messages show, with
+// the folders found whatever their case.
+std::string HostDataPath(std::string_view relative);
+
+// True for a bare file name: not empty, no "\\" or "/", no "..", no drive ("C:"), so that putting
+// it behind a folder cannot lead outside that folder.
+bool IsPlainFileName(std::string_view name);
+// A name read from a data file (a view, template or attachment name) is checked with this before
+// it is put behind a folder: 1 for an empty or bare name; otherwise the refusal naming it is
+// shown and 0 returned.
+int CheckStoredFileName(std::string_view name);
 
 // A sort code carries a column and, when coded, a direction: column = code / 2, descending =
 // code & 1. Uncoded or negative codes are a plain ascending column.

@@ -45,23 +45,15 @@ std::string MakeMemoFileName(int kind, std::string_view key)
 
 std::string MemoFolder()
 {
-    std::string folder = "MEMOS";
-    PrefixDataFolder(folder);
-    return folder;
+    return HostDataPath("MEMOS");
 }
 
 std::string MemoFilePath(int kind, std::string_view key)
 {
     const std::string name = MakeMemoFileName(kind, key);
-    if (!IsPlainFileName(name))
+    if (name.empty() || !CheckStoredFileName(name))
         return {};
-    return MemoFolder() + "\\" + name;
-}
-
-bool IsPlainFileName(std::string_view name)
-{
-    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos
-        && name.find("..") == std::string_view::npos;
+    return HostDataPath("MEMOS\\" + name);
 }
 
 int CDeskHelpers::MemoExists(int kind, std::string_view key)

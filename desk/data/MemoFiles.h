@@ -11,11 +11,7 @@ enum MemoKind { kMemoTicket = 1, kMemoUser = 2, kMemoLocation = 3, kMemoTechnici
 // ".USR", ".LOC", ".TEC"); empty for an empty key or an unknown kind.
 std::string MakeMemoFileName(int kind, std::string_view key);
 
-// <data directory>\MEMOS, the folder of the memo files (stored form).
+// The host path of MEMOS in the data directory, the folder of the memo files.
 std::string MemoFolder();
-// The memo file of a record in its stored form; empty when there is no name for it.
+// The host path of a record's memo file; empty when there is no name for it.
 std::string MemoFilePath(int kind, std::string_view key);
-
-// True for a bare file name: not empty, no "\" or "/" and no "..", so that joining it to a
-// folder cannot lead outside the folder.
-bool IsPlainFileName(std::string_view name);

@@ -19,7 +19,9 @@ ViewFileServices& Installed()
 
 std::string ViewFilePath(std::string_view fileName)
 {
-    return JoinPath(g_szDataDir, "VIEWS\\" + std::string(fileName));
+    if (!CheckStoredFileName(fileName))
+        return {};
+    return HostDataPath("VIEWS\\" + std::string(fileName));
 }
 
 bool SplitViewFileName(std::string_view fileName, std::string& prefix, int& number)
@@ -40,6 +42,9 @@ bool SplitViewFileName(std::string_view fileName, std::string& prefix, int& numb
 std::vector<std::string> FindViewFiles(std::string_view prefix)
 {
     std::vector<std::string> names;
+    // A prefix that is not a bare name matches no file; writing under it is what gets refused.
+    if (!IsPlainFileName(prefix))
+        return names;
     for (const auto& path : qv::os::ListMatching(ViewFilePath(std::string(prefix) + "???.VEW"))) {
         std::string name = path.filename().string(), filePrefix;
         int number = 0;

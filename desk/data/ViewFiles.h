@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
-// The stored path "<data directory>\VIEWS\<fileName>".
+// The host path of VIEWS\<fileName> in the data directory; empty, after the refusal, when the
+// name is not a bare file name (CheckStoredFileName).
 std::string ViewFilePath(std::string_view fileName);
 // Prefix and number of a view file name "<prefix><three digits>.VEW" (prefix of 1 to 4
 // characters); false for any other name.
 bool SplitViewFileName(std::string_view fileName, std::string& prefix, int& number);
 // The view files of a prefix: exactly the prefix followed by three digits, so technician AB's
-// files never include those of technician ABC. Names as found, sorted ignoring case.
+// files never include those of technician ABC. Names as found, sorted ignoring case; none for a
+// prefix that is not a bare name.
 std::vector<std::string> FindViewFiles(std::string_view prefix);
 
 struct ViewFileServices

@@ -5,6 +5,7 @@
 #include "CFieldLabel.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
+#include "Paths.h"
 #include "SystemSettings.h"
 
 #include <QGroupBox>
@@ -102,8 +103,8 @@ bool CDeskAboutDlg::OnInitDialog()
     SetDlgItemText(IDC_ABOUT_VERSION, QString::fromLatin1(g_szVersion));
     ListOnlineTechnicians(Item<QListWidget>(IDC_ABOUT_TECHS));
     SetContactLinks(*this);
-    SetDlgItemText(IDC_ABOUT_PROGRAMDIR, FromCp1252(g_szDataDir));
-    SetDlgItemText(IDC_ABOUT_DATADIR, FromCp1252(g_szTableDir));
+    SetDlgItemText(IDC_ABOUT_PROGRAMDIR, FromCp1252(qv::os::HostPath(g_szDataDir)));
+    SetDlgItemText(IDC_ABOUT_DATADIR, FromCp1252(qv::os::HostPath(g_szTableDir)));
     if (!HasRight(0))
         ShowItem(IDC_ABOUT_RESET, false);
     return true;

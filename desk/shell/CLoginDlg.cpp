@@ -9,9 +9,10 @@
 #include "Cp1252.h"
 #include "DeskPaths.h"
 #include "DeskTables.h"
-#include "FixedText.h"
 #include "EngineContext.h"
+#include "FixedText.h"
 #include "MessageBus.h"
+#include "Paths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -283,7 +284,8 @@ bool CLoginDlg::OpenDataDirectory(const std::string& path, const std::string&, c
         return false;
     }
     if (g_SettingsFile().Read() != 1) {
-        AfxMessageBox(QStringLiteral("Ishdr.fle not found in %1.").arg(FromCp1252(g_szDataDir)),
+        AfxMessageBox(QStringLiteral("Ishdr.fle not found in %1.")
+                          .arg(FromCp1252(qv::os::HostPath(g_szDataDir))),
                       MB_ICONERROR);
         return false;
     }

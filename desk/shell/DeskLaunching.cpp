@@ -10,7 +10,6 @@
 #include "LinkageVariables.h"
 #include "MemoFiles.h"
 #include "MessageBox.h"
-#include "Paths.h"
 #include "TechProfile.h"
 #include "UiHost.h"
 
@@ -23,11 +22,6 @@ namespace {
 
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
-
-QString HostFile(const std::string& stored)
-{
-    return QString::fromStdString(qv::os::ResolvePath(stored).string());
-}
 
 struct ProgramEntry
 {
@@ -78,7 +72,7 @@ void CDeskWindowHelpers::EditMemo(int kind, std::string_view key)
         editor = FixedText(g_pTechProfile->szWordProcessor);
     std::erase(editor, '%');
 
-    QFile memo(HostFile(path));
+    QFile memo(QString::fromStdString(path));
     if (!memo.exists()) {
         // The folder is not created: a data directory without MEMOS keeps no memos.
         if (!memo.open(QIODevice::ReadWrite)) {
@@ -98,7 +92,7 @@ int CDeskWindowHelpers::DeleteMemo(int kind, std::string_view key)
         != IDYES)
         return 1;
     const std::string path = MemoFilePath(kind, key);
-    if (path.empty() || !QFile::remove(HostFile(path))) {
+    if (path.empty() || !QFile::remove(QString::fromStdString(path))) {
         AfxMessageBox(QStringLiteral("Unable to delete memo file"));
         return 0;
     }
@@ -140,12 +134,10 @@ int CDeskWindowHelpers::ConfirmDelete(std::string_view name, int thisRecord, int
 
 void ShowHelpTopic(QWidget* /*window*/, int command, int contextId)
 {
-    std::string page = "help\\Quorvane_Version_8.htm";
-    PrefixDataFolder(page);
-    const QString stored = FromCp1252(page);
-    const int code = qv::os::OpenHelpPage(stored, command == kHelpContext ? contextId : 0);
+    const QString page = FromCp1252(HostDataPath("help\\Quorvane_Version_8.htm"));
+    const int code = qv::os::OpenHelpPage(page, command == kHelpContext ? contextId : 0);
     if (code <= 32)
-        AfxMessageBox(qv::os::LaunchFailureText(stored, code));
+        AfxMessageBox(qv::os::LaunchFailureText(page, code));
 }
 
 void OpenExternalHelpFile()

@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The whole file, or its first `limit` bytes; false when it cannot be opened or read.
-bool ReadBytes(const std::string& storedPath, size_t limit, std::vector<unsigned char>& bytes)
+bool ReadBytes(const std::string& path, size_t limit, std::vector<unsigned char>& bytes)
 {
     bytes.clear();
-    const auto host = qv::os::FindExisting(qv::os::HostPath(storedPath));
+    const auto host = qv::os::FindExisting(path);
     std::error_code ec;
     if (!host || !fs::is_regular_file(*host, ec))
         return false;
@@ -218,8 +218,10 @@ constexpr Preset kPresets[] = {
 
 int ViewFileExists(const std::string& fileName)
 {
-    return !fileName.empty() && qv::os::FindExisting(qv::os::HostPath(ViewFilePath(fileName))) ? 1
-                                                                                               : 0;
+    if (fileName.empty())
+        return 0;
+    const std::string path = ViewFilePath(fileName);
+    return !path.empty() && qv::os::FindExisting(path) ? 1 : 0;
 }
 
 void ApplyColourPreset(ViewColours* block, int preset)
@@ -251,6 +253,8 @@ CViewDefFile::~CViewDefFile() = default;
 int CViewDefFile::LoadView(CViewDef* view, const char* fileName, int standardNumber)
 {
     InitViewDef(view, 0);
+    if (!CheckStoredFileName(fileName))
+        return 0;
     int loaded = 0;
     if (ViewFileExists(fileName)) {
         loaded = ReadViewFile(view, fileName);
@@ -276,7 +280,9 @@ int CViewDefFile::LoadViewByName(CViewDef* view, const std::string& fileName, in
 int CViewDefFile::WriteViewFile(const CViewDef* view)
 {
     const std::string path = ViewFilePath(FixedText(view->szFileName));
-    if (!view->szFileName[0] || !WriteReplacing(qv::os::ResolvePath(path), FileImage(*view))) {
+    if (path.empty())
+        return 0;
+    if (!view->szFileName[0] || !WriteReplacing(path, FileImage(*view))) {
         ShowPathMessage("Could not create %s", path);
         return 0;
     }
@@ -287,6 +293,8 @@ int CViewDefFile::ReadCurrentFormat(const char* fileName, size_t limit,
                                     std::vector<unsigned char>& bytes)
 {
     const std::string path = ViewFilePath(fileName);
+    if (path.empty())
+        return 0;
     if (!ReadBytes(path, limit, bytes)) {
         ShowPathMessage("Could not open %s", path);
         return 0;
@@ -487,6 +495,11 @@ void CViewDefFile::BuildStandardView(CViewDef* view, int number)
 
 int CViewDefFile::RebuildStandardViews()
 {
+    if (!m_szTechPrefix[0])
+        qv::data::CopyField(m_szTechPrefix, g_szCurTechID);
+    // Every file name begins with the prefix: refused once, not once per file.
+    if (!CheckStoredFileName(m_szTechPrefix))
+        return 0;
     int written = 1;
     for (int number = 900; number <= 906; ++number)
         written &= RebuildStandardView(number);

@@ -1,6 +1,7 @@
 // The view files VIEWS\*.VEW of the data directory: reading and writing them with their tagged
 // criteria lists, converting the old 1,904-byte format, and building the standard views 900 to
-// 906. A short-lived store object: build it, call one or two operations, let it go.
+// 906. A short-lived store object: build it, call one or two operations, let it go. A file name
+// that is not a bare name is refused with its message, and nothing is read or written for it.
 #pragma once
 
 #include "CDeskHelpers.h"
@@ -33,8 +34,8 @@ public:
     int ReadViewFile(CViewDef* view, const char* fileName);
     // Name (31 bytes), description (71) and number of a file, converting an old one first.
     int ReadViewHeader(const char* fileName, char* name, char* description, int* viewNumber);
-    // Rewrites an old-format file (path: the stored full path) in the current format; 1, or 0
-    // after "Could not convert %s".
+    // Rewrites an old-format file (path: its host path) in the current format; 1, or 0 after
+    // "Could not convert %s".
     int ConvertOldViewFile(const std::string& path, const char* fileName);
 
     void BuildStandardView(CViewDef* view, int number);

@@ -55,8 +55,7 @@ int WriteStructureReport(int simpleBilling)
 {
     char stored[260] = "DBSumm.txt";
     if (!MakeDataPath(stored)) {
-        DataMessageBox(std::string("Unable to create ") + g_szDataDir + "\\DBSumm.txt",
-                       qv::data::kBoxError);
+        DataMessageBox("Unable to create " + HostDataPath("DBSumm.txt"), qv::data::kBoxError);
         return 0;
     }
     const std::string path = qv::os::ResolvePath(stored).string();

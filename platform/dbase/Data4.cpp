@@ -403,7 +403,7 @@ DATA4* d4open(CODE4* c4, const char* name)
     d4->alias = BaseName(base);
     d4->dbfPath = qv::os::ResolvePath(base + ".dbf").string();
     if (d4->dbf.Open(d4->dbfPath) != 0) {
-        OpenError(c4, e4open, base);
+        OpenError(c4, e4open, qv::os::ResolvePath(base).string());
         return nullptr;
     }
     dbase::RecoverInterrupted(d4->dbfPath, d4->dbf);

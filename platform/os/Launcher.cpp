@@ -169,7 +169,8 @@ QString LaunchReason(int code)
 
 QString LaunchFailureText(const QString& file, int code)
 {
-    return QStringLiteral("Unable to Launch File - %1\n\nReason: ").arg(file) + LaunchReason(code);
+    const QString shown = LooksLikeUrl(file) ? file : QString::fromStdString(HostPath(Utf8(file)));
+    return QStringLiteral("Unable to Launch File - %1\n\nReason: ").arg(shown) + LaunchReason(code);
 }
 
 int OpenHelpPage(const QString& page, int contextId)

@@ -39,7 +39,7 @@ QStringList SplitParameters(const QString& parameters);
 
 // The reason text of a failed launch.
 QString LaunchReason(int code);
-// "Unable to Launch File - <file>\n\nReason: <reason>".
+// "Unable to Launch File - <file>\n\nReason: <reason>", a stored path shown as its host path.
 QString LaunchFailureText(const QString& file, int code);
 
 // Opens a help page at a context (the context id becomes the URL's fragment; 0 opens the page).

@@ -145,7 +145,7 @@ TEST_F(CBKBTest, AMissingFileGivesAnEmptyArrayAndTheMessage)
     ASSERT_NE(g_ppTreeItems, nullptr);
     EXPECT_TRUE(g_ppTreeItems->empty());
     ASSERT_EQ(env.boxes.size(), 1u);
-    EXPECT_EQ(env.boxes[0].text, "Can not open treefile (" + std::string(g_szTreeFilePath) + ").");
+    EXPECT_EQ(env.boxes[0].text, "Can not open treefile (" + TreeFile().string() + ").");
 }
 
 TEST_F(CBKBTest, AtMost9999ItemsAreLoadedWithOneWarning)
@@ -230,7 +230,7 @@ TEST_F(CBKBTest, ATreeFileIsReplacedWholeAndAFailedWriteLeavesNoTemporary)
     std::snprintf(g_szTreeFilePath, sizeof g_szTreeFilePath, "%s", (env.dir / "BUSY.KBT").c_str());
     EXPECT_EQ(kb.WriteTreeFile(*g_ppTreeItems), 0);
     EXPECT_EQ(env.boxes.back().text,
-              "Can not open treefile (" + std::string(g_szTreeFilePath) + ").");
+              "Can not open treefile (" + (env.dir / "BUSY.KBT").string() + ").");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(env.dir.path()))
         names.push_back(entry.path().filename().string());

@@ -576,7 +576,14 @@ TEST_F(CBPROFILTest, AMissingDefinitionStillGivesAProfile)
     CTechDefFile definition;
     EXPECT_EQ(definition.Read("ZZ"), 0);
     ASSERT_EQ(env.boxes.size(), 1u);
-    EXPECT_EQ(env.boxes[0].text.rfind("Could not open ", 0), 0u);
+    EXPECT_EQ(env.boxes[0].text, "Could not open " + (env.dir / "QVZZ.DEF").string());
+    // An id that holds a folder reads nothing from another folder.
+    std::filesystem::create_directories(env.dir / "QV");
+    std::filesystem::create_directories(env.dir / "sub");
+    qvtest::WriteFile(env.dir / "sub" / "X.DEF", DefinitionFixture());
+    EXPECT_EQ(definition.Read("/../sub/X"), 0);
+    ASSERT_EQ(env.boxes.size(), 2u);
+    EXPECT_EQ(env.boxes[1].text.rfind("The file name \"QV/../sub/X.DEF\" was refused.", 0), 0u);
     TechProfile profile;
     definition.ConvertToProfile(profile);
     EXPECT_EQ(profile.cFormat, 8);

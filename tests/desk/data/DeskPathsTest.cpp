@@ -65,6 +65,59 @@ TEST(DeskPaths, BufferFormsRefuseAPathThatDoesNotFit)
     g_szDataDir[0] = '\0';
 }
 
+TEST(DeskPaths, StoredNamesThatWouldLeaveTheirFolderAreRefusedByName)
+{
+    DataEnvironment env;
+    struct Case
+    {
+        const char* name;
+        int accepted;
+    };
+    const Case cases[] = {
+        {"ABC900.VEW", 1}, {"a.b.c", 1},     {"", 1},          {"../x", 0},
+        {"..", 0},         {"x..y", 0},      {"SUB/A.VEW", 0}, {"SUB\\A.VEW", 0},
+        {"/etc/x", 0},     {"C:\\x.TPT", 0}, {"C:x.TPT", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.boxes.clear();
+        EXPECT_EQ(CheckStoredFileName(c.name), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(env.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(env.boxes.size(), 1u);
+        EXPECT_EQ(env.boxes[0].text,
+                  std::string("The file name \"") + c.name
+                      + "\" was refused.\n\nA name stored in the data files may not contain "
+                        "\"\\\", \"/\" or \"..\", nor begin with a drive.");
+        EXPECT_EQ(env.boxes[0].type, qv::data::kBoxError);
+    }
+}
+
+TEST(DeskPaths, HostDataPathsTakeTheFoldersAsTheyAreOnDisk)
+{
+    DataEnvironment env;
+    std::filesystem::create_directories(env.dir / "Views");
+    qvtest::WriteFile(env.dir / "Views" / "abc900.vew", "");
+    const std::string views = (env.dir / "Views").string();
+    struct Case
+    {
+        std::string dataDir;
+        const char* relative;
+        std::string host;
+    };
+    const Case cases[] = {
+        {env.dir.str(), "VIEWS\\ABC900.VEW", views + "/abc900.vew"},
+        {env.dir.str() + "\\", "VIEWS\\NEW.VEW", views + "/NEW.VEW"},
+        {env.dir.str() + "/", "MEMOS\\A.USR", env.dir.str() + "/MEMOS/A.USR"},
+    };
+    for (const Case& c : cases) {
+        DataEnvironment::SetFolder(g_szDataDir, c.dataDir);
+        EXPECT_EQ(HostDataPath(c.relative), c.host) << c.dataDir << " + " << c.relative;
+    }
+}
+
 TEST(DeskPaths, SortCodesSplitIntoColumnAndDirection)
 {
     struct Case

@@ -97,7 +97,7 @@ TEST(MemoFiles, OnlyBareNamesArePlainFileNames)
 {
     for (const char* name : {"SMITH.USR", ".USR", "a.b.c"})
         EXPECT_TRUE(IsPlainFileName(name)) << name;
-    for (const char* name : {"", "..", "a/b", "a\\b", "..USR", "x..y"})
+    for (const char* name : {"", "..", "a/b", "a\\b", "..USR", "x..y", "C:x", "C:\\x"})
         EXPECT_FALSE(IsPlainFileName(name)) << name;
 }
 
@@ -110,7 +110,7 @@ TEST(MemoFiles, MemoExistsLooksInMemosIgnoringCase)
     EXPECT_EQ(CDeskHelpers::MemoExists(kMemoUser, "Smith, John Q."), 1);
     EXPECT_EQ(CDeskHelpers::MemoExists(kMemoTicket, "Smith, John Q."), 0);
     EXPECT_EQ(CDeskHelpers::MemoExists(kMemoUser, ""), 0);
-    EXPECT_EQ(MemoFilePath(kMemoUser, "Smith"), env.dir.str() + "\\MEMOS\\Smith.USR");
+    EXPECT_EQ(MemoFilePath(kMemoUser, "Smith"), (env.dir / "Memos" / "Smith.USR").string());
 }
 
 // A logged-in technician with a profile stored in the profile table.

@@ -4,6 +4,7 @@
 #include "CBUser.h"
 #include "CDeskWindowHelpers.h"
 #include "DataTestUtil.h"
+#include "DemoDirectory.h"
 #include "Launcher.h"
 #include "MemoFiles.h"
 #include "MessageBox.h"
@@ -69,32 +70,33 @@ TEST_F(Launching, FailuresNameTheFileAndTheReason)
     qvtest::WriteFile(env.dir.path() / "notes.txt", "x");
     qvtest::WriteFile(programs.path() / "plain", "not a program");
     const std::string notes = (env.dir.path() / "notes.txt").string();
-    const std::string plain = programs.str() + "\\plain.exe"; // "X.exe" is the program X
-    const std::string missingFolder = env.dir.str() + "\\none\\file.txt";
-    const std::string missingFile = env.dir.str() + "\\none.txt";
     MakeProgram(programs.path() / "broken");
-    const std::string broken = programs.str() + "\\broken";
+    // Stored paths join with a backslash; the message shows the host path.
     struct Case
     {
-        std::string file;
+        std::string file, shown;
         bool failOpens, failStarts; // the desktop refuses
         const char* reason;
     };
     const Case cases[] = {
-        {missingFile, false, false, "The specified file was not found."},
-        {missingFolder, false, false, "The specified path was not found."},
-        {notes, true, false,
+        {env.dir.str() + "\\none.txt", env.dir.str() + "/none.txt", false, false,
+         "The specified file was not found."},
+        {env.dir.str() + "\\none\\file.txt", env.dir.str() + "/none/file.txt", false, false,
+         "The specified path was not found."},
+        {notes, notes, true, false,
          "There is no application associated with the given file name extension. This error will "
          "also be returned if you attempt to print a file that is not printable."},
-        {plain, false, false, "The operating system denied access to the specified file."},
-        {broken, false, true,
+        // "X.exe" is the program X.
+        {programs.str() + "\\plain.exe", programs.str() + "/plain.exe", false, false,
+         "The operating system denied access to the specified file."},
+        {programs.str() + "\\broken", programs.str() + "/broken", false, true,
          "The .exe file is invalid (non-Win32\u00ae .exe or error in .exe image)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         shell.FailOpens(c.failOpens);
         shell.FailStarts(c.failStarts);
-        const QString text = "Unable to Launch File - " + QString::fromStdString(c.file)
+        const QString text = "Unable to Launch File - " + QString::fromStdString(c.shown)
             + "\n\nReason: " + c.reason;
         ui.ExpectMessage(text, IDOK, MB_OK);
         EXPECT_EQ(LaunchFile(c.file), 0);
@@ -197,6 +199,38 @@ TEST_F(Launching, MemosAreCreatedAndOpenedInTheTechniciansEditor)
     // An empty key opens nothing.
     H::EditMemo(kMemoUser, "");
     EXPECT_EQ(shell.started.size(), 2u);
+}
+
+TEST_F(Launching, AMemoOfTheDemoIsWrittenAndNamedByItsHostPath)
+{
+    const fs::path data = env.dir.path() / "demo";
+    std::string error;
+    ASSERT_TRUE(CreateDemoDirectory(data.string(), error)) << error;
+    // The data directory and the editor as stored settings may give them.
+    DataEnvironment::SetFolder(g_szDataDir, data.string() + "\\");
+    const auto setEditor = [](const std::string& editor) {
+        std::snprintf(g_pTechProfile->szWordProcessor, sizeof g_pTechProfile->szWordProcessor, "%s",
+                      editor.c_str());
+    };
+    MakeProgram(programs.path() / "myeditor");
+    setEditor(programs.str() + "\\myeditor");
+
+    const fs::path memo = data / "MEMOS" / "AnnBaker.USR";
+    EXPECT_EQ(MemoFilePath(kMemoUser, "Ann Baker"), memo.string());
+    H::EditMemo(kMemoUser, "Ann Baker");
+    EXPECT_TRUE(fs::is_regular_file(memo));
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0].program, Q(programs.path() / "myeditor"));
+    EXPECT_EQ(shell.started[0].workingFolder, Q(data / "MEMOS"));
+
+    // An editor that is not there is named by its host path.
+    setEditor(programs.str() + "\\noeditor");
+    ui.ExpectMessage("Unable to Launch File - " + Q(programs.path() / "noeditor")
+                         + "\n\nReason: The specified file was not found.",
+                     IDOK, MB_OK);
+    H::EditMemo(kMemoTicket, "000001");
+    EXPECT_TRUE(fs::is_regular_file(data / "MEMOS" / "000001.TCK"));
+    EXPECT_EQ(shell.started.size(), 1u);
 }
 
 TEST_F(Launching, DeletingAMemoAsksFirst)

@@ -155,10 +155,12 @@ TEST_F(ViewDefFileTest, AFailedWriteIsAFailureAndLeavesTheOldFileWhole)
     const std::string before = qvtest::ReadFile(views / "ABC103.VEW");
 
     // The message box answers OK (1); the write still reports 0.
-    std::strcpy(view->szFileName, "NOFOLDER\\ABC103.VEW");
+    DataEnvironment::SetFolder(g_szDataDir, (env.dir / "NODATA").string());
     EXPECT_EQ(CViewDefFile().WriteViewFile(view.get()), 0);
+    DataEnvironment::SetFolder(g_szDataDir, env.dir.str());
     ASSERT_EQ(env.boxes.size(), 1u);
-    EXPECT_EQ(env.boxes[0].text, "Could not create " + ViewFilePath("NOFOLDER\\ABC103.VEW"));
+    EXPECT_EQ(env.boxes[0].text,
+              "Could not create " + (env.dir / "NODATA" / "VIEWS" / "ABC103.VEW").string());
     EXPECT_EQ(env.boxes[0].type, qv::data::kBoxError);
 
     // A file that cannot be replaced (a folder in its place) stays as it was.

@@ -287,4 +287,30 @@ TEST_F(RebuildTest, QvtoolRunsTheMaintenanceJobs)
     EXPECT_EQ(run({"purge", dir.str()}).exitCode, 2);
 }
 
+TEST(DemoBackup, TheBackupOfTheDemoIsWrittenAndNamedByItsHostPath)
+{
+    qvtest::TempDir tmp;
+    const fs::path data = tmp / "demo";
+    auto result = qvtest::RunProcess({QV_QVTOOL, "demo-data", data.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    result = qvtest::RunProcess({QV_QVTOOL, "backup", data.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const fs::path slot = data / "QVBACKUP" / "A";
+    EXPECT_NE(result.output.find("Backup written to " + slot.string() + "\n"), std::string::npos)
+        << result.output;
+    for (const char* name :
+         {"qvbkinfo.txt", "CBTICK.DBF", "CBTICK.DBT", "CBTICK.MDX", "ISHDR.FLE", "TREEFILE.KBT"})
+        EXPECT_TRUE(fs::is_regular_file(slot / name)) << name;
+
+    // A slot that cannot take its note: the failure names it by its host path.
+    fs::create_directories(data / "QVBACKUP" / "B" / "qvbkinfo.txt");
+    result = qvtest::RunProcess({QV_QVTOOL, "backup", data.string()});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Error during backup\n\n"
+                                 + (data / "QVBACKUP" / "B" / "qvbkinfo.txt").string()),
+              std::string::npos)
+        << result.output;
+}
+
 } // namespace

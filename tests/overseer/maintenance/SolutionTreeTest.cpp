@@ -247,7 +247,7 @@ TEST_F(SolutionTreeTest, TheRecountOfAnEmptyTicketTableOrWithoutTreeChangesNothi
 {
     EXPECT_EQ(Recount(), 1); // no tree file: quietly done
     ASSERT_EQ(env.boxes.size(), 1u);
-    EXPECT_EQ(env.boxes[0].text, "Can not open treefile (" + std::string(g_szTreeFilePath) + ").");
+    EXPECT_EQ(env.boxes[0].text, "Can not open treefile (" + treeFile.string() + ").");
     FreeTreeItems();
 
     TreeFileRecord record {};

@@ -255,6 +255,12 @@ TEST_F(DbfTest, MissingTableIsSilentWhenOpenMessagesAreOff)
     EXPECT_EQ(c4.exits, std::vector<int>{e4open});
 }
 
+TEST_F(DbfTest, ATableThatDoesNotOpenIsNamedByItsHostPath)
+{
+    EXPECT_EQ(d4open(&c4, (dir.str() + "\\NOPE").c_str()), nullptr);
+    EXPECT_EQ(c4.errorText, "Opening a file failed\n" + Path("NOPE"));
+}
+
 TEST_F(DbfTest, ExitTestEndsOnlyWhenTheContextHoldsAnError)
 {
     error4exitTest(&c4);

@@ -125,8 +125,21 @@ TEST_F(LauncherFiles, FailuresGiveTheShellsCodes)
 
 TEST(Launcher, FailureTextsNameTheFileAndTheReason)
 {
-    EXPECT_EQ(LaunchFailureText("C:\\Q\\x.exe", SE_ERR_FNF),
-              "Unable to Launch File - C:\\Q\\x.exe\n\nReason: The specified file was not found.");
+    // A stored path is named by its host path; a URL as it is.
+    const struct
+    {
+        const char* file;
+        const char* shown;
+    } files[] = {
+        {"C:\\Q\\x.exe", "C:/Q/x.exe"},
+        {"/srv/qv\\REPORTS\\a b.TPT", "/srv/qv/REPORTS/a b.TPT"},
+        {"https://example.com/a//b", "https://example.com/a//b"},
+        {"notepad", "notepad"},
+    };
+    for (const auto& f : files)
+        EXPECT_EQ(LaunchFailureText(f.file, SE_ERR_FNF),
+                  QString("Unable to Launch File - %1\n\nReason: The specified file was not found.")
+                      .arg(f.shown));
     EXPECT_EQ(LaunchReason(SE_ERR_NOASSOC).left(58),
               "There is no application associated with the given file nam");
     EXPECT_EQ(LaunchReason(SE_ERR_BADFORMAT),
