@@ -133,6 +133,12 @@ private:
     int ChangePrioCounts(int type, const std::string& key, const int numbers[5], bool add);
     void Show(const SyncProgress& window, int show, int control, const std::string& text) const;
 
+    // Opens a table a resync step reads, in record-number order, and finds the field it reads
+    // first. Null, with the step's result, when there is nothing to read: 1 for an absent table
+    // or an older layout without the field (the step's values stay as they start), 0 after the
+    // message for a table that is there but cannot be opened.
+    FIELD4* OpenForStep(CDbfTable& table, const char* field, int& result);
+    int HighestTicketNumber(const char* fileName, long& highest);
     // The resync's steps: first the reads, each 1 or 0 (after its message) ...
     int ReadTechnicians(ResyncFigures& figures);
     int ResyncTransNumber(ResyncFigures& figures);

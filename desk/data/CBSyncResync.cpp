@@ -61,15 +61,6 @@ public:
     ~Holder() override { Close(); }
     Holder(const Holder&) = delete;
     Holder& operator=(const Holder&) = delete;
-
-    // An absent table holds no records; one that is there but does not open cannot be read.
-    enum State { Opened, Absent, Unopenable };
-    State OpenToRead()
-    {
-        if (Open())
-            return Opened;
-        return qv::os::FindExisting(qv::os::HostPath(Path())) ? Unopenable : Absent;
-    }
 };
 
 // Open tickets of one owner by priority 1 to 5.
@@ -165,26 +156,6 @@ int Unreadable(const CDbfTable& table, const std::string& why = {})
                        + why + "\n\nThe counter table was not changed.",
                    kBoxError);
     return 0;
-}
-
-// The highest ticket number of a ticket table, any record, marked deleted or not (0 when the
-// table is absent or empty); 0 when the table cannot be read.
-int HighestTicketNumber(const char* fileName, const std::string& folder, long& highest)
-{
-    highest = 0;
-    Holder table(fileName, folder);
-    const Holder::State state = table.OpenToRead();
-    if (state != Holder::Opened)
-        return state == Holder::Absent ? 1 : Unreadable(table);
-    DATA4* d4 = table.Table();
-    FIELD4* number = d4field(d4, "TICKETNR");
-    if (!number)
-        return 1;
-    d4tagSelect(d4, nullptr);
-    int rc = d4top(d4);
-    for (; rc == r4success; rc = d4skip(d4, 1))
-        highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
-    return rc == r4eof ? 1 : Unreadable(table);
 }
 
 } // namespace
@@ -369,19 +340,29 @@ int CBSync::AddUnassigned(const ResyncFigures& figures, const SyncProgress& wind
     return added;
 }
 
+FIELD4* CBSync::OpenForStep(CDbfTable& table, const char* field, int& result)
+{
+    result = 1;
+    if (!table.Open()) {
+        if (qv::os::FindExisting(qv::os::HostPath(table.Path())))
+            result = Unreadable(table);
+        return nullptr;
+    }
+    d4tagSelect(table.Table(), nullptr);
+    FIELD4* found = d4field(table.Table(), field);
+    if (!found)
+        m_nLastError = kSyncNoField;
+    return found;
+}
+
 int CBSync::ReadTechnicians(ResyncFigures& figures)
 {
     Holder techs("CBTECH.DBF", m_strFolder);
-    const Holder::State state = techs.OpenToRead();
-    if (state != Holder::Opened)
-        return state == Holder::Absent ? 1 : Unreadable(techs);
+    int result;
+    FIELD4* id = OpenForStep(techs, "HELPDESKID", result);
+    if (!id)
+        return result;
     DATA4* d4 = techs.Table();
-    FIELD4* id = d4field(d4, "HELPDESKID");
-    if (!id) {
-        m_nLastError = kSyncNoField;
-        return 1;
-    }
-    d4tagSelect(d4, nullptr);
     int rc = d4top(d4);
     for (; rc == r4success; rc = d4skip(d4, 1)) {
         if (d4deleted(d4))
@@ -399,16 +380,11 @@ int CBSync::ResyncTransNumber(ResyncFigures& figures)
         return 1;
     }
     Holder trans("CBTRANS.DBF", m_strFolder);
-    const Holder::State state = trans.OpenToRead();
-    if (state != Holder::Opened)
-        return state == Holder::Absent ? 1 : Unreadable(trans);
+    int result;
+    FIELD4* id = OpenForStep(trans, "TRANS_ID", result);
+    if (!id)
+        return result;
     DATA4* d4 = trans.Table();
-    FIELD4* id = d4field(d4, "TRANS_ID");
-    if (!id) {
-        m_nLastError = kSyncNoField;
-        return 1;
-    }
-    d4tagSelect(d4, nullptr);
     const int rc = d4bottom(d4);
     figures.nextTrans = 1;
     if (rc == r4success) {
@@ -419,6 +395,23 @@ int CBSync::ResyncTransNumber(ResyncFigures& figures)
     return rc == r4success || rc == r4eof ? 1 : Unreadable(trans);
 }
 
+// The highest ticket number of a ticket table, any record, marked deleted or not (0 when the
+// table is absent or empty); 0 when the table cannot be read.
+int CBSync::HighestTicketNumber(const char* fileName, long& highest)
+{
+    highest = 0;
+    Holder table(fileName, m_strFolder);
+    int result;
+    FIELD4* number = OpenForStep(table, "TICKETNR", result);
+    if (!number)
+        return result;
+    DATA4* d4 = table.Table();
+    int rc = d4top(d4);
+    for (; rc == r4success; rc = d4skip(d4, 1))
+        highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
+    return rc == r4eof ? 1 : Unreadable(table);
+}
+
 int CBSync::ScanTickets(ResyncFigures& figures, const SyncProgress& window, int show,
                         int statusId, int fileId)
 {
@@ -426,7 +419,7 @@ int CBSync::ScanTickets(ResyncFigures& figures, const SyncProgress& window, int 
     // (deleted records too) and never goes below the counter as it stood: numbers of archived
     // tickets are not used again.
     long archived = 0;
-    if (!HighestTicketNumber("CBARCH.DBF", m_strFolder, archived))
+    if (!HighestTicketNumber("CBARCH.DBF", archived))
         return 0;
     auto setNextTicket = [&](long highest) {
         figures.nextTicket = std::max({highest + 1, archived + 1,
@@ -434,13 +427,13 @@ int CBSync::ScanTickets(ResyncFigures& figures, const SyncProgress& window, int 
     };
 
     Holder tickets("CBTICK.DBF", m_strFolder);
-    const Holder::State state = tickets.OpenToRead();
-    if (state != Holder::Opened)
-        return state == Holder::Absent ? 1 : Unreadable(tickets);
+    int result;
+    FIELD4* number = OpenForStep(tickets, "TICKETNR", result);
+    if (!number && !tickets.IsOpen())
+        return result;
     Show(window, show, statusId, "Scanning Tickets");
     Show(window, show, fileId, "Tickets");
     DATA4* d4 = tickets.Table();
-    FIELD4* number = d4field(d4, "TICKETNR");
     FIELD4* assignedTo = d4field(d4, "ASSIGN_TO");
     FIELD4* department = d4field(d4, "DEPARTMENT");
     FIELD4* priority = d4field(d4, "PRIORITY");
@@ -448,7 +441,6 @@ int CBSync::ScanTickets(ResyncFigures& figures, const SyncProgress& window, int 
         m_nLastError = kSyncNoField;
         return 1;
     }
-    d4tagSelect(d4, nullptr);
     int rc = d4top(d4);
     if (rc == r4eof) {
         m_nLastError = kSyncTopFailed;
@@ -499,18 +491,17 @@ int CBSync::ScanUsers(ResyncFigures& figures, const SyncProgress& window, int sh
                       int fileId)
 {
     Holder users("CBUSER.DBF", m_strFolder);
-    const Holder::State state = users.OpenToRead();
-    if (state != Holder::Opened)
-        return state == Holder::Absent ? 1 : Unreadable(users);
+    int result;
+    FIELD4* nameField = OpenForStep(users, "NAME", result);
+    if (!nameField && !users.IsOpen())
+        return result;
     DATA4* d4 = users.Table();
-    FIELD4* nameField = d4field(d4, "NAME");
     FIELD4* number = d4field(d4, "USERNUMBER");
     FIELD4* status = d4field(d4, "STATUS");
     if (!nameField || !number || !status) {
         m_nLastError = kSyncNoField;
         return 1;
     }
-    d4tagSelect(d4, nullptr);
     int rc = d4top(d4);
     if (rc == r4eof) {
         DataMessageBox("User File is empty", kBoxOk);
