@@ -283,6 +283,26 @@ TEST_F(RebuildTest, RebuildRefusesWhileAnyoneIsOnlineAndKeepsALockItDidNotTake)
     EXPECT_EQ(g_CBSync().FilesLocked(), 1);
 }
 
+TEST_F(RebuildTest, AResyncThatStopsAfterTheTablesWereReplacedFailsTheRebuild)
+{
+    AddTickets();
+    ASSERT_EQ(g_CBSync().Open(), 1);
+    const int nextTicket = g_CBSync().GetCounter(1, 0);
+    // users.fle cannot be written and the user does not go on.
+    g_SystemSettings.cUserCanFileTickets = 'Y';
+    std::snprintf(g_SystemSettings.szHelpRequestDir, 260, "C");
+    ASSERT_EQ(g_SettingsFile().Write(), 1);
+    boxes.clear();
+    const MaintenanceOutcome outcome = RunRebuild();
+    EXPECT_EQ(outcome.strMessage, "Rebuild Failed Resync");
+    EXPECT_EQ(outcome.nBoxType, qv::data::kBoxError);
+    EXPECT_EQ(Column("CBTICK", "TICKETNR", true),
+              (std::vector<std::string> {"000001", "000003", "000005"}))
+        << "the tables are the rebuilt ones";
+    EXPECT_EQ(g_CBSync().GetCounter(1, 0), nextTicket) << "the counter table as it was";
+    EXPECT_EQ(g_CBSync().FilesLocked(), 0) << "the lock the rebuild took is released";
+}
+
 TEST_F(RebuildTest, AnotherTechniciansLockRefusesTheRebuildAndSurvivesTheOnesResync)
 {
     AddTickets();
