@@ -123,29 +123,20 @@ Snapshot Take(const fs::path& dir)
 class QvtoolDamageTest : public ::testing::Test
 {
 protected:
-    static inline qvtest::TempDir* s_tmp = nullptr;
-    static inline fs::path s_demo;
+    qvtest::TempDir tmp;
+    fs::path demo = tmp / "demo";
 
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        s_tmp = new qvtest::TempDir;
-        s_demo = *s_tmp / "demo";
-        const auto made = qvtest::RunProcess({QV_QVTOOL, "demo-data", s_demo.string()});
+        const auto made = Run({"demo-data", demo.string()});
         ASSERT_EQ(made.exitCode, 0) << made.output;
     }
-    static void TearDownTestSuite()
-    {
-        delete s_tmp;
-        s_tmp = nullptr;
-    }
-
-    qvtest::TempDir tmp;
 
     // A fresh copy of the demo directory.
     fs::path Copy(const std::string& name)
     {
         const fs::path dir = tmp / name;
-        fs::copy(s_demo, dir, fs::copy_options::recursive);
+        fs::copy(demo, dir, fs::copy_options::recursive);
         return dir;
     }
 
