@@ -31,6 +31,9 @@ inline constexpr int kMaxTicketNumber = 999999;
 // Where a resync shows its progress: control id and text. The desk program passes none.
 using SyncProgress = std::function<void(int control, const std::string& text)>;
 
+// What a resync reads from the data files before it writes anything.
+struct ResyncFigures;
+
 class CBSync : public CDbfTable
 {
 public:
@@ -107,21 +110,18 @@ public:
     int GetDeptPrioSums(const std::string& name, int& high, int& low) { return GetPrioSums(kSyncTypeDept, name, high, low); }
     int GetUnassignedPrioSums(int& high, int& low) { return GetPrioSums(kSyncTypeUnassigned, "", high, low); }
 
-    // Rebuilds the whole table from the data files: 1 when all steps ran, 0 when the settings
-    // block cannot be read or the wait for technicians is cancelled, -1 when the table cannot
-    // be opened.
+    // Rebuilds the whole table from the data files, all of them read before anything is
+    // written: 1 when done; 0, with the table and users.fle as they were, when the settings
+    // block or a data file cannot be read (the file named in a message), the wait for
+    // technicians is cancelled or the user stops it; -1 when the table cannot be opened.
     int Resync(const SyncProgress& window = {}, int show = 0, int statusId = -1, int fileId = -1);
     int DeleteAll();
-    int AddCounterRecords();
-    int AddTechnicians(const SyncProgress& window, int show, int statusId, int fileId);
-    int AddDepartments(const SyncProgress& window, int show, int statusId, int fileId);
-    int AddUnassigned(const SyncProgress& window, int show, int statusId, int fileId);
-    int ResyncTransNumber(const SyncProgress& window, int show, int statusId, int fileId);
-    int ScanTickets(const SyncProgress& window, int show, int statusId, int fileId);
-    int ScanUsers(const SyncProgress& window, int show, int statusId, int fileId);
 
     // The supervisor program's resync leaves users.fle to the desk programs.
     void SetWriteUsersFile(bool write) { m_bWriteUsersFile = write; }
+    // A resync keeps the supervisor lock of its own program; the one a rebuild runs keeps the
+    // lock whoever holds it.
+    void SetKeepAnyLock(bool keep) { m_bKeepAnyLock = keep; }
 
     const std::string& StatusText() const { return m_strStatusText; }
 
@@ -133,8 +133,32 @@ private:
     int ChangePrioCounts(int type, const std::string& key, const int numbers[5], bool add);
     void Show(const SyncProgress& window, int show, int control, const std::string& text) const;
 
+    // Opens a table a resync step reads, in record-number order, and finds the field it reads
+    // first. Null, with the step's result, when there is nothing to read: 1 for an absent table
+    // or an older layout without the field (the step's values stay as they start), 0 after the
+    // message for a table that is there but cannot be opened.
+    FIELD4* OpenForStep(CDbfTable& table, const char* field, int& result);
+    int HighestTicketNumber(const char* fileName, long& highest);
+    // The resync's steps: first the reads, each 1 or 0 (after its message) ...
+    int ReadTechnicians(ResyncFigures& figures);
+    int ResyncTransNumber(ResyncFigures& figures);
+    int ScanTickets(ResyncFigures& figures, const SyncProgress& window, int show, int statusId,
+                    int fileId);
+    int ScanUsers(ResyncFigures& figures, const SyncProgress& window, int show, int statusId,
+                  int fileId);
+    int PutUsersFileInPlace(ResyncFigures& figures);
+    // ... then the writes.
+    int AddCounterRecords(const ResyncFigures& figures);
+    int AddTechnicians(const ResyncFigures& figures, const SyncProgress& window, int show,
+                       int statusId, int fileId);
+    int AddDepartments(const ResyncFigures& figures, const SyncProgress& window, int show,
+                       int statusId, int fileId);
+    int AddUnassigned(const ResyncFigures& figures, const SyncProgress& window, int show,
+                      int statusId, int fileId);
+
     std::string m_strStatusText;
     bool m_bWriteUsersFile = true;
+    bool m_bKeepAnyLock = false;
     bool m_bCreating = false; // the creation lock is held by this program
     // The supervisor lock that a running resync keeps: its holder's id, empty when none.
     std::string m_strKeptLocker;

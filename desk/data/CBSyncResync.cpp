@@ -1,9 +1,14 @@
 // The rebuild of the counter table from the data files: counters, assignment records, the open
 // ticket counts and, for the desk programs, users.fle.
+//
+// Every data file is read before anything is written. A table that is there but cannot be read
+// stops the resync with the counter table and users.fle as they were: a counter the resync could
+// not compute is never written, since a zeroed counter hands out numbers that exist already.
 #include "CBSync.h"
 
 #include "CSettingsFile.h"
 #include "DataMessages.h"
+#include "EngineContext.h"
 #include "Paths.h"
 #include "SystemSettings.h"
 
@@ -37,11 +42,6 @@ std::string Trimmed(FIELD4* f, size_t width)
     std::string text = FieldText(f);
     TrimToWidth(text, width);
     return text;
-}
-
-std::string Trimmed(DATA4* d4, const char* name, size_t width)
-{
-    return Trimmed(d4field(d4, name), width);
 }
 
 // The decimal value a text begins with (blanks first allowed), 0 when it has none.
@@ -84,23 +84,98 @@ private:
     std::vector<std::pair<std::string, PrioCounts>> m_owners;
 };
 
-// The highest ticket number of a ticket table (any record, marked deleted or not); 0 when the
-// table is missing or empty.
-long HighestTicketNumber(const char* fileName, const std::string& folder)
+// users.fle, written beside itself and put in place in one rename once everything is read, so
+// the programs that read it never meet half a list and a resync that stops keeps the old list.
+class UsersFile
 {
-    Holder table(fileName, folder);
-    if (!table.Open() || !d4field(table.Table(), "TICKETNR"))
-        return 0;
-    DATA4* d4 = table.Table();
-    FIELD4* number = d4field(d4, "TICKETNR");
-    d4tagSelect(d4, nullptr);
-    long highest = 0;
-    for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1))
-        highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
-    return highest;
+public:
+    UsersFile() = default;
+    ~UsersFile() { Discard(); }
+    UsersFile(const UsersFile&) = delete;
+    UsersFile& operator=(const UsersFile&) = delete;
+
+    bool Create(const std::string& target)
+    {
+        m_target = target;
+        m_temp = target + ".new";
+        m_file = std::fopen(m_temp.c_str(), "wb");
+        return m_file != nullptr;
+    }
+    bool IsOpen() const { return m_file != nullptr; }
+    bool Write(const std::string& entry)
+    {
+        return std::fwrite(entry.data(), 1, entry.size(), m_file) == entry.size();
+    }
+    // Ends the new list; false (with the list dropped) when it could not be finished.
+    bool Close()
+    {
+        if (!m_file)
+            return true;
+        const bool closed = std::fclose(m_file) == 0;
+        m_file = nullptr;
+        m_complete = closed;
+        if (!closed)
+            Discard();
+        return closed;
+    }
+    // Puts a finished list in place; true when there is none to put.
+    bool PutInPlace()
+    {
+        if (!m_complete)
+            return true;
+        m_complete = false;
+        if (std::rename(m_temp.c_str(), m_target.c_str()) == 0)
+            return true;
+        std::remove(m_temp.c_str());
+        return false;
+    }
+    void Discard()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        m_file = nullptr;
+        if (!m_temp.empty())
+            std::remove(m_temp.c_str());
+        m_complete = false;
+    }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::string m_target, m_temp;
+    bool m_complete = false;
+};
+
+constexpr const char* kContinueResync = "\n\nWould you like to continue the resync?";
+
+// The resync stops before it has changed anything; the table it could not read is named.
+int Unreadable(const CDbfTable& table, const std::string& why = {})
+{
+    error4set(&g_Code4Sync(), 0);
+    DataMessageBox("Error during resync: Unable to read "
+                       + qv::os::ResolvePath(table.Path()).string() + (why.empty() ? "" : "\n")
+                       + why + "\n\nThe counter table was not changed.",
+                   kBoxError);
+    return 0;
 }
 
 } // namespace
+
+// What the resync reads from the data files, before it writes any of it. A step that finds its
+// table absent, or of an older layout without the fields it reads, leaves its values as they
+// start here.
+struct ResyncFigures
+{
+    std::vector<std::string> techs; // technician ids, in record order
+    long nextTrans = 0;
+    long firstTicket = 0;
+    long nextTicket = 0; // the counter as it stood
+    long firstOpen = 0;
+    long openCount = 0;
+    OwnerCounts techCounts, deptCounts;
+    PrioCounts unassigned {};
+    long nextUser = 0;
+    UsersFile usersFile;
+};
 
 void CBSync::Show(const SyncProgress& window, int show, int control, const std::string& text) const
 {
@@ -128,28 +203,35 @@ int CBSync::Resync(const SyncProgress& window, int show, int statusId, int fileI
         return -1;
 
     // What the rebuild must not lose: the supervisor lock of the program running it (rebuild,
-    // purge and rename hold it while they resync) and the ticket counter, so that numbers are
-    // never handed out twice.
+    // purge and rename hold it while they resync; a rebuild keeps whoever's lock it runs under)
+    // and the ticket counter, so that numbers are never handed out twice.
     m_strKeptLocker.clear();
     std::string locker;
     if (FilesLocked() == 1 && GetLockerID(locker) == 0 && !locker.empty()) {
         std::string self = g_szCurTechID;
         TrimToWidth(self, sizeof g_szCurTechID);
-        if (locker == self)
+        if (locker == self || m_bKeepAnyLock)
             m_strKeptLocker = locker;
     }
     m_nKeptNextTicket = std::max(0, GetCounter(1, 0));
 
+    ResyncFigures figures;
+    figures.nextTicket = m_nKeptNextTicket;
+    const bool read = ReadTechnicians(figures) && ResyncTransNumber(figures)
+        && ScanTickets(figures, window, show, statusId, fileId)
+        && ScanUsers(figures, window, show, statusId, fileId);
+    if (!read || !PutUsersFileInPlace(figures)) {
+        m_strKeptLocker.clear();
+        return 0;
+    }
+
     if (DeleteAll() == 0)
         DataMessageBox("Error during resync: Unable to delete All records", kBoxOk);
     d4pack(m_pTable);
-    AddCounterRecords();
-    AddTechnicians(window, show, statusId, fileId);
-    AddDepartments(window, show, statusId, fileId);
-    AddUnassigned(window, show, statusId, fileId);
-    ResyncTransNumber(window, show, statusId, fileId);
-    ScanTickets(window, show, statusId, fileId);
-    ScanUsers(window, show, statusId, fileId);
+    AddCounterRecords(figures);
+    AddTechnicians(figures, window, show, statusId, fileId);
+    AddDepartments(figures, window, show, statusId, fileId);
+    AddUnassigned(figures, window, show, statusId, fileId);
     d4pack(m_pTable);
     m_strKeptLocker.clear();
     m_nKeptNextTicket = 0;
@@ -186,21 +268,20 @@ int CBSync::DeleteAll()
     return 1;
 }
 
-int CBSync::AddCounterRecords()
+int CBSync::AddCounterRecords(const ResyncFigures& figures)
 {
     if (!Open())
         return 0;
     DATA4* d4 = m_pTable;
-    for (int type :
-         {kSyncTypeNextTicket, kSyncTypeNextUser, kSyncTypeNextTrans, kSyncTypeFirstTicket,
-          kSyncTypeFirstOpen, kSyncTypeOpenCount, kSyncTypeMaxHelpers, kSyncTypeLock}) {
+    const std::pair<int, long> counters[] = {
+        {kSyncTypeNextTicket, figures.nextTicket}, {kSyncTypeNextUser, figures.nextUser},
+        {kSyncTypeNextTrans, figures.nextTrans},   {kSyncTypeFirstTicket, figures.firstTicket},
+        {kSyncTypeFirstOpen, figures.firstOpen},   {kSyncTypeOpenCount, figures.openCount},
+        {kSyncTypeMaxHelpers, 150},                {kSyncTypeLock, 0},
+    };
+    for (const auto& [type, value] : counters) {
         if (type == kSyncTypeLock && !m_strKeptLocker.empty())
             continue;
-        long value = 0;
-        if (type == kSyncTypeMaxHelpers)
-            value = 150;
-        else if (type == kSyncTypeNextTicket)
-            value = m_nKeptNextTicket;
         d4appendStart(d4, 0);
         d4blank(d4);
         f4assignLong(d4field(d4, "TYPE"), type);
@@ -213,34 +294,24 @@ int CBSync::AddCounterRecords()
     return 1;
 }
 
-int CBSync::AddTechnicians(const SyncProgress& window, int show, int statusId, int fileId)
+int CBSync::AddTechnicians(const ResyncFigures& figures, const SyncProgress& window, int show,
+                           int statusId, int fileId)
 {
     Show(window, show, statusId, "Adding Technicians");
     Show(window, show, fileId, "SYNC");
-    Holder techs("CBTECH.DBF", m_strFolder);
-    if (techs.IsEmpty() == 1)
-        return 1;
-    if (!techs.Open())
-        return 0;
-    DATA4* d4 = techs.Table();
-    if (!d4field(d4, "HELPDESKID")) {
-        m_nLastError = kSyncNoField;
-        return 0;
-    }
-    d4tagSelect(d4, nullptr);
-    for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1)) {
-        if (d4deleted(d4))
-            continue;
-        const std::string id = Trimmed(d4, "HELPDESKID", 10);
-        if (id.empty())
-            continue;
+    for (const std::string& id : figures.techs) {
         Show(window, show, fileId, id);
         AddTechRecord(id);
+    }
+    for (const auto& [name, counts] : figures.techCounts.Owners()) {
+        if (SeekTechRecord(name) == 1)
+            SetTechPrio(name, counts.data());
     }
     return 1;
 }
 
-int CBSync::AddDepartments(const SyncProgress& window, int show, int statusId, int fileId)
+int CBSync::AddDepartments(const ResyncFigures& figures, const SyncProgress& window, int show,
+                           int statusId, int fileId)
 {
     Show(window, show, statusId, "Adding Departments");
     Show(window, show, fileId, "SYNC");
@@ -251,175 +322,211 @@ int CBSync::AddDepartments(const SyncProgress& window, int show, int statusId, i
         Show(window, show, fileId, name);
         AddDeptRecord(name);
     }
+    // Only departments of the settings have a record to take their counts.
+    for (const auto& [name, counts] : figures.deptCounts.Owners()) {
+        if (SeekDeptRecord(name) == 1)
+            SetDeptPrio(name, counts.data());
+    }
     return 1;
 }
 
-int CBSync::AddUnassigned(const SyncProgress& window, int show, int statusId, int fileId)
+int CBSync::AddUnassigned(const ResyncFigures& figures, const SyncProgress& window, int show,
+                          int statusId, int fileId)
 {
     Show(window, show, statusId, "Adding Unassigned");
     Show(window, show, fileId, "SYNC");
-    return AddUnassignedRecord();
+    const int added = AddUnassignedRecord();
+    SetUnassignedPrio(figures.unassigned.data());
+    return added;
 }
 
-int CBSync::ResyncTransNumber(const SyncProgress&, int, int, int)
+FIELD4* CBSync::OpenForStep(CDbfTable& table, const char* field, int& result)
+{
+    result = 1;
+    if (!table.Open()) {
+        if (qv::os::FindExisting(qv::os::HostPath(table.Path())))
+            result = Unreadable(table);
+        return nullptr;
+    }
+    d4tagSelect(table.Table(), nullptr);
+    FIELD4* found = d4field(table.Table(), field);
+    if (!found)
+        m_nLastError = kSyncNoField;
+    return found;
+}
+
+int CBSync::ReadTechnicians(ResyncFigures& figures)
+{
+    Holder techs("CBTECH.DBF", m_strFolder);
+    int result;
+    FIELD4* id = OpenForStep(techs, "HELPDESKID", result);
+    if (!id)
+        return result;
+    DATA4* d4 = techs.Table();
+    int rc = d4top(d4);
+    for (; rc == r4success; rc = d4skip(d4, 1)) {
+        if (d4deleted(d4))
+            continue;
+        if (std::string text = Trimmed(id, 10); !text.empty())
+            figures.techs.push_back(std::move(text));
+    }
+    return rc == r4eof ? 1 : Unreadable(techs);
+}
+
+int CBSync::ResyncTransNumber(ResyncFigures& figures)
 {
     if (g_SystemSettings.bSimpleBilling != 1) {
-        SetTransNumber(1);
+        figures.nextTrans = 1;
         return 1;
     }
     Holder trans("CBTRANS.DBF", m_strFolder);
-    if (!trans.Open())
-        return 0;
+    int result;
+    FIELD4* id = OpenForStep(trans, "TRANS_ID", result);
+    if (!id)
+        return result;
     DATA4* d4 = trans.Table();
-    if (!d4field(d4, "TRANS_ID")) {
-        m_nLastError = kSyncNoField;
-        return 0;
+    const int rc = d4bottom(d4);
+    figures.nextTrans = 1;
+    if (rc == r4success) {
+        const std::string text = Trimmed(id, 100);
+        if (text.empty() || text[0] != '-')
+            figures.nextTrans = DecimalValue(text) + 1;
     }
-    d4tagSelect(d4, nullptr);
-    long value = 1;
-    if (d4bottom(d4) == r4success) {
-        const std::string id = Trimmed(d4, "TRANS_ID", 100);
-        value = !id.empty() && id[0] == '-' ? 1 : DecimalValue(id) + 1;
-    }
-    SetTransNumber(static_cast<int>(value));
-    return 1;
+    return rc == r4success || rc == r4eof ? 1 : Unreadable(trans);
 }
 
-int CBSync::ScanTickets(const SyncProgress& window, int show, int statusId, int fileId)
+// The highest ticket number of a ticket table, any record, marked deleted or not (0 when the
+// table is absent or empty); 0 when the table cannot be read.
+int CBSync::HighestTicketNumber(const char* fileName, long& highest)
 {
-    // The next ticket number follows the highest number of the tickets and of the archive and
-    // never goes below the counter as it stood: numbers of archived tickets are not used again.
-    const long archived = HighestTicketNumber("CBARCH.DBF", m_strFolder);
+    highest = 0;
+    Holder table(fileName, m_strFolder);
+    int result;
+    FIELD4* number = OpenForStep(table, "TICKETNR", result);
+    if (!number)
+        return result;
+    DATA4* d4 = table.Table();
+    int rc = d4top(d4);
+    for (; rc == r4success; rc = d4skip(d4, 1))
+        highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
+    return rc == r4eof ? 1 : Unreadable(table);
+}
+
+int CBSync::ScanTickets(ResyncFigures& figures, const SyncProgress& window, int show,
+                        int statusId, int fileId)
+{
+    // The next ticket number follows the highest number of the tickets and of the archive
+    // (deleted records too) and never goes below the counter as it stood: numbers of archived
+    // tickets are not used again.
+    long archived = 0;
+    if (!HighestTicketNumber("CBARCH.DBF", archived))
+        return 0;
     auto setNextTicket = [&](long highest) {
-        long next = std::max({highest, archived}) + 1;
-        next = std::max(next, static_cast<long>(m_nKeptNextTicket));
-        SetNextTicketNumber(static_cast<int>(next));
+        figures.nextTicket = std::max({highest + 1, archived + 1,
+                                       static_cast<long>(m_nKeptNextTicket)});
     };
 
     Holder tickets("CBTICK.DBF", m_strFolder);
-    if (!tickets.Open())
-        return 0;
+    int result;
+    FIELD4* number = OpenForStep(tickets, "TICKETNR", result);
+    if (!number && !tickets.IsOpen())
+        return result;
     Show(window, show, statusId, "Scanning Tickets");
     Show(window, show, fileId, "Tickets");
     DATA4* d4 = tickets.Table();
-    FIELD4* number = d4field(d4, "TICKETNR");
     FIELD4* assignedTo = d4field(d4, "ASSIGN_TO");
     FIELD4* department = d4field(d4, "DEPARTMENT");
     FIELD4* priority = d4field(d4, "PRIORITY");
     if (!number || !assignedTo || !department || !priority) {
         m_nLastError = kSyncNoField;
-        return 0;
+        return 1;
     }
-    d4tagSelect(d4, nullptr);
-    if (d4top(d4) != r4success) {
+    int rc = d4top(d4);
+    if (rc == r4eof) {
         m_nLastError = kSyncTopFailed;
         DataMessageBox("Ticket File is Empty", kBoxInformation);
         DataMessageBox("Ticket file is empty", kBoxOk);
-        SetFirstTicket(0);
-        SetOpenCount(0);
-        SetFirstOpen(0);
         setNextTicket(0);
         return 1;
     }
-    SetFirstTicket(static_cast<int>(DecimalValue(Trimmed(number, 20))));
+    if (rc == r4success)
+        figures.firstTicket = DecimalValue(Trimmed(number, 20));
     long highest = 0;
-    for (int rc = r4success; rc == r4success; rc = d4skip(d4, 1))
+    for (; rc == r4success; rc = d4skip(d4, 1))
         highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
+    if (rc != r4eof)
+        return Unreadable(tickets);
     setNextTicket(highest);
 
     TAG4* open = d4tag(d4, "TOpen");
     if (!open) {
         m_nLastError = kSyncNoTag;
-        return 0;
+        return Unreadable(tickets, "Its index has no tag TOpen.");
     }
     d4tagSelect(d4, open);
-    if (d4top(d4) != r4success) {
-        m_nLastError = kSyncTopFailed;
-        return 0;
-    }
-    SetFirstOpen(static_cast<int>(DecimalValue(Trimmed(number, 20))));
-
-    OwnerCounts techs, depts;
-    PrioCounts unassigned {};
-    int openCount = 0;
-    for (int rc = r4success; rc == r4success; rc = d4skip(d4, 1)) {
+    rc = d4top(d4);
+    if (rc == r4success)
+        figures.firstOpen = DecimalValue(Trimmed(number, 20));
+    for (; rc == r4success; rc = d4skip(d4, 1)) {
         const std::string assignee = Trimmed(assignedTo, 20);
         const std::string dept = Trimmed(department, 20);
         Show(window, show, fileId, Trimmed(number, 20));
-        ++openCount;
+        ++figures.openCount;
         // A ticket whose priority is not 1 to 5 is open but has no count to go into.
         const char prio = f4str(priority)[0];
         if (prio < '1' || prio > '5')
             continue;
         const int slot = prio - '1';
         if (!assignee.empty())
-            ++techs[assignee][slot];
+            ++figures.techCounts[assignee][slot];
         else if (!dept.empty())
-            ++depts[dept][slot];
+            ++figures.deptCounts[dept][slot];
         else
-            ++unassigned[slot];
+            ++figures.unassigned[slot];
     }
-    SetOpenCount(openCount);
-    SetUnassignedPrio(unassigned.data());
-    for (const auto& [name, counts] : depts.Owners()) {
-        if (SeekDeptRecord(name) == 1)
-            SetDeptPrio(name, counts.data());
-    }
-    for (const auto& [name, counts] : techs.Owners()) {
-        if (SeekTechRecord(name) == 1)
-            SetTechPrio(name, counts.data());
-    }
-    return 1;
+    return rc == r4eof ? 1 : Unreadable(tickets);
 }
 
-int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fileId)
+int CBSync::ScanUsers(ResyncFigures& figures, const SyncProgress& window, int show, int statusId,
+                      int fileId)
 {
     Holder users("CBUSER.DBF", m_strFolder);
-    if (users.IsEmpty() == 1) {
-        DataMessageBox("User File is empty", kBoxOk);
-        SetNextUserNumber(1);
-        return 1;
-    }
-    const bool writeFile = m_bWriteUsersFile && g_SystemSettings.cUserCanFileTickets == 'Y';
-    Show(window, show, statusId, "Scanning Users");
-    Show(window, show, fileId, "Users");
-    if (!users.Open())
-        return 0;
+    int result;
+    FIELD4* nameField = OpenForStep(users, "NAME", result);
+    if (!nameField && !users.IsOpen())
+        return result;
     DATA4* d4 = users.Table();
-    FIELD4* nameField = d4field(d4, "NAME");
     FIELD4* number = d4field(d4, "USERNUMBER");
     FIELD4* status = d4field(d4, "STATUS");
     if (!nameField || !number || !status) {
         m_nLastError = kSyncNoField;
-        return 0;
+        return 1;
     }
+    int rc = d4top(d4);
+    if (rc == r4eof) {
+        DataMessageBox("User File is empty", kBoxOk);
+        figures.nextUser = 1;
+        return 1;
+    }
+    if (rc != r4success)
+        return Unreadable(users);
+    const bool writeFile = m_bWriteUsersFile && g_SystemSettings.cUserCanFileTickets == 'Y';
+    Show(window, show, statusId, "Scanning Users");
+    Show(window, show, fileId, "Users");
     TAG4* byName = d4tag(d4, "UserName");
     if (!byName) {
         m_nLastError = kSyncNoTag;
-        return -1;
+        return Unreadable(users, "Its index has no tag UserName.");
     }
     d4tagSelect(d4, byName);
-    int rc = d4top(d4);
-    if (rc != r4success) {
-        m_nLastError = kSyncTopFailed;
-        return -1;
-    }
 
-    // users.fle is written beside itself and put in place in one rename, so the programs that
-    // read it never meet half a list, and a failed write leaves the old list as it was.
-    std::FILE* file = nullptr;
-    std::string target, temp;
-    std::string folder(
+    UsersFile& file = figures.usersFile;
+    const std::string folder(
         g_SystemSettings.szHelpRequestDir,
         strnlen(g_SystemSettings.szHelpRequestDir, sizeof g_SystemSettings.szHelpRequestDir));
     if (writeFile) {
         const std::string stored = JoinFolderFile(folder, "users.fle");
-        if (!stored.empty()) {
-            target = qv::os::ResolvePath(stored).string();
-            temp = target + ".new";
-            file = std::fopen(temp.c_str(), "wb");
-        }
-        if (!file) {
+        if (stored.empty() || !file.Create(qv::os::ResolvePath(stored).string())) {
             const std::string text = "Unable to create/open users.fle in "
                 + qv::os::HostPath(folder)
                 + " directory.\n\n Would you like to continue the resync?";
@@ -429,46 +536,45 @@ int CBSync::ScanUsers(const SyncProgress& window, int show, int statusId, int fi
     }
     const bool hideX = g_SystemSettings.bHideStatusX == 1;
     long highest = 0;
-    for (; rc == r4success; rc = d4skip(d4, 1)) {
+    for (rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1)) {
         const std::string name = FieldText(nameField);
         std::string shown = name;
         TrimToWidth(shown, 30);
         Show(window, show, fileId, shown);
         highest = std::max(highest, DecimalValue(Trimmed(number, 20)));
-        if (!file || (hideX && f4str(status)[0] == 'X'))
+        if (!file.IsOpen() || (hideX && f4str(status)[0] == 'X'))
             continue;
         // NAME as stored, a zero byte, then line feed and carriage return: 33 bytes.
         std::string entry = name;
         entry.resize(30, ' ');
         entry += std::string("\0\n\r", 3);
-        if (std::fwrite(entry.data(), 1, entry.size(), file) != entry.size()) {
-            if (DataMessageBox("Unable to write user to Users.fle file.\n\nWould you like to "
-                               "continue the resync?",
-                               kBoxWarning | kBoxYesNo)
-                != kAnswerYes) {
-                std::fclose(file);
-                std::remove(temp.c_str());
-                return 0;
-            }
-            std::fclose(file);
-            std::remove(temp.c_str());
-            file = nullptr;
-        }
-    }
-    if (file) {
-        const bool closed = std::fclose(file) == 0;
-        if (!closed || std::rename(temp.c_str(), target.c_str()) != 0) {
-            std::remove(temp.c_str());
-            if (DataMessageBox("Unable to close Users.fle file.\n\nWould you like to continue "
-                               "the resync?",
+        if (!file.Write(entry)) {
+            file.Discard();
+            if (DataMessageBox(std::string("Unable to write user to Users.fle file.")
+                                   + kContinueResync,
                                kBoxWarning | kBoxYesNo)
                 != kAnswerYes)
                 return 0;
         }
     }
     if (rc != r4eof)
+        return Unreadable(users);
+    if (!file.Close()
+        && DataMessageBox(std::string("Unable to close Users.fle file.") + kContinueResync,
+                          kBoxWarning | kBoxYesNo)
+            != kAnswerYes)
         return 0;
-    if (SetNextUserNumber(static_cast<int>(highest + 1)) == -1)
-        return 0;
+    figures.nextUser = highest + 1;
     return 1;
+}
+
+int CBSync::PutUsersFileInPlace(ResyncFigures& figures)
+{
+    if (figures.usersFile.PutInPlace())
+        return 1;
+    return DataMessageBox(std::string("Unable to close Users.fle file.") + kContinueResync,
+                          kBoxWarning | kBoxYesNo)
+            == kAnswerYes
+        ? 1
+        : 0;
 }

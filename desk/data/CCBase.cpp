@@ -6,6 +6,7 @@
 #include "DeskPaths.h"
 #include "EngineContext.h"
 #include "KeyFind.h"
+#include "Paths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -113,6 +114,11 @@ int CCBase::Open(const std::string& alias)
     m_pIndex = d4index(m_pTable, m_strTablePath.c_str());
     m_nOpen = 1;
     return 1;
+}
+
+std::string CCBase::HostFilePath() const
+{
+    return qv::os::ResolvePath(m_strFilePath).string();
 }
 
 int CCBase::EnsureOpen()

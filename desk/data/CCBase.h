@@ -101,6 +101,8 @@ public:
     const std::string& Alias() const { return m_strAlias; }
     const std::string& TablePath() const { return m_strTablePath; }
     const std::string& FilePath() const { return m_strFilePath; }
+    // The table file as the host names it, for messages.
+    std::string HostFilePath() const;
     const std::string& TableDir() const { return m_strTableDir; }
     const std::string& DefaultTag() const { return m_strDefaultTag; }
     const std::string& CurrentTag() const { return m_strCurrentTag; }

@@ -142,6 +142,30 @@ bool CopyToSlot(const fs::path& dataDir, const fs::path& slot, const std::string
     return !ec;
 }
 
+namespace {
+
+// The slot's place taken by the folder of a new backup; the old backup goes only once the new one
+// is in place. False, with the slot as it was, when a rename fails.
+bool TakeSlotPlace(const fs::path& fresh, const fs::path& slot)
+{
+    std::error_code ec;
+    fs::path old = slot;
+    old += ".old~";
+    fs::remove_all(old, ec);
+    const bool hadSlot = fs::exists(slot, ec);
+    if (hadSlot && (fs::rename(slot, old, ec), ec))
+        return false;
+    if (fs::rename(fresh, slot, ec), ec) {
+        if (hadSlot)
+            fs::rename(old, slot, ec);
+        return false;
+    }
+    fs::remove_all(old, ec);
+    return true;
+}
+
+} // namespace
+
 MaintenanceOutcome MakeBackup(const MaintenanceProgress& progress, const fs::path& dataDir,
                               const fs::path& slot)
 {
@@ -162,20 +186,30 @@ MaintenanceOutcome MakeBackup(const MaintenanceProgress& progress, const fs::pat
     required.push_back({"ISHDR.FLE", "Header File (ISHDR.FLE)"});
     required.push_back({"TREEFILE.KBT", "Tree File (TREEFILE.KBT)"});
 
+    // The backup is made in a folder of its own and takes the slot's place only when whole, so
+    // a failed backup leaves the slot's earlier backup as it was.
+    fs::path fresh = slot;
+    fresh += ".new~";
+    std::error_code ec;
+    fs::remove_all(fresh, ec);
+    fs::create_directory(fresh, ec);
     const auto failed = [&](const std::string& text) {
+        fs::remove_all(fresh, ec);
         Report(progress, kStepControl, "Error during backup");
         Report(progress, kFileControl, text);
         return MaintenanceOutcome {0, "Error during backup\n\n" + text, qv::data::kBoxError};
     };
-    if (!WriteBackupInfo(slot))
+    if (!WriteBackupInfo(fresh))
         return failed((slot / "qvbkinfo.txt").string());
     for (const Copy& copy : required) {
         Report(progress, kFileControl, copy.name);
-        if (!CopyToSlot(dataDir, slot, copy.name))
+        if (!CopyToSlot(dataDir, fresh, copy.name))
             return failed(copy.text);
     }
     // Either may be missing; neither is needed to rebuild.
-    CopyToSlot(dataDir, slot, "NEWS.RTF");
-    CopyToSlot(dataDir, slot, "ESCLIST.WRN");
+    CopyToSlot(dataDir, fresh, "NEWS.RTF");
+    CopyToSlot(dataDir, fresh, "ESCLIST.WRN");
+    if (!TakeSlotPlace(fresh, slot))
+        return failed(slot.string());
     return {1, {}, 0};
 }

@@ -43,8 +43,10 @@ bool WriteBackupInfo(const std::filesystem::path& slot);
 bool CopyToSlot(const std::filesystem::path& dataDir, const std::filesystem::path& slot,
                 const std::string& name);
 // Writes the information file, then copies the maintained tables' files, the settings block,
-// the solution tree and, when present, the news and escalation files into the slot. Result 0
-// with "Error during backup" and the file's text at the first failed copy.
+// the solution tree and, when present, the news and escalation files into the slot. The copies
+// are made in a folder beside the slot that takes its place when complete. Result 0 with "Error
+// during backup" and the file's text at the first failed copy; the slot then keeps its earlier
+// backup.
 MaintenanceOutcome MakeBackup(const MaintenanceProgress& progress,
                               const std::filesystem::path& dataDir,
                               const std::filesystem::path& slot);

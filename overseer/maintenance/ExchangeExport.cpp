@@ -3,10 +3,12 @@
 #include "CBSync.h"
 #include "CBTick.h"
 #include "DataMessages.h"
+#include "EngineContext.h"
 #include "ExchangeFormat.h"
 #include "ImportFieldTable.h"
 #include "Paths.h"
 
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -57,13 +59,18 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
         return outcome;
     CCBase* table = ExchangeTable(set);
     if (!table || !table->EnsureOpen())
-        return {0, "Unable to open the table to export", kBoxError};
+        return {0, "Unable to open the table to export"
+                       + (table ? " " + table->HostFilePath() : std::string()),
+                kBoxError};
     // The table's own order, whatever a find selected before.
     table->SelectTag(table->DefaultTag().c_str());
     g_nExchangeSet = set;
 
+    // The file is written beside itself and takes its name only when whole: an export that
+    // cannot read its table leaves no file that looks complete, and an earlier one stays.
     const std::string file = qv::os::HostPath(path);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const std::string work = file + ".new";
+    std::ofstream out(work, std::ios::binary | std::ios::trunc);
     if (!out)
         return {0, "Unable to create the file " + path, kBoxError};
     if (withNames) {
@@ -73,8 +80,12 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
         out << "Set=" << ExchangeSetCode(set) << "\r\n"
             << "FldNames=" << names << "\r\n";
     }
+    // A record the engine could not read whole (its index or memo damaged) ends the export.
+    CODE4& c4 = g_Code4();
+    error4set(&c4, 0);
     long records = 0;
-    for (int rc = ReadExportRecord(set, 0); rc == 1; rc = ReadExportRecord(set, 1)) {
+    for (int rc = ReadExportRecord(set, 0); rc == 1 && error4code(&c4) >= 0;
+         rc = ReadExportRecord(set, 1)) {
         std::string line;
         for (const ImportField* row : chosen)
             AppendExchangeValue(line, ImportFieldValue(*row), row->chType == 'M',
@@ -84,8 +95,18 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
         if (progress)
             progress(records);
     }
+    const bool readWhole = error4code(&c4) >= 0;
+    error4set(&c4, 0);
     out.close();
-    if (!out)
+    if (!readWhole) {
+        std::remove(work.c_str());
+        return {0, "Unable to read " + table->HostFilePath() + "\n\nThe file " + path
+                       + " was not written.",
+                kBoxError, records};
+    }
+    if (!out || std::rename(work.c_str(), file.c_str()) != 0) {
+        std::remove(work.c_str());
         return {0, "Unable to write the file " + path, kBoxError, records};
+    }
     return {1, "File written successfully!", kBoxInformation, records};
 }

@@ -5,6 +5,7 @@
 #include "CBSync.h"
 #include "CBTick.h"
 #include "DataMessages.h"
+#include "EngineContext.h"
 #include "ImportFieldTable.h"
 #include "PeopleTables.h"
 #include "SystemSettings.h"
@@ -298,15 +299,74 @@ void ImportGridData::Setup(const ImportFile& file, int set)
 
 int ImportGridData::Validate()
 {
+    // A check against a table that cannot be read would fail every cell, or pass a key as new
+    // that exists: a validation only counts when the engine read every table it asked.
+    CODE4& c4 = g_Code4();
+    error4set(&c4, 0);
+    bValidated = 0;
     for (ImportGridRow& row : rows)
         row.info.bFailed = 0;
     MapFieldColumns();
+    nAddedColumns = AddRequiredColumns();
+    if (!OpenCheckedTables())
+        return 0;
     FindKeyRecords();
     ClearCellColours();
-    nAddedColumns = AddRequiredColumns();
     FillRequiredFromDatabase();
-    bValidated = CheckCells() == 0 ? 1 : 0;
+    const int failed = CheckCells();
+    if (error4code(&c4) < 0) {
+        error4set(&c4, 0);
+        DataMessageBox("Unable to read the tables to check the file against; it was not "
+                       "validated.",
+                       qv::data::kBoxError);
+        return 0;
+    }
+    bValidated = failed == 0 ? 1 : 0;
     return bValidated;
+}
+
+bool ImportGridData::OpenCheckedTables() const
+{
+    std::vector<CCBase*> tables {ExchangeTable(nSet)};
+    for (const ImportColumnInfo& column : columns) {
+        if (column.nField == 0)
+            continue;
+        switch (FieldRow(column.nField).chLookup) {
+        case 'T':
+            tables.push_back(&ov::g_CBTech());
+            break;
+        case 'U':
+            tables.push_back(&ov::g_CBUser());
+            break;
+        case 'L':
+            tables.push_back(&ov::g_CBLoc());
+            break;
+        case '@':
+            tables.push_back(&ov::g_CBUser());
+            tables.push_back(&ov::g_CBLoc());
+            break;
+        case 'E':
+            tables.push_back(&g_CBEQUP());
+            break;
+        case 'C':
+            tables.push_back(&g_CBCMPNT());
+            break;
+        case 'Z':
+            tables.push_back(&g_CBTick());
+            break;
+        default:
+            break;
+        }
+    }
+    for (CCBase* table : tables) {
+        if (table && !table->EnsureOpen()) {
+            DataMessageBox("Unable to open " + table->HostFilePath()
+                               + "\n\nThe file was not validated.",
+                           qv::data::kBoxError);
+            return false;
+        }
+    }
+    return true;
 }
 
 void ImportGridData::MapFieldColumns()

@@ -85,8 +85,11 @@ public:
     void MarkNotValidated() { bValidated = 0; }
 
     // Maps the columns, finds the updated records, adds missing required columns, fills their
-    // blanks from the database and checks every cell; 1 passed, 0 failed.
+    // blanks from the database and checks every cell; 1 passed, 0 failed. A table it checks
+    // against that cannot be opened or read fails it after a message.
     int Validate();
+    // Opens every table the checks read; false, after a message naming it, when one cannot be.
+    bool OpenCheckedTables() const;
     void MapFieldColumns();
     void FindKeyRecords();
     void ClearCellColours();

@@ -24,6 +24,17 @@ MaintenanceOutcome CheckNobodyOnline(const char* refusal)
     return {1, {}, 0};
 }
 
+std::string OtherLockHolder()
+{
+    CBSync& sync = g_CBSync();
+    std::string holder;
+    if (sync.FilesLocked() != 1 || sync.GetLockerID(holder) != 0)
+        return {};
+    std::string self = g_szCurTechID;
+    TrimToWidth(self, sizeof g_szCurTechID);
+    return holder == self ? std::string() : holder;
+}
+
 SupervisorLock::SupervisorLock()
 {
     CBSync& sync = g_CBSync();

@@ -56,6 +56,10 @@ private:
     bool m_bTaken = false;
 };
 
+// The id of another technician who holds the supervisor's lock of the data files; empty when
+// they are free or locked by the logged-in supervisor.
+std::string OtherLockHolder();
+
 // Closes every table the program holds open, so that tables can be replaced and opened afresh.
 void CloseAllTables();
 

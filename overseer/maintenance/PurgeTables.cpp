@@ -177,7 +177,7 @@ MaintenanceOutcome RunPurge(bool users, bool locations, const MaintenanceProgres
     }
     CloseAllTables();
     MaintenanceOutcome rebuilt = RebuildAllTables(progress);
-    if (!rebuilt.nResult)
+    if (!rebuilt.nResult || rebuilt.nBoxType == kBoxError)
         return rebuilt;
     Report(progress, kStepControl, "Purge finished");
     if (!logFailure.empty())

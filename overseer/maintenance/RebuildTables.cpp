@@ -55,7 +55,11 @@ int CopyLiveRecords(const fs::path& from, const fs::path& to, std::string& error
 {
     CODE4 c4;
     c4.messageHandler = [&error](int, const std::string& text) { error = text; };
+    // The old records are read in record order, so the old index is left closed: a damaged one
+    // is what the rebuild is there to replace.
+    c4.autoOpen = 0;
     DATA4* source = d4open(&c4, from.c_str());
+    c4.autoOpen = 1;
     DATA4* target = source ? d4open(&c4, to.c_str()) : nullptr;
     if (!target)
         return 0;
@@ -72,6 +76,21 @@ int CopyLiveRecords(const fs::path& from, const fs::path& to, std::string& error
         d4unlock(target);
     }
     return error4code(&c4) >= 0 && code4close(&c4) == 0 ? 1 : 0;
+}
+
+// The reason a table could not be rebuilt, with its old files named as they are in the data
+// directory rather than as their copies in the slot that the rebuild reads.
+std::string NamedAsLive(std::string reason, const MaintainedTable& table, const fs::path& slot,
+                        const fs::path& dataDir)
+{
+    for (const std::string& name : TableFileNames(table, table.szName)) {
+        const std::string copy = FileInFolder(slot, name).string();
+        const std::string live = FileInFolder(dataDir, name).string();
+        for (size_t at = reason.find(copy); at != std::string::npos;
+             at = reason.find(copy, at + live.size()))
+            reason.replace(at, copy.size(), live);
+    }
+    return reason;
 }
 
 } // namespace
@@ -111,21 +130,17 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
         std::string error;
         if (!RebuildTable(*table, slot / table->szName, slot / table->szNewName, error)) {
             removeNewFiles();
-            return Failed(progress, error, table->szText);
+            return Failed(progress, NamedAsLive(error, *table, slot, dataDir), table->szText);
         }
-    }
-
-    Report(progress, kFileControl, "");
-    Report(progress, kStepControl, "Resynchronize");
-    if (g_CBSync().Resync(progress, 1, kStepControl, kFileControl) == 1) {
-        Report(progress, kStepControl, "Resynchronization Successful");
-        Report(progress, kFileControl, "");
     }
 
     // Every table's new files replace the old ones in one step that is undone as a whole when
     // any file cannot be moved, so no table is left with old and new files mixed. Each old file
     // takes the place of its backup copy, which holds the same bytes: the old file stays on disk
     // as it is, and the copy written moments before goes, often before it has reached the disk.
+    // The resync follows, so that it reads the new tables: an index the rebuild made again is
+    // one it can read.
+    Report(progress, kFileControl, "");
     Report(progress, kStepControl, "Cleaning Temporary Work Space");
     std::vector<FileMove> moves;
     for (const MaintainedTable* table : rebuilt) {
@@ -145,6 +160,17 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
         return Failed(progress, "Unable to replace " + failed + "; the tables are as they were.",
                       fs::path(failed).filename().string());
     }
+
+    Report(progress, kStepControl, "Resynchronize");
+    CBSync& sync = g_CBSync();
+    // The lock the rebuild runs under stays, whoever holds it.
+    sync.SetKeepAnyLock(true);
+    const int resynced = sync.Resync(progress, 1, kStepControl, kFileControl);
+    sync.SetKeepAnyLock(false);
+    if (resynced != 1)
+        return {1, "Rebuild Failed Resync", kBoxError};
+    Report(progress, kStepControl, "Resynchronization Successful");
+    Report(progress, kFileControl, "");
     Report(progress, kStepControl, "Rebuild Successful");
     Report(progress, kFileControl, "");
     return {1, "Rebuild Successful", kBoxInformation};
@@ -155,6 +181,8 @@ MaintenanceOutcome RunRebuild(const MaintenanceProgress& progress)
     if (MaintenanceOutcome nobody = CheckNobodyOnline(kRebuildRefused); !nobody.nResult)
         return nobody;
     CloseAllTables();
+    if (const std::string holder = OtherLockHolder(); !holder.empty())
+        return {0, "The files are locked by " + holder + ". Rebuild NOT DONE!!!!", kBoxError};
     SupervisorLock lock;
     if (!lock.Held())
         return {0, "Unable to lock the files. Rebuild NOT DONE!!!!", kBoxError};

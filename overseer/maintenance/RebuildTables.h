@@ -13,7 +13,9 @@
 MaintenanceOutcome RunRebuild(const MaintenanceProgress& progress = {});
 
 // The rebuild itself, for callers that hold the lock already (the purge). Result 1 with
-// "Rebuild Successful"; 0 with the reason, the data directory then as it was before.
+// "Rebuild Successful"; 0 with the reason, the data directory then as it was before; 1 with
+// "Rebuild Failed Resync" as an error when the new tables are in place but the counter table
+// could not be resynchronised from them.
 MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress = {});
 
 // Makes one new table at newTable with the records of oldTable that are not marked deleted, in

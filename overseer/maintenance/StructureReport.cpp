@@ -5,6 +5,7 @@
 #include "EngineContext.h"
 #include "Paths.h"
 
+#include <cstdio>
 #include <string>
 
 int WriteTableSection(const char* tableName, std::FILE* file)
@@ -12,10 +13,8 @@ int WriteTableSection(const char* tableName, std::FILE* file)
     CODE4& c4 = g_Code4();
     const std::string path = FolderWithSeparator(g_szTableDir) + tableName;
     DATA4* table = d4open(&c4, path.c_str());
-    if (!table) {
-        error4exitTest(&c4);
+    if (!table)
         return 0;
-    }
     d4index(table, path.c_str());
 
     const long records = d4recCountDo2(table);
@@ -58,8 +57,11 @@ int WriteStructureReport(int simpleBilling)
         DataMessageBox("Unable to create " + HostDataPath("DBSumm.txt"), qv::data::kBoxError);
         return 0;
     }
+    // The report is written beside itself and takes its name only when whole: a report that
+    // stops part way leaves no part of itself, and an earlier report stays.
     const std::string path = qv::os::ResolvePath(stored).string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const std::string work = path + ".new";
+    std::FILE* file = std::fopen(work.c_str(), "wb");
     if (!file) {
         DataMessageBox("Unable to create " + path, qv::data::kBoxError);
         return 0;
@@ -75,12 +77,17 @@ int WriteStructureReport(int simpleBilling)
     if (complete && simpleBilling)
         complete = WriteTableSection("CBTRANS", file) == 1;
     const bool written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written) {
+    const bool closed = std::fclose(file) == 0;
+    if (!complete) {
+        std::remove(work.c_str());
+        error4exitTest(&g_Code4());
+        return 0;
+    }
+    if (!written || !closed || std::rename(work.c_str(), path.c_str()) != 0) {
+        std::remove(work.c_str());
         DataMessageBox("Unable to write " + path, qv::data::kBoxError);
         return 0;
     }
-    if (!complete)
-        return 0;
     DataMessageBox("Summary files written in " + path, qv::data::kBoxInformation);
     return 1;
 }

@@ -24,9 +24,16 @@ constexpr size_t kReadAheadBytes = 256 * 1024;
 constexpr size_t kFirstReadAheadBytes = 16 * 1024;
 constexpr unsigned char kEndOfFile = 0x1A;
 
+// A damaged file, unlike one that cannot be opened at all, is reported even while the caller has
+// switched the open messages off: only the user can have it repaired.
+bool IsDamage(int code)
+{
+    return code == e4data || code == e4index || code == e4memoCorrupt;
+}
+
 int OpenError(CODE4* c4, int code, const std::string& detail)
 {
-    if (c4->errOpen)
+    if (c4->errOpen || IsDamage(code))
         return error4(c4, code, detail);
     c4->errorCode = code;
     c4->errorText = detail;
@@ -381,6 +388,13 @@ bool ValidFieldName(const char* name)
 
 } // namespace
 
+int dbase::IndexDamaged(DATA4* d4, const std::string& detail)
+{
+    return error4(d4->c4, e4index,
+                  detail + "\nThe index of " + BaseName(d4->dbfPath)
+                      + " cannot be used; run the rebuild to make it again from the table.");
+}
+
 void dbase::PositionAtEof(DATA4* d4)
 {
     d4->recNo = d4->count + 1;
@@ -403,7 +417,7 @@ DATA4* d4open(CODE4* c4, const char* name)
     d4->alias = BaseName(base);
     d4->dbfPath = qv::os::ResolvePath(base + ".dbf").string();
     if (d4->dbf.Open(d4->dbfPath) != 0) {
-        OpenError(c4, e4open, qv::os::ResolvePath(base).string());
+        OpenError(c4, e4open, d4->dbfPath);
         return nullptr;
     }
     dbase::RecoverInterrupted(d4->dbfPath, d4->dbf);
@@ -447,10 +461,13 @@ DATA4* d4open(CODE4* c4, const char* name)
             return nullptr;
         }
     }
-    if (header[28] == 1) {
+    if (header[28] == 1 && c4->autoOpen) {
         const std::string mdx = qv::os::ResolvePath(base + ".mdx").string();
         if (int rc = dbase::IndexOpen(d4.get(), mdx, d4->index); rc != 0) {
-            OpenError(c4, rc == e4open ? e4open : e4index, mdx);
+            if (rc == e4open)
+                OpenError(c4, e4open, mdx);
+            else
+                dbase::IndexDamaged(d4.get(), mdx);
             return nullptr;
         }
     }

@@ -82,6 +82,10 @@ std::string WithExtension(const std::string& base, const char* ext);
 // The place after the last record.
 void PositionAtEof(DATA4* d4);
 
+// Reports the table's production index as damaged: `detail` (the index file and where in it),
+// the table and what repairs it. The error code.
+int IndexDamaged(DATA4* d4, const std::string& detail);
+
 // Movement in the selected tag.
 int TagTop(DATA4* d4, bool last);
 int TagSkip(DATA4* d4, long n);

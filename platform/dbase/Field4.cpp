@@ -81,7 +81,7 @@ std::string_view f4memoView(FIELD4* f4)
                 block = block * 10 + (p[i] - '0');
         }
         if (int rc = d4->memo.Read(block, f4->memo); rc != 0)
-            error4(d4->c4, rc, d4->alias + ": " + f4->name + " of record " + std::to_string(d4->recNo));
+            error4(d4->c4, rc, d4->memo.File().Path() + "\n" + f4->name + " of record " + std::to_string(d4->recNo));
         f4->memoLoaded = true;
     }
     return f4->memo;

@@ -143,9 +143,13 @@ bool ValidNode(const TAG4* tag, const unsigned char* b)
 int Damaged(TAG4* tag)
 {
     // A block that could not be read because another program kept the file locked is no damage.
-    const int code = tag->index->stuck ? e4lock : e4index;
-    tag->index->stuck = false;
-    error4(tag->index->data->c4, code, tag->index->file.Path() + "\ntag " + tag->name);
+    INDEX4* ix = tag->index;
+    const std::string where = ix->file.Path() + "\ntag " + tag->name;
+    if (ix->stuck)
+        error4(ix->data->c4, e4lock, where);
+    else
+        IndexDamaged(ix->data, where);
+    ix->stuck = false;
     return -1;
 }
 
@@ -1337,6 +1341,21 @@ int IndexRebuildFrom(DATA4* d4, long most, const RecordBatches& fill)
     return ok ? 0 : e4write;
 }
 
+namespace {
+
+// A tag table entry read from a file: a printable name and a header block of its own, neither
+// shared with a tag before it.
+bool ValidTagEntry(const std::vector<std::unique_ptr<TAG4>>& before, const TAG4& tag)
+{
+    if (tag.name.empty() || !std::all_of(tag.name.begin(), tag.name.end(), [](char c) { return c > ' ' && c < 0x7F; }))
+        return false;
+    return std::none_of(before.begin(), before.end(), [&](const auto& t) {
+        return t->headerPage == tag.headerPage || strcasecmp(t->name.c_str(), tag.name.c_str()) == 0;
+    });
+}
+
+} // namespace
+
 int IndexOpen(DATA4* d4, const std::string& path, std::unique_ptr<INDEX4>& out)
 {
     auto ix = std::make_unique<INDEX4>();
@@ -1359,6 +1378,8 @@ int IndexOpen(DATA4* d4, const std::string& path, std::unique_ptr<INDEX4>& out)
         tag->index = ix.get();
         tag->headerPage = Get32(slot);
         tag->name.assign(reinterpret_cast<const char*>(slot + 4), strnlen(reinterpret_cast<const char*>(slot + 4), 10));
+        if (!ValidTagEntry(ix->tags, *tag))
+            return e4index;
         std::vector<unsigned char> h(static_cast<size_t>(ix->blockSize));
         if (tag->headerPage < 4 || !ix->file.Read(static_cast<int64_t>(tag->headerPage) * kPage, h.data(), h.size()))
             return e4index;

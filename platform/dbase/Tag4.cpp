@@ -27,11 +27,11 @@ int ReadEntry(DATA4* d4)
 {
     TAG4* tag = d4->selectedTag;
     if (!TagEntryAt(tag, d4->tagPath, d4->tagEntry))
-        return error4(d4->c4, e4index, d4->index->file.Path() + "\ntag " + tag->name);
+        return IndexDamaged(d4, d4->index->file.Path() + "\ntag " + tag->name);
     const int rc = d4go(d4, d4->tagEntry.recNo);
     if (rc == r4entry)
-        return error4(d4->c4, e4index, d4->index->file.Path() + "\ntag " + tag->name + " names record "
-                                           + std::to_string(d4->tagEntry.recNo));
+        return IndexDamaged(d4, d4->index->file.Path() + "\ntag " + tag->name + " names record "
+                                    + std::to_string(d4->tagEntry.recNo));
     if (rc == 0)
         d4->tagOnEntry = true;
     return rc;

@@ -77,7 +77,9 @@ struct CODE4 {
     CODE4& operator=(const CODE4&) = delete;
 
     int errorCode = 0;     // the context's error state; negative after an error
-    int errOpen = 1;       // 0: opening a missing or invalid table sets the error state silently
+    int errOpen = 1;       // 0: a table that cannot be opened sets the error state silently; a
+                           // damaged one is still reported
+    int autoOpen = 1;      // 0: d4open leaves the production index closed
     int errTagName = 1;    // 0: asking for a tag that does not exist gives null without an error
     int errFieldName = 1;  // 0: asking for a field that does not exist gives null without an error
     int memSizeMemo = 512; // block size of memo files created from now on

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -24,11 +25,18 @@ int RunJob(const Args& args, size_t count, const char* usage,
     if (!UseDataDirectory(args[0]) || !ReadSettings())
         return 1;
     std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "QVT");
-    const MaintenanceOutcome outcome = job([](int control, const std::string& text) {
-        if (control == kStepControl && text.find_first_not_of(' ') != std::string::npos)
+    // A run shows some texts twice in a row (a step that reports its own success, an outcome
+    // that repeats the last step); the console gives each once.
+    std::string last;
+    const MaintenanceOutcome outcome = job([&last](int control, const std::string& text) {
+        if (control == kStepControl && text.find_first_not_of(' ') != std::string::npos
+            && text != last) {
             std::printf("%s\n", text.c_str());
+            last = text;
+        }
     });
-    ShowOutcome(outcome);
+    if (outcome.strMessage != last)
+        ShowOutcome(outcome);
     return outcome.nResult == 1 && outcome.nBoxType != qv::data::kBoxError ? 0 : 1;
 }
 

@@ -167,6 +167,7 @@ TEST_F(ResyncTest, StepsOnUnusualDataFiles)
         std::map<int, int> counters;
         std::vector<std::string> boxes;
         const char* listed = nullptr; // the one user users.fle must list
+        int result = 1;
     };
     const Case cases[] = {
         {"empty tables", [](ResyncTest&) {},
@@ -207,17 +208,19 @@ TEST_F(ResyncTest, StepsOnUnusualDataFiles)
          {{2, 51}},
          {"Ticket File is Empty", "Ticket file is empty"},
          "MIA"},
-        {"no folder for user-entered tickets: the step ends when the user says No",
+        {"no folder for user-entered tickets: the resync stops when the user says No, its "
+         "counters as they were",
          [](ResyncTest& t) {
              t.User("MIA", "000050");
              g_SystemSettings.szHelpRequestDir[0] = 'C';
              g_SystemSettings.szHelpRequestDir[1] = '\0';
              t.SaveSettings();
          },
-         {{2, 0}},
+         {{2, 1}},
          {"Ticket File is Empty", "Ticket file is empty",
           "Unable to create/open users.fle in C directory.\n\n Would you like to continue the "
-          "resync?"}},
+          "resync?"},
+         nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,10 +233,10 @@ TEST_F(ResyncTest, StepsOnUnusualDataFiles)
         g_SystemSettings.bHideStatusX = 1;
         std::snprintf(g_SystemSettings.szHelpRequestDir, 260, "%s", (env.dir / "REQ").c_str());
         env.MakeDataDirectory();
-        c.setup(*this);
         ASSERT_EQ(sync.Open(), 1);
+        c.setup(*this);
         env.boxes.clear();
-        ASSERT_EQ(sync.Resync(), 1);
+        ASSERT_EQ(sync.Resync(), c.result);
         for (const auto& [kind, value] : c.counters)
             EXPECT_EQ(Count(kind), value) << "kind " << kind;
         std::vector<std::string> texts;
@@ -260,7 +263,8 @@ TEST_F(ResyncTest, AUsersFileThatCannotBeWrittenLeavesTheOldList)
     // The new list lands on a full disk.
     fs::create_symlink("/dev/full", env.dir / "REQ" / "users.fle.new");
     env.boxes.clear();
-    ASSERT_EQ(sync.Resync(), 1);
+    ASSERT_EQ(Count(2), 2);
+    ASSERT_EQ(sync.Resync(), 0);
     std::vector<std::string> texts;
     for (const auto& box : env.boxes)
         texts.push_back(box.text);
@@ -268,8 +272,74 @@ TEST_F(ResyncTest, AUsersFileThatCannotBeWrittenLeavesTheOldList)
                         "Unable to close Users.fle file.\n\nWould you like to continue the resync?"),
               texts.end());
     EXPECT_EQ(qvtest::ReadFile(list), "the old list");
-    // The user said No: the step ended before the next user number was set.
-    EXPECT_EQ(Count(2), 0);
+    // The user said No: the resync stopped with the counters as they were.
+    EXPECT_EQ(Count(2), 2);
+}
+
+// A data file that is there but cannot be read stops the resync before it writes anything: the
+// counters it could not compute are not written as 0, and users.fle stays the old list.
+TEST_F(ResyncTest, ATableThatCannotBeReadStopsTheResyncWithNothingChanged)
+{
+    env.Append("CBTECH", Values{{"HELPDESKID", "AB"}});
+    Ticket("000005", "O", "1", "AB", "");
+    Ticket("000009", "C", "1", "AB", "", "CBARCH");
+    env.Append("CBTRANS", Values{{"TRANS_ID", "7"}});
+    User("ADAM", "000102");
+    ASSERT_EQ(sync.Open(), 1);
+    ASSERT_EQ(sync.Resync(), 1);
+    const fs::path list = env.dir / "REQ" / "users.fle";
+    qvtest::WriteFile(list, "the old list");
+    const auto snapshot = [&] {
+        return std::vector<std::string> {qvtest::ReadFile(env.dir / "CBSYNC.DBF"),
+                                         qvtest::ReadFile(env.dir / "CBSYNC.MDX"),
+                                         qvtest::ReadFile(list)};
+    };
+    const auto before = snapshot();
+    ASSERT_EQ(Count(2), 103);
+
+    struct Case
+    {
+        const char* name;
+        const char* file; // the file the message names
+        std::function<void(const fs::path& file)> damage;
+    };
+    const auto folderInstead = [](const fs::path& file) {
+        fs::remove(file);
+        fs::create_directory(file);
+    };
+    const auto cutShort = [](const fs::path& file) {
+        fs::resize_file(file, fs::file_size(file) - 100);
+    };
+    const Case cases[] = {
+        {"technicians: a folder in the table's place", "CBTECH.DBF", folderInstead},
+        {"billing transactions: cut short", "CBTRANS.DBF", cutShort},
+        {"tickets: index missing", "CBTICK.DBF",
+         [](const fs::path& file) { fs::remove(fs::path(file).replace_extension(".MDX")); }},
+        {"archive: cut short", "CBARCH.DBF", cutShort},
+        {"users: a folder in the table's place", "CBUSER.DBF", folderInstead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = env.dir / c.file;
+        const fs::path kept = env.dir / "kept";
+        fs::copy_file(file, kept);
+        const auto mdx = fs::path(file).replace_extension(".MDX");
+        fs::copy_file(mdx, env.dir / "kept.mdx");
+        c.damage(file);
+        env.boxes.clear();
+        EXPECT_EQ(sync.Resync(), 0);
+        ASSERT_FALSE(env.boxes.empty());
+        EXPECT_NE(env.boxes.back().text.find("Unable to read " + file.string()), std::string::npos)
+            << env.boxes.back().text;
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(Count(2), 103) << "the next user number is not lost";
+        fs::remove_all(file);
+        fs::rename(kept, file);
+        fs::remove(mdx);
+        fs::rename(env.dir / "kept.mdx", mdx);
+    }
+    EXPECT_EQ(sync.Resync(), 1) << "the tables whole again";
+    EXPECT_EQ(Count(1), 10);
 }
 
 // More technicians than the old fixed 150 slots and all 31 departments of the settings: every
@@ -361,12 +431,13 @@ TEST_F(ResyncTest, ShowsItsStepsInTheProgressControls)
         if (text != sync.StatusText())
             shown.emplace_back(id, text);
     }, 1, 3535, 3536), 1);
+    // The data files are all read before the counter table is written.
     const std::vector<std::pair<int, std::string>> expected = {
+        {3535, "Scanning Tickets"}, {3536, "Tickets"}, {3536, "000001"},
+        {3535, "Scanning Users"}, {3536, "Users"}, {3536, "ADAM"},
         {3535, "Adding Technicians"}, {3536, "SYNC"}, {3536, "AB"},
         {3535, "Adding Departments"}, {3536, "SYNC"}, {3536, "SALES"}, {3536, "HR"},
         {3535, "Adding Unassigned"}, {3536, "SYNC"},
-        {3535, "Scanning Tickets"}, {3536, "Tickets"}, {3536, "000001"},
-        {3535, "Scanning Users"}, {3536, "Users"}, {3536, "ADAM"},
         {3535, "Resynchronization Successful"},
     };
     EXPECT_EQ(shown, expected);

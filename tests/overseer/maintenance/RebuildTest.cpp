@@ -80,9 +80,15 @@ TEST_F(RebuildTest, SlotsRotateAThroughEThenTheOldestIsReused)
 
 TEST_F(RebuildTest, BackupStopsAtAMissingRequiredFileButNotAtMissingNews)
 {
+    qvtest::FakeClock clock(2024, 3, 5, 14, 7);
+    ASSERT_EQ(Backup(), "A");
+    const std::vector<std::string> earlier = Files(Slot("A"));
+    const std::string earlierInfo = Info("A");
+    clock.Advance(std::chrono::hours(1));
+
     fs::remove(dir / "TREEFILE.KBT");
     std::vector<std::pair<int, std::string>> shown;
-    const fs::path slot = ChooseBackupSlot(dir.path());
+    const fs::path slot = Slot("A");
     const MaintenanceOutcome outcome = MakeBackup(
         [&](int control, const std::string& text) { shown.emplace_back(control, text); },
         dir.path(), slot);
@@ -92,8 +98,14 @@ TEST_F(RebuildTest, BackupStopsAtAMissingRequiredFileButNotAtMissingNews)
     EXPECT_EQ(shown[shown.size() - 2],
               std::make_pair(kStepControl, std::string("Error during backup")));
     EXPECT_EQ(shown.back(), std::make_pair(kFileControl, std::string("Tree File (TREEFILE.KBT)")));
-    EXPECT_TRUE(fs::exists(slot / "qvbkinfo.txt"));
-    EXPECT_TRUE(fs::exists(slot / "ISHDR.FLE"));
+    // The failed backup leaves nothing of itself: the slot keeps its earlier backup whole.
+    EXPECT_EQ(Files(slot), earlier);
+    EXPECT_EQ(Info("A"), earlierInfo);
+    EXPECT_EQ(qvtest::ReadFile(slot / "TREEFILE.KBT"), "tree");
+    std::vector<std::string> slots;
+    for (const auto& entry : fs::directory_iterator(dir / "QVBACKUP"))
+        slots.push_back(entry.path().filename().string());
+    EXPECT_EQ(slots, std::vector<std::string> {"A"}) << "no work folder is left";
 
     // Equipment off: none of its tables is copied; a table file found in another case is.
     g_SystemSettings.bUseEquipment = 0;
@@ -233,11 +245,16 @@ TEST_F(RebuildTest, FailedReplacementLeavesTheOldDirectoryAndIsReported)
 TEST_F(RebuildTest, AnUnreadableTableStopsTheRebuildBeforeAnythingIsReplaced)
 {
     AddTickets();
+    ASSERT_EQ(g_CBSync().Open(), 1);
     std::ofstream(dir / "CBUSER.DBF", std::ios::trunc) << "not a table";
     const auto ticketBefore = fs::last_write_time(dir / "CBTICK.DBF");
     const MaintenanceOutcome outcome = RunRebuild();
     EXPECT_EQ(outcome.nResult, 0);
     EXPECT_EQ(outcome.strMessage.rfind("Rebuild NOT DONE!!!!\n\n", 0), 0u) << outcome.strMessage;
+    // The table is named as it is in the data directory, not as the copy the rebuild read.
+    EXPECT_NE(outcome.strMessage.find((dir / "CBUSER.DBF").string()), std::string::npos)
+        << outcome.strMessage;
+    EXPECT_EQ(outcome.strMessage.find("QVBACKUP"), std::string::npos) << outcome.strMessage;
     EXPECT_EQ(fs::last_write_time(dir / "CBTICK.DBF"), ticketBefore);
     EXPECT_EQ(Column("CBTICK", "TICKETNR", true).size(), 5u);
     for (const std::string& name : Files(Slot("A")))
@@ -258,12 +275,54 @@ TEST_F(RebuildTest, RebuildRefusesWhileAnyoneIsOnlineAndKeepsALockItDidNotTake)
     g_CBSync().SetLock(1, "SUP");
     std::vector<int> lockSeen;
     outcome = RunRebuild([&](int control, const std::string& text) {
-        if (control == kStepControl && text == "Cleaning Temporary Work Space")
+        if (control == kStepControl && text == "Rebuild Successful")
             lockSeen.push_back(g_CBSync().FilesLocked());
     });
     EXPECT_EQ(outcome.nResult, 1) << outcome.strMessage;
     EXPECT_EQ(lockSeen, std::vector<int> {1}) << "the lock stays through the resync";
     EXPECT_EQ(g_CBSync().FilesLocked(), 1);
+}
+
+TEST_F(RebuildTest, AResyncThatStopsAfterTheTablesWereReplacedFailsTheRebuild)
+{
+    AddTickets();
+    ASSERT_EQ(g_CBSync().Open(), 1);
+    const int nextTicket = g_CBSync().GetCounter(1, 0);
+    // users.fle cannot be written and the user does not go on.
+    g_SystemSettings.cUserCanFileTickets = 'Y';
+    std::snprintf(g_SystemSettings.szHelpRequestDir, 260, "C");
+    ASSERT_EQ(g_SettingsFile().Write(), 1);
+    boxes.clear();
+    const MaintenanceOutcome outcome = RunRebuild();
+    EXPECT_EQ(outcome.strMessage, "Rebuild Failed Resync");
+    EXPECT_EQ(outcome.nBoxType, qv::data::kBoxError);
+    EXPECT_EQ(Column("CBTICK", "TICKETNR", true),
+              (std::vector<std::string> {"000001", "000003", "000005"}))
+        << "the tables are the rebuilt ones";
+    EXPECT_EQ(g_CBSync().GetCounter(1, 0), nextTicket) << "the counter table as it was";
+    EXPECT_EQ(g_CBSync().FilesLocked(), 0) << "the lock the rebuild took is released";
+}
+
+TEST_F(RebuildTest, AnotherTechniciansLockRefusesTheRebuildAndSurvivesTheOnesResync)
+{
+    AddTickets();
+    ASSERT_EQ(g_CBSync().Open(), 1);
+    g_CBSync().SetLock(1, "JD");
+    const std::string before = qvtest::ReadFile(dir / "CBTICK.DBF");
+    MaintenanceOutcome outcome = RunRebuild();
+    EXPECT_EQ(outcome.nResult, 0);
+    EXPECT_EQ(outcome.strMessage, "The files are locked by JD. Rebuild NOT DONE!!!!");
+    EXPECT_FALSE(fs::exists(dir / "QVBACKUP" / "A" / "qvbkinfo.txt"));
+    EXPECT_EQ(qvtest::ReadFile(dir / "CBTICK.DBF"), before);
+
+    // The rebuild that ends a purge runs under whatever lock the purge found; its resync keeps
+    // that lock in place.
+    outcome = RebuildAllTables();
+    EXPECT_EQ(outcome.nResult, 1) << outcome.strMessage;
+    std::string locker;
+    g_CBSync().GetLockerID(locker);
+    EXPECT_EQ(g_CBSync().FilesLocked(), 1);
+    EXPECT_EQ(locker, "JD");
 }
 
 TEST_F(RebuildTest, QvtoolRunsTheMaintenanceJobs)
@@ -276,7 +335,16 @@ TEST_F(RebuildTest, QvtoolRunsTheMaintenanceJobs)
     };
     auto result = run({"rebuild", dir.str()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("Rebuild Successful"), std::string::npos) << result.output;
+    // Each step once, though the run reports its last steps to the console twice.
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = result.output.find(text); at != std::string::npos;
+             at = result.output.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Rebuild Successful"), 1u) << result.output;
+    EXPECT_EQ(count("Resynchronization Successful"), 1u) << result.output;
     EXPECT_EQ(Column("CBTICK", "TICKETNR", true),
               (std::vector<std::string> {"000001", "000003", "000005"}));
 
@@ -303,14 +371,15 @@ TEST(DemoBackup, TheBackupOfTheDemoIsWrittenAndNamedByItsHostPath)
          {"qvbkinfo.txt", "CBTICK.DBF", "CBTICK.DBT", "CBTICK.MDX", "ISHDR.FLE", "TREEFILE.KBT"})
         EXPECT_TRUE(fs::is_regular_file(slot / name)) << name;
 
-    // A slot that cannot take its note: the failure names it by its host path.
-    fs::create_directories(data / "QVBACKUP" / "B" / "qvbkinfo.txt");
+    // A failed backup leaves neither the slot it chose nor its work folder behind.
+    fs::remove(data / "TREEFILE.KBT");
     result = qvtest::RunProcess({QV_QVTOOL, "backup", data.string()});
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("Error during backup\n\n"
-                                 + (data / "QVBACKUP" / "B" / "qvbkinfo.txt").string()),
+    EXPECT_NE(result.output.find("Error during backup\n\nTree File (TREEFILE.KBT)"),
               std::string::npos)
         << result.output;
+    EXPECT_FALSE(fs::exists(data / "QVBACKUP" / "B" / "CBTICK.DBF"));
+    EXPECT_FALSE(fs::exists(data / "QVBACKUP" / "B.new~"));
 }
 
 } // namespace

@@ -104,15 +104,23 @@ TEST_F(StructureReportTest, TheCommandLineWritesTheSameReportWithTheSettingsBloc
               "Summary files written in " + (env.dir / "DBSumm.txt").string() + "\n");
 }
 
-TEST_F(StructureReportTest, AMissingTableStopsTheReportAfterTheSectionsBeforeIt)
+TEST_F(StructureReportTest, AMissingTableStopsTheReportAndLeavesNoPartOfIt)
 {
     for (const char* ext : {".DBF", ".MDX", ".DBT"})
         fs::remove(env.dir / (std::string("CBARCH") + ext));
     EXPECT_EQ(WriteStructureReport(1), 0);
     EXPECT_EQ(env.exits.size(), 1u) << "the engine's exit test";
     EXPECT_FALSE(env.engineMessages.empty());
-    EXPECT_EQ(Report(), ExpectedBefore("CBARCH"));
+    EXPECT_FALSE(fs::exists(env.dir / "DBSumm.txt"));
     EXPECT_TRUE(env.boxes.empty()) << "no claim of success";
+
+    // An earlier report stays as it was.
+    qvtest::WriteFile(env.dir / "DBSumm.txt", "the earlier report");
+    EXPECT_EQ(WriteStructureReport(1), 0);
+    EXPECT_EQ(Report(), "the earlier report");
+    for (const auto& entry : fs::directory_iterator(env.dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("DBSumm.txt."), std::string::npos)
+            << entry.path();
 }
 
 TEST_F(StructureReportTest, AReportThatCannotBeWrittenIsAnError)

@@ -108,10 +108,22 @@ TEST_F(DamageTest, DamagedIndexesAreRefusedOrReportedNeverCrash)
         {"key length disagrees with the expression", patched(tagHeader + 12, std::string("\x05\0", 2)), false},
         {"too many keys per block", patched(tagHeader + 14, std::string("\xff\0", 2)), false},
         {"keys per block times item length overflows", patched(tagHeader + 14, std::string("\xff\xff\0\0\xff\xff", 6)), false},
+        {"tag name not printable", patched(544 + 4, "\x01"), false},
+        {"two tags with one name", patched(544 + 32 + 4, std::string("BYNAME\0", 7)), false},
+        {"two tags with one header block", patched(544 + 32, std::string("\x04\0\0\0", 4)), false},
         {"root beyond the file", patched(tagHeader, std::string("\0\xff\0\0", 4)), true},
         {"impossible key count", patched(tagHeader + 1024 * 2, std::string("\xe7\x03", 2)), true},
     };
+    // Damage is reported though the open messages are off: the message names the table and
+    // what repairs it. Only a missing index is the caller's to report.
     c4.errOpen = 0;
+    const auto expectDamageReported = [&] {
+        ASSERT_EQ(c4.messages.size(), 1u);
+        EXPECT_NE(c4.messages[0].find("T.MDX"), std::string::npos) << c4.messages[0];
+        EXPECT_NE(c4.messages[0].find("The index of T.DBF cannot be used; run the rebuild"),
+                  std::string::npos)
+            << c4.messages[0];
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         qvtest::WriteFile(path + ".MDX", c.bytes);
@@ -123,13 +135,70 @@ TEST_F(DamageTest, DamagedIndexesAreRefusedOrReportedNeverCrash)
         EXPECT_EQ(d4 != nullptr, c.opens);
         if (!d4) {
             EXPECT_LT(c4.errorCode, 0);
+            if (c.bytes.empty())
+                EXPECT_TRUE(c4.messages.empty());
+            else
+                expectDamageReported();
             continue;
         }
         d4tagSelect(d4, d4tag(d4, "BYNAME"));
         EXPECT_LT(d4top(d4), 0);
         EXPECT_EQ(c4.errorCode, e4index);
+        expectDamageReported();
         d4close(d4);
     }
+}
+
+TEST_F(DamageTest, ADamagedTableIsReportedThoughOpenMessagesAreOff)
+{
+    const std::string good = ValidTable();
+    c4.errOpen = 0;
+    qvtest::WriteFile(path + ".DBF", good.substr(0, good.size() - 40));
+    EXPECT_EQ(d4open(&c4, path.c_str()), nullptr);
+    EXPECT_EQ(c4.errorCode, e4data);
+    ASSERT_EQ(c4.messages.size(), 1u);
+    EXPECT_NE(c4.messages[0].find("T.DBF"), std::string::npos) << c4.messages[0];
+}
+
+TEST_F(DamageTest, WithoutAutoOpenATableWithADamagedIndexStillReadsInRecordOrder)
+{
+    ValidTable();
+    std::string mdx = qvtest::ReadFile(path + ".MDX");
+    mdx.replace(20, 2, std::string("\0\0", 2));
+    qvtest::WriteFile(path + ".MDX", mdx);
+    c4.autoOpen = 0;
+    DATA4* d4 = d4open(&c4, path.c_str());
+    ASSERT_NE(d4, nullptr);
+    EXPECT_TRUE(c4.messages.empty());
+    EXPECT_EQ(d4index(d4, nullptr), nullptr);
+    long count = 0;
+    for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1))
+        count += f4memoView(d4field(d4, "NOTES")) == "some memo text";
+    EXPECT_EQ(count, 3);
+    d4close(d4);
+    c4.autoOpen = 1;
+    EXPECT_EQ(d4open(&c4, path.c_str()), nullptr) << "the index is opened by default";
+}
+
+TEST_F(DamageTest, AMemoReferenceBeyondTheFileNamesTheMemoFile)
+{
+    std::string dbf = ValidTable();
+    DATA4* d4 = d4open(&c4, path.c_str());
+    ASSERT_NE(d4, nullptr);
+    d4top(d4);
+    FIELD4* field = d4field(d4, "NOTES");
+    const size_t at = static_cast<size_t>(d4->headerLen + field->offset);
+    d4close(d4);
+    dbf.replace(at, 10, "     99999");
+    qvtest::WriteFile(path + ".DBF", dbf);
+    d4 = d4open(&c4, path.c_str());
+    ASSERT_NE(d4, nullptr);
+    d4top(d4);
+    EXPECT_EQ(f4memoLen(d4field(d4, "NOTES")), 0u);
+    EXPECT_EQ(c4.errorCode, e4memoCorrupt);
+    ASSERT_EQ(c4.messages.size(), 1u);
+    EXPECT_NE(c4.messages[0].find("T.DBT"), std::string::npos) << c4.messages[0];
+    d4close(d4);
 }
 
 TEST_F(DamageTest, RandomlyMutatedFilesNeverCrashTheReader)

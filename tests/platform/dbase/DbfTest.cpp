@@ -258,7 +258,7 @@ TEST_F(DbfTest, MissingTableIsSilentWhenOpenMessagesAreOff)
 TEST_F(DbfTest, ATableThatDoesNotOpenIsNamedByItsHostPath)
 {
     EXPECT_EQ(d4open(&c4, (dir.str() + "\\NOPE").c_str()), nullptr);
-    EXPECT_EQ(c4.errorText, "Opening a file failed\n" + Path("NOPE"));
+    EXPECT_EQ(c4.errorText, "Opening a file failed\n" + Path("NOPE") + ".dbf");
 }
 
 TEST_F(DbfTest, ExitTestEndsOnlyWhenTheContextHoldsAnError)
