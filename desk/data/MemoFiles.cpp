@@ -58,6 +58,20 @@ std::string MemoFilePath(int kind, std::string_view key)
     return MemoFolder() + "\\" + name;
 }
 
+std::string ProfileMemoEditor(std::string_view stored)
+{
+    std::string editor(stored);
+    std::erase(editor, '%');
+    const size_t first = editor.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    editor = editor.substr(first, editor.find_last_not_of(' ') - first + 1);
+    if (qv::os::EqualsIgnoreCase(editor, "notepad")
+        || qv::os::EqualsIgnoreCase(editor, "notepad.exe"))
+        return {};
+    return editor;
+}
+
 bool IsPlainFileName(std::string_view name)
 {
     return !name.empty() && name.find_first_of("\\/") == std::string_view::npos

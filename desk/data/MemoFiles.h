@@ -16,6 +16,11 @@ std::string MemoFolder();
 // The memo file of a record in its stored form; empty when there is no name for it.
 std::string MemoFilePath(int kind, std::string_view key);
 
+// The memo editor the technician set in the profile (its stored text), without "%" characters;
+// empty when none is set. The old default "notepad" ("notepad.exe", any case) counts as none:
+// there is no such program here, and the user's own editor serves instead.
+std::string ProfileMemoEditor(std::string_view stored);
+
 // True for a bare file name: not empty, no "\" or "/" and no "..", so that joining it to a
 // folder cannot lead outside the folder.
 bool IsPlainFileName(std::string_view name);
