@@ -56,6 +56,20 @@ std::string MemoFilePath(int kind, std::string_view key)
     return HostDataPath("MEMOS\\" + name);
 }
 
+std::string ProfileMemoEditor(std::string_view stored)
+{
+    std::string editor(stored);
+    std::erase(editor, '%');
+    const size_t first = editor.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    editor = editor.substr(first, editor.find_last_not_of(' ') - first + 1);
+    if (qv::os::EqualsIgnoreCase(editor, "notepad")
+        || qv::os::EqualsIgnoreCase(editor, "notepad.exe"))
+        return {};
+    return editor;
+}
+
 int CDeskHelpers::MemoExists(int kind, std::string_view key)
 {
     const std::string path = MemoFilePath(kind, key);

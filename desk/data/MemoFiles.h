@@ -15,3 +15,8 @@ std::string MakeMemoFileName(int kind, std::string_view key);
 std::string MemoFolder();
 // The host path of a record's memo file; empty when there is no name for it.
 std::string MemoFilePath(int kind, std::string_view key);
+
+// The memo editor the technician set in the profile (its stored text), without "%" characters;
+// empty when none is set. The old default "notepad" ("notepad.exe", any case) counts as none:
+// there is no such program here, and the user's own editor serves instead.
+std::string ProfileMemoEditor(std::string_view stored);

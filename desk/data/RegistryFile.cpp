@@ -203,6 +203,12 @@ QSettings::Format RegistryFormat()
     return format;
 }
 
+std::unique_ptr<QSettings> OpenUserStore()
+{
+    return std::make_unique<QSettings>(RegistryFormat(), QSettings::UserScope, kOrganization,
+                                       kApplication);
+}
+
 QString RegistryKeyMarker()
 {
     return QStringLiteral("\x01key");

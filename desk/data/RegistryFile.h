@@ -14,10 +14,15 @@
 #include <QSettings>
 #include <QString>
 
+#include <memory>
+
 namespace qv::data {
 
 // The store's settings format, registered on first use.
 QSettings::Format RegistryFormat();
+
+// The current user's store at the product key.
+std::unique_ptr<QSettings> OpenUserStore();
 
 // The name of the entry that marks a key as existing; never a value.
 QString RegistryKeyMarker();

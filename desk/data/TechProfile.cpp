@@ -33,7 +33,7 @@ void SetTechProfileDefaults(TechProfile& profile)
     for (int i = 0; i < 5; ++i)
         std::strcpy(profile.aszFonts[i], kFonts[i]);
     profile.nTheme = 4;
-    std::strcpy(profile.szWordProcessor, "notepad");
+    // No word processor: memos open in the user's own editor.
     profile.nSkin = 2;
     profile.nValidMarker = -1;
 }

@@ -159,8 +159,8 @@ public:
     static int ListOnlineTechnicians(QListWidget* list);
 
     // Memo files (kinds of MakeMemoFileName). EditMemo creates a missing memo file empty and
-    // opens it in the technician's editor; DeleteMemo asks first and gives 0 only when the
-    // deletion failed.
+    // opens it in the technician's word processor, else in $VISUAL or $EDITOR, else in the
+    // desktop's program for it; DeleteMemo asks first and gives 0 only when the deletion failed.
     static void EditMemo(int kind, std::string_view key);
     static int DeleteMemo(int kind, std::string_view key);
 

@@ -30,13 +30,6 @@ constexpr uint32_t kShowNormal = 1;
 constexpr uint32_t kShowMaximized = 3;
 constexpr uint32_t kRestoreToMaximized = 2;
 
-// The store of the bar and pane layout: the application's key of the registry.
-std::unique_ptr<QSettings> LayoutStore()
-{
-    return std::make_unique<QSettings>(qv::data::RegistryFormat(), QSettings::UserScope,
-                                       qv::data::kOrganization, qv::data::kApplication);
-}
-
 bool LoadProfile()
 {
     CBPROFIL profile;
@@ -222,7 +215,7 @@ void CMainFrame::ShowPanels(bool show)
 void CMainFrame::LoadLayout()
 {
     if (g_pTechProfile->bPlacementSaved == 1) {
-        const auto store = LayoutStore();
+        const auto store = qv::data::OpenUserStore();
         m_pBars->LoadLayout(*store, QStringLiteral("CommandBars"));
         // A saved layout that does not load leaves the default one.
         m_pBars->LoadLayout(*store, QStringLiteral("NormalLayout"));
@@ -232,7 +225,7 @@ void CMainFrame::LoadLayout()
 
 void CMainFrame::SaveLayout()
 {
-    const auto store = LayoutStore();
+    const auto store = qv::data::OpenUserStore();
     m_pBars->SaveLayout(*store, QStringLiteral("NormalLayout"));
     m_pBars->SaveLayout(*store, QStringLiteral("CommandBars"));
     store->sync();

@@ -102,6 +102,15 @@ extern CMainFrame* g_pMainFrame;
 // The Styles folder beside the program, with a trailing separator.
 std::string GetStylesFolder();
 
+// A skin's style sheet in a styles folder and the file it came from; both empty for an index
+// without a skin or a file that cannot be read.
+struct SkinSheet
+{
+    std::string file;
+    QString text;
+};
+SkinSheet ReadSkinSheet(const std::string& stylesFolder, int skinIndex);
+
 // The command tables of the frame: menu 106, the old-style menu 105 and the two tool bars.
 const std::vector<MenuEntry>& MainMenu106();
 const std::vector<MenuEntry>& MainMenu105();

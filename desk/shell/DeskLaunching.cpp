@@ -67,11 +67,6 @@ void CDeskWindowHelpers::EditMemo(int kind, std::string_view key)
     const std::string path = MemoFilePath(kind, key);
     if (path.empty())
         return;
-    std::string editor;
-    if (g_pTechProfile)
-        editor = FixedText(g_pTechProfile->szWordProcessor);
-    std::erase(editor, '%');
-
     QFile memo(QString::fromStdString(path));
     if (!memo.exists()) {
         // The folder is not created: a data directory without MEMOS keeps no memos.
@@ -81,8 +76,19 @@ void CDeskWindowHelpers::EditMemo(int kind, std::string_view key)
         }
         memo.close();
     }
-    qv::ui::LaunchFileWithArguments(FromCp1252(editor), {FromCp1252(MakeMemoFileName(kind, key))},
-                                    FromCp1252(MemoFolder()));
+    // The technician's word processor, else the user's editor, else the desktop's program for
+    // the file.
+    const std::string chosen
+        = g_pTechProfile ? ProfileMemoEditor(FixedText(g_pTechProfile->szWordProcessor)) : "";
+    QStringList command
+        = chosen.empty() ? qv::os::UserEditorCommand() : QStringList {FromCp1252(chosen)};
+    if (command.isEmpty()) {
+        qv::ui::LaunchFile(QString::fromStdString(path));
+        return;
+    }
+    const QString program = command.takeFirst();
+    command << FromCp1252(MakeMemoFileName(kind, key));
+    qv::ui::LaunchFileWithArguments(program, command, FromCp1252(MemoFolder()));
 }
 
 int CDeskWindowHelpers::DeleteMemo(int kind, std::string_view key)

@@ -59,12 +59,6 @@ void CMainFrame::SetTheme(int index)
         return;
     m_nTheme = index;
     m_nPaintTheme = index;
-    ThemeColours colours = kThemes[index];
-    if (index == 2 && m_nLunaColour >= 1 && m_nLunaColour <= 3)
-        colours = kLunaColours[m_nLunaColour - 1];
-    setStyleSheet(QStringLiteral("QMenuBar, QToolBar, QStatusBar { background: %1; }"
-                                 "QDockWidget::title { background: %2; padding: 3px; }")
-                      .arg(QString::fromLatin1(colours.bars), QString::fromLatin1(colours.panes)));
     RefreshTheme();
 }
 
@@ -81,24 +75,29 @@ void CMainFrame::ApplyProfileTheme()
     }
 }
 
-void CMainFrame::LoadSkin(int skinIndex)
+SkinSheet ReadSkinSheet(const std::string& stylesFolder, int skinIndex)
 {
-    m_strSkinFile.clear();
-    QString sheet;
     for (const Skin& skin : kSkins) {
         if (skin.index != skinIndex)
             continue;
-        const QString path = QString::fromStdString(GetStylesFolder() + skin.file);
-        QFile file(path);
-        // A missing style file leaves the program without a skin, silently.
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            sheet = QString::fromUtf8(file.readAll());
-            m_strSkinFile = path.toStdString();
-            // The skin's images are named "skin:<file>" in its sheet.
-            QDir::setSearchPaths(QStringLiteral("skin"), {QFileInfo(path).absolutePath()});
-        }
+        const std::string path = stylesFolder + skin.file;
+        QFile file(QString::fromStdString(path));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {path, QString::fromUtf8(file.readAll())};
     }
-    qApp->setStyleSheet(sheet);
+    return {};
+}
+
+void CMainFrame::LoadSkin(int skinIndex)
+{
+    // A missing style file leaves the program without a skin, silently.
+    const SkinSheet skin = ReadSkinSheet(GetStylesFolder(), skinIndex);
+    m_strSkinFile = skin.file;
+    // The skin's images are named "skin:<file>" in its sheet.
+    if (!skin.file.empty())
+        QDir::setSearchPaths(QStringLiteral("skin"),
+                             {QFileInfo(QString::fromStdString(skin.file)).absolutePath()});
+    qApp->setStyleSheet(skin.text);
     RefreshTheme();
 }
 
@@ -106,6 +105,17 @@ void CMainFrame::RefreshTheme()
 {
     if (m_nTheme == 2)
         m_nPaintTheme = m_strSkinFile.find("Office2007") != std::string::npos ? 5 : 2;
+    // The bars and pane titles take the paint theme's colours, so the Office 2007 skin brings
+    // its own bars under the Office 2003 theme.
+    if (m_nPaintTheme >= 0) {
+        ThemeColours colours = kThemes[m_nPaintTheme];
+        if (m_nPaintTheme == 2 && m_nLunaColour >= 1 && m_nLunaColour <= 3)
+            colours = kLunaColours[m_nLunaColour - 1];
+        setStyleSheet(
+            QStringLiteral("QMenuBar, QToolBar, QStatusBar { background: %1; }"
+                           "QDockWidget::title { background: %2; padding: 3px; }")
+                .arg(QString::fromLatin1(colours.bars), QString::fromLatin1(colours.panes)));
+    }
     update();
     if (statusBar())
         statusBar()->update();

@@ -91,9 +91,10 @@ std::string ReadInstalledServerBuild()
 
 std::string UpdateServer()
 {
-    QSettings store(qv::data::RegistryFormat(), QSettings::UserScope, qv::data::kOrganization,
-                    qv::data::kApplication);
-    QString server = store.value(QString::fromLatin1(kUpdateServerValue)).toString().trimmed();
+    QString server = qv::data::OpenUserStore()
+                         ->value(QString::fromLatin1(kUpdateServerValue))
+                         .toString()
+                         .trimmed();
     while (server.endsWith('/'))
         server.chop(1);
     if (!server.isEmpty() && !server.contains(QStringLiteral("://")))
@@ -104,10 +105,18 @@ std::string UpdateServer()
 void CMainFrame::OnCheckForUpdates()
 {
     const std::string server = UpdateServer();
+    if (server.empty()) {
+        AfxMessageBox(QStringLiteral("No update server is set, so Quorvane cannot check for "
+                                     "updates.\n\nSet the value \"%1\" of the key %2 in %3 to "
+                                     "the address of the update server.")
+                          .arg(QString::fromLatin1(kUpdateServerValue),
+                               QString::fromLatin1(qv::data::kProductKey),
+                               qv::data::OpenUserStore()->fileName()),
+                      MB_OK);
+        return;
+    }
     std::string text;
-    // Without a configured server the request cannot be made, as with a malformed address.
-    const CURLcode result
-        = server.empty() ? CURLE_URL_MALFORMAT : FetchBuildFile(server + "/currentbuild.txt", text);
+    const CURLcode result = FetchBuildFile(server + "/currentbuild.txt", text);
     if (result != CURLE_OK) {
         AfxMessageBox(QStringLiteral("OpenUrl failed: %1").arg(static_cast<int>(result)), MB_OK);
         return;

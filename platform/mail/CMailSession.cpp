@@ -53,6 +53,14 @@ std::string MailErrorText(int code)
 
 namespace {
 
+constexpr int kDefaultTimeout = 60;
+
+// A time-out of 0 in the settings means the default, never "no time-out".
+int TimeoutOrDefault(int seconds)
+{
+    return seconds == 0 ? kDefaultTimeout : seconds;
+}
+
 // Leading decimal digits; none reads as 0.
 int ReadNumber(const std::string& text)
 {
@@ -217,10 +225,8 @@ int CMailSession::SetPop3Password(const std::string& password)
 
 int CMailSession::ConfigureFromProfile(TechMailSettings& settings)
 {
-    if (settings.nSmtpTimeout == 0)
-        settings.nSmtpTimeout = 60;
-    if (settings.nPop3Timeout == 0)
-        settings.nPop3Timeout = 60;
+    settings.nSmtpTimeout = TimeoutOrDefault(settings.nSmtpTimeout);
+    settings.nPop3Timeout = TimeoutOrDefault(settings.nPop3Timeout);
     // The block's texts need not be terminated when a field is full.
     auto text = [](const char(&field)[50]) { return std::string(field, strnlen(field, 50)); };
     return ConfigureFromValues(
@@ -239,7 +245,7 @@ int CMailSession::ConfigureFromValues(const std::string& smtpServer, int smtpPor
                                       const std::string& pop3User, const std::string& pop3Password)
 {
     if (!SetSmtpServer(smtpServer) || !SetSmtpPort(smtpPort)
-        || !SetSmtpTimeout(smtpTimeout ? smtpTimeout : 60) || !SetAuthorName(author)
+        || !SetSmtpTimeout(TimeoutOrDefault(smtpTimeout)) || !SetAuthorName(author)
         || !SetSenderAddress(senderAddress))
         return 0;
     SetUseAuthentication(useAuthentication == 1);
@@ -248,7 +254,7 @@ int CMailSession::ConfigureFromValues(const std::string& smtpServer, int smtpPor
     if (pop3Server.empty())
         return 1;
     return SetPop3Server(pop3Server) && SetPop3Port(pop3Port)
-        && SetPop3Timeout(pop3Timeout ? pop3Timeout : 60) && SetPop3User(pop3User)
+        && SetPop3Timeout(TimeoutOrDefault(pop3Timeout)) && SetPop3User(pop3User)
         && SetPop3Password(pop3Password);
 }
 
@@ -257,7 +263,7 @@ int CMailSession::IsProfileMailConfigured(const TechMailSettings& settings)
     const bool credentials = settings.bUseAuthentication != 1
         || (settings.szSmtpUser[0] && settings.szSmtpPassword[0]);
     return settings.bEnabled && settings.szSmtpServer[0] && settings.szSenderAddress[0]
-        && settings.nSmtpPort >= 1 && settings.nSmtpTimeout >= 1 && credentials;
+        && settings.nSmtpPort >= 1 && TimeoutOrDefault(settings.nSmtpTimeout) >= 1 && credentials;
 }
 
 std::string CMailSession::GetErrorText(int withCode) const
@@ -425,7 +431,7 @@ MailEndpoint CMailSession::Endpoint(bool pop3, const std::string& host, int port
     endpoint.protocol = pop3 ? MailEndpoint::Pop3 : MailEndpoint::Smtp;
     endpoint.host = host;
     endpoint.port = port;
-    endpoint.timeout = timeout ? timeout : 60;
+    endpoint.timeout = TimeoutOrDefault(timeout);
     endpoint.tls = m_tls;
     endpoint.caFile = m_strCaFile;
     return endpoint;

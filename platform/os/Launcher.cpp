@@ -4,6 +4,7 @@
 #include "Shell.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <filesystem>
@@ -128,6 +129,16 @@ int ShellOpenArguments(const QString& file, const QStringList& arguments,
     return CurrentShell().OpenUrl(QUrl::fromLocalFile(FromPath(fs::absolute(*found))))
         ? LAUNCH_OK
         : SE_ERR_NOASSOC;
+}
+
+QStringList UserEditorCommand()
+{
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+        const QStringList words = QProcess::splitCommand(qEnvironmentVariable(variable));
+        if (!words.isEmpty())
+            return words;
+    }
+    return {};
 }
 
 QString LaunchReason(int code)

@@ -37,6 +37,11 @@ int ShellOpenArguments(const QString& file, const QStringList& arguments,
 // (an empty pair gives an empty argument), backslashes are ordinary characters.
 QStringList SplitParameters(const QString& parameters);
 
+// The user's own text editor as a program and its arguments: $VISUAL, else $EDITOR, split into
+// words (double quotes group) without a shell, so nothing in it is expanded or run; empty when
+// neither is set.
+QStringList UserEditorCommand();
+
 // The reason text of a failed launch.
 QString LaunchReason(int code);
 // "Unable to Launch File - <file>\n\nReason: <reason>", a stored path shown as its host path.

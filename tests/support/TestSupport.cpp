@@ -31,6 +31,18 @@ TempDir::~TempDir()
     fs::remove_all(m_path, ec);
 }
 
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name)
+{
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name);
+}
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -145,15 +145,15 @@ TEST(TechProfileDefaults, ANewTechnicianGetsTheDefaultsAtTheirOffsets)
                          {406, "Times New Roman|Regular|10"},
                          {457, "Times New Roman|Italic|10"},
                          {508, "Arial|Regular|8"},
-                         {11273, "notepad"}};
+                         {11273, ""}}; // no word processor: the user's own editor
     for (const auto& e : expectedTexts)
         EXPECT_STREQ(reinterpret_cast<const char*>(bytes + e.offset), e.text) << e.offset;
     // Everything else is cleared, the 0xAB fill included.
     size_t nonZero = 0;
     for (size_t i = 0; i < sizeof profile; ++i)
         nonZero += bytes[i] != 0;
-    // Twelve switch bytes, theme and skin, the marker, the fonts' letters and "notepad".
-    EXPECT_EQ(nonZero, 12 + 2 + 4 + (15 + 23 + 26 + 25 + 15) + 7);
+    // Twelve switch bytes, theme and skin, the marker and the fonts' letters.
+    EXPECT_EQ(nonZero, 12 + 2 + 4 + (15 + 23 + 26 + 25 + 15));
 }
 
 TEST_F(CBPROFILTest, ANewTechnicianIsStoredWithDefaultsAndTheStandardViews)

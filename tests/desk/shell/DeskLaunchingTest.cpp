@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -231,6 +232,63 @@ TEST_F(Launching, AMemoOfTheDemoIsWrittenAndNamedByItsHostPath)
     H::EditMemo(kMemoTicket, "000001");
     EXPECT_TRUE(fs::is_regular_file(data / "MEMOS" / "000001.TCK"));
     EXPECT_EQ(shell.started.size(), 1u);
+}
+
+TEST_F(Launching, AMemoOpensInTheProfilesEditorElseTheUsersElseTheDesktops)
+{
+    for (const char* name : {"myeditor", "notepad", "my editor", "ed"})
+        MakeProgram(programs.path() / name);
+    fs::create_directories(env.dir.path() / "MEMOS");
+    const fs::path memo = env.dir.path() / "MEMOS" / "000123.TCK";
+    const std::string own = programs.str() + "/myeditor";
+    const std::string ownNotepad = programs.str() + "/notepad";
+    const std::string visual = "\"" + programs.str() + "/my editor\" -w";
+    const std::string editor = programs.str() + "/ed $(touch x); rm"; // no shell reads it
+    const QStringList editorWords = {"$(touch", "x);", "rm"};
+    struct Case
+    {
+        const char* name;
+        std::string profile;
+        std::optional<std::string> visual, editor;
+        const char* program; // null: the desktop opens the memo
+        QStringList arguments; // before the memo's name
+    };
+    const Case cases[] = {
+        {"the profile's editor first", own, visual, editor, "myeditor", {}},
+        {"a notepad of its own folder is the technician's",
+         ownNotepad,
+         visual,
+         editor,
+         "notepad",
+         {}},
+        {"the old default is none: $VISUAL", "notepad", visual, editor, "my editor", {"-w"}},
+        {"in any case and with .exe", " NotePad.EXE ", visual, editor, "my editor", {"-w"}},
+        {"an empty profile: $VISUAL", "", visual, editor, "my editor", {"-w"}},
+        {"a blank $VISUAL: $EDITOR, word by word", "", "  ", editor, "ed", editorWords},
+        {"no $VISUAL: $EDITOR", "notepad.exe", std::nullopt, editor, "ed", editorWords},
+        {"neither: the desktop's program", "NOTEPAD", std::nullopt, std::nullopt, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedEnv visualEnv("VISUAL", c.visual);
+        qvtest::ScopedEnv editorEnv("EDITOR", c.editor);
+        std::snprintf(g_pTechProfile->szWordProcessor, sizeof g_pTechProfile->szWordProcessor, "%s",
+                      c.profile.c_str());
+        shell.started.clear();
+        shell.opened.clear();
+        H::EditMemo(kMemoTicket, "000123");
+        if (!c.program) {
+            EXPECT_TRUE(shell.started.empty());
+            ASSERT_EQ(shell.opened.size(), 1u);
+            EXPECT_EQ(shell.opened[0].toLocalFile(), Q(memo));
+            continue;
+        }
+        EXPECT_TRUE(shell.opened.empty());
+        ASSERT_EQ(shell.started.size(), 1u);
+        EXPECT_EQ(shell.started[0].program, Q(programs.path() / c.program));
+        EXPECT_EQ(shell.started[0].arguments, QStringList(c.arguments) << "000123.TCK");
+        EXPECT_EQ(shell.started[0].workingFolder, Q(env.dir.path() / "MEMOS"));
+    }
 }
 
 TEST_F(Launching, DeletingAMemoAsksFirst)

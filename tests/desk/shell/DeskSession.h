@@ -17,10 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 // Answers the login dialog once it runs: the id and password typed and OK pressed, or Cancel.
@@ -40,29 +38,12 @@ inline void AnswerLogin(const QString& id, const QString& password, bool ok = tr
     });
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // A private bus folder and configuration folder, so the real user's are never used.
 struct PrivateSession
 {
     qvtest::TempDir home;
-    ScopedEnv runtime {"XDG_RUNTIME_DIR", (home / "run").string()};
-    ScopedEnv config {"XDG_CONFIG_HOME", (home / "config").string()};
+    qvtest::ScopedEnv runtime {"XDG_RUNTIME_DIR", (home / "run").string()};
+    qvtest::ScopedEnv config {"XDG_CONFIG_HOME", (home / "config").string()};
     PrivateSession()
     {
         std::filesystem::create_directories(home / "run");

@@ -1,6 +1,6 @@
 // "Check for Updates" against a real HTTP server on 127.0.0.1: the latest-version answer, the
 // offers of newer installs (compared as texts) and a failed request; the build values; no
-// server configured.
+// server set.
 #include "UpdateCheck.h"
 #include "DeskSession.h"
 #include "MessageBox.h"
@@ -9,6 +9,8 @@
 
 #include <QProcess>
 #include <QSettings>
+
+#include <optional>
 
 namespace {
 
@@ -46,11 +48,14 @@ private:
     int m_port = 0;
 };
 
-void SetUpdateServer(const QString& address)
+// The address in the settings; none removes the value.
+void SetUpdateServer(const std::optional<QString>& address)
 {
-    QSettings store(qv::data::RegistryFormat(), QSettings::UserScope, qv::data::kOrganization,
-                    qv::data::kApplication);
-    store.setValue(QString::fromLatin1(kUpdateServerValue), address);
+    const auto store = qv::data::OpenUserStore();
+    if (address)
+        store->setValue(QString::fromLatin1(kUpdateServerValue), *address);
+    else
+        store->remove(QString::fromLatin1(kUpdateServerValue));
 }
 
 const QString kLatest = "You have the latest version of Quorvane 8.";
@@ -136,20 +141,34 @@ TEST_F(UpdateCheckTest, ThePublishedBuildsAreComparedAsTextsWithTheRunningAndIns
     }
 }
 
-TEST_F(UpdateCheckTest, AFailedRequestOrNoServerConfiguredIsReportedWithTheErrorNumber)
+TEST_F(UpdateCheckTest, AFailedRequestIsReportedWithTheErrorNumber)
 {
     ASSERT_NE(server.Port(), 0);
     SetUpdateServer(server.Address() + "/missing");
     ui.ExpectMessage("OpenUrl failed: 22", IDOK, MB_OK); // the server answered 404
     frame->OnCheckForUpdates();
 
-    SetUpdateServer("");
-    ui.ExpectMessage("OpenUrl failed: 3", IDOK, MB_OK);
-    frame->OnCheckForUpdates();
-
     SetUpdateServer("ftp://127.0.0.1");
     ui.ExpectMessage("OpenUrl failed: 1", IDOK, MB_OK); // only http and https are used
     frame->OnCheckForUpdates();
+    EXPECT_TRUE(shell.opened.empty());
+}
+
+TEST_F(UpdateCheckTest, NoServerSetIsSaidInWordsNamingTheSetting)
+{
+    const std::filesystem::path file
+        = store / "user" / "SRVL Sarvello Software Applications" / "Quorvane.reg";
+    const QString text = "No update server is set, so Quorvane cannot check for updates.\n\n"
+                         "Set the value \"UpdateServer\" of the key Software\\SRVL Sarvello "
+                         "Software Applications\\Quorvane in "
+        + QString::fromStdString(file.string()) + " to the address of the update server.";
+    for (const std::optional<QString>& setting : {std::optional<QString>(), {""}, {"  / "}}) {
+        SCOPED_TRACE(setting ? setting->toStdString() : "no value");
+        SetUpdateServer(setting);
+        ui.ExpectMessage(text, IDOK, MB_OK);
+        frame->OnCheckForUpdates();
+        EXPECT_TRUE(ui.Done());
+    }
     EXPECT_TRUE(shell.opened.empty());
 }
 

@@ -233,7 +233,7 @@ TEST_F(SmtpSend, AStoredProfileWithItsKeptPasswordConfiguresTheSession)
     profile.bUseEmail = 1;
     std::strcpy(profile.szSmtpServer, "127.0.0.1");
     profile.nSmtpPort = server->port();
-    profile.nSmtpTimeout = 30;
+    // The time-outs stay at the new profile's 0, which means the default.
     std::strcpy(profile.szSenderName, "Help Desk");
     std::strcpy(profile.szSenderAddress, "desk@example.org");
     profile.bSmtpAuth = 1;
@@ -257,6 +257,7 @@ TEST_F(SmtpSend, AStoredProfileWithItsKeptPasswordConfiguresTheSession)
     ASSERT_EQ(CMailSession::IsProfileMailConfigured(settings), 1);
     ASSERT_EQ(fromProfile.ConfigureFromProfile(settings), 1) << fromProfile.GetErrorText(1);
     std::memcpy(&profile.bUseEmail, &settings, sizeof settings); // the time-outs it set
+    EXPECT_EQ(profile.nSmtpTimeout, 60);
     EXPECT_EQ(profile.nPop3Timeout, 60);
     EXPECT_EQ(fromProfile.SendTestMessage(), 1) << fromProfile.GetErrorText(1);
     ASSERT_EQ(Received().size(), 1u);
