@@ -79,6 +79,8 @@ TEST_F(DemoStartTest, EveryDemoTechnicianStartsTheDeskWithoutABoxAndSeesTheDemoC
         // The standard views were written into the directory's own views folder.
         EXPECT_TRUE(fs::exists(fs::path(dataDir) / "VIEWS" / (std::string(login.id) + "900.VEW")));
         if (std::string(login.id) == "ADM") {
+            frame->showNormal(); // the offscreen screen is small; the picture wants room
+            frame->resize(1100, 700);
             EXPECT_FALSE(
                 qvtest::SaveScreenshot(frame, QStringLiteral("DemoMainFrame")).empty());
         }
