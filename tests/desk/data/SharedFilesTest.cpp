@@ -140,11 +140,11 @@ class SharedFilesTest : public ::testing::TestWithParam<StoreKind>
 protected:
     qvtest::TempDir dir;
 
-    std::vector<std::string> Missing(const std::string& writer, int count)
+    std::vector<std::string> Missing(const fs::path& folder, const std::string& writer, int count)
     {
         std::vector<std::string> missing;
         for (int n = 0; n < count; ++n) {
-            if (GetParam().read(dir.path(), Key(writer, n)) != Value(writer, n))
+            if (GetParam().read(folder, Key(writer, n)) != Value(writer, n))
                 missing.push_back(Key(writer, n));
         }
         return missing;
@@ -155,23 +155,40 @@ TEST_P(SharedFilesTest, FourProgramsSavingAtOnceLoseNothing)
 {
     const int kWriters = 4;
     const int kSaves = 50;
-    std::vector<std::unique_ptr<qvtest::ChildProcess>> children;
-    for (int w = 0; w < kWriters; ++w)
-        children.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::ChildCommand(
-            "save_values",
-            {GetParam().name, dir.str(), "w" + std::to_string(w), std::to_string(kSaves)})));
-    for (auto& child : children) {
-        const qvtest::ProcessResult result = child->Wait();
-        EXPECT_EQ(result.exitCode, 0) << result.output;
+    // New keys make the file grow with every save; changed values of the same length leave its
+    // size as it was, so only its content tells one version from the next.
+    for (const bool overwrite : {false, true}) {
+        const fs::path folder = dir / (overwrite ? "overwrite" : "add");
+        fs::create_directories(folder);
+        if (overwrite) {
+            for (int w = 0; w < kWriters; ++w) {
+                for (int n = 0; n < kSaves; ++n) {
+                    std::string old = Value("w" + std::to_string(w), n);
+                    old[0] = 'S';
+                    ASSERT_TRUE(GetParam().write(folder, Key("w" + std::to_string(w), n), old));
+                }
+            }
+        }
+        std::vector<std::unique_ptr<qvtest::ChildProcess>> children;
+        for (int w = 0; w < kWriters; ++w)
+            children.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::ChildCommand(
+                "save_values", {GetParam().name, folder.string(), "w" + std::to_string(w),
+                                std::to_string(kSaves)})));
+        for (auto& child : children) {
+            const qvtest::ProcessResult result = child->Wait();
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+        }
+        size_t missing = 0;
+        for (int w = 0; w < kWriters; ++w) {
+            const std::vector<std::string> lost
+                = Missing(folder, "w" + std::to_string(w), kSaves);
+            missing += lost.size();
+            EXPECT_TRUE(lost.empty()) << "writer " << w << " lost " << lost.size() << ", first "
+                                      << (lost.empty() ? "" : lost.front());
+        }
+        EXPECT_EQ(missing, 0u) << "of " << kWriters * kSaves
+                               << (overwrite ? " changed values" : " new keys");
     }
-    size_t missing = 0;
-    for (int w = 0; w < kWriters; ++w) {
-        const std::vector<std::string> lost = Missing("w" + std::to_string(w), kSaves);
-        missing += lost.size();
-        EXPECT_TRUE(lost.empty()) << "writer " << w << " lost " << lost.size() << ", first "
-                                  << (lost.empty() ? "" : lost.front());
-    }
-    EXPECT_EQ(missing, 0u) << "of " << kWriters * kSaves;
 }
 
 TEST_P(SharedFilesTest, AWriterKilledHalfWayLeavesTheFileAsItWas)
@@ -191,12 +208,12 @@ TEST_P(SharedFilesTest, AWriterKilledHalfWayLeavesTheFileAsItWas)
     EXPECT_EQ(result.exitCode, 128 + SIGXFSZ) << result.output;
 
     EXPECT_EQ(qvtest::ReadFile(file), before);
-    EXPECT_TRUE(Missing("old", kBefore).empty());
+    EXPECT_TRUE(Missing(dir.path(), "old", kBefore).empty());
     EXPECT_EQ(kind.read(dir.path(), Key("dead", 0)), std::nullopt);
 
     // Nothing stays locked, and the next write keeps everything.
     ASSERT_TRUE(kind.write(dir.path(), Key("new", 0), Value("new", 0)));
-    EXPECT_TRUE(Missing("old", kBefore).empty());
+    EXPECT_TRUE(Missing(dir.path(), "old", kBefore).empty());
     EXPECT_EQ(kind.read(dir.path(), Key("new", 0)), Value("new", 0));
 }
 
