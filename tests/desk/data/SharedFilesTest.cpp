@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <csignal>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,6 +22,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -114,7 +117,8 @@ std::string Value(const std::string& writer, int n)
 }
 
 // Saves `count` values under keys of its own: kind, folder, writer name, count and, optionally,
-// the largest file this process may write (a write past it kills the process on the spot).
+// the largest file this process may write: a write past it makes the process SIGKILL itself on
+// the spot, in the middle of writing the file.
 QV_TEST_CHILD(save_values)
 {
     const StoreKind& kind = Kind(args.at(0));
@@ -127,6 +131,7 @@ QV_TEST_CHILD(save_values)
         const rlimit fileSize {limit, limit};
         ::setrlimit(RLIMIT_CORE, &noCore);
         ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        ::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
     }
     for (int n = 0; n < count; ++n) {
         if (!kind.write(dir, Key(writer, n), Value(writer, n)))
@@ -205,7 +210,7 @@ TEST_P(SharedFilesTest, AWriterKilledHalfWayLeavesTheFileAsItWas)
     qvtest::ChildProcess child(
         qvtest::ChildCommand("save_values", {kind.name, dir.str(), "dead", "1", "4096"}));
     const qvtest::ProcessResult result = child.Wait();
-    EXPECT_EQ(result.exitCode, 128 + SIGXFSZ) << result.output;
+    EXPECT_EQ(result.exitCode, 128 + SIGKILL) << result.output;
 
     EXPECT_EQ(qvtest::ReadFile(file), before);
     EXPECT_TRUE(Missing(dir.path(), "old", kBefore).empty());
