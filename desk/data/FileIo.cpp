@@ -77,9 +77,8 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes)
 
 bool ReplaceFileContents(const fs::path& target, std::string_view bytes, bool ownerOnly)
 {
-    return qv::os::ReplaceFileAtomically(target, bytes,
-                                         ownerOnly ? qv::os::FileAccess::OwnerOnly
-                                                   : qv::os::FileAccess::Shared);
+    return qv::os::ReplaceFileAtomically(
+        target, bytes, ownerOnly ? qv::os::FileAccess::OwnerOnly : qv::os::FileAccess::Shared);
 }
 
 } // namespace qv::data

@@ -124,8 +124,7 @@ FileUpdateLock::FileUpdateLock(const fs::path& target, FileAccess access)
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     int result;
-    while ((result = ::fcntl(fd, F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) {
-    }
+    while ((result = ::fcntl(fd, F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) { }
     if (result != 0) {
         ::close(fd);
         return;

@@ -205,7 +205,9 @@ TEST_P(DateShiftJournalTest, AJournalLeftBehindCanBeFinishedByAnotherUserOfTheGr
             qvtest::ChildCommand("shift_dates", {dir.str(), GetParam().umask}));
         EXPECT_EQ(child.Wait().exitCode, 1);
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat((dir / "DATESHFT.JRN").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, GetParam().mode) << "umask " << GetParam().umask;
     // The next start finishes the work from the journal.

@@ -86,8 +86,8 @@ const std::vector<StoreKind>& StoreKinds()
              return qv::os::WritePrivateProfileString("Writers", key, value, dir / "QVAUDIT.INI");
          },
          [](const fs::path& dir, const std::string& key) -> std::optional<std::string> {
-             const std::string value = qv::os::GetPrivateProfileString("Writers", key, "\x01",
-                                                                       dir / "QVAUDIT.INI");
+             const std::string value
+                 = qv::os::GetPrivateProfileString("Writers", key, "\x01", dir / "QVAUDIT.INI");
              if (value == "\x01")
                  return std::nullopt;
              return value;
@@ -176,17 +176,17 @@ TEST_P(SharedFilesTest, FourProgramsSavingAtOnceLoseNothing)
         }
         std::vector<std::unique_ptr<qvtest::ChildProcess>> children;
         for (int w = 0; w < kWriters; ++w)
-            children.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::ChildCommand(
-                "save_values", {GetParam().name, folder.string(), "w" + std::to_string(w),
-                                std::to_string(kSaves)})));
+            children.push_back(std::make_unique<qvtest::ChildProcess>(
+                qvtest::ChildCommand("save_values",
+                                     {GetParam().name, folder.string(), "w" + std::to_string(w),
+                                      std::to_string(kSaves)})));
         for (auto& child : children) {
             const qvtest::ProcessResult result = child->Wait();
             EXPECT_EQ(result.exitCode, 0) << result.output;
         }
         size_t missing = 0;
         for (int w = 0; w < kWriters; ++w) {
-            const std::vector<std::string> lost
-                = Missing(folder, "w" + std::to_string(w), kSaves);
+            const std::vector<std::string> lost = Missing(folder, "w" + std::to_string(w), kSaves);
             missing += lost.size();
             EXPECT_TRUE(lost.empty()) << "writer " << w << " lost " << lost.size() << ", first "
                                       << (lost.empty() ? "" : lost.front());
@@ -233,12 +233,15 @@ TEST(MailPasswordFileTest, AHalfWrittenFileBesideTheStoreIsNeverReadAsIt)
     const fs::path store = passwords.FilePath().toStdString();
     // What a writer killed before its rename leaves: a new file that stops in the middle of a line.
     const std::string whole = qvtest::ReadFile(store);
-    qvtest::WriteFile(store.parent_path() / ".mailpasswords.99999.0", whole.substr(0, whole.size() / 2));
+    qvtest::WriteFile(store.parent_path() / ".mailpasswords.99999.0",
+                      whole.substr(0, whole.size() / 2));
     EXPECT_EQ(passwords.Read("smtp"), "first");
     ASSERT_TRUE(passwords.Write("pop3", "second"));
     EXPECT_EQ(passwords.Read("smtp"), "first");
     EXPECT_EQ(passwords.Read("pop3"), "second");
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(store.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -1,7 +1,7 @@
 // The replacement of small shared files: the rights a new file gets from the umask, the rights
 // an old one keeps, files for their owner alone, and the lock that serialises their writers.
-#include "IniFile.h"
 #include "SharedFile.h"
+#include "IniFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,9 @@ namespace {
 
 unsigned Mode(const fs::path& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 0777;
 }
