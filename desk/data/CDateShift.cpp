@@ -270,7 +270,9 @@ bool CDateShift::OpenJournal()
 {
     if (m_nJournal >= 0)
         return true;
-    m_nJournal = ::open(JournalPath().c_str(), O_RDWR | O_CREAT, 0644);
+    // Created with the umask's rights: when a run dies half-way, another user of the group may
+    // be the one who finishes it.
+    m_nJournal = ::open(JournalPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // Held until this object goes: a second program starting now waits here.
     return m_nJournal >= 0 && ::flock(m_nJournal, LOCK_EX) == 0;
 }

@@ -1,6 +1,7 @@
 #include "FileIo.h"
 
-#include <atomic>
+#include "SharedFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,36 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace qv::data {
-
-namespace {
-
-// A new file beside `target` that no other writer uses: created exclusively, so two programs
-// writing at once never share one.
-int CreateTemporary(const fs::path& target, fs::path& temporary, mode_t mode)
-{
-    static std::atomic<unsigned> counter {0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target.parent_path()
-            / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "."
-               + std::to_string(counter++));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-void SyncFolder(const fs::path& folder)
-{
-    const int fd
-        = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
 
 FileDescriptor::~FileDescriptor()
 {
@@ -106,20 +77,8 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes)
 
 bool ReplaceFileContents(const fs::path& target, std::string_view bytes, bool ownerOnly)
 {
-    fs::path temporary;
-    FileDescriptor file(CreateTemporary(target, temporary, ownerOnly ? 0600 : 0666));
-    if (file.get() < 0)
-        return false;
-    struct stat old;
-    if (!ownerOnly && ::stat(target.c_str(), &old) == 0)
-        ::fchmod(file.get(), old.st_mode & 07777);
-    const bool written = WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
-    if (!file.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolder(target.parent_path());
-    return true;
+    return qv::os::ReplaceFileAtomically(
+        target, bytes, ownerOnly ? qv::os::FileAccess::OwnerOnly : qv::os::FileAccess::Shared);
 }
 
 } // namespace qv::data

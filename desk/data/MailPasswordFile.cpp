@@ -1,6 +1,7 @@
 #include "MailPasswordFile.h"
 
 #include "FileIo.h"
+#include "SharedFile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,13 +18,10 @@ namespace {
 using Entries = QMap<QByteArray, QByteArray>; // hex key -> hex password
 
 // Each line: the key and the password, both in hex, so no byte can break the form.
-Entries ReadEntries(const QString& path)
+Entries ParseEntries(const QByteArray& bytes)
 {
     Entries entries;
-    std::string bytes;
-    if (!ReadWholeFile(QFile::encodeName(path).toStdString(), bytes))
-        return entries;
-    for (const QByteArray& line : QByteArray::fromStdString(bytes).split('\n')) {
+    for (const QByteArray& line : bytes.split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
         if (parts.size() == 2)
             entries.insert(parts[0], parts[1]);
@@ -31,14 +29,20 @@ Entries ReadEntries(const QString& path)
     return entries;
 }
 
-// The file is replaced whole, created for its owner alone, so that no moment exists at which
-// others could read it.
-bool WriteEntries(const QString& path, const Entries& entries)
+QByteArray FormatEntries(const Entries& entries)
 {
     QByteArray text;
     for (auto it = entries.begin(); it != entries.end(); ++it)
         text += it.key() + ' ' + it.value() + '\n';
-    return ReplaceFileContents(QFile::encodeName(path).toStdString(), text.toStdString(), true);
+    return text;
+}
+
+Entries ReadEntries(const QString& path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(QFile::encodeName(path).toStdString(), bytes))
+        return {};
+    return ParseEntries(QByteArray::fromStdString(bytes));
 }
 
 // Passwords are kept per machine as well: a shared home folder must not carry them along.
@@ -74,18 +78,28 @@ bool CMailPasswordFile::Write(const std::string& key, const std::string& passwor
 {
     if (m_strPath.isEmpty())
         return false;
-    Entries entries = ReadEntries(m_strPath);
-    const QByteArray machineKey = MachineKey(key);
-    const QByteArray value = QByteArray::fromStdString(password).toHex();
-    if (password.empty() ? !entries.contains(machineKey) : entries.value(machineKey) == value)
-        return true;
-    if (password.empty())
-        entries.remove(machineKey);
-    else
-        entries.insert(machineKey, value);
     if (!QDir().mkpath(QFileInfo(m_strPath).absolutePath()))
         return false;
-    return WriteEntries(m_strPath, entries);
+    const QByteArray machineKey = MachineKey(key);
+    const QByteArray value = QByteArray::fromStdString(password).toHex();
+    // Under the file's lock and on what it holds now: another program of this user (on this
+    // machine or, through a shared home folder, another one) may have saved its own keys since.
+    // The file is created for its owner alone, so no moment exists at which others could read it.
+    return qv::os::UpdateFileLocked(
+        QFile::encodeName(m_strPath).toStdString(),
+        [&](std::string& bytes, bool) {
+            Entries entries = ParseEntries(QByteArray::fromStdString(bytes));
+            if (password.empty() ? !entries.contains(machineKey)
+                                 : entries.value(machineKey) == value)
+                return false;
+            if (password.empty())
+                entries.remove(machineKey);
+            else
+                entries.insert(machineKey, value);
+            bytes = FormatEntries(entries).toStdString();
+            return true;
+        },
+        qv::os::FileAccess::OwnerOnly);
 }
 
 } // namespace qv::data

@@ -7,6 +7,9 @@
 //   "Picture"=hex:01,ff
 //   "Names"=hex(7):61,00,62,00,00
 //
+// Several programs of one user write the file: QSettings changes it under its lock file beside
+// it, on what the file holds at that moment, and replaces it whole through a new file.
+//
 // In the settings map a text is a QString holding the bytes as Latin-1, a number a uint, bytes a
 // QByteArray and a list a QStringList. A key without values is kept through a marker entry.
 #pragma once

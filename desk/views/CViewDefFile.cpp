@@ -3,6 +3,7 @@
 #include "DataMessages.h"
 #include "DeskPaths.h"
 #include "Paths.h"
+#include "SharedFile.h"
 #include "SystemSettings.h"
 #include "TicketList.h"
 
@@ -117,30 +118,11 @@ std::string FileImage(const CViewDef& view)
     return out;
 }
 
-// Writes the bytes beside the file and renames them over it, so a failed write leaves the old
-// file whole.
+// The desk and supervisor programs may write one view file at once: each writes a new file of
+// its own beside it and renames it over, so the file is one whole view or the other.
 bool WriteReplacing(const fs::path& path, const std::string& bytes)
 {
-    fs::path temp = path;
-    temp += ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (!ec)
-        return true;
-    fs::remove(temp, ec);
-    return false;
+    return qv::os::ReplaceFileAtomically(path, bytes);
 }
 
 void ShowPathMessage(const char* format, const std::string& path)

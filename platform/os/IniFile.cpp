@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Paths.h"
+#include "SharedFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,10 +80,7 @@ bool IniFile::Save(const fs::path& path) const
     std::string text;
     for (const auto& line : m_lines)
         text += line.text + m_eol;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return ReplaceFileAtomically(path, text);
 }
 
 long IniFile::FindHeader(std::string_view section) const
@@ -213,8 +211,13 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, const fs::path& file)
 {
+    // Other programs write the same file: the change goes onto what the file holds now.
+    fs::path target = file;
+    if (auto existing = FindExisting(file))
+        target = *existing;
+    const FileUpdateLock lock(target);
     IniFile ini;
-    if (!ini.Load(file))
+    if (!lock.IsLocked() || !ini.Load(target))
         return false;
     if (!key)
         ini.RemoveSection(section);

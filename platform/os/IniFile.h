@@ -19,7 +19,8 @@ class IniFile
 public:
     // Reads the file; a missing file is an empty one. Fails (false) only on a read error.
     bool Load(const std::filesystem::path& path);
-    // Writes every line back, changed ones included; false when the file cannot be written.
+    // Writes every line back, changed ones included, replacing the file whole (readers never
+    // meet half of it); false when the file cannot be written.
     bool Save() const;
     bool Save(const std::filesystem::path& path) const;
 
@@ -60,7 +61,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // key is missing; 0 when the value does not start with a number.
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          const std::filesystem::path& file);
-// Sets a key; a missing value removes the key, a missing key removes the whole section.
+// Sets a key; a missing value removes the key, a missing key removes the whole section. The
+// change is made under the file's lock on what the file holds at that moment.
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value,
                                const std::filesystem::path& file);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -136,9 +138,12 @@ TEST_F(DateShiftTest, AFailedSettingsWriteDoesNotShiftTwice)
     EXPECT_EQ(StoredFlag(), 1);
 }
 
-// Runs the shift in its own process, on the tests' day, with no patience for record locks.
+// Runs the shift in its own process, on the tests' day, with no patience for record locks;
+// a second argument is the process's umask, in octal.
 QV_TEST_CHILD(shift_dates)
 {
+    if (args.size() > 1)
+        ::umask(static_cast<mode_t>(std::stoul(args[1], nullptr, 8)));
     qvtest::FakeClock clock {2026, 3, 20, 15, 30};
     CODE4& c4 = g_Code4();
     code4initUndo(&c4);
@@ -173,6 +178,47 @@ TEST_F(DateShiftTest, ARunThatDiesHalfWayIsFinishedWithoutMovingAnyRecordTwice)
     ExpectShiftedOnce();
     EXPECT_EQ(StoredFlag(), 1);
 }
+
+struct JournalCase
+{
+    const char* umask;
+    unsigned mode;
+};
+
+void PrintTo(const JournalCase& c, std::ostream* out)
+{
+    *out << "umask " << c.umask;
+}
+
+class DateShiftJournalTest : public DateShiftTest, public ::testing::WithParamInterface<JournalCase>
+{
+};
+
+TEST_P(DateShiftJournalTest, AJournalLeftBehindCanBeFinishedByAnotherUserOfTheGroup)
+{
+    {
+        CODE4 c4;
+        DATA4* tick = d4open(&c4, (dir / "CBTICK").c_str());
+        // The second ticket is locked, so the run dies half-way and leaves its journal.
+        ASSERT_EQ(d4lock(tick, 2), r4success);
+        qvtest::ChildProcess child(
+            qvtest::ChildCommand("shift_dates", {dir.str(), GetParam().umask}));
+        EXPECT_EQ(child.Wait().exitCode, 1);
+    }
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat((dir / "DATESHFT.JRN").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, GetParam().mode) << "umask " << GetParam().umask;
+    // The next start finishes the work from the journal.
+    EXPECT_EQ(CDateShift().Run(), 1);
+    ExpectShiftedOnce();
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, DateShiftJournalTest,
+                         ::testing::Values(JournalCase {"002", 0664}, JournalCase {"007", 0660},
+                                           JournalCase {"022", 0644}),
+                         [](const auto& info) { return "umask" + std::string(info.param.umask); });
 
 TEST_F(DateShiftTest, TwoProgramsStartingTogetherShiftOnce)
 {

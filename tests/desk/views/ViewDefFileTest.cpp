@@ -9,6 +9,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -170,6 +173,41 @@ TEST_F(ViewDefFileTest, AFailedWriteIsAFailureAndLeavesTheOldFileWhole)
     EXPECT_TRUE(fs::is_directory(views / "ABC104.VEW"));
     EXPECT_EQ(qvtest::ReadFile(views / "ABC103.VEW"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(views), fs::directory_iterator()), 2);
+}
+
+// Writes one view file `count` times under the view name given: folder, view name, count.
+QV_TEST_CHILD(write_view)
+{
+    DataEnvironment::SetFolder(g_szDataDir, args.at(0));
+    std::strcpy(g_szCurTechID, "ABC");
+    ViewDefPtr view = CViewFilter::NewViewDef();
+    CViewDefFile().BuildStandardView(view.get(), 901);
+    std::strcpy(view->szFileName, "ABC105.VEW");
+    std::strcpy(view->szName, args.at(1).c_str());
+    int failed = 0;
+    for (int n = std::stoi(args.at(2)); n > 0; --n)
+        failed += CViewDefFile().WriteViewFile(view.get()) == 1 ? 0 : 1;
+    return failed == 0 ? 0 : 1;
+}
+
+TEST_F(ViewDefFileTest, TwoProgramsWritingOneViewFileLeaveOneWholeView)
+{
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> children;
+    for (const char* name : {"Written by one", "Written by two"})
+        children.push_back(std::make_unique<qvtest::ChildProcess>(
+            qvtest::ChildCommand("write_view", {env.dir.str(), name, "200"})));
+    for (auto& child : children) {
+        const qvtest::ProcessResult result = child->Wait();
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+    }
+    ViewDefPtr read = CViewFilter::NewViewDef();
+    ASSERT_EQ(CViewDefFile().ReadViewFile(read.get(), "ABC105.VEW"), 1);
+    const std::string name = read->szName;
+    EXPECT_TRUE(name == "Written by one" || name == "Written by two") << name;
+    EXPECT_EQ(qvtest::ReadFile(views / "ABC105.VEW").size(), kViewDefSize + 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(views), fs::directory_iterator()), 1)
+        << "no temporary is left";
+    EXPECT_TRUE(env.boxes.empty());
 }
 
 TEST_F(ViewDefFileTest, ReadingFillsAnEmptyFileNameAndKeepsTheOwner)
