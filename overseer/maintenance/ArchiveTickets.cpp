@@ -37,9 +37,9 @@ int ArchiveDecision(int mode, std::string_view status, std::string_view dateIn,
 
 bool IsArchiveDate(std::string_view text)
 {
-    if (text.size() != 8
-        || !std::all_of(text.begin(), text.end(),
-                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
         return false;
     const auto number = [&](size_t at, size_t length) {
         int value = 0;

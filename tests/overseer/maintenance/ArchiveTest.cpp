@@ -115,8 +115,8 @@ TEST_F(ArchiveTest, QvtoolArchiveRecountsTheSolutionTreeAndLeavesUsersFleAlone)
 {
     g_SystemSettings.bUseSolutionTree = 1;
     g_SystemSettings.cUserCanFileTickets = 'Y';
-    std::snprintf(g_SystemSettings.szHelpRequestDir, sizeof g_SystemSettings.szHelpRequestDir,
-                  "%s", dir.str().c_str());
+    std::snprintf(g_SystemSettings.szHelpRequestDir, sizeof g_SystemSettings.szHelpRequestDir, "%s",
+                  dir.str().c_str());
     ASSERT_EQ(g_SettingsFile().Write(), 1);
     Append("CBUSER", {{"NAME", "Ann"}, {"USERNUMBER", "000001"}, {"STATUS", "A"}});
     // Every classification is an item of the tree; Network alone has only a closed ticket.
@@ -198,9 +198,9 @@ TEST_F(ArchiveTest, ATargetDateThatIsNoDateIsRefused)
         bool date;
     };
     const Case cases[] = {
-        {"20240101", true},  {"20240229", true},    {"20230229", false}, {"2024-01-01", false},
-        {"2024011", false},  {"202401011", false},  {"tomorrow", false}, {"", false},
-        {"2024 101", false},
+        {"20240101", true},    {"20240229", true}, {"20230229", false},
+        {"2024-01-01", false}, {"2024011", false}, {"202401011", false},
+        {"tomorrow", false},   {"", false},        {"2024 101", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsArchiveDate(c.text), c.date) << c.text;

@@ -711,7 +711,8 @@ TEST_F(ExchangeTest, AnUpdateChangesOnlyTheFieldsItsLineGives)
         std::map<std::string, std::string> changed; // an empty value: the field is cleared
     };
     const Case cases[] = {
-        {"a status alone", "Set=TICK\r\nFldNames=\"Ticket Number\",\"Status\"\r\n\"1\",\"C\"\r\n",
+        {"a status alone",
+         "Set=TICK\r\nFldNames=\"Ticket Number\",\"Status\"\r\n\"1\",\"C\"\r\n",
          {{"STATUS", "C"}}},
         {"blank cells of the resolution and of fields that are not required",
          "Set=TICK\r\nFldNames=\"Ticket Number\",\"Resolution Desc\",\"Assign To\",\"Symptom\","

@@ -126,10 +126,14 @@ TEST_F(SmtpSend, BlanksAroundAddressesNeverReachTheEnvelopeOrTheHeaders)
         const char* toHeader;
     };
     const Case cases[] = {
-        {"a@example.org; b@example.org", "", {"a@example.org", "b@example.org"},
+        {"a@example.org; b@example.org",
+         "",
+         {"a@example.org", "b@example.org"},
          "To: a@example.org, b@example.org"},
-        {" a@example.org , b@example.org ", "\tc@example.org ;",
-         {"a@example.org", "b@example.org", "c@example.org"}, "To: a@example.org, b@example.org"},
+        {" a@example.org , b@example.org ",
+         "\tc@example.org ;",
+         {"a@example.org", "b@example.org", "c@example.org"},
+         "To: a@example.org, b@example.org"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
