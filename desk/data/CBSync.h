@@ -119,6 +119,14 @@ public:
 
     // The supervisor program's resync leaves users.fle to the desk programs.
     void SetWriteUsersFile(bool write) { m_bWriteUsersFile = write; }
+    bool WritesUsersFile() const { return m_bWriteUsersFile; }
+    // The supervisor program's resync recounts the solution tree while "Use Solution Tree" is
+    // on, as its last step before the final pack; the desk programs have no such step. Its
+    // result does not decide the resync's.
+    using TreeStep = std::function<int(CBSync& sync, const SyncProgress& window, int show,
+                                       int statusId, int fileId)>;
+    void SetSolutionTreeStep(TreeStep step) { m_treeStep = std::move(step); }
+    const TreeStep& SolutionTreeStep() const { return m_treeStep; }
     // A resync keeps the supervisor lock of its own program; the one a rebuild runs keeps the
     // lock whoever holds it.
     void SetKeepAnyLock(bool keep) { m_bKeepAnyLock = keep; }
@@ -158,6 +166,7 @@ private:
 
     std::string m_strStatusText;
     bool m_bWriteUsersFile = true;
+    TreeStep m_treeStep;
     bool m_bKeepAnyLock = false;
     bool m_bCreating = false; // the creation lock is held by this program
     // The supervisor lock that a running resync keeps: its holder's id, empty when none.

@@ -232,6 +232,8 @@ int CBSync::Resync(const SyncProgress& window, int show, int statusId, int fileI
     AddTechnicians(figures, window, show, statusId, fileId);
     AddDepartments(figures, window, show, statusId, fileId);
     AddUnassigned(figures, window, show, statusId, fileId);
+    if (m_treeStep && g_SystemSettings.bUseSolutionTree == 1)
+        m_treeStep(*this, window, show, statusId, fileId);
     d4pack(m_pTable);
     m_strKeptLocker.clear();
     m_nKeptNextTicket = 0;

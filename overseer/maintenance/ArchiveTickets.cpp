@@ -5,6 +5,9 @@
 #include "KeyFind.h"
 #include "RecordCopy.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <vector>
 
 using qv::data::kBoxError;
@@ -32,9 +35,33 @@ int ArchiveDecision(int mode, std::string_view status, std::string_view dateIn,
     }
 }
 
+bool IsArchiveDate(std::string_view text)
+{
+    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        return false;
+    const auto number = [&](size_t at, size_t length) {
+        int value = 0;
+        for (char c : text.substr(at, length))
+            value = value * 10 + (c - '0');
+        return value;
+    };
+    return std::chrono::year_month_day(std::chrono::year(number(0, 4)),
+                                       std::chrono::month(static_cast<unsigned>(number(4, 2))),
+                                       std::chrono::day(static_cast<unsigned>(number(6, 2))))
+        .ok();
+}
+
 MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
                               const MaintenanceProgress& progress)
 {
+    // Any text would compare with the tickets' dates and archive something.
+    if (mode == kArchiveToDate && !IsArchiveDate(targetDate))
+        return {0,
+                "The target date \"" + targetDate
+                    + "\" is not a date. Give it as YYYYMMDD. Archive NOT DONE!!!!",
+                kBoxError};
     if (MaintenanceOutcome nobody = CheckNobodyOnline(); !nobody.nResult)
         return nobody;
     Report(progress, kStepControl, "Setup");
@@ -93,7 +120,7 @@ MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
     if (g_CBSync().CountOnline() != 0)
         return {1, "Technicians are on-line. Resync NOT DONE!!!!", kBoxError,
                 static_cast<long>(chosen.size())};
-    const bool resynced = g_CBSync().Resync(progress, 1, kStepControl, kFileControl) == 1;
+    const bool resynced = SupervisorResync(g_CBSync(), progress) == 1;
     const char* result = resynced ? "Archive successful" : "Archive Failed Resync";
     Report(progress, kStepControl, result);
     return {1, result, resynced ? kBoxInformation : kBoxError, static_cast<long>(chosen.size())};

@@ -21,7 +21,11 @@ enum ArchiveMode {
 int ArchiveDecision(int mode, std::string_view status, std::string_view dateIn,
                     std::string_view flags, std::string_view targetDate);
 
-// The whole archive run: refused while anyone is on line, under the supervisor lock. Result 1
-// with "Archive successful" (or "Archive Failed Resync" when only the resync failed).
+// A target date: eight digits of a real year, month and day.
+bool IsArchiveDate(std::string_view text);
+
+// The whole archive run: refused for a target date that is no date and while anyone is on
+// line, under the supervisor lock. Result 1 with "Archive successful" (or "Archive Failed
+// Resync" when only the resync failed).
 MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
                               const MaintenanceProgress& progress = {});

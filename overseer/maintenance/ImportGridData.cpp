@@ -78,6 +78,18 @@ const ImportField& FieldRow(int row)
     return ImportFieldTable().at(static_cast<size_t>(row));
 }
 
+// A ticket's long text is rewritten only when the line gives it.
+void MarkLongTextGiven(const ImportField& field)
+{
+    if (field.nSet != kSetTickets || field.chType != 'M')
+        return;
+    CBTick& tick = g_CBTick();
+    if (field.nTableField == CBTick::PROBLEM)
+        tick.bProblemLoaded = 1;
+    else if (field.nTableField == CBTick::RESOLUTION)
+        tick.bResolutionLoaded = 1;
+}
+
 } // namespace
 
 std::string ImportErrorHint(uint32_t bits, int maxLen)
@@ -203,11 +215,7 @@ long FindRecordByKey(int set, const std::string& text, int row)
 int GotoImportRecord(int set, long n)
 {
     CCBase* table = ExchangeTable(set);
-    if (!table || !table->GoToRecord(n, 1))
-        return 0;
-    if (set == kSetTickets)
-        g_CBTick().LoadMemos(1, 1);
-    return 1;
+    return table && table->GoToRecord(n, 1) ? 1 : 0;
 }
 
 void ClearImportRecord(int set)
@@ -428,7 +436,10 @@ void ImportGridData::FillFromRecord(ImportGridRow& row, size_t col)
 {
     if (columns[col].nField == 0 || !row.cells[col].empty())
         return;
-    const std::string& stored = ImportFieldValue(FieldRow(columns[col].nField));
+    const ImportField& field = FieldRow(columns[col].nField);
+    if (field.chType == 'M')
+        g_CBTick().LoadMemos(1, 1);
+    const std::string& stored = ImportFieldValue(field);
     if (stored.empty())
         return;
     row.cells[col] = EscapeLineBreaks(stored);
@@ -440,8 +451,11 @@ void ImportGridData::FillRequiredFromDatabase()
     for (ImportGridRow& row : rows) {
         if (row.info.bSkip || row.info.nRecNo == -1 || !GotoImportRecord(nSet, row.info.nRecNo))
             continue;
+        // A long text is never filled in: a blank one keeps the stored text as it is, and a
+        // text that went through the grid's escapes would not come back byte for byte.
         for (size_t c = 0; c < columns.size(); ++c)
-            if (columns[c].nField != 0 && FieldRow(columns[c].nField).chRequired == 'Y')
+            if (columns[c].nField != 0 && FieldRow(columns[c].nField).chRequired == 'Y'
+                && FieldRow(columns[c].nField).chType != 'M')
                 FillFromRecord(row, c);
     }
 }
@@ -506,8 +520,6 @@ uint32_t ImportGridData::CheckCell(const ImportField& field, std::string& cell) 
     // that must name a record fails a blank.
     const bool optionalBlank = blank && field.chRequired != 'Y';
     uint32_t bits = 0;
-    if (!fits)
-        bits |= kErrTooLong;
     if (field.chRequired == 'Y' && field.chLookup == 'L' && blank && !LocationNotRequired())
         bits |= kErrRequired;
     if (field.chType == 'D' && !CheckDate(text))
@@ -558,6 +570,10 @@ uint32_t ImportGridData::CheckCell(const ImportField& field, std::string& cell) 
     default:
         break;
     }
+    // The length that counts is that of the text as it will be stored: line breaks back from
+    // their escapes, a location owner with its "@".
+    if (static_cast<int>(UnescapeLineBreaks(text).size()) > field.nMaxLen)
+        bits |= kErrTooLong;
     if (!tilde || !text.empty())
         cell = text;
     return bits;
@@ -624,6 +640,16 @@ ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
     ExchangeOutcome outcome = CheckNobodyOnline();
     if (!outcome.nResult)
         return outcome;
+    // Of two columns of one field the rightmost is the field's.
+    std::vector<bool> fieldColumn(columns.size(), false);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].nField == 0)
+            continue;
+        for (size_t earlier = 0; earlier < c; ++earlier)
+            if (columns[earlier].nField == columns[c].nField)
+                fieldColumn[earlier] = false;
+        fieldColumn[c] = true;
+    }
     long saved = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         const ImportGridRow& row = rows[r];
@@ -638,7 +664,8 @@ ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
                         + std::to_string(saved) + " lines were imported.",
                     qv::data::kBoxError, saved};
         for (size_t c = 0; c < columns.size(); ++c) {
-            if (columns[c].nField == 0)
+            // An update changes only what the line gives: a blank cell keeps the stored value.
+            if (!fieldColumn[c] || (!add && row.cells[c].empty()))
                 continue;
             const ImportField& field = FieldRow(columns[c].nField);
             // "~" passed the checks as a blank and is stored as one.
@@ -648,6 +675,7 @@ ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
                 std::erase_if(
                     text, [](char ch) { return !std::isdigit(static_cast<unsigned char>(ch)); });
             ImportFieldValue(field) = std::move(text);
+            MarkLongTextGiven(field);
         }
         if (!SaveImportRecord(nSet, add))
             return {0,

@@ -104,8 +104,10 @@ public:
     // Fills the column's blank cells of lines that update a record from that record.
     void PopulateColumnFromDatabase(int col);
 
-    // Writes every unskipped row into the table: updates by key, adds the rest. Only a
-    // validated grid is written, and only while nobody is on line.
+    // Writes every unskipped row into the table: updates by key, adds the rest. A line that
+    // updates a record changes only the fields it gives a non-blank cell ("~" clears one); the
+    // rest, long texts included, stay as stored. Only a validated grid is written, and only
+    // while nobody is on line.
     ExchangeOutcome ImportRows(const ExchangeProgress& progress = {});
 
 private:
@@ -122,7 +124,7 @@ private:
 // Record number of the live record of the set whose key is `text`; -1 when none or when the
 // text is longer than the key row's maximum.
 long FindRecordByKey(int set, const std::string& text, int row);
-// Reads record n of the set into its record object, with a ticket's long texts; 1 read.
+// Reads record n of the set into its record object, a ticket's long texts left unread; 1 read.
 int GotoImportRecord(int set, long n);
 void ClearImportRecord(int set);
 // Writes the set's record object: add 1 appends (a ticket under a new number), 0 rewrites the

@@ -10,6 +10,7 @@
 #include "EngineContext.h"
 #include "PeopleTables.h"
 #include "SystemSettings.h"
+#include "TreeCounts.h"
 
 void ShowOutcome(const MaintenanceOutcome& outcome)
 {
@@ -22,6 +23,25 @@ MaintenanceOutcome CheckNobodyOnline(const char* refusal)
     if (g_CBSync().AnyoneOnline() != 0)
         return {0, refusal, qv::data::kBoxError};
     return {1, {}, 0};
+}
+
+SupervisorResyncVariant::SupervisorResyncVariant(CBSync& sync)
+    : m_sync(sync), m_bWroteUsersFile(sync.WritesUsersFile()), m_treeStep(sync.SolutionTreeStep())
+{
+    m_sync.SetWriteUsersFile(false);
+    m_sync.SetSolutionTreeStep(ResetKBNumbering);
+}
+
+SupervisorResyncVariant::~SupervisorResyncVariant()
+{
+    m_sync.SetWriteUsersFile(m_bWroteUsersFile);
+    m_sync.SetSolutionTreeStep(std::move(m_treeStep));
+}
+
+int SupervisorResync(CBSync& sync, const MaintenanceProgress& progress)
+{
+    const SupervisorResyncVariant variant(sync);
+    return sync.Resync(progress, 1, kStepControl, kFileControl);
 }
 
 std::string OtherLockHolder()

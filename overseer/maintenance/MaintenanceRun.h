@@ -56,6 +56,27 @@ private:
     bool m_bTaken = false;
 };
 
+// Makes every resync of the counter table object the supervisor's while it lives, a table
+// created on first use included: it recounts the solution tree while "Use Solution Tree" is on
+// and leaves users.fle to the desk programs. The object's own variant comes back afterwards.
+class SupervisorResyncVariant
+{
+public:
+    explicit SupervisorResyncVariant(CBSync& sync);
+    ~SupervisorResyncVariant();
+    SupervisorResyncVariant(const SupervisorResyncVariant&) = delete;
+    SupervisorResyncVariant& operator=(const SupervisorResyncVariant&) = delete;
+
+private:
+    CBSync& m_sync;
+    bool m_bWroteUsersFile;
+    CBSync::TreeStep m_treeStep;
+};
+
+// The supervisor's resync of the counter table, its progress in the step and file controls.
+// The result of CBSync::Resync.
+int SupervisorResync(CBSync& sync, const MaintenanceProgress& progress);
+
 // The id of another technician who holds the supervisor's lock of the data files; empty when
 // they are free or locked by the logged-in supervisor.
 std::string OtherLockHolder();

@@ -165,7 +165,7 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
     CBSync& sync = g_CBSync();
     // The lock the rebuild runs under stays, whoever holds it.
     sync.SetKeepAnyLock(true);
-    const int resynced = sync.Resync(progress, 1, kStepControl, kFileControl);
+    const int resynced = SupervisorResync(sync, progress);
     sync.SetKeepAnyLock(false);
     if (resynced != 1)
         return {1, "Rebuild Failed Resync", kBoxError};

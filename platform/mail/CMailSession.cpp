@@ -353,7 +353,16 @@ int CMailSession::ValidateAddresses(const MailMessage& msg)
 
 std::string CMailSession::TakeNextAddress(std::string& list)
 {
-    return TakeNext(list, ";,");
+    // People write "a@x; b@y": the blanks around an address are no part of it, and strict
+    // servers refuse a recipient that carries them.
+    for (;;) {
+        std::string address = TakeNext(list, ";,");
+        const size_t first = address.find_first_not_of(" \t");
+        if (first != std::string::npos)
+            return address.substr(first, address.find_last_not_of(" \t") - first + 1);
+        if (list.empty())
+            return {};
+    }
 }
 
 std::string CMailSession::TakeNextAttachment(std::string& list)

@@ -27,8 +27,12 @@ void CMapiMailer::AddRecipients(const std::string& list)
     size_t start = 0;
     while (start <= list.size()) {
         const size_t end = std::min(list.find(';', start), list.size());
-        if (end > start)
-            m_recipients.push_back(list.substr(start, end - start));
+        // Blanks around an address are no part of it.
+        const size_t first = list.find_first_not_of(" \t", start);
+        if (first < end) {
+            const size_t last = list.find_last_not_of(" \t", end - 1);
+            m_recipients.push_back(list.substr(first, last - first + 1));
+        }
         start = end + 1;
     }
 }

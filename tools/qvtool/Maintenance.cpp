@@ -3,6 +3,7 @@
 #include "ArchiveTickets.h"
 #include "BackupSlots.h"
 #include "BeginningBalances.h"
+#include "CBKB.h"
 #include "Commands.h"
 #include "DataMessages.h"
 #include "PurgeTables.h"
@@ -25,6 +26,9 @@ int RunJob(const Args& args, size_t count, const char* usage,
     if (!UseDataDirectory(args[0]) || !ReadSettings())
         return 1;
     std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "QVT");
+    SetTreeFilePath();
+    // Each job is the supervisor's, so is a counter table it creates on first use.
+    const SupervisorResyncVariant supervisor(g_CBSync());
     // A run shows some texts twice in a row (a step that reports its own success, an outcome
     // that repeats the last step); the console gives each once.
     std::string last;

@@ -1,8 +1,14 @@
 // The archive of closed tickets: which tickets go, and that they arrive whole.
 #include "ArchiveTickets.h"
+#include "CBKB.h"
 #include "MaintenanceDir.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -95,6 +101,123 @@ TEST_F(ArchiveTest, ALockedOpenTicketLetsTheRunGoOnAndOnlineTechniciansStopIt)
     EXPECT_EQ(Column("CBARCH", "TICKETNR"),
               (std::vector<std::string> {"000001", "000002", "000004"}));
     EXPECT_EQ(Column("CBTICK", "TICKETNR"), std::vector<std::string> {"000003"});
+}
+
+// One ticket of the tree fixture: its number, status and classification.
+struct ClassifiedTicket
+{
+    const char* number;
+    const char* status;
+    std::vector<std::string> names;
+};
+
+TEST_F(ArchiveTest, QvtoolArchiveRecountsTheSolutionTreeAndLeavesUsersFleAlone)
+{
+    g_SystemSettings.bUseSolutionTree = 1;
+    g_SystemSettings.cUserCanFileTickets = 'Y';
+    std::snprintf(g_SystemSettings.szHelpRequestDir, sizeof g_SystemSettings.szHelpRequestDir, "%s",
+                  dir.str().c_str());
+    ASSERT_EQ(g_SettingsFile().Write(), 1);
+    Append("CBUSER", {{"NAME", "Ann"}, {"USERNUMBER", "000001"}, {"STATUS", "A"}});
+    // Every classification is an item of the tree; Network alone has only a closed ticket.
+    const std::vector<ClassifiedTicket> tickets = {
+        {"000001", "C", {"Printer", "Laser"}},
+        {"000002", "O", {"Printer", "Laser", "Jam"}},
+        {"000003", "O", {"Printer"}},
+        {"000004", "C", {"Network"}},
+        {"000005", "O", {"Printer", "Laser", "Jam"}},
+        {"000006", "O", {"Network", "Switch"}},
+        {"000007", "C", {"Printer", "Laser", "Jam"}},
+    };
+    const char* levels[] = {"CATEGORY", "PRODUCT", "SYMPTOM", "RES_CODE"};
+    for (const ClassifiedTicket& t : tickets) {
+        std::vector<std::pair<const char*, std::string>> values
+            = {{"TICKETNR", t.number}, {"STATUS", t.status}, {"PRIORITY", "3"}};
+        for (size_t level = 0; level < t.names.size(); ++level)
+            values.emplace_back(levels[level], t.names[level]);
+        Append("CBTICK", values);
+    }
+    // The tree as the last recount left it, long before these tickets.
+    SetTreeFilePath();
+    TreeItemList items;
+    for (const std::vector<std::string>& names :
+         std::vector<std::vector<std::string>> {{"Printer"},
+                                                {"Printer", "Laser"},
+                                                {"Printer", "Laser", "Jam"},
+                                                {"Network"},
+                                                {"Network", "Switch"}}) {
+        auto item = std::make_unique<SolutionTreeItem>();
+        for (size_t level = 0; level < names.size(); ++level)
+            item->SetName(static_cast<int>(level), names[level]);
+        item->nLevel = static_cast<int8_t>(names.size() - 1);
+        item->nTicketCount = 77;
+        items.push_back(std::move(item));
+    }
+    ASSERT_EQ(g_CBKB().WriteTreeFile(items), 1);
+    g_CBSync().Close();
+
+    auto r = qvtest::RunProcess({QV_QVTOOL, "archive", dir.str(), "all-closed"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(Column("CBTICK", "STATUS"), (std::vector<std::string>(4, "O")));
+
+    // Counted again from the tickets left: an item counts those classified under it or below.
+    std::vector<std::vector<std::string>> left;
+    for (size_t i = 0; i < 4; ++i) {
+        left.emplace_back();
+        for (const char* level : levels)
+            left.back().push_back(Column("CBTICK", level)[i]);
+    }
+    FreeTreeItems();
+    ASSERT_EQ(g_CBKB().LoadTreeFile(0), 1);
+    std::vector<int> counts, expected;
+    for (const auto& item : *g_ppTreeItems) {
+        counts.push_back(item->nTicketCount);
+        expected.push_back(static_cast<int>(std::count_if(left.begin(), left.end(), [&](auto& t) {
+            for (int level = 0; level <= item->nLevel; ++level)
+                if (t[static_cast<size_t>(level)] != item->Name(level))
+                    return false;
+            return true;
+        })));
+    }
+    FreeTreeItems();
+    EXPECT_EQ(counts, expected);
+    EXPECT_EQ(counts, (std::vector<int> {3, 2, 2, 1, 1}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "users.fle"));
+
+    // The directory is one where the desk programs' resync writes the list.
+    r = qvtest::RunProcess({QV_QVTOOL, "resync", dir.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "users.fle"));
+}
+
+TEST_F(ArchiveTest, ATargetDateThatIsNoDateIsRefused)
+{
+    struct Case
+    {
+        const char* text;
+        bool date;
+    };
+    const Case cases[] = {
+        {"20240101", true},    {"20240229", true}, {"20230229", false},
+        {"2024-01-01", false}, {"2024011", false}, {"202401011", false},
+        {"tomorrow", false},   {"", false},        {"2024 101", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsArchiveDate(c.text), c.date) << c.text;
+
+    Append("CBTICK", {{"TICKETNR", "000001"}, {"STATUS", "C"}, {"DATE_IN", "20200101"}});
+    g_CBSync().Close();
+    for (const char* text : {"tomorrow", "2024-01-01", "20241301"}) {
+        const auto r = qvtest::RunProcess({QV_QVTOOL, "archive", dir.str(), "to-date", text});
+        EXPECT_NE(r.exitCode, 0) << text;
+        EXPECT_NE(r.output.find(std::string("The target date \"") + text + "\" is not a date"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_TRUE(Column("CBARCH", "TICKETNR").empty()) << text;
+    }
+    const auto r = qvtest::RunProcess({QV_QVTOOL, "archive", dir.str(), "to-date", "20240101"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Column("CBARCH", "TICKETNR"), std::vector<std::string> {"000001"});
 }
 
 } // namespace

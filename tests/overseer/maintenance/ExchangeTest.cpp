@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -656,6 +657,159 @@ TEST_F(ExchangeTest, TicketLinesAddUnderNewNumbersAndUpdateByShortNumbers)
     EXPECT_EQ(failed.nResult, 0);
     EXPECT_EQ(failed.strMessage, "Line 1 could not be saved; 0 lines were imported.");
     EXPECT_EQ(Records("CBTICK").size(), 2u);
+}
+
+// A problem text that the grid's escapes would not carry whole: 6,890 characters with 700
+// line breaks (each pair ten characters once escaped) and the escape text itself.
+std::string ProblemWithManyLineBreaks()
+{
+    std::string text = "Panel shows /$$0a\r\n";
+    char line[16];
+    for (int i = 1; i < 699; ++i) {
+        std::snprintf(line, sizeof line, "%07d\r\n", i);
+        text += line;
+    }
+    text += std::string(6890 - text.size() - 2, 'x') + "\r\n";
+    return text;
+}
+
+TEST_F(ExchangeTest, AnUpdateChangesOnlyTheFieldsItsLineGives)
+{
+    const std::string problem = ProblemWithManyLineBreaks();
+    ASSERT_EQ(problem.size(), 6890u);
+    ASSERT_EQ(std::count(problem.begin(), problem.end(), '\n'), 700);
+    const std::string resolution = "Replaced the fuser.\r\nThe log said /$$0d twice.";
+    Append("CBTICK",
+           {{"TICKETNR", "000001"},
+            {"TAKEN_BY", "BOB"},
+            {"DATE_IN", "20240102"},
+            {"TIME_IN", "0930"},
+            {"ESCDATE", "20240102"},
+            {"ESCTIME", "0930"},
+            {"PRIORITY", "2"},
+            {"STATUS", "O"},
+            {"USER_NAME", "Joe Smith"},
+            {"LOCATION", "Main"},
+            {"ASSIGN_TO", "BOB"},
+            {"SYMPTOM", "Jams"},
+            {"PROBLEM", problem},
+            {"RESOLUTION", resolution}});
+    const fs::path memoFile = fs::path(g_szTableDir) / "CBTICK.DBT";
+    const std::string memos = qvtest::ReadFile(memoFile);
+    // The numeric fields are written as numbers by any rewrite; they are not what is tested.
+    const auto record = [] {
+        auto r = Records("CBTICK").at(0);
+        r.erase("TIME_SPENT");
+        r.erase("UDFI1");
+        return r;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        std::map<std::string, std::string> changed; // an empty value: the field is cleared
+    };
+    const Case cases[] = {
+        {"a status alone",
+         "Set=TICK\r\nFldNames=\"Ticket Number\",\"Status\"\r\n\"1\",\"C\"\r\n",
+         {{"STATUS", "C"}}},
+        {"blank cells of the resolution and of fields that are not required",
+         "Set=TICK\r\nFldNames=\"Ticket Number\",\"Resolution Desc\",\"Assign To\",\"Symptom\","
+         "\"Problem Desc\",\"Priority\"\r\n\"000001\",\"\",\"\",\"\",\"\",\"4\"\r\n",
+         {{"PRIORITY", "4"}}},
+        {"a tilde clears its field",
+         "Set=TICK\r\nFldNames=\"Ticket Number\",\"Assign To\"\r\n\"1\",\"~\"\r\n",
+         {{"ASSIGN_TO", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expected = record();
+        for (const auto& [field, value] : c.changed) {
+            if (value.empty())
+                expected.erase(field);
+            else
+                expected[field] = value;
+        }
+        ImportGridData grid = Read(c.file);
+        ASSERT_EQ(grid.Validate(), 1) << Hint(grid, 0, "Problem Desc");
+        // The long texts never came into the grid.
+        for (size_t col = 0; col < grid.columns.size(); ++col) {
+            if (Column(grid, col) == "Problem Desc" || Column(grid, col) == "Resolution Desc") {
+                EXPECT_EQ(grid.rows[0].cells[col], "");
+            }
+        }
+        const ExchangeOutcome outcome = grid.ImportRows();
+        ASSERT_EQ(outcome.nResult, 1) << outcome.strMessage;
+        CloseExchangeTables();
+        EXPECT_EQ(record(), expected);
+        EXPECT_EQ(Records("CBTICK").at(0).at("PROBLEM"), problem);
+        EXPECT_EQ(Records("CBTICK").at(0).at("RESOLUTION"), resolution);
+        EXPECT_EQ(qvtest::ReadFile(memoFile), memos) << "the memo file was written";
+    }
+
+    // A resolution the line gives replaces the stored one and leaves the problem as it was.
+    ImportGridData grid = Read("Set=TICK\r\nFldNames=\"Ticket Number\",\"Resolution Desc\"\r\n"
+                               "\"1\",\"Cleaned/$$0d/$$0aagain\"\r\n");
+    ASSERT_EQ(grid.Validate(), 1);
+    ASSERT_EQ(grid.ImportRows().nResult, 1);
+    CloseExchangeTables();
+    EXPECT_EQ(Records("CBTICK").at(0).at("RESOLUTION"), "Cleaned\r\nagain");
+    EXPECT_EQ(Records("CBTICK").at(0).at("PROBLEM"), problem);
+}
+
+TEST_F(ExchangeTest, TheLengthCheckMeasuresTheTextAsItWillBeStored)
+{
+    struct Case
+    {
+        std::string text;
+        bool tooLong;
+    };
+    // 8,000 characters are the most a long text takes; a line break is one character stored
+    // and five in the file.
+    const Case cases[] = {
+        {std::string(7000, 'a') + std::string(300, '\n'), false},
+        {std::string(8000, 'a'), false},
+        {std::string(8001, 'a'), true},
+        {std::string(7999, 'a') + "\r\n", true},
+    };
+    for (const Case& c : cases) {
+        std::string cell = EscapeLineBreaks(c.text);
+        ImportGridData grid = Read("FldNames=\"Problem Desc\"\r\n\"x\"\r\n", kSetTickets);
+        grid.rows[0].cells[0] = cell;
+        grid.MapFieldColumns();
+        grid.CheckCells();
+        EXPECT_EQ(grid.rows[0].cellInfo[0].nError, c.tooLong ? kErrTooLong : 0u)
+            << c.text.size() << " characters";
+    }
+}
+
+TEST_F(ExchangeTest, ALocationOwnerThatWouldNotFitWithItsAtSignIsRefusedOnItsLine)
+{
+    const std::string fits(29, 'L'), tooLong(30, 'M');
+    Append("CBLOC", {{"LOCATIONID", fits}});
+    Append("CBLOC", {{"LOCATIONID", tooLong}});
+    const std::string text = "Set=EQUP\r\nFldNames=\"Equipment ID\",\"User\"\r\n\"PC1\",\"" + fits
+        + "\"\r\n\"PC2\",\"" + tooLong + "\"\r\n";
+    ImportGridData grid = Read(text);
+    EXPECT_EQ(grid.Validate(), 0);
+    EXPECT_EQ(grid.rows[0].cells[1], "@" + fits);
+    EXPECT_EQ(grid.rows[0].info.bFailed, 0);
+    EXPECT_EQ(grid.rows[1].info.bFailed, 1);
+    EXPECT_EQ(Hint(grid, 1, "User"), "Field is too long; Maximum is 30 characters");
+
+    CloseExchangeTables();
+    g_CBSync().Close();
+    const std::string in = (env.dir / "owners.txt").string();
+    qvtest::WriteFile(in, text);
+    const auto r = qvtest::RunProcess({QV_QVTOOL, "import", env.dir.str(), in, "--commit"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("line 2, User \"@" + tooLong
+                            + "\": error 0x0800 Field is too long; Maximum is 30 characters"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("line 1, User"), std::string::npos) << r.output;
+    EXPECT_TRUE(Records("CBEQUP").empty());
 }
 
 TEST_F(ExchangeTest, NewUsersTakeTheNextUserNumberAndUnassignedLocationsAreStoredBlank)

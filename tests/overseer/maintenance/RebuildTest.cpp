@@ -288,12 +288,14 @@ TEST_F(RebuildTest, AResyncThatStopsAfterTheTablesWereReplacedFailsTheRebuild)
     AddTickets();
     ASSERT_EQ(g_CBSync().Open(), 1);
     const int nextTicket = g_CBSync().GetCounter(1, 0);
-    // users.fle cannot be written and the user does not go on.
-    g_SystemSettings.cUserCanFileTickets = 'Y';
-    std::snprintf(g_SystemSettings.szHelpRequestDir, 260, "C");
-    ASSERT_EQ(g_SettingsFile().Write(), 1);
+    // The settings block is out of reach by the time the resync reads it.
     boxes.clear();
-    const MaintenanceOutcome outcome = RunRebuild();
+    const MaintenanceOutcome outcome = RunRebuild([&](int control, const std::string& text) {
+        if (control == kStepControl && text == "Resynchronize")
+            fs::rename(dir / "ISHDR.FLE", dir / "ISHDR.OLD");
+    });
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Unable to read ishdr.fle");
     EXPECT_EQ(outcome.strMessage, "Rebuild Failed Resync");
     EXPECT_EQ(outcome.nBoxType, qv::data::kBoxError);
     EXPECT_EQ(Column("CBTICK", "TICKETNR", true),

@@ -3,6 +3,8 @@
 // and the qvtool commands.
 #include "CBKB.h"
 #include "CBTick.h"
+#include "CSettingsFile.h"
+#include "MaintenanceRun.h"
 #include "MaintenanceTestUtil.h"
 #include "RebuildTree.h"
 #include "SyncTestUtil.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -262,6 +265,48 @@ TEST_F(SolutionTreeTest, TheRecountOfAnEmptyTicketTableOrWithoutTreeChangesNothi
         texts.push_back(box.text);
     EXPECT_EQ(texts, (std::vector<std::string> {"Ticket File is Empty", "Ticket file is empty"}));
     EXPECT_EQ(qvtest::ReadFile(treeFile), bytes);
+}
+
+TEST_F(SolutionTreeTest, OnlyTheSupervisorsResyncRecountsTheTreeAndOnlyTheDesksWritesUsersFle)
+{
+    ASSERT_EQ(CreateCBUSER((env.dir / "CBUSER").c_str()), 1);
+    env.Append("CBUSER", {{"NAME", "Ann"}, {"USERNUMBER", "000001"}, {"STATUS", "A"}});
+    AddTickets(kTickets);
+    ASSERT_EQ(RebuildTree().nResult, 1);
+    const std::string uncounted = qvtest::ReadFile(treeFile);
+    const std::filesystem::path usersFile = env.dir / "users.fle";
+
+    struct Case
+    {
+        const char* name;
+        bool supervisor;
+        int useTree;
+        bool recounted;
+        bool writesUsersFile;
+    };
+    // The desk's last: the supervisor's variant ends with the run that needed it.
+    const Case cases[] = {
+        {"the supervisor's with the tree on", true, 1, true, false},
+        {"the supervisor's with the tree off", true, 0, false, false},
+        {"the desk's with the tree on", false, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::WriteFile(treeFile, uncounted);
+        std::filesystem::remove(usersFile);
+        g_SystemSettings.bUseSolutionTree = static_cast<uint8_t>(c.useTree);
+        g_SystemSettings.cUserCanFileTickets = 'Y';
+        std::snprintf(g_SystemSettings.szHelpRequestDir, sizeof g_SystemSettings.szHelpRequestDir,
+                      "%s", env.dir.str().c_str());
+        ASSERT_EQ(g_SettingsFile().Write(), 1);
+        const int result = c.supervisor ? SupervisorResync(g_CBSync(), {}) : g_CBSync().Resync();
+        ASSERT_EQ(result, 1);
+        if (c.recounted)
+            EXPECT_EQ(Tree().front(), "0:A:4");
+        else
+            EXPECT_EQ(qvtest::ReadFile(treeFile), uncounted);
+        EXPECT_EQ(std::filesystem::exists(usersFile), c.writesUsersFile);
+    }
 }
 
 TEST_F(SolutionTreeTest, QvtoolRebuildsTheTreeAndExtractsTheLog)

@@ -87,7 +87,12 @@ TEST(CMailSession, AddressListsSplitAtSemicolonsElseCommas)
         {"a@x.org;", {"a@x.org"}},
         {"a@x.org;b@x.org,c@x.org", {"a@x.org", "b@x.org", "c@x.org"}},
         {";;a@x.org;;", {"a@x.org"}},
-        {" a@x.org", {" a@x.org"}}, // passed on as it stands
+        // Blanks around an address are dropped; a piece of blanks alone is empty.
+        {"a@x.org; b@x.org", {"a@x.org", "b@x.org"}},
+        {" a@x.org , b@x.org ", {"a@x.org", "b@x.org"}},
+        {"\ta@x.org;\t b@x.org\t", {"a@x.org", "b@x.org"}},
+        {"a@x.org; ;  ", {"a@x.org"}},
+        {"   ", {}},
         {"", {}},
     };
     for (const Case& c : cases) {

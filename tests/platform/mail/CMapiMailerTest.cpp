@@ -39,12 +39,15 @@ TEST(CMapiMailer, RecipientsAndTextsCannotAddFieldsOfTheirOwn)
     SendMailThroughMapi(nullptr, "a@example.org?attach=/etc/passwd&cc=x@example.org");
     SendMailThroughMapi(nullptr, "");
     SendMailThroughMapi(nullptr, "a@example.org,b@example.org");
-    ASSERT_EQ(shell.started.size(), 3u);
+    SendMailThroughMapi(nullptr, " a@example.org ; b@example.org; ");
+    ASSERT_EQ(shell.started.size(), 4u);
     EXPECT_EQ(shell.started[0].arguments,
               QStringList {"mailto:a@example.org%3Fattach%3D%2Fetc%2Fpasswd%26cc%3Dx@example.org"});
     EXPECT_EQ(shell.started[1].arguments, QStringList {"mailto:"});
     // Only ";" separates recipients here.
     EXPECT_EQ(shell.started[2].arguments, QStringList {"mailto:a@example.org%2Cb@example.org"});
+    // The blanks around each address are no part of it.
+    EXPECT_EQ(shell.started[3].arguments, QStringList {"mailto:a@example.org,b@example.org"});
 }
 
 TEST(CMapiMailer, AMailClientThatCannotStartIsReported)

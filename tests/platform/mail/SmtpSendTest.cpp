@@ -116,6 +116,38 @@ TEST_F(SmtpSend, CcBccAndAnAttachmentArriveWithTheirEnvelopeAndHeaders)
     EXPECT_EQ(content, bytes);
 }
 
+TEST_F(SmtpSend, BlanksAroundAddressesNeverReachTheEnvelopeOrTheHeaders)
+{
+    struct Case
+    {
+        const char* to;
+        const char* cc;
+        std::vector<std::string> recipients;
+        const char* toHeader;
+    };
+    const Case cases[] = {
+        {"a@example.org; b@example.org",
+         "",
+         {"a@example.org", "b@example.org"},
+         "To: a@example.org, b@example.org"},
+        {" a@example.org , b@example.org ",
+         "\tc@example.org ;",
+         {"a@example.org", "b@example.org", "c@example.org"},
+         "To: a@example.org, b@example.org"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        first = server->Records().size();
+        MailMessage msg = Message(c.to);
+        msg.strCc = c.cc;
+        ASSERT_EQ(session.SendMessage(msg, 1, 1), 1) << session.GetErrorText(1);
+        const std::vector<SmtpRecord> received = Received();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].recipients, c.recipients);
+        EXPECT_EQ(HeaderLines(received[0].data, "To"), std::vector<std::string> {c.toHeader});
+    }
+}
+
 TEST_F(SmtpSend, TwoSendsUseOneConnection)
 {
     MailMessage one = Message("a@example.org");
