@@ -139,7 +139,9 @@ bool ReadJournal(const fs::path& dataDir, int fd, Journal& journal)
             return true;
         if (parts[0] == "job" && parts.size() == 2) {
             journal.job = parts[1];
-        } else if (parts[0] == "file" && parts.size() == 7) {
+        } else if (parts[0] == "file" && parts.size() == 7
+                   && parts[1].find_first_not_of("0123456789") == std::string::npos
+                   && !parts[1].empty() && parts[1].size() < 19) {
             Entry e;
             e.size = std::stoll(parts[1]);
             e.hadOld = parts[2] == "1";
@@ -175,17 +177,28 @@ void SyncFolders(const std::set<fs::path>& folders)
         SyncPath(folder);
 }
 
-// The new file of an entry has taken the target's place: a new file leaves only by that rename.
-bool Moved(const Entry& e)
+bool AllNewFilesMoved(const std::vector<Entry>& entries)
 {
-    return !Exists(e.fresh) && Exists(e.target);
+    for (const Entry& e : entries)
+        if (Exists(e.fresh))
+            return false;
+    return true;
+}
+
+// The new file of an entry has taken the target's place: its new file is gone, and the old file
+// is set aside (or there was none), unless every new file is in place already and the old files
+// are on their way to their keep places.
+bool Moved(const Entry& e, bool allMoved)
+{
+    return !Exists(e.fresh) && Exists(e.target) && (!e.hadOld || Exists(e.aside) || allMoved);
 }
 
 // Every old file back in its place, latest first; the new files back where they were made.
 bool RollBack(const std::vector<Entry>& entries, std::string& failed)
 {
+    const bool allMoved = AllNewFilesMoved(entries);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (Moved(*it) && !PlainRename(it->target, it->fresh)) {
+        if (Moved(*it, allMoved) && !PlainRename(it->target, it->fresh)) {
             failed = it->target.string();
             return false;
         }
@@ -204,12 +217,11 @@ bool KeepOldFiles(const std::vector<Entry>& entries, std::string& failed)
         if (!Exists(e.aside))
             continue;
         qv::os::KillPoint();
+        // A keep place that cannot be written costs only the old file, which is no longer used.
         std::error_code ec;
-        if (e.keep.empty())
+        if (e.keep.empty() || (fs::rename(e.aside, e.keep, ec), ec))
             fs::remove(e.aside, ec);
-        else
-            fs::rename(e.aside, e.keep, ec);
-        if (ec) {
+        if (Exists(e.aside)) {
             failed = e.aside.string();
             return false;
         }
@@ -240,8 +252,9 @@ bool Finish(const std::vector<Entry>& entries, std::string& failed)
 // Whether every new file is in the set, whole: still where it was made or in its target's place.
 bool AllNewFilesThere(const std::vector<Entry>& entries)
 {
+    const bool allMoved = AllNewFilesMoved(entries);
     for (const Entry& e : entries) {
-        if (Exists(e.fresh) ? SizeOf(e.fresh) != e.size : !Moved(e))
+        if (Exists(e.fresh) ? SizeOf(e.fresh) != e.size : !Moved(e, allMoved))
             return false;
     }
     return true;
@@ -250,10 +263,9 @@ bool AllNewFilesThere(const std::vector<Entry>& entries)
 // Whether every old file can still be put back: none has gone to its keep place yet.
 bool AllOldFilesThere(const std::vector<Entry>& entries)
 {
+    const bool allMoved = AllNewFilesMoved(entries);
     for (const Entry& e : entries) {
-        if (e.hadOld && !Exists(e.aside) && !Exists(e.target))
-            return false;
-        if (e.hadOld && Moved(e) && !Exists(e.aside))
+        if (e.hadOld && !Exists(e.aside) && (!Exists(e.target) || Moved(e, allMoved)))
             return false;
     }
     return true;
