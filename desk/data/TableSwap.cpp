@@ -328,8 +328,7 @@ bool SwapTableFiles(const fs::path& dataDir, const std::string& job,
     const std::string text = JournalText(job, entries, files);
     if (fd.get() < 0 || !LockWhole(fd.get())
         || ::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())
-        || ::fsync(fd.get()) != 0 || !PlainRename(draftPath, journalPath)
-        || !SyncPath(dataDir)) {
+        || ::fsync(fd.get()) != 0 || !PlainRename(draftPath, journalPath) || !SyncPath(dataDir)) {
         ::unlink(draftPath.c_str());
         failed = journalPath.string();
         return false;

@@ -1,6 +1,5 @@
 #include "CLoginDlg.h"
 
-
 #include "CBSync.h"
 #include "CBTech.h"
 #include "CBTick.h"

@@ -3,8 +3,8 @@
 #include "BackupSlots.h"
 #include "CBTick.h"
 #include "DataMessages.h"
-#include "KeyFind.h"
 #include "FileMoves.h"
+#include "KeyFind.h"
 #include "KillPoint.h"
 #include "RecordCopy.h"
 

@@ -21,10 +21,10 @@ struct Crash
 
 using Contents = std::map<std::string, std::string>;
 
-const Contents kOld {{"CBTICK.DBF", "old table"}, {"CBTICK.DBT", "old memos"},
-                     {"CBTICK.MDX", "old index"}};
-const Contents kNew {{"CBTICK.DBF", "new table!"}, {"CBTICK.DBT", "new memos!"},
-                     {"CBTICK.MDX", "new index!"}};
+const Contents kOld {
+    {"CBTICK.DBF", "old table"}, {"CBTICK.DBT", "old memos"}, {"CBTICK.MDX", "old index"}};
+const Contents kNew {
+    {"CBTICK.DBF", "new table!"}, {"CBTICK.DBT", "new memos!"}, {"CBTICK.MDX", "new index!"}};
 
 class TableSwapTest : public ::testing::Test
 {
@@ -103,13 +103,17 @@ TEST_F(TableSwapTest, ACrashedSwapIsFinishedOrRolledBackWhole)
     };
     const Case cases[] = {
         {"before the first rename", 1, {}, SwapRecovery::Finished, kNew},
-        {"between moving the old table aside and the new one in", 2, {}, SwapRecovery::Finished,
+        {"between moving the old table aside and the new one in",
+         2,
+         {},
+         SwapRecovery::Finished,
          kNew},
         {"before the last rename", 6, {}, SwapRecovery::Finished, kNew},
         {"with a new memo file cut short", 4,
          [](const fs::path& d) { fs::resize_file(d / "SLOT" / "NEWTICK.DBT", 3); },
          SwapRecovery::RolledBack, kOld},
-        {"with a new index gone", 3, [](const fs::path& d) { fs::remove(d / "SLOT" / "NEWTICK.MDX"); },
+        {"with a new index gone", 3,
+         [](const fs::path& d) { fs::remove(d / "SLOT" / "NEWTICK.MDX"); },
          SwapRecovery::RolledBack, kOld},
     };
     for (const Case& c : cases) {
@@ -150,7 +154,8 @@ TEST_F(TableSwapTest, ASwapStillRunningIsLeftAlone)
 
 TEST_F(TableSwapTest, AFailedRenameUndoesTheSwapAtOnceAndNamesTheFile)
 {
-    SetRenameHook([](const fs::path& from, const fs::path&) { return from.filename() != "NEWTICK.MDX"; });
+    SetRenameHook(
+        [](const fs::path& from, const fs::path&) { return from.filename() != "NEWTICK.MDX"; });
     std::string failed;
     EXPECT_FALSE(SwapTableFiles(dir.path(), "rebuild", Files(), failed));
     EXPECT_EQ(failed, (dir / "CBTICK.MDX").string());

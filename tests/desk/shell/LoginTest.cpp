@@ -246,8 +246,9 @@ TEST_F(LoginTest, TheLockOfAJobThatDiedIsClearedAtTheNextLoginWithAMessage)
     EXPECT_EQ(dialog->ModalResult(), IDOK);
     // The data layer's message, which the program shows in a box.
     ASSERT_EQ(env.boxes.size(), 1u);
-    EXPECT_EQ(env.boxes[0].text,
-              "The files were still locked by QVT for a job that has ended. They are unlocked again.");
+    EXPECT_EQ(
+        env.boxes[0].text,
+        "The files were still locked by QVT for a job that has ended. They are unlocked again.");
     EXPECT_EQ(env.boxes[0].type, qv::data::kBoxInformation);
     EXPECT_EQ(g_CBSync().FilesLocked(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dataDir) / "QVJOB.LCK"));

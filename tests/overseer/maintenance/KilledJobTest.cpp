@@ -72,17 +72,19 @@ protected:
         Append("CBUSER", {{"NAME", "Ann Lee"}, {"LOCATION", "HQ"}});
         Append("CBUSER", {{"NAME", "Old user"}}, true);
         Append("CBUSER", {{"NAME", "Nobody"}});
-        Append("CBTICK", {{"TICKETNR", "000001"},
-                          {"STATUS", "C"},
-                          {"USER_NAME", "Ann Lee"},
-                          {"PROBLEM", std::string(3000, 'a') + "one"},
-                          {"RESOLUTION", "fixed one"}});
+        Append("CBTICK",
+               {{"TICKETNR", "000001"},
+                {"STATUS", "C"},
+                {"USER_NAME", "Ann Lee"},
+                {"PROBLEM", std::string(3000, 'a') + "one"},
+                {"RESOLUTION", "fixed one"}});
         Append("CBTICK", {{"TICKETNR", "000002"}, {"STATUS", "C"}, {"PROBLEM", "gone"}}, true);
         Append("CBTICK", {{"TICKETNR", "000003"}, {"STATUS", "O"}, {"PROBLEM", "still open"}});
-        Append("CBTICK", {{"TICKETNR", "000004"},
-                          {"STATUS", "C"},
-                          {"PROBLEM", "four"},
-                          {"RESOLUTION", std::string(1500, 'r')}});
+        Append("CBTICK",
+               {{"TICKETNR", "000004"},
+                {"STATUS", "C"},
+                {"PROBLEM", "four"},
+                {"RESOLUTION", std::string(1500, 'r')}});
         Append("CBTICK", {{"TICKETNR", "000005"}, {"STATUS", "C"}, {"PROBLEM", "five"}});
         Append("CBARCH", {{"TICKETNR", "000000"}, {"PROBLEM", "archived long ago"}});
     }
@@ -335,8 +337,11 @@ TEST_F(KilledJobTest, ATicketAlreadyArchivedIsOnlyDeletedWhenItIsTheSame)
     };
     const Case cases[] = {
         {"the same ticket is taken as archived", "four", 0, "Archive successful", {"000003"}},
-        {"another ticket of that number stops the run", "other text", 1,
-         "Unable to archive ticket 000004", {"000003", "000004", "000005"}},
+        {"another ticket of that number stops the run",
+         "other text",
+         1,
+         "Unable to archive ticket 000004",
+         {"000003", "000004", "000005"}},
     };
     AddRecords();
     for (const Case& c : cases) {
@@ -417,7 +422,9 @@ TEST_F(KilledJobTest, TheNextProgramClearsOnlyTheLockOfAJobThatHasEnded)
          },
          "", false, ""},
         {"a lock set by hand is no job's",
-         [](const fs::path& run) { EXPECT_EQ(Qvtool({"lock", run.string(), "QVT"}).exitCode, 0); },
+         [](const fs::path& run) {
+             EXPECT_EQ(Qvtool({"lock", run.string(), "QVT"}).exitCode, 0);
+         },
          "QVT", false, "QVT"},
         {"the lock of a job still running",
          [&](const fs::path& run) {
