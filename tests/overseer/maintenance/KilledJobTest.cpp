@@ -258,7 +258,7 @@ TEST_F(KilledJobTest, ARebuildKilledAtAnyStepIsFinishedOrUndoneByTheNextProgram)
     EXPECT_GT(finished, 10) << "most steps of the swap are finished by the next program";
 }
 
-TEST_F(KilledJobTest, ASwapWhoseNewFileWasCutShortIsRolledBack)
+TEST_F(KilledJobTest, AHalfDoneSwapIsFinishedOrWithANewFileCutShortRolledBackAndTheUserIsTold)
 {
     AddRecords();
     Seal();
@@ -271,6 +271,17 @@ TEST_F(KilledJobTest, ASwapWhoseNewFileWasCutShortIsRolledBack)
         const fs::path slot = run / "QVBACKUP" / "A";
         if (!fs::exists(run / "QVSWAP.JNL") || !fs::exists(run / "CBLOC.DBF.old~"))
             continue;
+        // As it was left, the swap is finished by the next program, which says so.
+        const fs::path whole = work / "whole";
+        fs::copy(run, whole, fs::copy_options::recursive);
+        const auto finished = Qvtool({"online", whole.string()});
+        EXPECT_EQ(finished.exitCode, 0) << finished.output;
+        EXPECT_TRUE(Contains(finished.output, "An interrupted rebuild was finished"))
+            << finished.output;
+        EXPECT_TRUE(Contains(finished.output, kUnlocked)) << finished.output;
+        EXPECT_NE(Take(whole), before);
+        EXPECT_EQ(Locker(whole), "");
+
         // A new file that never reached the disk whole.
         const fs::path newTickets = slot / "NEWTICK.DBT";
         ASSERT_TRUE(fs::exists(newTickets));
