@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "DeskPaths.h"
 #include "DeskTables.h"
+#include "DirectoryRecovery.h"
 #include "EngineContext.h"
 #include "FixedText.h"
 #include "MessageBus.h"
@@ -278,6 +279,9 @@ bool CLoginDlg::OpenDataDirectory(const std::string& path, const std::string&, c
     g_CBSync().SetFolder(path);
     qv::data::CopyField(g_szDataDir, path);
     qv::data::CopyField(g_szTableDir, path);
+    // A maintenance job that died here may have left tables half-replaced or the files locked.
+    if (!RecoverDataDirectory(path))
+        return false;
 
     if (!g_CBTick().HasCurrentLayout()) {
         AfxMessageBox(QStringLiteral("Please run Quorvane Supervisor first."));

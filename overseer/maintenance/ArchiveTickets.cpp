@@ -1,17 +1,43 @@
 #include "ArchiveTickets.h"
 
+#include "BackupSlots.h"
 #include "CBTick.h"
 #include "DataMessages.h"
+#include "FileMoves.h"
 #include "KeyFind.h"
+#include "KillPoint.h"
 #include "RecordCopy.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <vector>
 
 using qv::data::kBoxError;
 using qv::data::kBoxInformation;
+
+namespace {
+
+// Writes a table's files through to the disk; false when one cannot be.
+bool SyncTableFiles(const std::filesystem::path& dataDir, const std::string& table)
+{
+    for (const char* ext : {".DBF", ".DBT", ".MDX"}) {
+        const std::filesystem::path path = FileInFolder(dataDir, table + ext);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synced)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int ArchiveDecision(int mode, std::string_view status, std::string_view dateIn,
                     std::string_view flags, std::string_view targetDate)
@@ -86,9 +112,9 @@ MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
         if (d4deleted(tick))
             continue;
         any = true;
-        const int decision
-            = ArchiveDecision(mode, qv::data::FieldView(tick, "STATUS"), qv::data::FieldView(tick, "DATE_IN"),
-                              qv::data::FieldView(tick, "FLAGS"), targetDate);
+        const int decision = ArchiveDecision(mode, qv::data::FieldView(tick, "STATUS"),
+                                             qv::data::FieldView(tick, "DATE_IN"),
+                                             qv::data::FieldView(tick, "FLAGS"), targetDate);
         if (decision < 0)
             break;
         if (decision == 1)
@@ -97,18 +123,46 @@ MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
     if (!any)
         Report(progress, kStepControl, "Record not found");
 
+    // The tickets are first all in the archive, on disk, and only then marked deleted here, so
+    // that a crash never loses one. A ticket already in the archive, the same in every field, is
+    // one a run that died had copied: it is not copied again.
     RecordCopy copy(tick, arch);
+    TAG4* archiveOrder = d4tag(arch, "TNr");
+    std::vector<long> copied;
+    std::string failed;
     for (long recNo : chosen) {
-        if (d4go(tick, recNo) != r4success || copy.AppendCurrent() != 0)
-            return {0, "Unable to archive ticket " + std::string(qv::data::FieldView(tick, "TICKETNR")),
-                    kBoxError};
-        Report(progress, kFileControl, std::string(qv::data::FieldView(tick, "TICKETNR")) + " A");
-        d4delete(tick);
-        if (d4flush(tick) != 0)
-            return {0, "Unable to archive ticket " + std::string(qv::data::FieldView(tick, "TICKETNR")),
-                    kBoxError};
+        if (d4go(tick, recNo) != r4success) {
+            failed = qv::data::FieldView(tick, "TICKETNR");
+            break;
+        }
+        const std::string number(qv::data::FieldView(tick, "TICKETNR"));
+        d4tagSelect(arch, archiveOrder);
+        const bool archived = archiveOrder && d4seek(arch, number.c_str()) == r4success;
+        if (archived ? !copy.SameAsCurrent() : copy.AppendCurrent() != 0) {
+            failed = number;
+            break;
+        }
+        Report(progress, kFileControl, number + " A");
+        copied.push_back(recNo);
+        qv::os::KillPoint();
     }
     d4unlock(arch);
+    if (!copied.empty() && !SyncTableFiles(DataDirectory(), "CBARCH")) {
+        failed = qv::data::FieldView(tick, "TICKETNR");
+        copied.clear();
+    }
+    for (long recNo : copied) {
+        d4go(tick, recNo);
+        d4delete(tick);
+        if (d4flush(tick) != 0) {
+            failed = qv::data::FieldView(tick, "TICKETNR");
+            break;
+        }
+        qv::os::KillPoint();
+    }
+    d4unlock(tick);
+    if (!failed.empty())
+        return {0, "Unable to archive ticket " + failed, kBoxError};
 
     Report(progress, kStepControl, "Resynchronize");
     const bool packed = d4pack(tick) == 0 && d4memoCompress(tick) == 0;
@@ -116,6 +170,7 @@ MaintenanceOutcome RunArchive(int mode, const std::string& targetDate,
     archive.Close();
     if (!packed)
         return {0, "Unable to pack the ticket table", kBoxError};
+    qv::os::KillPoint();
 
     if (g_CBSync().CountOnline() != 0)
         return {1, "Technicians are on-line. Resync NOT DONE!!!!", kBoxError,

@@ -132,6 +132,17 @@ fs::path ChooseBackupSlot(const fs::path& dataDir)
     return oldest;
 }
 
+std::vector<fs::path> BackupSlots(const fs::path& dataDir)
+{
+    std::vector<fs::path> slots;
+    const fs::path root = FileInFolder(dataDir, "QVBACKUP");
+    std::error_code ec;
+    for (const char* letter : {"A", "B", "C", "D", "E"})
+        if (const fs::path slot = FileInFolder(root, letter); fs::is_directory(slot, ec))
+            slots.push_back(slot);
+    return slots;
+}
+
 bool CopyToSlot(const fs::path& dataDir, const fs::path& slot, const std::string& name)
 {
     const auto source = qv::os::FindExisting(dataDir / name);

@@ -33,6 +33,8 @@ std::vector<std::string> TableFileNames(const MaintainedTable& table, const std:
 // Chooses the slot to overwrite: the first of A to E without a usable information file (made
 // when missing), else the one with the oldest backup, the earlier letter on a tie.
 std::filesystem::path ChooseBackupSlot(const std::filesystem::path& dataDir);
+// The slot folders A to E of the data directory that exist.
+std::vector<std::filesystem::path> BackupSlots(const std::filesystem::path& dataDir);
 // The date (MMDDYYYY) and time (HHMM) of a slot's backup; false, with the date "NONE", when the
 // slot has no usable information file.
 bool ReadBackupInfo(const std::filesystem::path& slot, std::string& date, std::string& time);

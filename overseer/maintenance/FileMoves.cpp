@@ -8,21 +8,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RenameHook& Hook()
-{
-    static RenameHook hook;
-    return hook;
-}
-
-bool Rename(const fs::path& from, const fs::path& to)
-{
-    if (Hook() && !Hook()(from, to))
-        return false;
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    return !ec;
-}
-
 bool Exists(const fs::path& path)
 {
     std::error_code ec;
@@ -30,11 +15,6 @@ bool Exists(const fs::path& path)
 }
 
 } // namespace
-
-void SetRenameHook(RenameHook hook)
-{
-    Hook() = std::move(hook);
-}
 
 bool MoveFilesTogether(const std::vector<FileMove>& moves, bool replace, std::string& failed)
 {
@@ -51,7 +31,7 @@ bool MoveFilesTogether(const std::vector<FileMove>& moves, bool replace, std::st
     std::vector<FileMove> done;
     std::vector<fs::path> aside;
     auto step = [&](const fs::path& from, const fs::path& to) {
-        if (!Rename(from, to))
+        if (!HookedRename(from, to))
             return false;
         done.emplace_back(from, to);
         return true;

@@ -2,17 +2,12 @@
 // file is back where it was, so a data directory never holds one table's files from two states.
 #pragma once
 
+#include "TableSwap.h"
+
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-// Every forward rename of the maintenance runs goes through this hook when one is set; tests
-// make a chosen rename fail with it. True when the file was renamed.
-using RenameHook
-    = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
-void SetRenameHook(RenameHook hook);
 
 // One file to move: from, to.
 using FileMove = std::pair<std::filesystem::path, std::filesystem::path>;

@@ -1,5 +1,6 @@
 #include "MaintenanceRun.h"
 
+#include "BackupSlots.h"
 #include "CBCMPNT.h"
 #include "CBEQUP.h"
 #include "CBEqHist.h"
@@ -8,6 +9,7 @@
 #include "CBTick.h"
 #include "DataMessages.h"
 #include "EngineContext.h"
+#include "KillPoint.h"
 #include "PeopleTables.h"
 #include "SystemSettings.h"
 #include "TreeCounts.h"
@@ -62,8 +64,16 @@ SupervisorLock::SupervisorLock()
         m_bHeld = true;
         return;
     }
+    m_pJobLock = std::make_unique<JobLock>(DataDirectory(), g_szCurTechID);
+    if (!m_pJobLock->Held()) {
+        m_pJobLock.reset();
+        return;
+    }
     sync.SetLock(1, g_szCurTechID);
     m_bHeld = m_bTaken = sync.FilesLocked() == 1;
+    if (!m_bTaken)
+        m_pJobLock.reset();
+    qv::os::KillPoint();
 }
 
 SupervisorLock::~SupervisorLock()

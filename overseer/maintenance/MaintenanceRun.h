@@ -6,8 +6,10 @@
 
 #include "CBSync.h"
 #include "CCBase.h"
+#include "JobLock.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,7 +41,9 @@ MaintenanceOutcome CheckNobodyOnline(const char* refusal
 
 // Holds the supervisor's lock of the data files for all technicians from construction to
 // destruction, in the name of the logged-in supervisor (g_szCurTechID). A lock that was set
-// before is left as it is, and released by whoever set it.
+// before is left as it is, and released by whoever set it. A lock taken here goes with the
+// job lock file held by this process, so that when the process dies the next program to open
+// the directory clears it.
 class SupervisorLock
 {
 public:
@@ -54,6 +58,7 @@ public:
 private:
     bool m_bHeld = false;
     bool m_bTaken = false;
+    std::unique_ptr<JobLock> m_pJobLock;
 };
 
 // Makes every resync of the counter table object the supervisor's while it lives, a table

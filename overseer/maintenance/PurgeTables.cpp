@@ -6,6 +6,7 @@
 #include "DataMessages.h"
 #include "FileMoves.h"
 #include "KeyFind.h"
+#include "KillPoint.h"
 #include "PeopleTables.h"
 #include "RebuildTables.h"
 
@@ -118,6 +119,7 @@ bool Purge::Delete(const char* logName, const char* step, CCBase& table,
         Report(m_progress, kFileControl, key);
         log << key << "\r\n";
         table.DeleteAt(recNo);
+        qv::os::KillPoint();
     }
     Report(m_progress, kStepControl, "");
     Report(m_progress, kFileControl, "");

@@ -3,6 +3,7 @@
 #include "BackupSlots.h"
 #include "DataMessages.h"
 #include "FileMoves.h"
+#include "KillPoint.h"
 #include "Paths.h"
 #include "RecordCopy.h"
 
@@ -93,6 +94,15 @@ std::string NamedAsLive(std::string reason, const MaintainedTable& table, const 
     return reason;
 }
 
+// A file of the swap as the journal names it: relative to the data directory when inside it.
+std::string InDirectory(const fs::path& dataDir, const fs::path& file)
+{
+    const fs::path relative = file.lexically_relative(dataDir);
+    if (relative.empty() || *relative.begin() == "..")
+        return file.string();
+    return relative.string();
+}
+
 } // namespace
 
 int RebuildTable(const MaintainedTable& table, const fs::path& oldTable, const fs::path& newTable,
@@ -114,6 +124,7 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
     const fs::path slot = ChooseBackupSlot(dataDir);
     if (MaintenanceOutcome backup = MakeBackup(progress, dataDir, slot); !backup.nResult)
         return backup;
+    qv::os::KillPoint();
 
     std::vector<const MaintainedTable*> rebuilt;
     for (const MaintainedTable& table : MaintainedTables())
@@ -123,6 +134,11 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
         for (const MaintainedTable* table : rebuilt)
             RemoveFiles(*table, slot, table->szNewName);
     };
+    // A run that died while it made its new tables left them in its slot, which is no longer
+    // the oldest.
+    for (const fs::path& other : BackupSlots(dataDir))
+        for (const MaintainedTable& table : MaintainedTables())
+            RemoveFiles(table, other, table.szNewName);
 
     Report(progress, kStepControl, "Rebuilding");
     for (const MaintainedTable* table : rebuilt) {
@@ -132,34 +148,34 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
             removeNewFiles();
             return Failed(progress, NamedAsLive(error, *table, slot, dataDir), table->szText);
         }
+        qv::os::KillPoint();
     }
 
-    // Every table's new files replace the old ones in one step that is undone as a whole when
-    // any file cannot be moved, so no table is left with old and new files mixed. Each old file
-    // takes the place of its backup copy, which holds the same bytes: the old file stays on disk
-    // as it is, and the copy written moments before goes, often before it has reached the disk.
-    // The resync follows, so that it reads the new tables: an index the rebuild made again is
-    // one it can read.
+    // Every table's new files replace the old ones in one journaled step, finished or undone as
+    // a whole (also by the next program to open the directory after a crash), so no table is
+    // left with old and new files mixed. Each old file then takes the place of its backup copy,
+    // which holds the same bytes: the old file stays on disk as it is, and the copy written
+    // moments before goes, often before it has reached the disk. The resync follows, so that it
+    // reads the new tables: an index the rebuild made again is one it can read.
     Report(progress, kFileControl, "");
     Report(progress, kStepControl, "Cleaning Temporary Work Space");
-    std::vector<FileMove> moves;
+    std::vector<SwapFile> files;
     for (const MaintainedTable* table : rebuilt) {
         const std::vector<std::string> newNames = TableFileNames(*table, table->szNewName);
         const std::vector<std::string> oldNames = TableFileNames(*table, table->szName);
-        for (size_t i = 0; i < newNames.size(); ++i) {
-            const fs::path data = FileInFolder(dataDir, oldNames[i]);
-            if (qv::os::FindExisting(data))
-                moves.emplace_back(data, FileInFolder(slot, oldNames[i]));
-            moves.emplace_back(FileInFolder(slot, newNames[i]), data);
-        }
+        for (size_t i = 0; i < newNames.size(); ++i)
+            files.push_back({InDirectory(dataDir, FileInFolder(slot, newNames[i])),
+                             InDirectory(dataDir, FileInFolder(dataDir, oldNames[i])),
+                             InDirectory(dataDir, FileInFolder(slot, oldNames[i]))});
     }
     CloseAllTables();
     std::string failed;
-    if (!MoveFilesTogether(moves, true, failed)) {
+    if (!SwapTableFiles(dataDir, "rebuild", files, failed)) {
         removeNewFiles();
         return Failed(progress, "Unable to replace " + failed + "; the tables are as they were.",
                       fs::path(failed).filename().string());
     }
+    qv::os::KillPoint();
 
     Report(progress, kStepControl, "Resynchronize");
     CBSync& sync = g_CBSync();
@@ -171,6 +187,7 @@ MaintenanceOutcome RebuildAllTables(const MaintenanceProgress& progress)
         return {1, "Rebuild Failed Resync", kBoxError};
     Report(progress, kStepControl, "Resynchronization Successful");
     Report(progress, kFileControl, "");
+    qv::os::KillPoint();
     Report(progress, kStepControl, "Rebuild Successful");
     Report(progress, kFileControl, "");
     return {1, "Rebuild Successful", kBoxInformation};

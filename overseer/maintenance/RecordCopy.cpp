@@ -1,5 +1,6 @@
 #include "RecordCopy.h"
 
+#include <string>
 #include <string_view>
 
 RecordCopy::RecordCopy(DATA4* from, DATA4* to) : m_pTo(to)
@@ -29,4 +30,26 @@ int RecordCopy::AppendCurrent()
         f4assignN(f.to, bytes.data(), static_cast<unsigned>(bytes.size()));
     }
     return d4append(m_pTo);
+}
+
+bool RecordCopy::SameAsCurrent() const
+{
+    const auto trimmed = [](std::string_view text) {
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        return text;
+    };
+    for (const FieldPair& f : m_Fields) {
+        if (f.memo) {
+            const std::string from(f4memoView(f.from));
+            if (from != f4memoView(f.to))
+                return false;
+            continue;
+        }
+        const std::string_view from(f4ptr(f.from), static_cast<size_t>(f4len(f.from)));
+        const std::string_view to(f4ptr(f.to), static_cast<size_t>(f4len(f.to)));
+        if (trimmed(from) != trimmed(to))
+            return false;
+    }
+    return true;
 }

@@ -16,6 +16,9 @@ public:
     // Appends the current record of the source to the target; the engine's append result
     // (0 when appended).
     int AppendCurrent();
+    // True when the target's current record holds what copying the source's current record
+    // would write: every field alike, memo texts whole.
+    bool SameAsCurrent() const;
 
 private:
     struct FieldPair

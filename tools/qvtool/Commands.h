@@ -35,6 +35,9 @@ bool SetDataFolders(const std::string& dir);
 // Points the data layer and the counter table at DIR with the console's messages; false, after a
 // message, when it is not a folder.
 bool UseDataDirectory(const std::string& dir);
+// Points the counter table at DIR and finishes what a job that died there left half-done, as
+// every program does when it opens a data directory; false, after a message, when it cannot.
+bool OpenDataDirectory(const std::string& dir);
 // Reads the settings block of the data directory; false, after a message, when it cannot.
 bool ReadSettings();
 // The data layer's messages go to the console: information to standard output, the rest to

@@ -32,5 +32,7 @@ int Structure(const Args& args)
     if (!SetDataFolders(args[0]))
         return 1;
     UseConsoleMessages();
+    if (!OpenDataDirectory(args[0]))
+        return 1;
     return WriteStructureReport(SimpleBilling(args[0])) == 1 ? 0 : 1;
 }

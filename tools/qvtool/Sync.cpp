@@ -1,6 +1,7 @@
 // The counter table's jobs: resync, drawing numbers, who is on line, the supervisor lock.
 #include "CBSync.h"
 #include "Commands.h"
+#include "DirectoryRecovery.h"
 #include "EngineContext.h"
 #include "Paths.h"
 
@@ -17,9 +18,14 @@ bool UseDataDirectory(const std::string& dir)
     if (!SetDataFolders(dir))
         return false;
     UseConsoleMessages();
+    return OpenDataDirectory(dir);
+}
+
+bool OpenDataDirectory(const std::string& dir)
+{
     code4initLow(&g_Code4Sync());
     g_CBSync().SetFolder(dir);
-    return true;
+    return RecoverDataDirectory(dir);
 }
 
 namespace {

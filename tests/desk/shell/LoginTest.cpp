@@ -2,6 +2,9 @@
 // password boxes, each failure with its message and the three-attempt limit, and the online
 // mark of a technician who logged in.
 #include "DeskFixture.h"
+#include "DeskPaths.h"
+#include "EngineContext.h"
+#include "JobLock.h"
 #include "MessageBox.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
@@ -12,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -203,6 +208,50 @@ TEST_F(LoginTest, AnEmptyIdIsNotCountedAndLockedFilesNameTheLocker)
     }
     EXPECT_EQ(dialog->ModalResult(), IDCANCEL);
     EXPECT_STREQ(g_szCurTechID, "");
+}
+
+} // namespace
+
+// A maintenance job that locks the data files in the name "QVT" and dies as a power cut would end
+// it, without unlocking them.
+QV_TEST_CHILD(job_dies_locked)
+{
+    std::snprintf(g_szDataDir, sizeof g_szDataDir, "%s", args.at(0).c_str());
+    std::snprintf(g_szTableDir, sizeof g_szTableDir, "%s", args.at(0).c_str());
+    code4initLow(&g_Code4Sync());
+    g_CBSync().SetFolder(args.at(0));
+    JobLock job(args.at(0), "QVT");
+    if (!job.Held() || g_CBSync().SetLock(1, "QVT") != 0 || g_CBSync().FilesLocked() != 1)
+        return 3;
+    std::raise(SIGKILL);
+    return 4;
+}
+
+namespace {
+
+TEST_F(LoginTest, TheLockOfAJobThatDiedIsClearedAtTheNextLoginWithAMessage)
+{
+    AddSetting(1, "Main", dataDir, "", kSettingDefault);
+    const auto job = qvtest::RunProcess(qvtest::ChildCommand("job_dies_locked", {dataDir}));
+    ASSERT_EQ(job.exitCode, 128 + SIGKILL) << job.output;
+    g_CBSync().SetFolder(dataDir);
+    ASSERT_EQ(g_CBSync().FilesLocked(), 1);
+    g_CBSync().Close();
+
+    auto dialog = Open();
+    Type(*dialog, "JD", "secret");
+    env.boxes.clear();
+    dialog->OnOK();
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(dialog->ModalResult(), IDOK);
+    // The data layer's message, which the program shows in a box.
+    ASSERT_EQ(env.boxes.size(), 1u);
+    EXPECT_EQ(
+        env.boxes[0].text,
+        "The files were still locked by QVT for a job that has ended. They are unlocked again.");
+    EXPECT_EQ(env.boxes[0].type, qv::data::kBoxInformation);
+    EXPECT_EQ(g_CBSync().FilesLocked(), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dataDir) / "QVJOB.LCK"));
 }
 
 TEST_F(LoginTest, ATechnicianAddedAfterTheCounterTableWasBuiltIsMarkedOnline)
