@@ -2,12 +2,15 @@
 // is ready to show (columns and the list of rows), and until the first screen of rows has its
 // texts. Compare with bench_ticketlist's BM_OpenTicketsView, the bare list of the same view.
 #include "CBTick.h"
+#include "CQvdeskView.h"
 #include "CTicketDataSource.h"
 #include "DeskPaths.h"
 #include "Schemas.h"
 #include "d4all.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 
 #include <cstdio>
 #include <filesystem>
@@ -59,7 +62,7 @@ struct Data
         std::snprintf(g_szTableDir, sizeof g_szTableDir, "%s", dir.string().c_str());
 
         // The columns of the standard "All Tickets" view, over the open tickets.
-        view.bStatusOpen = view.bAssignedAll = view.bSearchAll = 1;
+        view.bStatusOpen = view.bAssignedAll = 1;
         const int16_t columns[] = {1, 5, 4, 2, 5, 4, 6, 7, 9, 3, 13, 15, 22};
         const uint8_t codes[] = {0, 4, 4, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0};
         int n = 0;
@@ -130,10 +133,53 @@ void BM_RepaintScreen(benchmark::State& state)
     g_CBTick().Close();
 }
 
+// The whole load of the main view: the definition copied in, the grid bound and configured, the
+// last ticket made current; the grid is shown, so its first screen is painted too.
+void LoadMainView(benchmark::State& state, int twoLines)
+{
+    Data& data = TheData();
+    CViewDef view = data.view;
+    view.bProblemLine = twoLines;
+    CQvdeskView main;
+    main.OnCreate();
+    main.resize(1000, 700);
+    main.show();
+    ViewTreeEntry entry {};
+    entry.cKind = 'V';
+    for (auto _ : state) {
+        main.LoadView(entry, 1, &view, 0);
+        main.Grid()->viewport()->repaint();
+        if (main.DataSource().TicketCount() != kOpen)
+            state.SkipWithError("wrong count");
+    }
+    g_CBTick().Close();
+}
+
+void BM_MainViewLoad(benchmark::State& state)
+{
+    LoadMainView(state, 0);
+}
+
+void BM_MainViewLoadTwoLines(benchmark::State& state)
+{
+    LoadMainView(state, 1);
+}
+
 } // namespace
 
+BENCHMARK(BM_MainViewLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MainViewLoadTwoLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewReady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RepaintScreen)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The main view is a window: it is built offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
