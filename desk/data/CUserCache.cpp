@@ -13,8 +13,7 @@ void CUserCache::Load()
     m_strSavedTag = table.CurrentTag();
     table.SelectTag(nullptr);
     auto entry = std::make_unique<UserListEntry>();
-    for (long n = table.ReadNextSummary(*entry, 0); n != -1;
-         n = table.ReadNextSummary(*entry, 1)) {
+    for (long n = table.ReadNextSummary(*entry, 0); n != -1; n = table.ReadNextSummary(*entry, 1)) {
         if (n >= list->size())
             list->slots.resize(static_cast<size_t>(n) + 1);
         list->slots[static_cast<size_t>(n)] = std::move(entry);

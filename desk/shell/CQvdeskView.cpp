@@ -94,7 +94,7 @@ void CQvdeskView::LoadView(const ViewTreeEntry& descriptor, int force, const CVi
     if (m_pTabs)
         m_pTabs->RemoveTemporaryTab();
     const std::string file = EntryFile(descriptor);
-    if (!force && m_bLoaded && !source && file == m_strShownFile) {
+    if (!force && m_bLoaded && file == m_strShownFile) {
         m_bLoading = 0;
         return;
     }
@@ -185,7 +185,8 @@ void CQvdeskView::SaveNewView()
         }
         // The Save View dialog names a new or changed view; until it runs, nothing is written.
         return;
-    default: return;
+    default:
+        return;
     }
     view->cSaveState = 0;
 }

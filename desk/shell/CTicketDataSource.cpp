@@ -67,11 +67,20 @@ bool CodedColumn(int viewColumn, ListKind& kind)
     switch (viewColumn) {
     case 4:
     case 46:
-    case 108: kind = kPriorities; return true;
-    case 5: kind = kTicketStatuses; return true;
-    case 45: kind = kUserStatuses; return true;
-    case 109: kind = kLocationStatuses; return true;
-    default: return false;
+    case 108:
+        kind = kPriorities;
+        return true;
+    case 5:
+        kind = kTicketStatuses;
+        return true;
+    case 45:
+        kind = kUserStatuses;
+        return true;
+    case 109:
+        kind = kLocationStatuses;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -116,8 +125,7 @@ bool StampMinutes(std::string_view date, std::string_view time, long long& minut
     if (!ymd.ok())
         return false;
     if (!time.empty() && time.find_first_not_of(' ') != std::string_view::npos
-        && (!ParseDigits(time, 2, hh) || !ParseDigits(time.substr(2), 2, mm) || hh > 23
-            || mm > 59))
+        && (!ParseDigits(time, 2, hh) || !ParseDigits(time.substr(2), 2, mm) || hh > 23 || mm > 59))
         return false;
     minutes = static_cast<long long>(std::chrono::sys_days(ymd).time_since_epoch().count()) * 1440
         + hh * 60 + mm;
@@ -288,7 +296,8 @@ void CTicketDataSource::StoreColumns(CViewDef* view, const std::vector<int>& ord
         if (!column)
             continue;
         view->columns[n].nColumn = column->nViewColumn;
-        view->columns[n].nWidth = static_cast<int16_t>(i < widths.size() ? widths[i] : column->nWidth);
+        view->columns[n].nWidth
+            = static_cast<int16_t>(i < widths.size() ? widths[i] : column->nWidth);
         ViewColumnOptions& options = view->columnOptions[n];
         options.cAlign = column->cJustify;
         options.cDateStyle = column->cDateStyle;
@@ -398,7 +407,9 @@ const char* CTicketDataSource::FieldText(GridRow& row, const FieldCatalogEntry& 
         return "";
     const char* base = nullptr;
     switch (entry.tableLetter) {
-    case 'T': base = reinterpret_cast<const char*>(row.Data()); break;
+    case 'T':
+        base = reinterpret_cast<const char*>(row.Data());
+        break;
     case 'U':
         CUserCache::IndexOf(row);
         base = reinterpret_cast<const char*>(row.pUser);
@@ -407,7 +418,8 @@ const char* CTicketDataSource::FieldText(GridRow& row, const FieldCatalogEntry& 
         CLocationCache::IndexOf(row);
         base = reinterpret_cast<const char*>(row.pLocation);
         break;
-    default: break;
+    default:
+        break;
     }
     return base ? base + entry.rowMember : "";
 }
@@ -419,7 +431,8 @@ std::string CTicketDataSource::DisplayValue(GridRow& row, const GridColumn& colu
     const FieldCatalogEntry& entry = g_FieldCatalog[column.nCatalogIndex];
     const TicketRowData& data = *row.Data();
     switch (entry.typeLetter) {
-    case 'C': return {};
+    case 'C':
+        return {};
     case 't': {
         std::string nowDate, nowTime;
         StoredNow(nowDate, nowTime);
@@ -440,7 +453,8 @@ std::string CTicketDataSource::DisplayValue(GridRow& row, const GridColumn& colu
             return Format("%010ld", static_cast<long>(seconds));
         return seconds == 0 ? std::string() : FormatSeconds(seconds);
     }
-    default: break;
+    default:
+        break;
     }
     const char* text = FieldText(row, entry);
     if (mode == 1)
@@ -451,8 +465,10 @@ std::string CTicketDataSource::DisplayValue(GridRow& row, const GridColumn& colu
         FormatDateField(out, text, g_SystemSettings.bInternationalDates != 0);
         return out;
     }
-    case 'T': return FormatHHMM(text);
-    default: return text;
+    case 'T':
+        return FormatHHMM(text);
+    default:
+        return text;
     }
 }
 
@@ -465,7 +481,8 @@ std::string CTicketDataSource::CellText(GridRow& row, const GridColumn& column, 
         return CodedText(kind, value.c_str(), column.cCodeFlags);
     }
     switch (column.nViewColumn) {
-    case 1: return firstColumn && data && data->bDeleted ? "Deleted" : "";
+    case 1:
+        return firstColumn && data && data->bDeleted ? "Deleted" : "";
     case 3: {
         std::string value = DisplayValue(row, column, 0);
         if (value.empty() && data)
@@ -476,7 +493,8 @@ std::string CTicketDataSource::CellText(GridRow& row, const GridColumn& column, 
         if (column.cElapsedStyle & 2)
             return {};
         break;
-    default: break;
+    default:
+        break;
     }
     return DisplayValue(row, column, 0);
 }
@@ -485,8 +503,8 @@ QString CTicketDataSource::ProblemLine(GridRow& row)
 {
     if (!row.bProblemMade) {
         std::string text = row.Data() ? row.Data()->szProblemShort : "";
-        std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; },
-                        ' ');
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         row.problem = qv::os::FromCp1252(text);
         row.bProblemMade = true;
     }
@@ -620,7 +638,8 @@ int CTicketDataSource::ReloadRow(long row)
     r->made.clear();
     r->bProblemMade = false;
     LoadRowItem(*r);
-    const int first = m_pView && m_pView->bProblemLine ? static_cast<int>(row & ~1L) : static_cast<int>(row);
+    const int first
+        = m_pView && m_pView->bProblemLine ? static_cast<int>(row & ~1L) : static_cast<int>(row);
     const int last = m_pView && m_pView->bProblemLine ? first + 1 : first;
     Q_EMIT dataChanged(index(first, 0), index(last, std::max(0, GetColumnCount() - 1)));
     return 1;
@@ -671,7 +690,9 @@ int CTicketDataSource::GetCellTip(int col, long row, QString& out)
                 tip += shortDate + "\n" + FormatDateLong(raw);
             }
             break;
-        case 4: tip += "Time"; break;
+        case 4:
+            tip += "Time";
+            break;
         case 5: {
             const char code = raw.empty() ? ' ' : raw[0];
             const char* description = ListDescription(kPriorities, code);
@@ -752,15 +773,17 @@ int CTicketDataSource::GetCellTip(int col, long row, QString& out)
                 break;
             }
             tip += std::string("Name: ") + u->szName;
-            const std::pair<const char*, const char*> parts[] = {
-                {"\nTitle: ", u->szTitle}, {"\nKey: ", u->szKey},     {"\nPhone: ", u->szPhone},
-                {"\nExt: ", u->szExt},     {"\nEmail: ", u->szEMail}, {"\n", u->szComment}};
+            const std::pair<const char*, const char*> parts[]
+                = {{"\nTitle: ", u->szTitle}, {"\nKey: ", u->szKey},     {"\nPhone: ", u->szPhone},
+                   {"\nExt: ", u->szExt},     {"\nEmail: ", u->szEMail}, {"\n", u->szComment}};
             for (const auto& [label, value] : parts)
                 if (value[0])
                     tip += std::string(label) + value;
             break;
         }
-        default: tip += raw; break;
+        default:
+            tip += raw;
+            break;
         }
     }
     if (!made)
@@ -772,9 +795,12 @@ int CTicketDataSource::GetCellTip(int col, long row, QString& out)
 uint32_t CTicketDataSource::SortGroups(const FieldCatalogEntry& entry) const
 {
     switch (entry.tableLetter) {
-    case 'U': return kGroupUser;
-    case 'L': return kGroupLocation;
-    default: break;
+    case 'U':
+        return kGroupUser;
+    case 'L':
+        return kGroupLocation;
+    default:
+        break;
     }
     uint32_t groups = entry.groupBits & kLowGroups & ~kWholeTexts;
     if (entry.typeLetter == 't')
@@ -874,7 +900,8 @@ QVariant CTicketDataSource::data(const QModelIndex& index, int role) const
         return {};
     const bool problemLine = m_pView && m_pView->bProblemLine && (row & 1);
     switch (role) {
-    case Qt::DisplayRole: return self->GetCellContents(col, row);
+    case Qt::DisplayRole:
+        return self->GetCellContents(col, row);
     case Qt::ToolTipRole: {
         QString tip;
         return self->GetCellTip(col, row, tip) ? QVariant(tip) : QVariant();
@@ -887,7 +914,8 @@ QVariant CTicketDataSource::data(const QModelIndex& index, int role) const
                                                        : Qt::AlignLeft;
         return QVariant::fromValue(h | Qt::AlignVCenter);
     }
-    case kProblemLineRole: return problemLine;
+    case kProblemLineRole:
+        return problemLine;
     case kDueRole:
         if (problemLine || column->nViewColumn != 22 || !(column->cElapsedStyle & 2))
             return {};
@@ -902,8 +930,7 @@ QVariant CTicketDataSource::data(const QModelIndex& index, int role) const
             return {};
         self->LoadRowItem(*r);
         const TicketRowData& d = *r->Data();
-        return column->nViewColumn == 4 ? PriorityIcon(d.szPriority[0])
-                                        : StatusIcon(d.szStatus[0]);
+        return column->nViewColumn == 4 ? PriorityIcon(d.szPriority[0]) : StatusIcon(d.szStatus[0]);
     }
     case Qt::ForegroundRole: {
         if (!m_pView)
@@ -930,7 +957,8 @@ QVariant CTicketDataSource::data(const QModelIndex& index, int role) const
             return FromColorRef(m_pView->colours.crBandBack);
         return FromColorRef(m_pView->colours.crListBack);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 

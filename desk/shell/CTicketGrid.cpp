@@ -19,8 +19,8 @@ QColor FromColorRef(uint32_t c)
 QFont FontOf(const ViewFontBlock& block, const QFont& fallback)
 {
     QFont font = fallback;
-    const QString face = QString::fromLatin1(block.lfFaceName,
-                                             static_cast<int>(strnlen(block.lfFaceName, 32)));
+    const QString face
+        = QString::fromLatin1(block.lfFaceName, static_cast<int>(strnlen(block.lfFaceName, 32)));
     if (!face.isEmpty())
         font.setFamily(face);
     if (block.lfHeight != 0)
@@ -49,9 +49,9 @@ public:
         }
         QStyledItemDelegate::paint(painter, option, index);
         const int value = due.toInt();
-        static const QColor colours[] = {QColor(0xFF, 0, 0), QColor(0xFF, 0x80, 0),
-                                         QColor(0xFF, 0xFF, 0), QColor(0, 0xFF, 0),
-                                         QColor(0, 0x80, 0)};
+        static const QColor colours[]
+            = {QColor(0xFF, 0, 0), QColor(0xFF, 0x80, 0), QColor(0xFF, 0xFF, 0), QColor(0, 0xFF, 0),
+               QColor(0, 0x80, 0)};
         const int digit = value / 1000;
         const int percent = std::clamp(value % 1000, 0, 100);
         const QColor colour = digit >= 1 && digit <= 5 ? colours[digit - 1] : QColor(0, 0, 0xFF);
@@ -129,8 +129,8 @@ void CTicketGrid::GotoRow(long row)
         return;
     }
     const QModelIndex index = model()->index(static_cast<int>(row), 0);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                 | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }
 
@@ -149,7 +149,8 @@ void CTicketGrid::FitToWindow()
     int used = 0;
     for (int visual = 0; visual < count; ++visual) {
         const int logical = header->logicalIndex(visual);
-        int width = static_cast<int>(header->sectionSize(logical) * static_cast<long>(room) / total);
+        int width
+            = static_cast<int>(header->sectionSize(logical) * static_cast<long>(room) / total);
         if (visual == count - 1)
             width = room - used;
         setColumnWidth(logical, std::max(10, width));

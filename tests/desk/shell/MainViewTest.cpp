@@ -46,18 +46,32 @@ const FixtureTicket kTickets[] = {
      "Printer jams\r\non every page", false},
     {"000002", "c", "3", "", "SALES", "C. Diaz", "000002", "BR1", 10, 11, 55, 0, 0, 0,
      "Needs the sales folder", false},
-    {"000003", "O", "1", "", "", "Nobody Known", "", "XX", 10, 10, 0, 0, 0, 600,
-     "Laptop offline", false},
-    {"000004", "C", "2", "MS", "IT", "Erin Ford", "000003", "BR1", 1, 8, 0, 2, 9, 36000,
-     "Monitor", false},
-    {"000005", "P", "5", "AL", "", "Zed Unknown", "", "HQ", 5, 8, 0, 0, 0, 0, "Old request",
-     true},
+    {"000003", "O", "1", "", "", "Nobody Known", "", "XX", 10, 10, 0, 0, 0, 600, "Laptop offline",
+     false},
+    {"000004", "C", "2", "MS", "IT", "Erin Ford", "000003", "BR1", 1, 8, 0, 2, 9, 36000, "Monitor",
+     false},
+    {"000005", "P", "5", "AL", "", "Zed Unknown", "", "HQ", 5, 8, 0, 0, 0, 0, "Old request", true},
 };
 
 // The data columns of the fixture view.
 enum FixtureColumn {
-    cBlank, cNumber, cStatus, cPriority, cAssign, cUser, cUserPhone, cCompany, cDateIn, cTimeIn,
-    cElapsed, cElapsedDays, cDueBar, cTimeSpent, cCheck, cUserStatus, kColumnCount
+    cBlank,
+    cNumber,
+    cStatus,
+    cPriority,
+    cAssign,
+    cUser,
+    cUserPhone,
+    cCompany,
+    cDateIn,
+    cTimeIn,
+    cElapsed,
+    cElapsedDays,
+    cDueBar,
+    cTimeSpent,
+    cCheck,
+    cUserStatus,
+    kColumnCount
 };
 
 struct ColumnSpec
@@ -67,9 +81,8 @@ struct ColumnSpec
     uint8_t elapsedStyle;
 };
 const ColumnSpec kColumns[kColumnCount] = {
-    {1, 0, 0},  {2, 0, 0},  {5, 3, 0},  {4, 2, 0},  {3, 0, 0},  {6, 0, 0},
-    {43, 0, 0}, {63, 0, 0}, {13, 0, 0}, {20, 0, 0}, {22, 0, 0}, {22, 0, 1},
-    {22, 0, 2}, {23, 0, 0}, {96, 0, 0}, {45, 1, 0},
+    {1, 0, 0},  {2, 0, 0},  {5, 3, 0},  {4, 2, 0},  {3, 0, 0},  {6, 0, 0},  {43, 0, 0}, {63, 0, 0},
+    {13, 0, 0}, {20, 0, 0}, {22, 0, 0}, {22, 0, 1}, {22, 0, 2}, {23, 0, 0}, {96, 0, 0}, {45, 1, 0},
 };
 
 class MainViewTest : public DeskFixture
@@ -112,8 +125,8 @@ protected:
         g_SystemSettings.aPriorityRules[0].bEscalate = 1;
         g_SystemSettings.aPriorityRules[0].wDays = 0;
         g_SystemSettings.aPriorityRules[0].wHours = 4;
-        const std::pair<char, const char*> statuses[] = {{'O', "Open"}, {'C', "Closed"},
-                                                         {'P', "Pending"}};
+        const std::pair<char, const char*> statuses[]
+            = {{'O', "Open"}, {'C', "Closed"}, {'P', "Pending"}};
         std::memset(g_SystemSettings.aTicketStatuses, 0, sizeof g_SystemSettings.aTicketStatuses);
         std::memset(g_SystemSettings.aUserStatuses, 0, sizeof g_SystemSettings.aUserStatuses);
         for (size_t i = 0; i < std::size(statuses); ++i) {
@@ -151,8 +164,8 @@ protected:
             g_CBUser().SaveRecord(0, r);
             ASSERT_GT(r.nRecNo, 0);
         }
-        for (const auto& [id, company] : {std::pair {"HQ", "Head Office"},
-                                          std::pair {"BR1", "Harbour Branch"}}) {
+        for (const auto& [id, company] :
+             {std::pair {"HQ", "Head Office"}, std::pair {"BR1", "Harbour Branch"}}) {
             CLocationRecord r;
             r.strLocationID = id;
             r.strCompany = company;
@@ -219,7 +232,9 @@ protected:
 
     static QString Text(int col, long row)
     {
-        return Source().data(Source().index(static_cast<int>(row), col), Qt::DisplayRole).toString();
+        return Source()
+            .data(Source().index(static_cast<int>(row), col), Qt::DisplayRole)
+            .toString();
     }
 
     // The ticket numbers in grid order.
@@ -283,8 +298,11 @@ TEST_F(MainViewTest, HeadingsShowTheCaptionsOrTheBuiltInNames)
     {
         int column;
         const char* heading;
-    } cases[] = {{cBlank, ""}, {cNumber, "Ticket #"}, {cStatus, "Status"},
-                 {cUserPhone, "Phone"}, {cElapsed, "Time Elapsed"}};
+    } cases[] = {{cBlank, ""},
+                 {cNumber, "Ticket #"},
+                 {cStatus, "Status"},
+                 {cUserPhone, "Phone"},
+                 {cElapsed, "Time Elapsed"}};
     for (const auto& c : cases)
         EXPECT_EQ(Source().headerData(c.column, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString::fromLatin1(c.heading));
@@ -339,8 +357,9 @@ TEST_F(MainViewTest, TwoLineModeGivesEachTicketAProblemLine)
     ASSERT_EQ(fields % 2, 0);
     EXPECT_EQ(Text(0, fields + 1), QStringLiteral("Printer jams  on every page"));
     EXPECT_EQ(Text(cNumber, fields + 1), QString());
-    EXPECT_TRUE(Source().data(Source().index(static_cast<int>(fields + 1), 0),
-                              CTicketDataSource::kProblemLineRole)
+    EXPECT_TRUE(Source()
+                    .data(Source().index(static_cast<int>(fields + 1), 0),
+                          CTicketDataSource::kProblemLineRole)
                     .toBool());
     EXPECT_EQ(Source().GetRecordNumber(fields + 1), Source().GetRecordNumber(fields));
     QString tip;
@@ -371,8 +390,9 @@ TEST_F(MainViewTest, TipsDescribeTheCell)
         {cDateIn, "000001", "03/09/2026\nMarch 9, 2026"},
         {cTimeIn, "000001", "Time"},
         {cAssign, "000002", "SALES"},
-        {cNumber, "000005", "Deleted Record\n\nEntered 03/05/2026 at 08:00 \nNot Resolved \n"
-                            "Time Elapsed 5 Days   4 Hours  "},
+        {cNumber, "000005",
+         "Deleted Record\n\nEntered 03/05/2026 at 08:00 \nNot Resolved \n"
+         "Time Elapsed 5 Days   4 Hours  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.number << " column " << c.column);
@@ -398,20 +418,34 @@ TEST_F(MainViewTest, SortingByEachColumnKindIsStableAndReportsAMissingRecordOnce
     } cases[] = {
         {"number, descending", cNumber, 2, {"000005", "000004", "000003", "000002", "000001"}},
         {"status ignores case", cStatus, 1, {"000002", "000004", "000001", "000003", "000005"}},
-        {"status descending keeps ties in order", cStatus, 2,
+        {"status descending keeps ties in order",
+         cStatus,
+         2,
          {"000005", "000001", "000003", "000002", "000004"}},
         {"priority by code", cPriority, 1, {"000001", "000003", "000004", "000002", "000005"}},
-        {"assignee by stored value", cAssign, 1,
+        {"assignee by stored value",
+         cAssign,
+         1,
          {"000002", "000003", "000005", "000001", "000004"}},
         {"date in", cDateIn, 1, {"000004", "000005", "000001", "000002", "000003"}},
-        {"elapsed time by its span", cElapsed, 1,
+        {"elapsed time by its span",
+         cElapsed,
+         1,
          {"000002", "000003", "000004", "000001", "000005"}},
-        {"time spent as a number", cTimeSpent, 1,
+        {"time spent as a number",
+         cTimeSpent,
+         1,
          {"000002", "000005", "000003", "000001", "000004"}},
-        {"user field from the cache", cUserPhone, 1,
-         {"000003", "000005", "000001", "000002", "000004"}, "Error Contact Sarvello - err 0188"},
-        {"location field from the cache", cCompany, 1,
-         {"000003", "000002", "000004", "000001", "000005"}, "Error Contact Sarvello - err 0189"},
+        {"user field from the cache",
+         cUserPhone,
+         1,
+         {"000003", "000005", "000001", "000002", "000004"},
+         "Error Contact Sarvello - err 0188"},
+        {"location field from the cache",
+         cCompany,
+         1,
+         {"000003", "000002", "000004", "000001", "000005"},
+         "Error Contact Sarvello - err 0189"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,6 +504,11 @@ TEST_F(MainViewTest, CachesHoldTheLiveRecordsByRecordNumberAndFindTheFirstOfEqua
     qv::data::CopyField(row.item->pRow->szUserNumber, "000003");
     EXPECT_EQ(CUserCache::IndexOf(row), 1);
     EXPECT_EQ(row.nUserIndex, 3);
+
+    // Both caches live until the program ends.
+    app.ExitInstance();
+    EXPECT_EQ(g_pUserCache, nullptr);
+    EXPECT_EQ(g_pLocationCache, nullptr);
 }
 
 // The tabs a technician gets from the profile, the view tree or the standard views.
@@ -493,13 +532,28 @@ TEST_F(MainViewTest, TabsFallBackFromTheProfileToTheViewTreeToTheStandardViews)
         QStringList captions;
         int current;
     } cases[] = {
-        {"profile tabs, a deleted file skipped", {"JD901", "GONE", "JD903"}, 1, false, "JD",
-         {"My Current Work", "High Priority Items"}, 1},
-        {"an index past the tabs selects the first", {"JD902"}, 7, false, "JD",
-         {"Action Due Items"}, 0},
+        {"profile tabs, a deleted file skipped",
+         {"JD901", "GONE", "JD903"},
+         1,
+         false,
+         "JD",
+         {"My Current Work", "High Priority Items"},
+         1},
+        {"an index past the tabs selects the first",
+         {"JD902"},
+         7,
+         false,
+         "JD",
+         {"Action Due Items"},
+         0},
         {"the view tree's tabbed views", {}, 0, true, "JD", {"Due Soon"}, 0},
-        {"the standard views", {}, 0, false, "JD",
-         {"All Tickets", "My Current Work", "Action Due Items", "High Priority Items"}, 0},
+        {"the standard views",
+         {},
+         0,
+         false,
+         "JD",
+         {"All Tickets", "My Current Work", "Action Due Items", "High Priority Items"},
+         0},
         {"a technician without views gets no tab", {}, 0, false, "ZZ", {}, -1},
     };
     TechProfile saved = *g_pTechProfile;
