@@ -14,6 +14,8 @@
 #include "FixedText.h"
 #include "QuickFind.h"
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -661,6 +663,60 @@ TEST_F(MainViewTest, AfterALoadTheLastTicketIsCurrentAndAStandardViewClearsQuick
     g_pMainView->LoadView(entry, 1, nullptr, 0);
     EXPECT_EQ(g_QuickFind.nListMode, 0);
     EXPECT_EQ(g_QuickFind.szStatus[0], 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainViewTest, ClosingTheFrameKeepsTheTabsAndWritesTheShownViewBack)
+{
+    CViewTabCtrl* tabs = g_pMainView->Tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    tabs->setCurrentIndex(2);
+    ASSERT_EQ(g_pMainView->ShownFile(), "JD902.VEW");
+    // The technician moves the ticket number to the front and widens it.
+    QHeaderView* header = g_pMainView->Grid()->horizontalHeader();
+    const int number = 3; // the data column of view column 2
+    ASSERT_EQ(g_pMainView->DataSource().Column(number)->nViewColumn, 2);
+    header->moveSection(header->visualIndex(number), 0);
+    header->resizeSection(number, 111);
+
+    app.MainFrame()->close();
+
+    const char* expected[] = {"JD900", "JD901", "JD902", "JD903"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(g_pTechProfile->aszViewTabs[i], expected[i]);
+    EXPECT_EQ(g_pTechProfile->aszViewTabs[4][0], 0);
+    EXPECT_EQ(g_pTechProfile->bTabOptions, 2);
+
+    ViewDefPtr stored = CViewFilter::NewViewDef();
+    ASSERT_EQ(CViewDefFile().LoadView(stored.get(), "JD902.VEW", -2), 1);
+    EXPECT_EQ(stored->columns[0].nColumn, 2);
+    EXPECT_EQ(stored->columns[0].nWidth, 111);
+    const int count = g_pMainView->DataSource().GetColumnCount();
+    EXPECT_EQ(stored->columns[count].nColumn, -1);
+    EXPECT_EQ(stored->columns[count].nWidth, 1000);
+}
+
+TEST_F(MainViewTest, ANewViewAnsweredNoIsNotWritten)
+{
+    const auto file = std::filesystem::path(dataDir) / "VIEWS" / "JD900.VEW";
+    ViewDefPtr before = CViewFilter::NewViewDef();
+    ASSERT_EQ(CViewDefFile().LoadView(before.get(), "JD900.VEW", -2), 1);
+    g_pMainView->CurrentView()->cSaveState = 1;
+    g_pMainView->Grid()->horizontalHeader()->resizeSection(0, 77);
+    ui.ExpectMessage(QStringLiteral("Do you want to save the new view?"), IDNO);
+    g_pMainView->SaveNewView();
+    EXPECT_EQ(g_pMainView->CurrentView()->cSaveState, 0);
+    ViewDefPtr after = CViewFilter::NewViewDef();
+    ASSERT_EQ(CViewDefFile().LoadView(after.get(), "JD900.VEW", -2), 1);
+    EXPECT_EQ(after->columns[0].nWidth, before->columns[0].nWidth);
+
+    // Unchanged from then on, it is written back silently.
+    g_pMainView->SaveNewView();
+    ASSERT_EQ(CViewDefFile().LoadView(after.get(), "JD900.VEW", -2), 1);
+    EXPECT_EQ(after->columns[0].nWidth, 77);
 }
 
 } // namespace
