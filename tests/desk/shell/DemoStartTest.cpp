@@ -59,17 +59,10 @@ TEST_F(DemoStartTest, EveryDemoTechnicianStartsTheDeskWithoutABoxAndSeesTheDemoC
         int level;
         QStringList panes;
     } logins[] = {
-        {"ADM",
-         "",
-         0,
-         {"Open 3", "ADM Low 0, High 0", "IT Low 0, High 0", "Unassigned Low 0, High 0"}},
-        {"JD",
-         kDemoPassword,
-         3,
+        {"ADM", "", 0, {"Open 3", "ADM Low 0, High 0", "IT Low 0, High 0", "Unassigned Low 0, High 0"}},
+        {"JD", kDemoPassword, 3,
          {"Open 3", "JD Low 0, High 2", "IT Low 0, High 0", "Unassigned Low 0, High 0"}},
-        {"MS",
-         kDemoPassword,
-         5,
+        {"MS", kDemoPassword, 5,
          {"Open 3", "MS Low 1, High 0", "SUPPORT Low 0, High 0", "Unassigned Low 0, High 0"}},
     };
     for (const auto& login : logins) {
@@ -95,7 +88,8 @@ TEST_F(DemoStartTest, EveryDemoTechnicianStartsTheDeskWithoutABoxAndSeesTheDemoC
             EXPECT_EQ(g_pMainView->DataSource().rowCount(), 8);
             frame->showNormal(); // the offscreen screen is small; the picture wants room
             frame->resize(1100, 700);
-            EXPECT_FALSE(qvtest::SaveScreenshot(frame, QStringLiteral("DemoMainFrame")).empty());
+            EXPECT_FALSE(
+                qvtest::SaveScreenshot(frame, QStringLiteral("DemoMainFrame")).empty());
         }
         app.ExitInstance();
         EXPECT_EQ(OnlineList(), "");

@@ -15,11 +15,13 @@
 #include "QuickFind.h"
 
 #include <QHeaderView>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -349,6 +351,23 @@ TEST_F(MainViewTest, TimesFollowTheClockWhileOtherTextsStayUntilTheReload)
     EXPECT_EQ(Text(cAssign, row), QStringLiteral("SALES"));
     Source().ReloadRow(row);
     EXPECT_EQ(Text(cAssign, row), QStringLiteral("MS"));
+}
+
+TEST_F(MainViewTest, EveryPollRedrawsTheColumnsThatFollowTheClock)
+{
+    ShowFixtureView();
+    QSignalSpy spy(&Source(), &QAbstractItemModel::dataChanged);
+    app.MainFrame()->PollNotifications(1);
+    std::set<int> columns;
+    for (const QList<QVariant>& signal : spy) {
+        const auto from = signal.at(0).value<QModelIndex>();
+        const auto to = signal.at(1).value<QModelIndex>();
+        EXPECT_EQ(from.row(), 0);
+        EXPECT_EQ(to.row(), Source().rowCount() - 1);
+        for (int c = from.column(); c <= to.column(); ++c)
+            columns.insert(c);
+    }
+    EXPECT_EQ(columns, (std::set<int> {cElapsed, cElapsedDays, cDueBar}));
 }
 
 TEST_F(MainViewTest, TwoLineModeGivesEachTicketAProblemLine)
