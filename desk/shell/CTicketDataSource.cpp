@@ -335,9 +335,11 @@ void CTicketDataSource::LoadRows()
     } else {
         tick.LoadViewRows(request);
         m_rows.resize(list.size());
+        // A listed ticket keeps only its record number until it is shown: the fields the
+        // filter read are let go rather than held for every ticket of a large view.
         for (size_t i = 0; i < list.size(); ++i) {
             m_rows[i].item = std::move(list[i]);
-            m_rows[i].nFlags = m_rows[i].item->pRow ? request.nFieldFlags : 0;
+            m_rows[i].item->pRow.reset();
         }
     }
     tick.SelectTag(savedTag.empty() ? nullptr : savedTag.c_str());
