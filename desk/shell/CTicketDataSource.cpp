@@ -156,26 +156,18 @@ QIcon MarkIcon(QColor colour)
     return QIcon(pixmap);
 }
 
-QIcon PriorityIcon(char code)
+// Index of a mark: priorities 1-5 at 0-4, then statuses open, closed and other.
+int MarkIndex(int column, char code)
 {
-    static const QIcon icons[] = {MarkIcon(QColor(0xFF, 0, 0)), MarkIcon(QColor(0xFF, 0x80, 0)),
-                                  MarkIcon(QColor(0xFF, 0xFF, 0)), MarkIcon(QColor(0, 0xFF, 0)),
-                                  MarkIcon(QColor(0, 0x80, 0))};
-    return code >= '1' && code <= '5' ? icons[code - '1'] : QIcon();
-}
-
-QIcon StatusIcon(char code)
-{
-    static const QIcon open = MarkIcon(QColor(0x30, 0xA0, 0x30));
-    static const QIcon closed = MarkIcon(QColor(0x90, 0x90, 0x90));
-    static const QIcon other = MarkIcon(QColor(0x30, 0x60, 0xD0));
-    return code == 'O' ? open : code == 'C' ? closed : other;
+    if (column == 4)
+        return code >= '1' && code <= '5' ? code - '1' : -1;
+    return code == 'O' ? 5 : code == 'C' ? 6 : 7;
 }
 
 // FLAGS characters 4 and 5: bookmarked and not yet viewed.
 bool IsBookmarked(const TicketRowData& d)
 {
-    return d.szFlags[0] && d.szFlags[1] && d.szFlags[2] && d.szFlags[3] == '1';
+    return std::strlen(d.szFlags) > 3 && d.szFlags[3] == '1';
 }
 bool IsNotViewed(const TicketRowData& d)
 {
@@ -932,7 +924,17 @@ QVariant CTicketDataSource::data(const QModelIndex& index, int role) const
             return {};
         self->LoadRowItem(*r);
         const TicketRowData& d = *r->Data();
-        return column->nViewColumn == 4 ? PriorityIcon(d.szPriority[0]) : StatusIcon(d.szStatus[0]);
+        if (m_aMarks[0].isNull()) {
+            const QColor colours[]
+                = {QColor(0xFF, 0, 0),       QColor(0xFF, 0x80, 0),   QColor(0xFF, 0xFF, 0),
+                   QColor(0, 0xFF, 0),       QColor(0, 0x80, 0),      QColor(0x30, 0xA0, 0x30),
+                   QColor(0x90, 0x90, 0x90), QColor(0x30, 0x60, 0xD0)};
+            for (int i = 0; i < 8; ++i)
+                self->m_aMarks[i] = MarkIcon(colours[i]);
+        }
+        const int mark = MarkIndex(column->nViewColumn,
+                                   column->nViewColumn == 4 ? d.szPriority[0] : d.szStatus[0]);
+        return mark < 0 ? QVariant() : QVariant(m_aMarks[mark]);
     }
     case Qt::ForegroundRole: {
         if (!m_pView)

@@ -7,6 +7,7 @@
 #include "TicketListRow.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QString>
 
 #include <cstdint>
@@ -130,6 +131,7 @@ private:
     CQvdeskView* m_pOwner = nullptr;
     CViewDef* m_pView = nullptr;
     std::vector<GridRow> m_rows;
+    QIcon m_aMarks[8]; // the marks of the icon columns, made on first use
 };
 
 // The span from a stored date and time ("YYYYMMDD", "HHMM") to another, in whole minutes; false
