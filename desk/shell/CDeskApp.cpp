@@ -7,6 +7,7 @@
 #include "CBTech.h"
 #include "CDateShift.h"
 #include "CDeskAboutDlg.h"
+#include "CLocationCache.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
 #include "CNewsBoardDlg.h"
@@ -14,6 +15,7 @@
 #include "CSearchCore.h"
 #include "CSettingsFile.h"
 #include "CSplashDlg.h"
+#include "CUserCache.h"
 #include "CViewDefFile.h"
 #include "Cp1252.h"
 #include "DataMessages.h"
@@ -121,8 +123,15 @@ bool CDeskApp::InitInstance(int argc, char** argv)
     splash.InitDialog();
     splash.show();
     splash.SetStatus(QStringLiteral("Loading..."));
-    // The place of the spell-checking dictionaries and the user and location caches in the
-    // start-up order.
+    // The spell-checking dictionaries take their place here.
+    splash.SetStatus(QStringLiteral("Loading Users..."));
+    g_CBUser().EnsureOpen();
+    if (!g_pUserCache)
+        g_UserCache().Load();
+    splash.SetStatus(QStringLiteral("Loading Locations..."));
+    g_CBLoc().EnsureOpen();
+    if (!g_pLocationCache)
+        g_LocationCache().Load();
     splash.SetStatus(QStringLiteral("Loading View..."));
     m_bMapi = argc > 1 && std::strncmp(argv[1], "usemapi", 7) == 0;
     m_pMainFrame = std::make_unique<CMainFrame>();
@@ -190,6 +199,8 @@ int CDeskApp::Shutdown(int clearOnline)
     }
     FreeViewTreeEntries();
     FreeSearchCaches();
+    g_UserCache().Free();
+    g_LocationCache().Free();
     if (g_bSaveSettingsAtExit == 1)
         g_SettingsFile().Write();
     g_pTechProfile = nullptr;

@@ -5,6 +5,7 @@
 #include "CDeskAboutDlg.h"
 #include "CDeskApp.h"
 #include "CNewsBoardDlg.h"
+#include "CQvdeskView.h"
 #include "Cp1252.h"
 #include "MessageBox.h"
 #include "RegistryFile.h"
@@ -103,6 +104,9 @@ bool CMainFrame::OnCreate()
     CreateStatusBar();
     CreateCommandBars();
     CreatePanes();
+    auto* view = new CQvdeskView(this);
+    setCentralWidget(view);
+    view->OnCreate();
     ApplyProfileTheme();
     LoadLayout();
     return true;
@@ -298,6 +302,11 @@ void CMainFrame::UpdateStatusPanes()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (g_pTechProfile) {
+        if (g_pMainView) {
+            g_pMainView->SaveNewView();
+            if (g_pMainView->Tabs())
+                g_pMainView->Tabs()->SaveTabsToProfile();
+        }
         SavePlacement();
         SaveLayout();
     }

@@ -33,6 +33,7 @@ public:
     void ShowAtStartup();
 
     void SetReturnEnabled(int enabled) { m_bReturnEnabled = enabled; }
+    int ReturnEnabled() const { return m_bReturnEnabled; }
     void UpdateStatusPanes();
 
     // The poll of the counter table: a silent poll and the timer at the first activation, a

@@ -2,6 +2,7 @@
 #include "CBSync.h"
 #include "CDeskApp.h"
 #include "CMainFrame.h"
+#include "CQvdeskView.h"
 #include "CNewsBoardDlg.h"
 #include "CSettingsFile.h"
 #include "Cp1252.h"
@@ -118,6 +119,9 @@ void CMainFrame::PollNotifications(int silent)
         }
     }
 
+    // Elapsed times and due bars follow the clock: they are drawn afresh at every poll.
+    if (g_pMainView)
+        g_pMainView->DataSource().RefreshTimeColumns();
     if (silent)
         return;
     if (helpRequests && !m_bNoticeBoxOpen) {

@@ -2,6 +2,7 @@
 // it as each demo technician, and not one box on the way.
 #include "CDeskApp.h"
 #include "CMainFrame.h"
+#include "CQvdeskView.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "Screenshot.h"
@@ -79,6 +80,12 @@ TEST_F(DemoStartTest, EveryDemoTechnicianStartsTheDeskWithoutABoxAndSeesTheDemoC
         // The standard views were written into the directory's own views folder.
         EXPECT_TRUE(fs::exists(fs::path(dataDir) / "VIEWS" / (std::string(login.id) + "900.VEW")));
         if (std::string(login.id) == "ADM") {
+            // The first tab, "All Tickets", shows every demo ticket with its problem line.
+            ASSERT_NE(g_pMainView, nullptr);
+            EXPECT_EQ(frame->centralWidget(), g_pMainView);
+            EXPECT_EQ(g_pMainView->Tabs()->tabText(0), QStringLiteral("All Tickets"));
+            EXPECT_EQ(g_pMainView->DataSource().TicketCount(), 4);
+            EXPECT_EQ(g_pMainView->DataSource().rowCount(), 8);
             frame->showNormal(); // the offscreen screen is small; the picture wants room
             frame->resize(1100, 700);
             EXPECT_FALSE(

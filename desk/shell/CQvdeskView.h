@@ -1,0 +1,68 @@
+// The main view of the desk program: the view tabs over the ticket grid, and the loading of a
+// view definition into the grid. Nearly every command that changes what the technician looks
+// at ends in LoadView.
+#pragma once
+
+#include "CTicketDataSource.h"
+#include "CTicketGrid.h"
+#include "CViewFilter.h"
+#include "CViewTabCtrl.h"
+#include "TechProfile.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <string>
+
+class QToolButton;
+
+class CQvdeskView : public QWidget, public CViewFilter
+{
+    Q_OBJECT
+public:
+    explicit CQvdeskView(QWidget* parent = nullptr);
+    ~CQvdeskView() override;
+
+    // Builds the tab strip, fills it and loads the selected tab's view.
+    void OnCreate();
+    // Puts a view into the grid: the descriptor's file, or a copy of `source` when given. The
+    // same file is loaded again only when forced; with saveFirst the shown view is saved
+    // before it is replaced.
+    void LoadView(const ViewTreeEntry& descriptor, int force, const CViewDef* source,
+                  int saveFirst);
+    // Writes the shown view back to its file before it is replaced and when the frame closes.
+    void SaveNewView();
+    void OnTabSelected();
+    // Fits the columns to the window when the view asks for it.
+    void OnFitColumns();
+
+    CTicketGrid* Grid() const { return m_pGrid; }
+    CTicketDataSource& DataSource() { return m_DataSource; }
+    CViewTabCtrl* Tabs() const { return m_pTabs; }
+    CViewDef* CurrentView() const { return m_pViewDef.get(); }
+    const ViewTreeEntry& CurrentDescriptor() const { return m_CurrentTab; }
+    const ViewTreeEntry& ReturnDescriptor() const { return m_ReturnTab; }
+    const std::string& ShownFile() const { return m_strShownFile; }
+    int LoadCount() const { return m_nLoads; }
+
+    // The time of the last sort, written by the data source.
+    std::chrono::system_clock::time_point m_tLastSort {};
+
+private:
+    int m_bGridCreated = 0;
+    ViewTreeEntry m_CurrentTab {};
+    ViewTreeEntry m_ReturnTab {};
+    ViewDefPtr m_pViewDef;
+    std::string m_strShownFile;
+    int m_bLoaded = 0;
+    int m_bViewReady = 0;
+    int m_bFirstLoad = 1;
+    int m_nLoads = 0;
+    CTicketGrid* m_pGrid = nullptr;
+    CTicketDataSource m_DataSource;
+    CViewTabCtrl* m_pTabs = nullptr;
+    QToolButton* m_pCloseTab = nullptr;
+    int m_bLoading = 0;
+};
+
+extern CQvdeskView* g_pMainView;
