@@ -82,23 +82,35 @@ bool Rebuild::LoadKBFromExtract()
         return false;
     CBKB& kb = g_CBKB();
     CatFileRecord previous {};
+    // The names last found in or added to the knowledge base: the sorted extract brings each
+    // classification's tickets one after another, and their names need no second look-up.
+    char known[kTreeLevels][kTreeNameSize] = {};
+    bool anyKnown = false;
     int count = 0;
     for (size_t at = 0; at + sizeof(CatFileRecord) <= bytes.size();
          at += sizeof(CatFileRecord), ++count) {
         CatFileRecord record;
         std::memcpy(&record, bytes.data() + at, sizeof record);
-        Show(kRebuildCounter, std::to_string(count));
-        ShowNames(record.szNames);
+        if (m_progress) {
+            Show(kRebuildCounter, std::to_string(count));
+            ShowNames(record.szNames);
+        }
         if (std::memcmp(&record, &previous, sizeof record) == 0)
             continue;
         previous = record;
+        static_assert(sizeof known == sizeof record.szNames);
+        if (anyKnown && std::memcmp(known, record.szNames, sizeof known) == 0)
+            continue;
         kb.Buffer().Clear();
         kb.Buffer().SetNames(record.szNames);
         if (kb.Find(0) != 0) {
             kb.Buffer().Clear();
             kb.Buffer().SetNames(record.szNames);
-            kb.AddRec();
+            if (kb.AddRec() != 0)
+                continue;
         }
+        std::memcpy(known, record.szNames, sizeof known);
+        anyKnown = true;
     }
     Show(kRebuildCounter, "");
     Show(kRebuildNameBox, "");
