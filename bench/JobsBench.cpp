@@ -95,7 +95,14 @@ struct Directory
         FillTickets();
         FillSqlite();
     }
-    ~Directory() { fs::remove_all(top); }
+    // QV_BENCH_KEEP leaves the directory for a closer look.
+    ~Directory()
+    {
+        if (!std::getenv("QV_BENCH_KEEP"))
+            fs::remove_all(top);
+        else
+            std::fprintf(stderr, "kept %s\n", top.c_str());
+    }
 
     // CBTICK made again in bulk with the creator's fields and tags: records first, tags once.
     void FillTickets()

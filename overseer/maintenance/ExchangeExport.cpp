@@ -83,9 +83,9 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
     // A record the engine could not read whole (its index or memo damaged) ends the export.
     CODE4& c4 = g_Code4();
     error4set(&c4, 0);
-    // Each record's long texts are read with it, as one state of the record, while other
-    // programs may be writing.
-    d4readAheadMemos(table->Table(), 1);
+    // The table is read once, each record with its long texts as one state of the record, while
+    // other programs may be writing.
+    d4readSnapshot(table->Table(), 1);
     long records = 0;
     for (int rc = ReadExportRecord(set, 0); rc == 1 && error4code(&c4) >= 0;
          rc = ReadExportRecord(set, 1)) {
@@ -99,7 +99,7 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
             progress(records);
     }
     if (table->IsOpen())
-        d4readAheadMemos(table->Table(), 0);
+        d4readSnapshot(table->Table(), 0);
     const bool readWhole = error4code(&c4) >= 0;
     error4set(&c4, 0);
     out.close();

@@ -11,6 +11,8 @@
 #include "SortFile.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -81,6 +83,10 @@ bool Rebuild::LoadKBFromExtract()
     if (!qv::data::ReadWholeFile(m_strExtract, bytes))
         return false;
     CBKB& kb = g_CBKB();
+    // Once the knowledge base holds no live record, what a look-up can find there is what this
+    // load added: the names are looked up in memory.
+    const bool emptied = kb.Find(1) != 0;
+    std::unordered_set<std::string> added;
     CatFileRecord previous {};
     // The names last found in or added to the knowledge base: the sorted extract brings each
     // classification's tickets one after another, and their names need no second look-up.
@@ -101,6 +107,14 @@ bool Rebuild::LoadKBFromExtract()
         static_assert(sizeof known == sizeof record.szNames);
         if (anyKnown && std::memcmp(known, record.szNames, sizeof known) == 0)
             continue;
+        if (emptied) {
+            kb.Buffer().Clear();
+            kb.Buffer().SetNames(record.szNames);
+            std::string names(&kb.Buffer().szNames[0][0], sizeof kb.Buffer().szNames);
+            if (added.count(names) == 0 && kb.AddRec() == 0)
+                added.insert(std::move(names));
+            continue;
+        }
         kb.Buffer().Clear();
         kb.Buffer().SetNames(record.szNames);
         if (kb.Find(0) != 0) {

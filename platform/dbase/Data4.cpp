@@ -172,9 +172,9 @@ bool LoadRecords(DATA4* d4, long n, bool ahead)
         && d4->lastRead < d4->cacheFirst + d4->cacheCount;
     if (!ahead) {
         d4->aheadRecords = 0;
-    } else if (walkedThrough) {
+    } else if (walkedThrough || d4->memosAhead) {
         const long most = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
-        d4->aheadRecords = std::min(most, d4->aheadRecords * 2);
+        d4->aheadRecords = d4->memosAhead ? most : std::min(most, d4->aheadRecords * 2);
     } else {
         d4->aheadRecords = std::max<long>(1, static_cast<long>(kFirstReadAheadBytes / d4->recLen));
     }
@@ -866,16 +866,21 @@ void d4recall(DATA4* d4)
     }
 }
 
-void d4readAheadMemos(DATA4* d4, int on)
+void d4readSnapshot(DATA4* d4, int on)
 {
-    // Records read ahead without their texts are read again with them.
+    // Records read ahead without their texts are read again with them; after the job the next
+    // refresh looks at the files again.
     if (on && !d4->memosAhead)
         DropCache(d4);
+    if (!on)
+        d4->refreshKnown = false;
     d4->memosAhead = on != 0;
 }
 
 int d4refresh(DATA4* d4)
 {
+    if (d4->memosAhead)
+        return 0;
     // Every write moves the index's change counter: while it stands still, what this open
     // holds is what the files hold.
     uint32_t counter = 0;

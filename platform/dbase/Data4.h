@@ -68,7 +68,7 @@ struct DATA4 {
     std::string aheadMemoText;
     std::vector<std::pair<int64_t, uint32_t>> aheadMemos;
     std::unique_ptr<dbase::MemoScan> memoScan;
-    bool memosAhead = false;  // asked for by the caller for as long as the table is open
+    bool memosAhead = false;  // read as a snapshot: texts with their records, no refreshes
     bool memosWanted = false; // a walk read memo texts from the file: read them ahead too
     bool memosUsed = false;   // a memo text read ahead was taken
 

@@ -133,9 +133,10 @@ void d4blank(DATA4* d4);
 int d4append(DATA4* d4);
 int d4flush(DATA4* d4);
 int d4refresh(DATA4* d4);
-// on 1: a walk in record order reads the memo texts of the records it reads ahead together with
-// them, each record and its texts as one state of the table; for jobs that read every text.
-void d4readAheadMemos(DATA4* d4, int on);
+// For a job that reads the whole table once. On 1: a walk reads records ahead in large batches
+// with their memo texts, each record and its texts as one state of the table (old or new, never
+// half-written), and a refresh costs nothing. On 0: the next refresh looks at the files again.
+void d4readSnapshot(DATA4* d4, int on);
 int d4unlock(DATA4* d4);
 int d4lockInternal(DATA4* d4, long recNo);
 int d4lock(DATA4* d4, long recNo);
