@@ -182,6 +182,11 @@ RebuildTreeResult Rebuild::Run()
         return failed("Sort Extract File");
     Show(kRebuildStatusLine, "Clear KB database");
     g_CBKB().DeleteAll();
+    // The tags are made again from the cleared table: the entries the deletions left empty
+    // would otherwise be stepped over by every addition, the more the more often the tree
+    // was rebuilt.
+    if (g_CBKB().IsOpen() && g_CBKB().Index())
+        i4reindex(g_CBKB().Index());
     Show(kRebuildStatusLine, "Load KB From Extract File");
     if (!LoadKBFromExtract())
         return failed("Load KB From Extract File");
