@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "SortFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -60,16 +61,22 @@ bool Rebuild::CreateExtract()
         return false;
     DATA4* d4 = tickets.Table();
     d4refresh(d4);
+    // The fields are looked up by name once, not for every ticket.
+    FIELD4* names[kTreeLevels];
+    for (int level = 0; level < kTreeLevels; ++level)
+        names[level] = d4field(d4, kTicketFields[level]);
+    FIELD4* number = d4field(d4, "TICKETNR");
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::max(0L, d4recCountDo2(d4))) * sizeof(CatFileRecord));
     for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1)) {
         if (d4deleted(d4))
             continue;
         CatFileRecord record {};
         for (int level = 0; level < kTreeLevels; ++level)
-            qv::data::CopyField(record.szNames[level],
-                                qv::data::FieldView(d4, kTicketFields[level]));
-        qv::data::CopyField(record.szTicketNr, qv::data::FieldView(d4, "TICKETNR"));
-        Show(kRebuildNameBox, record.szTicketNr);
+            qv::data::CopyField(record.szNames[level], qv::data::FieldView(names[level]));
+        qv::data::CopyField(record.szTicketNr, qv::data::FieldView(number));
+        if (m_progress)
+            Show(kRebuildNameBox, record.szTicketNr);
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
     Show(kRebuildNameBox, "");
