@@ -87,9 +87,10 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
     // other programs may be writing.
     d4readSnapshot(table->Table(), 1);
     long records = 0;
+    std::string line; // one buffer for every line
     for (int rc = ReadExportRecord(set, 0); rc == 1 && error4code(&c4) >= 0;
          rc = ReadExportRecord(set, 1)) {
-        std::string line;
+        line.clear();
         for (const ImportField* row : chosen)
             AppendExchangeValue(line, ImportFieldValue(*row), row->chType == 'M',
                                 mode == 0 ? row->nMaxLen : -1);
