@@ -1,5 +1,6 @@
 // The engine against SQLite on the same 200,000 ticket rows, and against the page cache:
 // a walk reading five fields, random seeks on the ticket number, and building all 30 tags.
+#include "RatioReporter.h"
 #include "Schemas.h"
 #include "d4all.h"
 
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -181,11 +181,15 @@ void BM_EngineWalk(benchmark::State& state)
     }
 }
 
-void BM_SqliteWalk(benchmark::State& state)
+// SQLite's walk; mmapBytes 0 keeps its default page cache, else PRAGMA mmap_size maps that much
+// of the file.
+void SqliteWalk(benchmark::State& state, long long mmapBytes)
 {
     Data& data = TheData();
     sqlite3* db = nullptr;
     sqlite3_open_v2(data.sqliteFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (mmapBytes > 0)
+        sqlite3_exec(db, ("PRAGMA mmap_size=" + std::to_string(mmapBytes)).c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT TICKETNR, STATUS, PRIORITY, ASSIGN_TO, DATE_IN FROM t", -1, &st, nullptr);
     for (auto _ : state) {
@@ -202,6 +206,17 @@ void BM_SqliteWalk(benchmark::State& state)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+void BM_SqliteWalk(benchmark::State& state)
+{
+    SqliteWalk(state, 0);
+}
+
+// Mapped whole: twice the file's size leaves room for its growth.
+void BM_SqliteWalkMmap(benchmark::State& state)
+{
+    SqliteWalk(state, 2 * static_cast<long long>(fs::file_size(TheData().sqliteFile)));
 }
 
 void BM_PageCacheFloor(benchmark::State& state)
@@ -462,6 +477,7 @@ void BM_SharedCounterFourProcesses(benchmark::State& state)
 
 BENCHMARK(BM_EngineWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SqliteWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SqliteWalkMmap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PageCacheFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineSeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SqliteSeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -471,44 +487,19 @@ BENCHMARK(BM_EngineAppendWithTags)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_SqliteInsertWithIndexes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SharedCounterFourProcesses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// Prints each engine figure beside its counterpart once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            m_ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const struct {
-            const char *what, *engine, *other;
-        } pairs[] = {
-            {"walk vs SQLite", "BM_EngineWalk", "BM_SqliteWalk"},
-            {"walk vs page-cache floor", "BM_EngineWalk", "BM_PageCacheFloor"},
-            {"100,000 seeks vs SQLite", "BM_EngineSeek", "BM_SqliteSeek"},
-            {"30 tags vs 30 SQLite indexes", "BM_EngineBuildAllTags", "BM_SqliteBuildAllIndexes"},
-            {"100,000 appends, 30 tags", "BM_EngineAppendWithTags", "BM_SqliteInsertWithIndexes"},
-        };
-        for (const auto& p : pairs) {
-            const double a = m_ms[p.engine], b = m_ms[p.other];
-            if (a > 0 && b > 0)
-                std::printf("%-30s engine %9.1f ms, other %9.1f ms, ratio %.2f\n", p.what, a, b, a / b);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    qvbench::RatioReporter reporter({
+        {"walk vs SQLite", "BM_EngineWalk", "BM_SqliteWalk"},
+        {"walk vs SQLite with mmap", "BM_EngineWalk", "BM_SqliteWalkMmap"},
+        {"walk vs page-cache floor", "BM_EngineWalk", "BM_PageCacheFloor"},
+        {"100,000 seeks vs SQLite", "BM_EngineSeek", "BM_SqliteSeek"},
+        {"30 tags vs 30 SQLite indexes", "BM_EngineBuildAllTags", "BM_SqliteBuildAllIndexes"},
+        {"100,000 appends, 30 tags", "BM_EngineAppendWithTags", "BM_SqliteInsertWithIndexes"},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -27,7 +27,9 @@ struct Data
     fs::path dir;
     std::string base;
     long expectedOpen = 0;
-    long expectedFiltered = 0; // open, priority 1-3, category Printer or Network, assigned to BOB
+    // Open, priority 1-3, category Printer or Network, assigned to BOB: the tickets whose number
+    // leaves 0, 12 or 36 over 60, one in twenty.
+    long expectedFiltered = 0;
 
     Data()
     {
@@ -45,10 +47,11 @@ struct Data
             f4assign(d4field(d4, "TICKETNR"), number);
             const bool open = i % 2 == 0;
             expectedOpen += open ? 1 : 0;
-            expectedFiltered += open && 1 + i % 5 <= 3 && i % 6 <= 1 && i % 3 ? 1 : 0;
+            const bool bob = i % 4 < 2;
+            expectedFiltered += open && 1 + i % 5 <= 3 && i % 6 <= 1 && bob ? 1 : 0;
             f4assign(d4field(d4, "STATUS"), open ? "O" : "C");
             f4assign(d4field(d4, "PRIORITY"), std::to_string(1 + i % 5).c_str());
-            f4assign(d4field(d4, "ASSIGN_TO"), i % 3 ? "BOB" : "ANN");
+            f4assign(d4field(d4, "ASSIGN_TO"), bob ? "BOB" : "ANN");
             f4assign(d4field(d4, "DEPARTMENT"), i % 2 ? "IT" : "SALES");
             f4assign(d4field(d4, "CATEGORY"), cats[i % 6]);
             f4assign(d4field(d4, "DATE_IN"), "20260315");
@@ -143,6 +146,11 @@ void BM_OpenTicketsView(benchmark::State& state)
 void BM_FilteredOpenView(benchmark::State& state)
 {
     Data& data = TheData();
+    // A filter that keeps nothing would measure only its rejections.
+    if (data.expectedFiltered == 0 || data.expectedFiltered * 20 != kRows) {
+        state.SkipWithError("the filter does not keep one ticket in twenty");
+        return;
+    }
     ViewDefPtr view = CViewFilter::NewViewDef();
     view->bStatusOpen = view->bAssignedAll = view->bFiltered = 1;
     ViewFilterBlock& f = view->filter;

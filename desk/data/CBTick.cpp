@@ -70,13 +70,14 @@ int CBTick::getCB(DATA4* table)
     ClearBuffer();
     const int count = std::min(d4numFields(table), static_cast<int>(FieldCount));
     for (int n = 1; n <= count; ++n) {
-        std::string text = GetFieldCString(table, n);
+        // Assigned in place, so that a walk reuses each field's buffer from record to record.
+        std::string_view text = FieldView(table, n);
         if (n == PROBLEM || n == RESOLUTION) {
-            if (text.size() > kShortMemo)
-                text.resize(kShortMemo);
-            TrimRight(text);
+            text = text.substr(0, kShortMemo);
+            while (!text.empty() && text.back() == ' ')
+                text.remove_suffix(1);
         }
-        m_fields[static_cast<size_t>(n - 1)] = std::move(text);
+        m_fields[static_cast<size_t>(n - 1)].assign(text.data(), text.size());
     }
     nTimeSpent = GetFieldLong(table, TIME_SPENT);
     nUDFI1 = GetFieldLong(table, UDFI1);
@@ -123,11 +124,13 @@ int CBTick::LoadMemos(int problem, int resolution)
     if (!m_nOpen)
         return 0;
     if (problem && !bProblemLoaded) {
-        strProblem = GetFieldCString(m_pTable, PROBLEM);
+        const std::string_view text = FieldView(m_pTable, PROBLEM);
+        strProblem.assign(text.data(), text.size());
         bProblemLoaded = 1;
     }
     if (resolution && !bResolutionLoaded) {
-        strResolution = GetFieldCString(m_pTable, RESOLUTION);
+        const std::string_view text = FieldView(m_pTable, RESOLUTION);
+        strResolution.assign(text.data(), text.size());
         bResolutionLoaded = 1;
     }
     return 0;

@@ -1,5 +1,8 @@
 #include "KeyFind.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "EngineContext.h"
 
 namespace qv::data {
@@ -11,6 +14,15 @@ std::string_view FieldView(FIELD4* field)
     std::string_view text = f4type(field) == 'M'
         ? f4memoView(field)
         : std::string_view(f4ptr(field), static_cast<size_t>(f4len(field)));
+    // Wide blank fields (the attachment names) are common: eight blanks are passed at a time.
+    constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+    while (text.size() >= 8) {
+        uint64_t tail;
+        std::memcpy(&tail, text.data() + text.size() - 8, 8);
+        if (tail != kBlanks)
+            break;
+        text.remove_suffix(8);
+    }
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     return text;

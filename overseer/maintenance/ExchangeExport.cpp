@@ -83,10 +83,14 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
     // A record the engine could not read whole (its index or memo damaged) ends the export.
     CODE4& c4 = g_Code4();
     error4set(&c4, 0);
+    // The table is read once, each record with its long texts as one state of the record, while
+    // other programs may be writing.
+    d4readSnapshot(table->Table(), 1);
     long records = 0;
+    std::string line; // one buffer for every line
     for (int rc = ReadExportRecord(set, 0); rc == 1 && error4code(&c4) >= 0;
          rc = ReadExportRecord(set, 1)) {
-        std::string line;
+        line.clear();
         for (const ImportField* row : chosen)
             AppendExchangeValue(line, ImportFieldValue(*row), row->chType == 'M',
                                 mode == 0 ? row->nMaxLen : -1);
@@ -95,6 +99,8 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
         if (progress)
             progress(records);
     }
+    if (table->IsOpen())
+        d4readSnapshot(table->Table(), 0);
     const bool readWhole = error4code(&c4) >= 0;
     error4set(&c4, 0);
     out.close();

@@ -10,7 +10,10 @@
 #include "Paths.h"
 #include "SortFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -58,16 +61,22 @@ bool Rebuild::CreateExtract()
         return false;
     DATA4* d4 = tickets.Table();
     d4refresh(d4);
+    // The fields are looked up by name once, not for every ticket.
+    FIELD4* names[kTreeLevels];
+    for (int level = 0; level < kTreeLevels; ++level)
+        names[level] = d4field(d4, kTicketFields[level]);
+    FIELD4* number = d4field(d4, "TICKETNR");
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::max(0L, d4recCountDo2(d4))) * sizeof(CatFileRecord));
     for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1)) {
         if (d4deleted(d4))
             continue;
         CatFileRecord record {};
         for (int level = 0; level < kTreeLevels; ++level)
-            qv::data::CopyField(record.szNames[level],
-                                qv::data::FieldView(d4, kTicketFields[level]));
-        qv::data::CopyField(record.szTicketNr, qv::data::FieldView(d4, "TICKETNR"));
-        Show(kRebuildNameBox, record.szTicketNr);
+            qv::data::CopyField(record.szNames[level], qv::data::FieldView(names[level]));
+        qv::data::CopyField(record.szTicketNr, qv::data::FieldView(number));
+        if (m_progress)
+            Show(kRebuildNameBox, record.szTicketNr);
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
     Show(kRebuildNameBox, "");
@@ -81,24 +90,48 @@ bool Rebuild::LoadKBFromExtract()
     if (!qv::data::ReadWholeFile(m_strExtract, bytes))
         return false;
     CBKB& kb = g_CBKB();
+    // Once the knowledge base holds no live record, what a look-up can find there is what this
+    // load added: the names are looked up in memory.
+    const bool emptied = kb.Find(1) != 0;
+    std::unordered_set<std::string> added;
     CatFileRecord previous {};
+    // The names last found in or added to the knowledge base: the sorted extract brings each
+    // classification's tickets one after another, and their names need no second look-up.
+    char known[kTreeLevels][kTreeNameSize] = {};
+    bool anyKnown = false;
     int count = 0;
     for (size_t at = 0; at + sizeof(CatFileRecord) <= bytes.size();
          at += sizeof(CatFileRecord), ++count) {
         CatFileRecord record;
         std::memcpy(&record, bytes.data() + at, sizeof record);
-        Show(kRebuildCounter, std::to_string(count));
-        ShowNames(record.szNames);
+        if (m_progress) {
+            Show(kRebuildCounter, std::to_string(count));
+            ShowNames(record.szNames);
+        }
         if (std::memcmp(&record, &previous, sizeof record) == 0)
             continue;
         previous = record;
+        static_assert(sizeof known == sizeof record.szNames);
+        if (anyKnown && std::memcmp(known, record.szNames, sizeof known) == 0)
+            continue;
+        if (emptied) {
+            kb.Buffer().Clear();
+            kb.Buffer().SetNames(record.szNames);
+            std::string names(&kb.Buffer().szNames[0][0], sizeof kb.Buffer().szNames);
+            if (added.count(names) == 0 && kb.AddRec() == 0)
+                added.insert(std::move(names));
+            continue;
+        }
         kb.Buffer().Clear();
         kb.Buffer().SetNames(record.szNames);
         if (kb.Find(0) != 0) {
             kb.Buffer().Clear();
             kb.Buffer().SetNames(record.szNames);
-            kb.AddRec();
+            if (kb.AddRec() != 0)
+                continue;
         }
+        std::memcpy(known, record.szNames, sizeof known);
+        anyKnown = true;
     }
     Show(kRebuildCounter, "");
     Show(kRebuildNameBox, "");
@@ -156,6 +189,11 @@ RebuildTreeResult Rebuild::Run()
         return failed("Sort Extract File");
     Show(kRebuildStatusLine, "Clear KB database");
     g_CBKB().DeleteAll();
+    // The tags are made again from the cleared table: the entries the deletions left empty
+    // would otherwise be stepped over by every addition, the more the more often the tree
+    // was rebuilt.
+    if (g_CBKB().IsOpen() && g_CBKB().Index())
+        i4reindex(g_CBKB().Index());
     Show(kRebuildStatusLine, "Load KB From Extract File");
     if (!LoadKBFromExtract())
         return failed("Load KB From Extract File");

@@ -41,7 +41,11 @@ public:
         for (const SortKey& key : m_keys) {
             const auto* x = reinterpret_cast<const unsigned char*>(a + key.nPosition - 1);
             const auto* y = reinterpret_cast<const unsigned char*>(b + key.nPosition - 1);
-            for (int i = 0; i < key.nLength; ++i) {
+            // Equal bytes are equal in any case: they are passed over eight at a time.
+            int i = 0;
+            while (i + 8 <= key.nLength && std::memcmp(x + i, y + i, 8) == 0)
+                i += 8;
+            for (; i < key.nLength; ++i) {
                 const int d = Lower(x[i]) - Lower(y[i]);
                 if (d != 0)
                     return key.cOrder == 'd' ? -d : d;

@@ -135,6 +135,32 @@ void DropCache(DATA4* d4)
         OwnRecord(d4);
     d4->cacheFirst = 0;
     d4->cacheCount = 0;
+    d4->aheadMemos.clear();
+    d4->aheadMemoText.clear();
+}
+
+// Reads the memo texts of the cached records; called while their record locks are held shared.
+void ReadMemosAhead(DATA4* d4)
+{
+    if (!d4->memoScan)
+        d4->memoScan = std::make_unique<dbase::MemoScan>(d4->memo, 64 << 10);
+    d4->memoScan->Forget();
+    d4->aheadMemos.assign(static_cast<size_t>(d4->cacheCount) * d4->memoFields, {-1, 0});
+    d4->aheadMemoText.clear();
+    std::string_view text;
+    for (long i = 0; i < d4->cacheCount; ++i) {
+        const char* rec = d4->cache.data() + static_cast<size_t>(i) * d4->recLen;
+        for (const FIELD4& f : d4->fields) {
+            if (!f.IsMemo())
+                continue;
+            // An entry that cannot be read here is read again, and reported, when asked for.
+            if (d4->memoScan->Read(dbase::MemoBlockIn(rec + f.offset, f.len), text) != 0)
+                continue;
+            d4->aheadMemos[static_cast<size_t>(i) * d4->memoFields + f.memoSlot]
+                = {static_cast<int64_t>(d4->aheadMemoText.size()), static_cast<uint32_t>(text.size())};
+            d4->aheadMemoText.append(text);
+        }
+    }
 }
 
 // Reads record n (and, when walking forwards, the records after it) into the cache. The
@@ -146,9 +172,9 @@ bool LoadRecords(DATA4* d4, long n, bool ahead)
         && d4->lastRead < d4->cacheFirst + d4->cacheCount;
     if (!ahead) {
         d4->aheadRecords = 0;
-    } else if (walkedThrough) {
+    } else if (walkedThrough || d4->memosAhead) {
         const long most = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
-        d4->aheadRecords = std::min(most, d4->aheadRecords * 2);
+        d4->aheadRecords = d4->memosAhead ? most : std::min(most, d4->aheadRecords * 2);
     } else {
         d4->aheadRecords = std::max<long>(1, static_cast<long>(kFirstReadAheadBytes / d4->recLen));
     }
@@ -156,19 +182,34 @@ bool LoadRecords(DATA4* d4, long n, bool ahead)
     want = std::min(want, d4->count - n + 1);
     if (want < 1)
         return false;
+    // Texts read ahead that nobody took are not read ahead again until a walk asks for one.
+    if (!d4->aheadMemos.empty() && !d4->memosUsed)
+        d4->memosWanted = false;
+    d4->memosUsed = false;
     DropCache(d4);
     d4->cache.resize(static_cast<size_t>(want) * d4->recLen);
     const int64_t offset = d4->RecordOffset(n);
+    // A walk that takes memo texts reads them with the records, holding the records' lock bytes
+    // shared: no writer is then half-way through a record and its texts. Locks of its own would
+    // be changed by that, so a table with record locks reads each text when asked for.
+    const bool memos = d4->HasMemo() && ((ahead && d4->memosWanted) || d4->memosAhead)
+        && d4->lockedRecords.empty();
+    const int64_t lockAt = dbase::RecordLockOffset(n + want - 1);
+    const bool held = memos && d4->dbf.Lock(lockAt, want, std::min(d4->c4->lockWaitMs, 250), true);
     long got;
     {
         MirrorGuard guard(d4->dbf, offset, static_cast<int64_t>(d4->cache.size()), false);
         got = guard ? d4->dbf.ReadSome(offset, d4->cache.data(), d4->cache.size()) : -1;
     }
-    if (got < d4->recLen)
-        return false;
-    d4->cacheFirst = n;
-    d4->cacheCount = got / d4->recLen;
-    return true;
+    if (got >= d4->recLen) {
+        d4->cacheFirst = n;
+        d4->cacheCount = got / d4->recLen;
+        if (held)
+            ReadMemosAhead(d4);
+    }
+    if (held)
+        d4->dbf.Unlock(lockAt, want);
+    return got >= d4->recLen;
 }
 
 const char* CachedRecord(DATA4* d4, long n)
@@ -258,34 +299,43 @@ int WriteRecord(DATA4* d4, long n)
         return error4(d4->c4, guard ? e4write : e4lock, d4->dbfPath);
     if (char* cached = const_cast<char*>(CachedRecord(d4, n)); cached && cached != d4->record)
         std::memcpy(cached, d4->record, d4->recLen);
+    if (!d4->aheadMemos.empty() && n >= d4->cacheFirst && n < d4->cacheFirst + d4->cacheCount)
+        std::fill_n(d4->aheadMemos.begin() + (n - d4->cacheFirst) * d4->memoFields, d4->memoFields,
+                    std::pair<int64_t, uint32_t> {-1, 0});
     return 0;
 }
 
-// Holds the index lock for one write when the write changes keys.
+// Holds the index lock for one write: the write of the keys when it changes keys, else only the
+// lock, so that the change counter moves once the table is written.
 class IndexWrite
 {
 public:
-    IndexWrite(DATA4* d4, bool needed) : m_d4(d4), m_needed(needed && d4->index) { }
+    IndexWrite(DATA4* d4, bool keys) : m_d4(d4), m_keys(keys) { }
     ~IndexWrite()
     {
-        if (m_held)
+        if (!m_held)
+            return;
+        if (m_keys)
             dbase::IndexEndWrite(m_d4->index.get());
+        else
+            dbase::IndexEndTouch(m_d4->index.get());
     }
     IndexWrite(const IndexWrite&) = delete;
     IndexWrite& operator=(const IndexWrite&) = delete;
     int Begin()
     {
-        if (!m_needed)
+        if (!m_d4->index)
             return 0;
-        if (dbase::IndexBeginWrite(m_d4->index.get()) != 0)
-            return error4(m_d4->c4, e4lock, m_d4->index->file.Path());
+        INDEX4* ix = m_d4->index.get();
+        if ((m_keys ? dbase::IndexBeginWrite(ix) : dbase::IndexBeginTouch(ix)) != 0)
+            return error4(m_d4->c4, e4lock, ix->file.Path());
         m_held = true;
         return 0;
     }
 
 private:
     DATA4* m_d4;
-    bool m_needed;
+    bool m_keys;
     bool m_held = false;
 };
 
@@ -374,8 +424,11 @@ DATA4* AddTable(CODE4* c4, std::unique_ptr<DATA4> d4)
 {
     d4->ownRecord.assign(d4->recLen, ' ');
     d4->record = d4->ownRecord.data();
-    for (auto& f : d4->fields)
+    for (auto& f : d4->fields) {
         f.data = d4.get();
+        if (f.IsMemo())
+            f.memoSlot = d4->memoFields++;
+    }
     c4->tables.push_back(std::move(d4));
     return c4->tables.back().get();
 }
@@ -387,6 +440,34 @@ bool ValidFieldName(const char* name)
 }
 
 } // namespace
+
+long dbase::MemoBlockIn(const char* bytes, int len)
+{
+    long block = 0;
+    for (int i = 0; i < len; ++i) {
+        if (bytes[i] >= '0' && bytes[i] <= '9')
+            block = block * 10 + (bytes[i] - '0');
+    }
+    return block;
+}
+
+bool dbase::TakeAheadMemo(FIELD4* f4)
+{
+    DATA4* d4 = f4->data;
+    if (d4->aheadMemos.empty() || f4->memoSlot < 0 || d4->recNo < d4->cacheFirst
+        || d4->recNo >= d4->cacheFirst + d4->cacheCount)
+        return false;
+    const size_t slot = static_cast<size_t>(d4->recNo - d4->cacheFirst);
+    if (d4->record != d4->cache.data() + slot * d4->recLen)
+        return false;
+    const auto [at, len] = d4->aheadMemos[slot * d4->memoFields + f4->memoSlot];
+    if (at < 0)
+        return false;
+    f4->memo.assign(d4->aheadMemoText, static_cast<size_t>(at), len);
+    f4->memoLoaded = true;
+    d4->memosUsed = true;
+    return true;
+}
 
 int dbase::IndexDamaged(DATA4* d4, const std::string& detail)
 {
@@ -785,10 +866,32 @@ void d4recall(DATA4* d4)
     }
 }
 
+void d4readSnapshot(DATA4* d4, int on)
+{
+    // Records read ahead without their texts are read again with them; after the job the next
+    // refresh looks at the files again.
+    if (on && !d4->memosAhead)
+        DropCache(d4);
+    if (!on)
+        d4->refreshKnown = false;
+    d4->memosAhead = on != 0;
+}
+
 int d4refresh(DATA4* d4)
 {
+    if (d4->memosAhead)
+        return 0;
+    // Every write moves the index's change counter: while it stands still, what this open
+    // holds is what the files hold.
+    uint32_t counter = 0;
+    const bool counted
+        = d4->index && !d4->index->writing && dbase::IndexCounter(d4->index.get(), counter);
+    if (counted && d4->refreshKnown && counter == d4->refreshEpoch)
+        return 0;
+    d4->refreshKnown = counted;
+    d4->refreshEpoch = counter;
+    // The place of the last read stays: a walk refreshed on every step goes on reading ahead.
     DropCache(d4);
-    d4->lastRead = 0;
     for (auto& f : d4->fields) {
         if (f.IsMemo() && !f.memoChanged) {
             f.memo.clear();
@@ -987,6 +1090,9 @@ int WholeTableJob(DATA4* d4, const std::vector<File4*>& files, const std::functi
             if (d4->index)
                 dbase::IndexForget(d4->index.get());
         }
+        // Records moved or took new memo references: readers keeping any read them again.
+        if (d4->index)
+            dbase::IndexTouch(d4->index.get());
     }
     d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
     ForgetPosition(d4);

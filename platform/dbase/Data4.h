@@ -25,6 +25,7 @@ struct FIELD4 {
     std::string memo;
     bool memoLoaded = false;
     bool memoChanged = false;
+    int memoSlot = -1; // place among the table's memo fields
 
     bool IsMemo() const { return type == 'M'; }
     bool IsNumeric() const { return type == 'N' || type == 'F'; }
@@ -53,12 +54,28 @@ struct DATA4 {
     bool changed = false;
     bool appending = false;
 
-    // Records read ahead; valid until the next refresh.
+    // Records read ahead; valid until a refresh finds the table changed.
     std::vector<char> cache;
     long cacheFirst = 0;
     long cacheCount = 0;
     long lastRead = 0;
     long aheadRecords = 0; // how many records the last read-ahead asked for
+
+    // The memo texts of the records read ahead, read in the same hold of their record locks:
+    // per cached record and memo field, the place in aheadMemoText and the length; -1 when not
+    // read.
+    int memoFields = 0;
+    std::string aheadMemoText;
+    std::vector<std::pair<int64_t, uint32_t>> aheadMemos;
+    std::unique_ptr<dbase::MemoScan> memoScan;
+    bool memosAhead = false;  // read as a snapshot: texts with their records, no refreshes
+    bool memosWanted = false; // a walk read memo texts from the file: read them ahead too
+    bool memosUsed = false;   // a memo text read ahead was taken
+
+    // The index's change counter when the table was last refreshed: while it stays, nothing
+    // this open holds is out of date.
+    uint32_t refreshEpoch = 0;
+    bool refreshKnown = false;
 
     std::set<long> lockedRecords;
     bool appendLocked = false;
@@ -81,6 +98,11 @@ std::string WithExtension(const std::string& base, const char* ext);
 
 // The place after the last record.
 void PositionAtEof(DATA4* d4);
+
+// The memo block a record's memo field names: its digits, whatever else it holds.
+long MemoBlockIn(const char* bytes, int len);
+// Gives the field the text read ahead with the current record; false when there is none.
+bool TakeAheadMemo(FIELD4* f4);
 
 // Reports the table's production index as damaged: `detail` (the index file and where in it),
 // the table and what repairs it. The error code.

@@ -72,14 +72,10 @@ std::string_view f4memoView(FIELD4* f4)
 {
     if (!f4->IsMemo())
         return std::string_view(f4str(f4), f4->len);
-    if (!f4->memoLoaded) {
+    if (!f4->memoLoaded && !dbase::TakeAheadMemo(f4)) {
         DATA4* d4 = f4->data;
-        long block = 0;
-        const char* p = d4->record + f4->offset;
-        for (int i = 0; i < f4->len; ++i) {
-            if (p[i] >= '0' && p[i] <= '9')
-                block = block * 10 + (p[i] - '0');
-        }
+        const long block = dbase::MemoBlockIn(d4->record + f4->offset, f4->len);
+        d4->memosWanted = true;
         if (int rc = d4->memo.Read(block, f4->memo); rc != 0)
             error4(d4->c4, rc, d4->memo.File().Path() + "\n" + f4->name + " of record " + std::to_string(d4->recNo));
         f4->memoLoaded = true;

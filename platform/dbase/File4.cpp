@@ -106,13 +106,13 @@ static int SetLock(int fd, int cmd, short type, int64_t offset, int64_t len)
     return rc;
 }
 
-bool File4::Lock(int64_t offset, int64_t len, int waitMs)
+bool File4::Lock(int64_t offset, int64_t len, int waitMs, bool shared)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     auto pause = std::chrono::microseconds(200);
     for (;;) {
-        if (SetLock(m_fd, F_OFD_SETLK, F_WRLCK, offset, len) == 0)
+        if (SetLock(m_fd, F_OFD_SETLK, shared ? F_RDLCK : F_WRLCK, offset, len) == 0)
             return true;
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
             return false;

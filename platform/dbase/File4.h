@@ -42,8 +42,9 @@ public:
     // Makes this file's contents those of `from`, a megabyte at a time; false on any failure.
     bool CopyFrom(const File4& from);
 
-    // Exclusive lock of a protocol range, retried for up to waitMs; false when another open holds it.
-    bool Lock(int64_t offset, int64_t len, int waitMs);
+    // Exclusive (or, with shared, shared) lock of a protocol range, retried for up to waitMs;
+    // false when another open holds it.
+    bool Lock(int64_t offset, int64_t len, int waitMs, bool shared = false);
     void Unlock(int64_t offset, int64_t len);
 
     // Mirror locks around one transfer. Holders keep them for one system call, so the wait is

@@ -14,8 +14,11 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace dbase {
 
@@ -420,14 +423,68 @@ KeyMemory AllocKeys(size_t bytes)
     return KeyMemory(static_cast<unsigned char*>(p), Unmap {bytes});
 }
 
+// A work file of its own for one tag's sorted runs, gone when closed.
+class SpillFile
+{
+public:
+    SpillFile() = default;
+    SpillFile(SpillFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
+    SpillFile& operator=(SpillFile&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    ~SpillFile() { Close(); }
+    SpillFile(const SpillFile&) = delete;
+    SpillFile& operator=(const SpillFile&) = delete;
+
+    // Made in the table's folder, which has room for the table and so for its keys; it has no
+    // name, so a crash leaves nothing behind.
+    bool Open(const std::string& folder)
+    {
+        if (m_fd >= 0)
+            return true;
+        m_fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            std::string pattern = folder + "/.qvkeysXXXXXX";
+            m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+            if (m_fd >= 0)
+                ::unlink(pattern.c_str());
+        }
+        return m_fd >= 0;
+    }
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
 // The table's key of every record that passes a tag's filter, kept in record order; order lists
-// them in tag order.
+// them in tag order. Keys beyond the memory of the build go, a chunk at a time in tag order, to
+// runs in a work file: items of record number and key.
 struct BuiltTag {
     size_t len = 0;
     KeyMemory keys;
+    size_t capacity = 0; // keys the memory holds
     std::vector<uint32_t> recs;
     std::vector<uint32_t> order;
+    SpillFile spill;
+    int64_t spillEnd = 0;
+    std::vector<std::pair<int64_t, size_t>> runs; // offset and items of each run
+    size_t spilledItems = 0;
+    size_t total = 0; // keys the tree takes, once known
+    bool failed = false;
     const unsigned char* KeyAt(uint32_t i) const { return keys.get() + i * len; }
+    bool Spilled() const { return !runs.empty(); }
 };
 
 } // namespace
@@ -598,6 +655,15 @@ void IndexForget(INDEX4* ix)
     ix->epochKnown = false;
 }
 
+bool IndexCounter(INDEX4* ix, uint32_t& counter)
+{
+    unsigned char b[4];
+    if (!ix->file.Read(kChangeCounterAt, b, sizeof b))
+        return false;
+    counter = Get32(b);
+    return true;
+}
+
 // Writing
 
 namespace {
@@ -701,6 +767,34 @@ void IndexEndWrite(INDEX4* ix)
         ix->epochKnown = false;
         error4(ix->data->c4, e4write, ix->file.Path());
     }
+}
+
+int IndexBeginTouch(INDEX4* ix)
+{
+    return ix->file.Lock(Memo4::kLockOffset, 1, ix->data->c4->lockWaitMs) ? 0 : r4locked;
+}
+
+void IndexEndTouch(INDEX4* ix)
+{
+    uint32_t counter = 0;
+    bool ok = IndexCounter(ix, counter);
+    unsigned char b[4];
+    Put32(b, counter + 1);
+    ok = ok && ix->file.Write(kChangeCounterAt, b, sizeof b);
+    // The blocks held stay good when nobody else changed the file since they were read.
+    if (ok && ix->epochKnown && ix->epoch == counter)
+        ix->epoch = counter + 1;
+    else
+        IndexForget(ix);
+    ix->file.Unlock(Memo4::kLockOffset, 1);
+    if (!ok)
+        error4(ix->data->c4, e4write, ix->file.Path());
+}
+
+void IndexTouch(INDEX4* ix)
+{
+    if (IndexBeginTouch(ix) == 0)
+        IndexEndTouch(ix);
 }
 
 bool TagContains(TAG4* tag, const std::string& key, long exceptRecNo)
@@ -941,20 +1035,188 @@ void OrderKeys(const TAG4* tag, BuiltTag& b)
     }
 }
 
-// Every passing record's key, in record order.
+bool Spill(const TAG4* tag, BuiltTag& b, const std::string& folder);
+
+// A tag that went to runs puts its last keys in a run too; any that failed fails the build.
+void FinishRuns(const std::vector<TAG4*>& tags, std::vector<BuiltTag>& built,
+                const std::string& folder, bool& ok)
+{
+    for (size_t t = 0; t < built.size(); ++t) {
+        BuiltTag& b = built[t];
+        if (!b.failed && b.Spilled() && !Spill(tags[t], b, folder))
+            b.failed = true;
+        ok = ok && !b.failed;
+    }
+}
+
+// Puts the keys held in memory in tag order and writes them to the tag's work file as one run.
+bool Spill(const TAG4* tag, BuiltTag& b, const std::string& folder)
+{
+    if (b.recs.empty())
+        return true;
+    if (!b.spill.Open(folder))
+        return false;
+    OrderKeys(tag, b);
+    const size_t item = 4 + b.len;
+    std::vector<unsigned char> out;
+    out.reserve(std::min<size_t>(b.order.size(), (1 << 20) / item + 1) * item);
+    const int64_t start = b.spillEnd;
+    auto flush = [&] {
+        const bool ok = out.empty()
+            || ::pwrite(b.spill.Fd(), out.data(), out.size(), b.spillEnd)
+                == static_cast<ssize_t>(out.size());
+        b.spillEnd += static_cast<int64_t>(out.size());
+        out.clear();
+        return ok;
+    };
+    for (uint32_t at : b.order) {
+        const size_t place = out.size();
+        out.resize(place + item);
+        Put32(&out[place], b.recs[at]);
+        std::memcpy(&out[place + 4], b.KeyAt(at), b.len);
+        if (out.size() >= (1 << 20) && !flush())
+            return false;
+    }
+    if (!flush())
+        return false;
+    b.runs.emplace_back(start, b.order.size());
+    b.spilledItems += b.order.size();
+    b.recs.clear();
+    b.order.clear();
+    return true;
+}
+
+// The items of a tag's runs merged into tag order; equal keys in run order, which is record
+// order. A unique tag keeps the first item of equal keys.
+class RunMerge
+{
+public:
+    RunMerge(const TAG4* tag, const BuiltTag& b) : m_tag(tag), m_b(b), m_item(4 + b.len)
+    {
+        // A few megabytes for all the runs' windows, whatever their number.
+        const size_t window = std::clamp<size_t>((4u << 20) / b.runs.size() / m_item, 1, 4096);
+        m_cursors.resize(b.runs.size());
+        for (size_t r = 0; r < b.runs.size(); ++r) {
+            Cursor& c = m_cursors[r];
+            c.next = b.runs[r].first;
+            c.left = b.runs[r].second;
+            c.window = window;
+            if (Load(c) && c.held > 0)
+                m_heap.push_back(r);
+        }
+        std::make_heap(m_heap.begin(), m_heap.end(), After());
+        m_last.resize(b.len);
+    }
+
+    // The next item; false at the end, and on a failed read (Failed()).
+    bool Next(uint32_t& rec, const unsigned char*& key)
+    {
+        while (!m_heap.empty() && !m_failed) {
+            std::pop_heap(m_heap.begin(), m_heap.end(), After());
+            const size_t r = m_heap.back();
+            Cursor& c = m_cursors[r];
+            const unsigned char* at = Current(r);
+            const bool repeat = m_tag->unique && m_any
+                && m_tag->Compare(at + 4, m_last.data(), static_cast<int>(m_b.len)) == 0;
+            if (!repeat) {
+                rec = Get32(at);
+                std::memcpy(m_last.data(), at + 4, m_b.len);
+                m_any = true;
+            }
+            if (++c.at == c.held && (c.left == 0 || !Load(c)))
+                m_heap.pop_back();
+            else
+                std::push_heap(m_heap.begin(), m_heap.end(), After());
+            if (!repeat) {
+                key = m_last.data();
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Failed() const { return m_failed; }
+
+private:
+    struct Cursor
+    {
+        int64_t next = 0;
+        size_t left = 0, window = 1, at = 0, held = 0;
+        std::vector<unsigned char> bytes;
+    };
+
+    bool Load(Cursor& c)
+    {
+        const size_t n = std::min(c.window, c.left);
+        c.bytes.resize(n * m_item);
+        if (::pread(m_b.spill.Fd(), c.bytes.data(), c.bytes.size(), c.next)
+            != static_cast<ssize_t>(c.bytes.size())) {
+            m_failed = true;
+            return false;
+        }
+        c.next += static_cast<int64_t>(c.bytes.size());
+        c.left -= n;
+        c.at = 0;
+        c.held = n;
+        return true;
+    }
+    const unsigned char* Current(size_t r) const
+    {
+        return m_cursors[r].bytes.data() + m_cursors[r].at * m_item;
+    }
+    // Heap order: the smallest key on top, of equal keys the earlier run.
+    struct Later
+    {
+        const RunMerge* merge;
+        bool operator()(size_t a, size_t b) const
+        {
+            const int c = merge->m_tag->Compare(merge->Current(a) + 4, merge->Current(b) + 4,
+                                                static_cast<int>(merge->m_b.len));
+            return c > 0 || (c == 0 && a > b);
+        }
+    };
+    Later After() const { return Later {this}; }
+
+    const TAG4* m_tag;
+    const BuiltTag& m_b;
+    size_t m_item;
+    std::vector<Cursor> m_cursors;
+    std::vector<size_t> m_heap;
+    std::vector<unsigned char> m_last;
+    bool m_any = false;
+    bool m_failed = false;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Every passing record's key, in record order; beyond the context's sort memory, in sorted runs.
 std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, long most,
                                   const RecordBatches& fill, bool& ok)
 {
     ok = true;
+    // What a record costs across the tags while its keys are held: the key, its record number,
+    // its place in the order and the sort's item.
+    size_t perRecord = 1;
+    for (const TAG4* tag : tags)
+        perRecord += static_cast<size_t>(tag->keyLen) + 24;
+    const size_t budget = static_cast<size_t>(std::max<long>(d4->c4->memSizeSortPool, 1));
+    const size_t capacity
+        = std::clamp<size_t>(budget / perRecord, 1, static_cast<size_t>(std::max(most, 1L)));
+    const std::string folder = FolderOf(d4->dbfPath);
     std::vector<BuiltTag> built(tags.size());
     for (size_t t = 0; t < tags.size(); ++t) {
         built[t].len = static_cast<size_t>(tags[t]->keyLen);
-        built[t].keys = AllocKeys(static_cast<size_t>(most) * built[t].len);
-        built[t].recs.reserve(static_cast<size_t>(most));
+        built[t].capacity = capacity;
+        built[t].keys = AllocKeys(capacity * built[t].len);
+        built[t].recs.reserve(capacity);
     }
     // Batches of records: while the threads each make the keys of their share of the tags from
     // one, the next is loaded, and all meet before going on. A short batch is the last.
-    const long batch = std::max<long>(1, (4 << 20) / d4->recLen);
+    const long batch = std::min<long>(std::max<long>(1, (4 << 20) / d4->recLen),
+                                      static_cast<long>(capacity));
     struct Batch
     {
         long first = 0, n = 0;
@@ -974,6 +1236,10 @@ std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, lon
     auto keys = [&](const Batch& from, size_t t) {
         const TAG4* tag = tags[t];
         BuiltTag& b = built[t];
+        if (b.recs.size() + static_cast<size_t>(from.n) > b.capacity && !Spill(tag, b, folder))
+            b.failed = true;
+        if (b.failed)
+            return;
         for (size_t i = 0; i < static_cast<size_t>(from.n); ++i) {
             const char* rec = from.records.data() + i * d4->recLen;
             if (tag->filter && !tag->filter->EvalLog(rec))
@@ -998,6 +1264,7 @@ std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, lon
                 break;
             ok = load(k + 1);
         }
+        FinishRuns(tags, built, folder, ok);
         return built;
     }
     // Each thread decides whether batch k was the last before it meets the others (the batch
@@ -1033,6 +1300,7 @@ std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, lon
         t.join();
     loader.join();
     ok = failedDuring == std::numeric_limits<long>::max();
+    FinishRuns(tags, built, folder, ok);
     return built;
 }
 
@@ -1067,20 +1335,24 @@ uint32_t TreeBlocks(size_t keys, int per)
     return static_cast<uint32_t>(blocks);
 }
 
+// The keys of a tree in tag order: next(rec, key) gives one, false when it cannot.
+using KeySource = std::function<bool(uint32_t& rec, const unsigned char*& key)>;
+
 // Full leaves, then levels of parents, each block placed at the next page from firstPage. The
 // blocks go out a run at a time from one small buffer, which stays in the cache; false when a
-// write fails.
-bool WriteTree(File4& file, int blockSize, const TAG4* tag, const BuiltTag& b, uint32_t firstPage,
-               uint32_t& root)
+// write fails or the keys run short.
+bool WriteTree(File4& file, int blockSize, const TAG4* tag, size_t total, const KeySource& next,
+               uint32_t firstPage, uint32_t& root)
 {
-    const int item = tag->itemLen, len = tag->keyLen, per = tag->keysPerNode;
+    const int item = tag->itemLen, per = tag->keysPerNode;
+    const size_t len = static_cast<size_t>(tag->keyLen);
     const uint32_t pagesPerBlock = static_cast<uint32_t>(blockSize / kPage);
-    struct Child {
-        uint32_t page;
-        size_t lastKey; // place in tag order of its highest key
+    // The blocks of a level and the highest key under each.
+    struct Level {
+        std::vector<uint32_t> pages;
+        std::vector<unsigned char> lastKeys;
     };
-    std::vector<Child> level;
-    const size_t total = b.order.size();
+    Level level;
     constexpr size_t kRun = 256;
     std::vector<unsigned char> run(kRun * static_cast<size_t>(blockSize));
     size_t blocks = 0;
@@ -1097,40 +1369,94 @@ bool WriteTree(File4& file, int blockSize, const TAG4* tag, const BuiltTag& b, u
         std::memset(blk, 0, static_cast<size_t>(blockSize));
         return std::make_pair(firstPage + static_cast<uint32_t>(blocks++) * pagesPerBlock, blk);
     };
-    for (size_t first = 0; first < total || level.empty(); first += static_cast<size_t>(per)) {
+    std::vector<unsigned char> lastKey(len, 0);
+    size_t first = 0;
+    do {
         const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(per), total - first));
         auto [page, blk] = newBlock();
         Put32(blk, static_cast<uint32_t>(n));
         for (int i = 0; i < n; ++i) {
-            const uint32_t at = b.order[first + static_cast<size_t>(i)];
-            Put32(blk + 8 + i * item, b.recs[at]);
-            std::memcpy(blk + 8 + i * item + 4, b.KeyAt(at), static_cast<size_t>(len));
+            uint32_t rec = 0;
+            const unsigned char* key = nullptr;
+            if (!next(rec, key)) {
+                ok = false;
+                continue;
+            }
+            Put32(blk + 8 + i * item, rec);
+            std::memcpy(blk + 8 + i * item + 4, key, len);
+            if (i == n - 1)
+                std::memcpy(lastKey.data(), key, len);
         }
-        level.push_back({page, n ? first + static_cast<size_t>(n) - 1 : 0});
-        if (total == 0)
-            break;
-    }
-    while (level.size() > 1) {
-        std::vector<Child> parents;
-        for (size_t first = 0; first < level.size(); first += static_cast<size_t>(per) + 1) {
-            const size_t count = std::min(level.size() - first, static_cast<size_t>(per) + 1);
+        level.pages.push_back(page);
+        level.lastKeys.insert(level.lastKeys.end(), lastKey.begin(), lastKey.end());
+        first += static_cast<size_t>(per);
+    } while (first < total);
+    while (level.pages.size() > 1) {
+        Level parents;
+        for (size_t at = 0; at < level.pages.size(); at += static_cast<size_t>(per) + 1) {
+            const size_t count = std::min(level.pages.size() - at, static_cast<size_t>(per) + 1);
             auto [page, blk] = newBlock();
             const int n = static_cast<int>(count) - 1;
             Put32(blk, static_cast<uint32_t>(n));
             for (int i = 0; i < n; ++i) {
-                const Child& c = level[first + static_cast<size_t>(i)];
-                Put32(blk + 8 + i * item, c.page);
-                std::memcpy(blk + 8 + i * item + 4, b.KeyAt(b.order[c.lastKey]),
-                            static_cast<size_t>(len));
+                const size_t child = at + static_cast<size_t>(i);
+                Put32(blk + 8 + i * item, level.pages[child]);
+                std::memcpy(blk + 8 + i * item + 4, &level.lastKeys[child * len], len);
             }
-            Put32(blk + 8 + n * item, level[first + count - 1].page);
-            parents.push_back({page, level[first + count - 1].lastKey});
+            const size_t last = at + count - 1;
+            Put32(blk + 8 + n * item, level.pages[last]);
+            parents.pages.push_back(page);
+            parents.lastKeys.insert(parents.lastKeys.end(), level.lastKeys.begin() + static_cast<std::ptrdiff_t>(last * len),
+                                    level.lastKeys.begin() + static_cast<std::ptrdiff_t>((last + 1) * len));
         }
         level = std::move(parents);
     }
     flush();
-    root = level[0].page;
+    root = level.pages[0];
     return ok;
+}
+
+// The keys a tag's tree takes: a unique tag that went to runs is merged once to count them.
+bool CountKeys(const TAG4* tag, BuiltTag& b)
+{
+    if (!b.Spilled()) {
+        b.total = tag->unique ? b.order.size() : b.recs.size();
+        return true;
+    }
+    if (!tag->unique) {
+        b.total = b.spilledItems;
+        return true;
+    }
+    RunMerge merge(tag, b);
+    uint32_t rec;
+    const unsigned char* key;
+    size_t n = 0;
+    while (merge.Next(rec, key))
+        ++n;
+    b.total = n;
+    return !merge.Failed();
+}
+
+// Writes a tag's tree from its keys in memory or from its runs.
+bool WriteBuiltTree(File4& file, int blockSize, const TAG4* tag, const BuiltTag& b,
+                    uint32_t firstPage, uint32_t& root)
+{
+    if (b.Spilled()) {
+        RunMerge merge(tag, b);
+        const bool ok = WriteTree(file, blockSize, tag, b.total,
+                                  [&](uint32_t& rec, const unsigned char*& key) { return merge.Next(rec, key); },
+                                  firstPage, root);
+        return ok && !merge.Failed();
+    }
+    size_t at = 0;
+    return WriteTree(file, blockSize, tag, b.order.size(),
+                     [&](uint32_t& rec, const unsigned char*& key) {
+                         const uint32_t i = b.order[at++];
+                         rec = b.recs[i];
+                         key = b.KeyAt(i);
+                         return true;
+                     },
+                     firstPage, root);
 }
 
 void TagHeaderBlock(const TAG4* tag, uint32_t root, bool hasKeys, unsigned char* h, int blockSize)
@@ -1214,27 +1540,30 @@ bool WriteIndexFile(INDEX4* ix, std::vector<BuiltTag>& built, uint32_t counter)
     // The others keep every key, and are put in order each by the thread that writes its tree.
     size_t allKeys = 0;
     for (const BuiltTag& b : built)
-        allKeys += b.recs.size();
+        allKeys += b.recs.size() + b.spilledItems;
+    std::atomic<bool> counted {true};
     ParallelFor(built.size(), allKeys, [&](size_t t) {
-        if (ix->tags[t]->unique)
+        if (ix->tags[t]->unique && !built[t].Spilled())
             OrderKeys(ix->tags[t].get(), built[t]);
+        if (!CountKeys(ix->tags[t].get(), built[t]))
+            counted = false;
     });
+    ok = ok && counted;
     std::vector<uint32_t> firstPage(built.size());
     for (size_t t = 0; t < built.size(); ++t) {
-        const size_t keys = ix->tags[t]->unique ? built[t].order.size() : built[t].recs.size();
         firstPage[t] = nextPage;
-        nextPage += TreeBlocks(keys, ix->tags[t]->keysPerNode) * pagesPerBlock;
+        nextPage += TreeBlocks(built[t].total, ix->tags[t]->keysPerNode) * pagesPerBlock;
     }
     // The trees are made side by side and written where they belong (a write is one pwrite,
     // which threads may make at once).
     std::atomic<bool> written {ok};
     ParallelFor(built.size(), allKeys, [&](size_t t) {
-        if (!ix->tags[t]->unique)
+        if (!ix->tags[t]->unique && !built[t].Spilled())
             OrderKeys(ix->tags[t].get(), built[t]);
         uint32_t root = 0;
-        if (written && !WriteTree(ix->file, bs, ix->tags[t].get(), built[t], firstPage[t], root))
+        if (written && !WriteBuiltTree(ix->file, bs, ix->tags[t].get(), built[t], firstPage[t], root))
             written = false;
-        TagHeaderBlock(ix->tags[t].get(), root, !built[t].order.empty(),
+        TagHeaderBlock(ix->tags[t].get(), root, built[t].total > 0,
                        tagHeaders.data() + t * static_cast<size_t>(bs), bs);
         built[t] = {};
     });

@@ -109,10 +109,18 @@ bool TagPathValid(TAG4* tag, const TagPath& path);
 void IndexRefresh(INDEX4* index);
 // Drops every cached block (after the file was put back from a copy).
 void IndexForget(INDEX4* index);
+// The file's change counter as it stands; false when it cannot be read.
+bool IndexCounter(INDEX4* index, uint32_t& counter);
 
 // Writing: between Begin and End the index lock is held.
 int IndexBeginWrite(INDEX4* index);
 void IndexEndWrite(INDEX4* index);
+// Around a table write that moves no key: the index lock is held, and the change counter is
+// advanced at the end, so that readers keeping records know to read them again.
+int IndexBeginTouch(INDEX4* index);
+void IndexEndTouch(INDEX4* index);
+// Advances the change counter after a job that rewrote the table under its whole-file lock.
+void IndexTouch(INDEX4* index);
 bool TagContains(TAG4* tag, const std::string& key, long exceptRecNo);
 int TagInsert(TAG4* tag, const std::string& key, long recNo);
 int TagRemove(TAG4* tag, const std::string& key, long recNo);

@@ -98,7 +98,7 @@ int MemoScan::Load(int64_t offset, int64_t len)
 {
     if (offset >= m_at && offset + len <= m_at + m_held)
         return 0;
-    const size_t want = static_cast<size_t>(std::max<int64_t>(len, 1 << 20));
+    const size_t want = static_cast<size_t>(std::max<int64_t>(len, m_windowBytes));
     if (m_window.size() < want)
         m_window.resize(want);
     const File4& file = m_memo.File();

@@ -59,7 +59,13 @@ private:
 class MemoScan
 {
 public:
-    explicit MemoScan(const Memo4& memo) : m_memo(memo) { }
+    explicit MemoScan(const Memo4& memo, int64_t window = 1 << 20) : m_memo(memo), m_windowBytes(window) { }
+    // Forgets what was read: the next entries come from the file as it is now.
+    void Forget()
+    {
+        m_held = 0;
+        m_fileSize = -1;
+    }
     // The text of the entry at a block, valid until the next call; empty for block 0.
     // e4memoCorrupt when there is no valid entry there, e4lock when its bytes stay locked.
     int Read(long block, std::string_view& out);
@@ -68,6 +74,7 @@ private:
     int Load(int64_t offset, int64_t len);
 
     const Memo4& m_memo;
+    int64_t m_windowBytes;
     std::vector<char> m_window;
     int64_t m_at = 0;
     int64_t m_held = 0; // bytes of the window read from the file

@@ -84,6 +84,8 @@ struct CODE4 {
     int errFieldName = 1;  // 0: asking for a field that does not exist gives null without an error
     int memSizeMemo = 512; // block size of memo files created from now on
     int lockWaitMs = 5000; // how long a lock request waits for another process before r4locked
+    // Bytes of keys an index build holds in memory; beyond them it sorts in runs on disk.
+    long memSizeSortPool = 128L << 20;
     std::string errorText; // the last error's message
 
     // The engine's message for an error, and the program's end in error4exitTest. Programs with a
@@ -131,6 +133,10 @@ void d4blank(DATA4* d4);
 int d4append(DATA4* d4);
 int d4flush(DATA4* d4);
 int d4refresh(DATA4* d4);
+// For a job that reads the whole table once. On 1: a walk reads records ahead in large batches
+// with their memo texts, each record and its texts as one state of the table (old or new, never
+// half-written), and a refresh costs nothing. On 0: the next refresh looks at the files again.
+void d4readSnapshot(DATA4* d4, int on);
 int d4unlock(DATA4* d4);
 int d4lockInternal(DATA4* d4, long recNo);
 int d4lock(DATA4* d4, long recNo);

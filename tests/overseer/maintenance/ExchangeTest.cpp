@@ -237,6 +237,96 @@ TEST_F(ExchangeTest, ExportWritesHeaderAndQuotedRowsInTableOrder)
     EXPECT_EQ(Export(kSetTickets, {"Status"}, 1, 0), "\"O\"\r\n\"C\"\r\n");
 }
 
+// Rewrites every ticket round after round, giving its category and its problem text the round's
+// version together, until told to stop at the end of a round; then leaves the last round's
+// number. The text grows and shrinks, so its entry moves as often as it is rewritten in place.
+QV_TEST_CHILD(ticket_rewriter)
+{
+    CODE4 c4;
+    c4.lockWaitMs = 30000;
+    DATA4* d4 = d4open(&c4, args[0].c_str());
+    if (!d4)
+        return 1;
+    const long count = d4recCountDo2(d4);
+    long round = 1;
+    for (;; ++round) {
+        const std::string version = "V" + std::to_string(round);
+        for (long n = 1; n <= count; ++n) {
+            if (d4goLow(d4, n, 1) != 0)
+                return 2;
+            f4assign(d4field(d4, "CATEGORY"), version.c_str());
+            const std::string text = version + " " + std::string(round % 3 * 700 + 10, 'x');
+            f4memoAssignN(d4field(d4, "PROBLEM"), text.data(), static_cast<unsigned>(text.size()));
+            if (d4flush(d4) != 0)
+                return 3;
+            d4unlock(d4);
+        }
+        if (round == 1)
+            qvtest::WriteFile(args[1] + ".started", "");
+        if (fs::exists(args[1] + ".stop"))
+            break;
+    }
+    qvtest::WriteFile(args[1] + ".last", std::to_string(round));
+    return c4.errorCode == 0 ? 0 : 4;
+}
+
+// The versions of category and problem text of each exported line, which must be one.
+std::map<std::string, std::string> ExportedVersions(const std::string& file, bool& whole)
+{
+    std::map<std::string, std::string> versions;
+    std::istringstream lines(file);
+    whole = true;
+    for (std::string line; std::getline(lines, line);) {
+        char number[7] = {}, category[16] = {}, text[16] = {};
+        if (std::sscanf(line.c_str(), "\"%6[0-9]\",\"%15[V0-9]\",\"%15[V0-9] ", number, category,
+                        text)
+            != 3)
+            continue;
+        if (std::string(category) != text) {
+            ADD_FAILURE() << "torn ticket: " << line.substr(0, 40);
+            whole = false;
+        }
+        versions[number] = category;
+    }
+    return versions;
+}
+
+TEST_F(ExchangeTest, AnExportWhileAnotherProgramRewritesTicketsSeesEachTicketWholeAndLaterTheLastWrite)
+{
+    constexpr int kTickets = 300;
+    for (int i = 1; i <= kTickets; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%06d", i);
+        Append("CBTICK", {{"TICKETNR", number}, {"CATEGORY", "V0"}, {"PROBLEM", "V0 first"}});
+    }
+    const std::vector<std::string> fields = {"Ticket Number", "Category", "Problem Desc"};
+    bool whole = true;
+    // The ticket table is open before the other program starts writing, as in a running
+    // supervisor.
+    ASSERT_EQ(ExportedVersions(Export(kSetTickets, fields), whole).size(), kTickets);
+
+    const std::string signal = (env.dir / "rewriter").string();
+    qvtest::ChildProcess child(qvtest::ChildCommand(
+        "ticket_rewriter", {(fs::path(g_szTableDir) / "CBTICK").string(), signal}));
+    int exports = 0, during = 0;
+    // Exports go on until the writer has finished a round and for a while after.
+    for (; exports < 20000 && during < 30 && whole; ++exports) {
+        const bool writing = fs::exists(signal + ".started");
+        EXPECT_EQ(ExportedVersions(Export(kSetTickets, fields), whole).size(), kTickets);
+        during += writing ? 1 : 0;
+    }
+    qvtest::WriteFile(signal + ".stop", "");
+    const auto result = child.Wait();
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(during, 30);
+
+    const std::string last = "V" + qvtest::ReadFile(signal + ".last");
+    const auto after = ExportedVersions(Export(kSetTickets, fields), whole);
+    ASSERT_EQ(after.size(), kTickets);
+    for (const auto& [number, version] : after)
+        ASSERT_EQ(version, last) << number;
+}
+
 TEST_F(ExchangeTest, FixedModePadsEachValueToItsMaximum)
 {
     const std::string file = Export(kSetTechnicians, {"Help Desk ID", "Name"}, 0, 0);

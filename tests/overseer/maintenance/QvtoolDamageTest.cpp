@@ -112,9 +112,11 @@ Snapshot Take(const fs::path& dir)
             continue;
         std::string bytes = qvtest::ReadFile(entry.path());
         // The supervisor lock a rebuild takes and gives back rewrites the counter table's
-        // date of last change.
+        // date of last change, and moves its index's change counter on.
         if (entry.path().filename() == "CBSYNC.DBF")
             bytes.replace(1, 3, "   ");
+        if (entry.path().filename() == "CBSYNC.MDX" && bytes.size() >= 44)
+            bytes.replace(40, 4, "    ");
         files[fs::relative(entry.path(), dir).string()] = std::move(bytes);
     }
     return files;

@@ -1,7 +1,9 @@
 #include "DbaseTestUtil.h"
+#include "Schemas.h"
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -198,6 +200,109 @@ TEST_F(DbfTest, PackRemovesDeletedRecordsAndShortensTheFile)
     const auto bytes = qvtest::ReadFile(dir / "PACK.DBF");
     EXPECT_EQ(bytes.size(), 32u + 32 + 1 + 7 * 5 + 1);
     EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+// What a reader sees of the whole table: each record's number, deletion mark, a field that no
+// tag holds and the problem text.
+std::vector<std::string> Seen(DATA4* d4)
+{
+    std::vector<std::string> rows;
+    for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1))
+        rows.push_back(std::to_string(d4recNoLow(d4)) + (d4deleted(d4) ? "*" : " ")
+                       + Trimmed(FieldText(d4, "COMP_NAME")) + "|"
+                       + std::string(f4memoView(d4field(d4, "PROBLEM"))));
+    return rows;
+}
+
+// A reader keeps what it read, records ahead and their texts, for as long as the table does not
+// change; every kind of change another open makes must show after the reader's next refresh.
+TEST_F(DbfTest, ARefreshedReaderSeesEveryKindOfChangeAnotherOpenMade)
+{
+    const struct {
+        const char* change;
+        std::function<void(DATA4*)> make;
+    } cases[] = {
+        {"a field in no tag rewritten",
+         [](DATA4* w) {
+             d4go(w, 7);
+             f4assign(d4field(w, "COMP_NAME"), "Changed Ltd");
+             d4flush(w);
+         }},
+        {"a text rewritten in its own blocks",
+         [](DATA4* w) {
+             d4go(w, 8);
+             f4memoAssign(d4field(w, "PROBLEM"), "short");
+             d4flush(w);
+         }},
+        {"a text grown into new blocks",
+         [](DATA4* w) {
+             d4go(w, 9);
+             f4memoAssign(d4field(w, "PROBLEM"), std::string(3000, 'g').c_str());
+             d4flush(w);
+         }},
+        {"a record deleted",
+         [](DATA4* w) {
+             d4go(w, 10);
+             d4delete(w);
+             d4flush(w);
+         }},
+        {"a record appended",
+         [](DATA4* w) {
+             d4appendStart(w, 0);
+             d4blank(w);
+             f4assign(d4field(w, "TICKETNR"), "999999");
+             f4memoAssign(d4field(w, "PROBLEM"), "appended");
+             d4append(w);
+         }},
+        {"the table packed",
+         [](DATA4* w) {
+             d4go(w, 2);
+             d4delete(w);
+             d4flush(w);
+             d4unlock(w);
+             d4pack(w);
+         }},
+        {"the texts compressed",
+         [](DATA4* w) {
+             d4go(w, 3);
+             f4memoAssign(d4field(w, "PROBLEM"), std::string(2000, 'c').c_str());
+             d4flush(w);
+             d4unlock(w);
+             d4memoCompress(w);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::string path = Path(("T" + std::to_string(&c - cases)).c_str());
+        DATA4* d4 = d4create(&c4, path.c_str(), kTicketFields, kTicketTags);
+        ASSERT_NE(d4, nullptr) << c4.errorText;
+        for (int i = 1; i <= 40; ++i) {
+            d4appendStart(d4, 0);
+            d4blank(d4);
+            char nr[8];
+            std::snprintf(nr, sizeof nr, "%06d", i);
+            f4assign(d4field(d4, "TICKETNR"), nr);
+            f4assign(d4field(d4, "COMP_NAME"), "Example Ltd");
+            f4memoAssign(d4field(d4, "PROBLEM"), ("text of " + std::string(nr) + std::string(i * 20, 'x')).c_str());
+            ASSERT_EQ(d4append(d4), 0);
+        }
+        d4unlock(d4);
+        // The reader walks twice, so that its second walk reads the texts ahead with the records.
+        TestCode4 readerContext;
+        DATA4* reader = d4open(&readerContext, path.c_str());
+        ASSERT_NE(reader, nullptr);
+        Seen(reader);
+        d4refresh(reader);
+        ASSERT_EQ(Seen(reader), Seen(d4));
+
+        c.make(d4);
+        d4unlock(d4);
+        ASSERT_EQ(c4.errorCode, 0) << c4.errorText;
+        d4refresh(reader);
+        EXPECT_EQ(Seen(reader), Seen(d4));
+        EXPECT_EQ(readerContext.errorCode, 0) << readerContext.errorText;
+        d4close(d4);
+    }
 }
 
 TEST_F(DbfTest, CreateRefusesToReplaceATableInAnyCase)

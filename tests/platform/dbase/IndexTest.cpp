@@ -579,16 +579,24 @@ std::vector<long> ReferenceOrder(DATA4* d4, TAG4* tag)
 // A whole-index build, on creation and after a pack, orders each kind of tag as its comparison
 // does: ties by record number, unique tags keeping the first record of equal keys.
 // A small table's index is made on one thread; a large one's by several, from several batches of
-// records.
-class IndexBuild : public ::testing::TestWithParam<int>
+// records. With little sort memory the keys go through sorted runs on disk, a few or one record
+// each, and must come out the same.
+struct BuildSize
+{
+    int records;
+    long sortMemory;
+};
+
+class IndexBuild : public ::testing::TestWithParam<BuildSize>
 {
 };
 
 TEST_P(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
 {
-    const int records = GetParam();
+    const int records = GetParam().records;
     qvtest::TempDir dir;
     TestCode4 c4;
+    c4.memSizeSortPool = GetParam().sortMemory;
     static const FIELD4INFO fields[]
         = {{"NAME", 'C', 12, 0}, {"CODE", 'C', 3, 0}, {"AMOUNT", 'N', 10, 2}, {"DUE", 'D', 8, 0},
            {"NR", 'C', 6, 0},    {"PAD", 'C', 20, 0}, {"FILL", 'C', 250, 0},  {nullptr, 0, 0, 0}};
@@ -659,7 +667,10 @@ TEST_P(IndexBuild, EveryKindOfTagWalksInKeyThenRecordOrder)
     EXPECT_EQ(c4.errorCode, 0) << c4.errorText;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, IndexBuild, ::testing::Values(300, 16000));
+INSTANTIATE_TEST_SUITE_P(Sizes, IndexBuild,
+                         ::testing::Values(BuildSize {300, CODE4().memSizeSortPool},
+                                           BuildSize {16000, CODE4().memSizeSortPool},
+                                           BuildSize {3000, 200000}, BuildSize {300, 1}));
 
 TEST(TagDefinitions, InvalidTagsFailTheCreationAndLeaveNoFiles)
 {
