@@ -5,6 +5,7 @@
 #include "CBLoc.h"
 #include "CBTick.h"
 #include "CBUser.h"
+#include "CViewDef.h"
 #include "FieldCaptions.h"
 #include "PrintTestUtil.h"
 #include "TableSchemas.h"
@@ -323,12 +324,13 @@ protected:
             const char* date;
             const char* user;
             const char* location;
+            const char* status;
         };
         const Row rows[] = {
-            {"000001", "20261130", "Ann Smith", "HQ"}, // before the period
-            {"000002", "20261205", "Ann Smith", "HQ"},
-            {"000003", "20261210", "Bob Nobody", "NOWHERE"},
-            {"000004", "20270102", "Ann Smith", "HQ"}, // after it
+            {"000001", "20261130", "Ann Smith", "HQ", "O"}, // before the period
+            {"000002", "20261205", "Ann Smith", "HQ", "O"},
+            {"000003", "20261210", "Bob Nobody", "NOWHERE", "C"},
+            {"000004", "20270102", "Ann Smith", "HQ", "O"}, // after it
         };
         for (const Row& row : rows) {
             CTicketRecord r;
@@ -336,6 +338,7 @@ protected:
             r.dtIn = CDeskHelpers::ParseDateTime(row.date, "0900", 1, 1);
             r.strUserName = row.user;
             r.strLocation = row.location;
+            r.strStatus = row.status;
             r.bNew = 1;
             ASSERT_EQ(g_CBTick().SaveRecord(-1, r), 1);
         }
@@ -389,6 +392,17 @@ TEST_F(TicketReportTest, ATicketTemplateRunsForEveryTicketOfThePeriod)
     EXPECT_TRUE(pages[1].contains("User []"));
     EXPECT_TRUE(pages[1].contains("Company []"));
     EXPECT_EQ(g_MergeRecords.pTicket, nullptr);
+
+    // With the view's filter in use, a ticket must pass it too.
+    ViewFilterBlock filter {};
+    filter.use.bUseStatuses = 1;
+    std::strcpy(filter.szStatuses, "O");
+    CReportWriter filtered;
+    filtered.m_pUseFilter = &filter;
+    ASSERT_EQ(filtered.RunTicketTemplateFile("REPORT.TPT", nullptr), 1);
+    const QStringList open = Pages(filtered.m_hDoc, "filtered.pdf");
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(open[0].contains("Ticket 000002"));
 
     // A period without tickets opens nothing.
     std::memcpy(g_ReportLayout.szPeriodStart, "20250101", 9);
