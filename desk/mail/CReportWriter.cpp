@@ -499,6 +499,10 @@ int CReportWriter::RunTicketTemplateFile(const std::string& fileName, QWidget* p
     if (!ReadTemplate(fileName, m_strTemplate))
         return 0;
     const MergeRecords saved = g_MergeRecords;
+    // Tickets come in the order they were stored, whatever order the table is in otherwise.
+    CBTick& tickets = g_CBTick();
+    const std::string tag = tickets.CurrentTag();
+    tickets.SelectTag(nullptr);
     m_nTicketDirection = 0;
     int found = NextReportTicket();
     if (found) {
@@ -506,6 +510,7 @@ int CReportWriter::RunTicketTemplateFile(const std::string& fileName, QWidget* p
         RunTemplate(parent);
         m_bMultiRecord = 0;
     }
+    tickets.SelectTag(tag.c_str());
     g_MergeRecords = saved;
     m_strTemplate.clear();
     return found;

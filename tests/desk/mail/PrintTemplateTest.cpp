@@ -328,8 +328,9 @@ protected:
         };
         const Row rows[] = {
             {"000001", "20261130", "Ann Smith", "HQ", "O"}, // before the period
-            {"000002", "20261205", "Ann Smith", "HQ", "O"},
+            // Stored out of number order: the report follows the records.
             {"000003", "20261210", "Bob Nobody", "NOWHERE", "C"},
+            {"000002", "20261205", "Ann Smith", "HQ", "O"},
             {"000004", "20270102", "Ann Smith", "HQ", "O"}, // after it
         };
         for (const Row& row : rows) {
@@ -384,13 +385,14 @@ TEST_F(TicketReportTest, ATicketTemplateRunsForEveryTicketOfThePeriod)
         EXPECT_TRUE(page.contains("Report footer"));
         EXPECT_FALSE(page.contains("never"));
     }
-    EXPECT_TRUE(pages[0].contains("Ticket 000002"));
-    EXPECT_TRUE(pages[0].contains("User [Ann Smith]"));
-    EXPECT_TRUE(pages[0].contains("Company [Acme Headquarters]"));
     // A ticket whose user and location are not on file prints them empty.
-    EXPECT_TRUE(pages[1].contains("Ticket 000003"));
-    EXPECT_TRUE(pages[1].contains("User []"));
-    EXPECT_TRUE(pages[1].contains("Company []"));
+    EXPECT_TRUE(pages[0].contains("Ticket 000003"));
+    EXPECT_TRUE(pages[0].contains("User []"));
+    EXPECT_TRUE(pages[0].contains("Company []"));
+    EXPECT_TRUE(pages[1].contains("Ticket 000002"));
+    EXPECT_TRUE(pages[1].contains("User [Ann Smith]"));
+    EXPECT_TRUE(pages[1].contains("Company [Acme Headquarters]"));
+    EXPECT_EQ(g_CBTick().CurrentTag(), "TNr");
     EXPECT_EQ(g_MergeRecords.pTicket, nullptr);
 
     // With the view's filter in use, a ticket must pass it too.
