@@ -1,4 +1,4 @@
-// Shared pieces of the report and print tests: a data directory with its REPORTS folder,
+// Helpers of the report and print tests: a data directory with its REPORTS folder,
 // templates written into it, and the text of the printed pages read back from a PDF file.
 #pragma once
 
