@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <initializer_list>
 
 namespace {
@@ -86,6 +87,60 @@ const DemoTicket kTickets[] = {
      "Monitor delivered and connected."},
 };
 
+// The print templates of tickets and users, as a help desk writes them (CR LF line ends).
+const char* const kTicketTemplate =
+    "; Ticket print\r\n"
+    "T \"Ticket \" %1001%\r\n"
+    "S\r\n"
+    "H 130 60 2020 -1 \"Quorvane Help Desk - Ticket \" %1001%\r\n"
+    "F 130 2650 2020 -1 \"Printed from the desk program\"\r\n"
+    "XPS 3\r\n"
+    "XTM 0\r\n"
+    "XBG 3\r\n"
+    "B 120 150 2030 260\r\n"
+    "XTM 1\r\n"
+    "XFS 14\r\n"
+    "XFB 1\r\n"
+    "W 140 170 1000 -1 \"Ticket \" %1001%\r\n"
+    "XFB 0\r\n"
+    "XFS 10\r\n"
+    "W 1100 180 2000 -1 \"Status \" %1005% \"   Priority \" %1003%\r\n"
+    "W 140 300 1000 -1 \"User: \" %1007%\r\n"
+    "W 1100 300 2000 -1 \"Location: \" %1008%\r\n"
+    "W 140 350 1000 -1 \"Company: \" %1023%\r\n"
+    "W 1100 350 2000 -1 \"Opened: \" %1014%\r\n"
+    "W 140 400 1000 -1 \"Assigned to: \" %1002%\r\n"
+    "L 120 470 2030 470\r\n"
+    "XFB 1\r\n"
+    "W 140 500 2000 -1 \"Problem\"\r\n"
+    "XFB 0\r\n"
+    "WB 140 -1 2000 -1 %1028%\r\n"
+    "INB %1029%\r\n"
+    "XFB 1\r\n"
+    "W 140 -1 2000 -1 \"Resolution\"\r\n"
+    "XFB 0\r\n"
+    "WB 140 -1 2000 -1 %1029%\r\n"
+    "IE\r\n";
+const char* const kUserTemplate =
+    "; User print\r\n"
+    "S\r\n"
+    "H 130 60 2020 -1 \"Quorvane Help Desk - User\"\r\n"
+    "XFS 14\r\n"
+    "XFB 1\r\n"
+    "W 140 170 2000 -1 %1201%\r\n"
+    "XFB 0\r\n"
+    "XFS 10\r\n"
+    "W 140 260 2000 -1 \"User number: \" %1203%\r\n"
+    "W 140 310 2000 -1 \"Phone: \" %1207%\r\n"
+    "W 140 360 2000 -1 \"Location: \" %1100% \"  \" %1102%\r\n";
+
+bool WriteDemoFile(const std::string& dir, const char* relative, const char* text)
+{
+    std::ofstream out(dir + "/" + relative, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
 } // namespace
 
 bool CreateDemoDirectory(const std::string& dir, std::string& error)
@@ -111,8 +166,15 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     for (size_t i = 0; i < std::size(kDepartments); ++i)
         std::snprintf(g_SystemSettings.aszDepartments[i], sizeof g_SystemSettings.aszDepartments[i],
                       "%s", kDepartments[i]);
+    std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintTicket],
+                  sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket], "TICKET.TPT");
+    std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintUser],
+                  sizeof g_SystemSettings.aszPrintTemplate[kPrintUser], "USER.TPU");
     if (!g_SettingsFile().Write())
         return failed("the settings block");
+    if (!WriteDemoFile(dir, "REPORTS/TICKET.TPT", kTicketTemplate)
+        || !WriteDemoFile(dir, "REPORTS/USER.TPU", kUserTemplate))
+        return failed("the print templates");
     for (const DemoTech& t : kTechs) {
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;

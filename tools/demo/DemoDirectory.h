@@ -1,6 +1,7 @@
 // The demo data directory that `make run` starts the desk program on, and that the tests start
 // from: a new data directory with a few technicians, locations, users and tickets, and the
-// counter table built from them.
+// counter table built from them, and the print templates of tickets and users named as the
+// settings block's defaults.
 #pragma once
 
 #include <string>

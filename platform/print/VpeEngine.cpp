@@ -1,0 +1,491 @@
+#include "VpeEngine.h"
+
+#include "PrintDocument.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QtMath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Engine units are tenths of a millimetre; the pages are drawn in 1/96 inch.
+constexpr double kUnitsPerInch = 254.0;
+constexpr double kPageScale = qv::print::PrintDocument::kUnitsPerInch / kUnitsPerInch;
+
+struct Style
+{
+    QFont font;
+    int align = ALIGN_LEFT;
+    QColor text = Qt::black;
+    QColor background = Qt::white;
+    bool transparent = true;
+    QPen pen;
+};
+
+struct Item
+{
+    enum Kind { Text, Line, Box, Picture } kind = Text;
+    QRectF rect;
+    QString text;
+    Style style;
+    bool framed = false;
+    bool wrap = false;
+    QImage image;
+};
+
+// The pages' recordings live as long as the preview that plays them.
+class PagesHolder : public QObject
+{
+public:
+    using QObject::QObject;
+    std::unique_ptr<qv::print::PrintDocument> pages;
+};
+
+struct Document
+{
+    QPointer<QWidget> parent;
+    QString title;
+    int width = 2150;
+    int height = 2800;
+    long flags = 0;
+    Style style;
+    std::vector<std::vector<Item>> pages {1};
+    std::vector<Item> headers; // headers and footers, on every page
+    QRectF last;
+    int gotoPage = 1;
+    VpeNotifier notifier;
+    QPointer<QPrintPreviewDialog> preview;
+};
+
+std::map<VpeHandle, std::unique_ptr<Document>>& Documents()
+{
+    static std::map<VpeHandle, std::unique_ptr<Document>> documents;
+    return documents;
+}
+
+VpeHandle& LastHandle()
+{
+    static VpeHandle handle = 0;
+    return handle;
+}
+
+VpePrinterChooser& Chooser()
+{
+    static VpePrinterChooser chooser = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return chooser;
+}
+
+Document* Find(VpeHandle doc)
+{
+    auto it = Documents().find(doc);
+    return it == Documents().end() ? nullptr : it->second.get();
+}
+
+QColor FromColorRef(unsigned long colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+QFont EngineFont(const QString& face, int points)
+{
+    QFont font(face);
+    // Sizes are points; one point is 254/72 engine units.
+    font.setPixelSize(qMax(1, qRound(points * kUnitsPerInch / 72.0)));
+    return font;
+}
+
+int TextFlags(int align, bool wrap)
+{
+    int flags = align == ALIGN_RIGHT ? Qt::AlignRight
+        : align == ALIGN_CENTER      ? Qt::AlignHCenter
+        : align == 3                 ? Qt::AlignJustify
+                                     : Qt::AlignLeft;
+    return flags | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+// Places a text and gives its rectangle: wrapped at x2 unless x2 is free, as high as it needs
+// unless y2 is given.
+Item TextItem(const Document& d, int x1, int y1, int x2, int y2, const QString& text)
+{
+    Item item;
+    item.kind = Item::Text;
+    item.text = text;
+    item.style = d.style;
+    QFontMetricsF metrics(d.style.font);
+    item.wrap = x2 != VFREE && x2 > x1;
+    double right = x2;
+    double needed;
+    if (item.wrap) {
+        QRectF bounds = metrics.boundingRect(QRectF(x1, y1, x2 - x1, 1e7),
+                                             TextFlags(d.style.align, true), text);
+        needed = bounds.height();
+    } else {
+        right = x1 + metrics.horizontalAdvance(text);
+        needed = metrics.height();
+    }
+    needed = qMax(needed, metrics.height());
+    const double bottom = y2 == VFREE ? y1 + needed : y2;
+    item.rect = QRectF(QPointF(x1, y1), QPointF(right, bottom));
+    return item;
+}
+
+int Place(Document& d, Item item)
+{
+    d.last = item.rect;
+    const int bottom = qCeil(item.rect.bottom());
+    d.pages.back().push_back(std::move(item));
+    return bottom;
+}
+
+void Draw(QPainter& p, const Item& item)
+{
+    const Style& s = item.style;
+    QPen pen = s.pen;
+    switch (item.kind) {
+    case Item::Line:
+        p.setPen(pen);
+        p.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+        return;
+    case Item::Box:
+        p.setPen(pen);
+        p.setBrush(s.transparent ? QBrush(Qt::NoBrush) : QBrush(s.background));
+        p.drawRect(item.rect);
+        return;
+    case Item::Picture:
+        p.drawImage(item.rect, item.image);
+        return;
+    case Item::Text:
+        if (!s.transparent)
+            p.fillRect(item.rect, s.background);
+        if (item.framed) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(item.rect);
+        }
+        p.setFont(s.font);
+        p.setPen(s.text);
+        // A single line is not clipped to the width it was measured in.
+        p.drawText(item.wrap ? item.rect : QRectF(item.rect.topLeft(), QSizeF(1e6, 1e6)),
+                   TextFlags(item.wrap ? s.align : ALIGN_LEFT, item.wrap), item.text);
+        return;
+    }
+}
+
+QPageLayout PageLayout(const Document& d)
+{
+    QPageSize size(QSizeF(d.width / 10.0, d.height / 10.0), QPageSize::Millimeter, QString(),
+                   QPageSize::FuzzyMatch);
+    return QPageLayout(size,
+                       d.flags & VPE_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+std::unique_ptr<qv::print::PrintDocument> Render(const Document& d)
+{
+    auto out = std::make_unique<qv::print::PrintDocument>(PageLayout(d));
+    out->SetTitle(d.title);
+    for (const std::vector<Item>& page : d.pages) {
+        QPainter& p = out->NewPage();
+        p.scale(kPageScale, kPageScale);
+        for (const Item& item : d.headers)
+            Draw(p, item);
+        for (const Item& item : page)
+            Draw(p, item);
+    }
+    out->EndPage();
+    return out;
+}
+
+} // namespace
+
+VpeNotifier* VpeGetNotifier(VpeHandle doc)
+{
+    Document* d = Find(doc);
+    return d ? &d->notifier : nullptr;
+}
+
+VpeHandle VpeOpenDoc(QWidget* parent, const QString& title, int width, int height, long flags)
+{
+    auto d = std::make_unique<Document>();
+    d->parent = parent;
+    d->title = title;
+    d->width = width;
+    d->height = height;
+    d->flags = flags;
+    d->style.font = EngineFont(QStringLiteral("Arial"), 10);
+    d->style.pen = QPen(Qt::black, 5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    const VpeHandle handle = ++LastHandle();
+    Documents().emplace(handle, std::move(d));
+    return handle;
+}
+
+void VpeCloseDoc(VpeHandle doc)
+{
+    auto it = Documents().find(doc);
+    if (it == Documents().end())
+        return;
+    if (QPrintPreviewDialog* preview = it->second->preview) {
+        preview->disconnect();
+        preview->hide();
+        preview->deleteLater();
+    }
+    Documents().erase(it);
+}
+
+bool VpeIsOpen(VpeHandle doc)
+{
+    return Find(doc) != nullptr;
+}
+
+int VpeWrite(VpeHandle doc, int x1, int y1, int x2, int y2, const QString& text)
+{
+    Document* d = Find(doc);
+    return d ? Place(*d, TextItem(*d, x1, y1, x2, y2, text)) : 0;
+}
+
+int VpeWriteBox(VpeHandle doc, int x1, int y1, int x2, int y2, const QString& text)
+{
+    Document* d = Find(doc);
+    if (!d)
+        return 0;
+    Item item = TextItem(*d, x1, y1, x2, y2, text);
+    item.framed = true;
+    return Place(*d, std::move(item));
+}
+
+int VpePrint(VpeHandle doc, int x, int y, const QString& text)
+{
+    return VpeWrite(doc, x, y, VFREE, VFREE, text);
+}
+
+int VpePrintBox(VpeHandle doc, int x, int y, const QString& text)
+{
+    return VpeWriteBox(doc, x, y, VFREE, VFREE, text);
+}
+
+void VpeLine(VpeHandle doc, int x1, int y1, int x2, int y2)
+{
+    if (Document* d = Find(doc)) {
+        Item item;
+        item.kind = Item::Line;
+        item.style = d->style;
+        item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+        Place(*d, std::move(item));
+    }
+}
+
+void VpeBox(VpeHandle doc, int x1, int y1, int x2, int y2)
+{
+    if (Document* d = Find(doc)) {
+        Item item;
+        item.kind = Item::Box;
+        item.style = d->style;
+        item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+        Place(*d, std::move(item));
+    }
+}
+
+int VpePicture(VpeHandle doc, int x1, int y1, int x2, int y2, const QString& file)
+{
+    Document* d = Find(doc);
+    if (!d)
+        return 0;
+    QImageReader reader(file);
+    QImage image = reader.read();
+    if (image.isNull())
+        return 0;
+    Item item;
+    item.kind = Item::Picture;
+    item.image = image;
+    const double width = x2 > x1 ? x2 - x1 : image.width() * kUnitsPerInch / 96.0;
+    const double height = y2 == VFREE ? width * image.height() / qMax(1, image.width()) : y2 - y1;
+    item.rect = QRectF(x1, y1, width, height);
+    return Place(*d, std::move(item));
+}
+
+void VpeDefineHeader(VpeHandle doc, int x1, int y1, int x2, int y2, const QString& text)
+{
+    if (Document* d = Find(doc))
+        d->headers.push_back(TextItem(*d, x1, y1, x2, y2, text));
+}
+
+void VpeDefineFooter(VpeHandle doc, int x1, int y1, int x2, int y2, const QString& text)
+{
+    VpeDefineHeader(doc, x1, y1, x2, y2, text);
+}
+
+void VpeSetAlign(VpeHandle doc, int align)
+{
+    if (Document* d = Find(doc))
+        d->style.align = align;
+}
+
+void VpeSetBold(VpeHandle doc, int on)
+{
+    if (Document* d = Find(doc))
+        d->style.font.setBold(on != 0);
+}
+
+void VpeSetItalic(VpeHandle doc, int on)
+{
+    if (Document* d = Find(doc))
+        d->style.font.setItalic(on != 0);
+}
+
+void VpeSetUnderlined(VpeHandle doc, int on)
+{
+    if (Document* d = Find(doc))
+        d->style.font.setUnderline(on != 0);
+}
+
+void VpeSelectFont(VpeHandle doc, const QString& face, int size)
+{
+    if (Document* d = Find(doc)) {
+        QFont font = EngineFont(face, size);
+        font.setBold(d->style.font.bold());
+        font.setItalic(d->style.font.italic());
+        font.setUnderline(d->style.font.underline());
+        d->style.font = font;
+    }
+}
+
+void VpeSetTextColor(VpeHandle doc, unsigned long colour)
+{
+    if (Document* d = Find(doc))
+        d->style.text = FromColorRef(colour);
+}
+
+void VpeSetBkgColor(VpeHandle doc, unsigned long colour)
+{
+    if (Document* d = Find(doc))
+        d->style.background = FromColorRef(colour);
+}
+
+void VpeSetTransparentMode(VpeHandle doc, int on)
+{
+    if (Document* d = Find(doc))
+        d->style.transparent = on != 0;
+}
+
+void VpeSetPen(VpeHandle doc, int width, int /*style*/, unsigned long colour)
+{
+    if (Document* d = Find(doc)) {
+        d->style.pen.setWidthF(qMax(0, width));
+        d->style.pen.setColor(FromColorRef(colour));
+        d->style.pen.setStyle(width > 0 ? Qt::SolidLine : Qt::NoPen);
+    }
+}
+
+int VpeGet(VpeHandle doc, int what)
+{
+    Document* d = Find(doc);
+    if (!d)
+        return 0;
+    if (what == VPE_RIGHT)
+        return qCeil(d->last.right());
+    if (what == VPE_BOTTOM)
+        return qCeil(d->last.bottom());
+    return 0;
+}
+
+void VpePageBreak(VpeHandle doc)
+{
+    if (Document* d = Find(doc)) {
+        d->pages.emplace_back();
+        d->last = QRectF();
+    }
+}
+
+int VpeGetPageCount(VpeHandle doc)
+{
+    Document* d = Find(doc);
+    return d ? static_cast<int>(d->pages.size()) : 0;
+}
+
+void VpeGotoPage(VpeHandle doc, int page)
+{
+    if (Document* d = Find(doc))
+        d->gotoPage = qBound(1, page, static_cast<int>(d->pages.size()));
+}
+
+int VpePreviewDoc(VpeHandle doc, const QRect* rect, int /*showHint*/)
+{
+    Document* d = Find(doc);
+    if (!d)
+        return 0;
+    if (d->preview) {
+        d->preview->disconnect();
+        delete d->preview.data();
+    }
+    auto* holder = new PagesHolder;
+    holder->pages = Render(*d);
+    QPrintPreviewDialog* preview = holder->pages->MakePreview(d->parent);
+    holder->setParent(preview);
+    d->preview = preview;
+    QObject::connect(preview, &QDialog::finished, &d->notifier,
+                     [notifier = &d->notifier, doc] { Q_EMIT notifier->PreviewClosed(doc); });
+    if (d->parent) {
+        // Inside the parent's client area, not a window of its own.
+        preview->setWindowFlags(Qt::Widget);
+        preview->setGeometry(rect ? *rect : d->parent->rect());
+    }
+    preview->show();
+    if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) {
+        widget->updatePreview();
+        widget->setCurrentPage(d->gotoPage);
+    }
+    return 1;
+}
+
+int VpePrintDoc(VpeHandle doc, int setup)
+{
+    Document* d = Find(doc);
+    if (!d)
+        return 0;
+    std::unique_ptr<qv::print::PrintDocument> pages = Render(*d);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pages->Layout());
+    printer.setDocName(d->title);
+    if (setup && !Chooser()(printer, d->parent))
+        return 0;
+    return pages->Print(printer) ? 1 : 0;
+}
+
+QWidget* VpeWindowHandle(VpeHandle doc)
+{
+    Document* d = Find(doc);
+    return d ? d->preview.data() : nullptr;
+}
+
+int VpeWriteDoc(VpeHandle doc, const QString& file)
+{
+    Document* d = Find(doc);
+    return d && Render(*d)->WritePdf(file) ? 1 : 0;
+}
+
+QImage VpeRenderPage(VpeHandle doc, int page, int dpi)
+{
+    Document* d = Find(doc);
+    if (!d)
+        return QImage();
+    return Render(*d)->RenderPage(page - 1, dpi);
+}
+
+VpePrinterChooser VpeSetPrinterChooser(VpePrinterChooser chooser)
+{
+    VpePrinterChooser previous = std::move(Chooser());
+    Chooser() = std::move(chooser);
+    return previous;
+}
