@@ -347,11 +347,13 @@ int CFieldHelper::LayoutUDFPage(CDialog& page, int kindBit)
     const int bottom = page.height() - 40;
     const int col2Label = cw + lw + 3 + 2;
     const int col2Control = lw + cw + lw + 3 + 4;
-    // The third column follows the second as the second follows the first, and stays the last.
-    const int col3Label = col2Control + cw + 2;
-    const int col3Control = col3Label + lw + 2;
-    const int labelX[3] = {1, col2Label, col3Label};
-    const int controlX[3] = {lw + 3, col2Control, col3Control};
+    // The third column has room only for narrow controls: label and control share its x and
+    // its width, and it is the last; a page that fills it goes on downward.
+    const int col3 = cw + col2Control + 2;
+    const int labelX[3] = {1, col2Label, col3};
+    const int controlX[3] = {lw + 3, col2Control, col3};
+    const int labelW[3] = {lw, lw, 2 * u};
+    const int controlW[3] = {cw, cw, 2 * u};
     int column = 0;
     int y = 5;
     for (int i = 0; i < kUdfFieldCount; ++i) {
@@ -374,11 +376,11 @@ int CFieldHelper::LayoutUDFPage(CDialog& page, int kindBit)
                 qv::ui::SetWindowText(control, caption);
         } else if (label) {
             qv::ui::SetWindowText(label, caption);
-            label->setGeometry(labelX[column], y + 3, lw, 14);
+            label->setGeometry(labelX[column], y + 3, labelW[column], 14);
             label->show();
         }
         if (control) {
-            control->setGeometry(controlX[column], y, cw, 20);
+            control->setGeometry(controlX[column], y, controlW[column], 20);
             control->setEnabled(true);
             control->show();
             if (auto* edit = qobject_cast<QLineEdit*>(control))
