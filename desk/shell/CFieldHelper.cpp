@@ -329,7 +329,7 @@ void CFieldHelper::CreateUDFControls(CDialog& page, const UdfPageIds& ids)
         page.AddControl<QCheckBox>(ids.base + i, 0, 0, 10, 10);
     for (int i = 0; i < 12; ++i)
         page.AddControl<QLabel>(ids.base + kUdfFieldCount + i, 0, 0, 10, 10);
-    auto* hint = page.AddControl<QLabel>(ids.hint, 10, 10, 300, 40);
+    auto* hint = page.AddControl<QLabel>(ids.hint, 10, 10, 260, 40);
     hint->setWordWrap(true);
     hint->hide();
     auto* settings = page.AddButton(ids.settings, QStringLiteral("Settings"), 10, 56, 60, 14);
@@ -348,7 +348,8 @@ int CFieldHelper::LayoutUDFPage(CDialog& page, int kindBit)
     const int col2Label = cw + lw + 3 + 2;
     const int col2Control = lw + cw + lw + 3 + 4;
     // The third column has room only for narrow controls: label and control share its x and
-    // its width, and it is the last; a page that fills it goes on downward.
+    // its width (the label is the control's tip), and it is the last; a page that fills it goes
+    // on downward.
     const int col3 = cw + col2Control + 2;
     const int labelX[3] = {1, col2Label, col3};
     const int controlX[3] = {lw + 3, col2Control, col3};
@@ -377,7 +378,11 @@ int CFieldHelper::LayoutUDFPage(CDialog& page, int kindBit)
         } else if (label) {
             qv::ui::SetWindowText(label, caption);
             label->setGeometry(labelX[column], y + 3, labelW[column], 14);
-            label->show();
+            // In the third column the control would cover its label: the label becomes the
+            // control's tip.
+            label->setVisible(column < 2);
+            if (control)
+                control->setToolTip(column < 2 ? QString() : caption);
         }
         if (control) {
             control->setGeometry(controlX[column], y, controlW[column], 20);

@@ -254,7 +254,11 @@ TEST_F(FieldHelperTest, TheUdfLayoutFillsColumnsDownToTheBottomLimit)
         EXPECT_TRUE(p.Shown(c.id)) << c.id;
         if (!c.label.isNull()) {
             EXPECT_EQ(p.Rect(c.id + 14), c.label) << c.id;
-            EXPECT_TRUE(p.Shown(c.id + 14));
+            // The third column's controls carry their labels as tips.
+            const bool third = c.control.x() == 375;
+            EXPECT_EQ(p.Shown(c.id + 14), !third) << c.id;
+            EXPECT_EQ(p.page.GetDlgItem(c.id)->toolTip(),
+                      third ? p.page.GetDlgItemText(c.id + 14) : QString());
         }
     }
     EXPECT_EQ(p.page.GetDlgItemText(3714), QStringLiteral("Text 1"));
@@ -264,7 +268,6 @@ TEST_F(FieldHelperTest, TheUdfLayoutFillsColumnsDownToTheBottomLimit)
     EXPECT_FALSE(p.Shown(3174));
     EXPECT_FALSE(p.Shown(3177));
     EXPECT_FALSE(p.Shown(3800));
-    qvtest::SaveScreenshot(&p.page, "udf-page-all-labels");
 }
 
 TEST_F(FieldHelperTest, OnlyTheLabelledFieldsTakeRowsAndAPageWithoutLabelsShowsTheHint)
@@ -364,6 +367,7 @@ TEST_F(FieldHelperTest, ValuesGoToThePageAndBackWithNullDates)
         EXPECT_EQ(out.UDFC[0], c.checksBack[0]);
         EXPECT_EQ(out.UDFC[1], c.checksBack[1]);
     }
+    EXPECT_FALSE(qvtest::SaveScreenshot(&p.page, "udf-page").empty());
 }
 
 TEST_F(FieldHelperTest, HiddenFieldsKeepTheirValuesButHiddenChecksReadAsNo)
