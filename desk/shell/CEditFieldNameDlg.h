@@ -15,8 +15,13 @@ class CEditFieldNameDlg : public CDialog, public CDeskWindowHelpers
 {
     Q_OBJECT
 public:
-    enum { IDD = 32011, IDC_NAME = 8108, IDC_RESET = 8109, IDC_CHANGE_ALL = 1007,
-           IDC_HELP_BUTTON = 10171 };
+    enum {
+        IDD = 32011,
+        IDC_NAME = 8108,
+        IDC_RESET = 8109,
+        IDC_CHANGE_ALL = 1007,
+        IDC_HELP_BUTTON = 10171
+    };
     static constexpr int kHelpId = 100;
 
     explicit CEditFieldNameDlg(QWidget* parent = nullptr);

@@ -71,7 +71,8 @@ QColor FieldNameColour()
     return g_pTechProfile ? FromColorRef(g_pTechProfile->crFieldName) : QColor(Qt::black);
 }
 
-void SetTextColour(QWidget* w, const QColor& colour, std::initializer_list<QPalette::ColorRole> roles)
+void SetTextColour(QWidget* w, const QColor& colour,
+                   std::initializer_list<QPalette::ColorRole> roles)
 {
     QPalette palette = w->palette();
     for (QPalette::ColorRole role : roles) {
@@ -88,10 +89,14 @@ char* LabelSlot(UDFLabelBlock& block, int offset)
     if (offset < 10)
         return block.aszDate[offset - 7];
     switch (offset) {
-    case 10: return block.szList1;
-    case 11: return block.szList2;
-    case 12: return block.szCheck1;
-    default: return block.szCheck2;
+    case 10:
+        return block.szList1;
+    case 11:
+        return block.szList2;
+    case 12:
+        return block.szCheck1;
+    default:
+        return block.szCheck2;
     }
 }
 
@@ -246,13 +251,20 @@ UDFLabelBlock* CFieldHelper::GetUDFLabelBlock(int kindBit) const
     if (m_ids.technicianOnly)
         return kindBit == kUdfKindTechnician ? &s.udfTechnician : nullptr;
     switch (kindBit) {
-    case kUdfKindTicket: return &s.udfTicket;
-    case kUdfKindUser: return &s.udfUser;
-    case kUdfKindLocation: return &s.udfLocation;
-    case kUdfKindEquipment: return &s.udfEquipment;
-    case kUdfKindVendor: return &s.udfVendor;
-    case kUdfKindTechnician: return &s.udfTechnician;
-    default: return nullptr;
+    case kUdfKindTicket:
+        return &s.udfTicket;
+    case kUdfKindUser:
+        return &s.udfUser;
+    case kUdfKindLocation:
+        return &s.udfLocation;
+    case kUdfKindEquipment:
+        return &s.udfEquipment;
+    case kUdfKindVendor:
+        return &s.udfVendor;
+    case kUdfKindTechnician:
+        return &s.udfTechnician;
+    default:
+        return nullptr;
     }
 }
 
@@ -460,9 +472,9 @@ int CFieldHelper::ReadUDFValues(CDialog& page, CUdfValues& values)
         if (auto* picker = qobject_cast<CDatePicker*>(enabled(7 + i))) {
             QDateTime when;
             if (picker->GetTime(when))
-                values.UDFD[i] = COleDateTime(when.date().year(), when.date().month(),
-                                              when.date().day(), when.time().hour(),
-                                              when.time().minute(), when.time().second());
+                values.UDFD[i]
+                    = COleDateTime(when.date().year(), when.date().month(), when.date().day(),
+                                   when.time().hour(), when.time().minute(), when.time().second());
             else
                 values.UDFD[i] = COleDateTime();
         }

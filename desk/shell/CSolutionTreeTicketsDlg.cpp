@@ -37,10 +37,10 @@ CSolutionTreeTicketsDlg::CSolutionTreeTicketsDlg(QWidget* parent) : CDialog(pare
 
     auto* item = AddControl<QGroupBox>(IDC_STATIC, 7, 4, 336, 64);
     item->setTitle(QStringLiteral("Solution Tree Item"));
-    const int matchIds[4] = {IDC_MATCH_CATEGORY, IDC_MATCH_PRODUCT, IDC_MATCH_SYMPTOM,
-                             IDC_MATCH_RESCODE};
-    const int chosenIds[4] = {IDC_CHOSEN_CATEGORY, IDC_CHOSEN_PRODUCT, IDC_CHOSEN_SYMPTOM,
-                              IDC_CHOSEN_RESCODE};
+    const int matchIds[4]
+        = {IDC_MATCH_CATEGORY, IDC_MATCH_PRODUCT, IDC_MATCH_SYMPTOM, IDC_MATCH_RESCODE};
+    const int chosenIds[4]
+        = {IDC_CHOSEN_CATEGORY, IDC_CHOSEN_PRODUCT, IDC_CHOSEN_SYMPTOM, IDC_CHOSEN_RESCODE};
     const char* levels[4] = {"Category", "Product", "Symptom", "Res Code"};
     for (int i = 0; i < 4; ++i) {
         auto* match = AddControl<QCheckBox>(matchIds[i], 14, 16 + 12 * i, 58, 10);
@@ -49,7 +49,8 @@ CSolutionTreeTicketsDlg::CSolutionTreeTicketsDlg(QWidget* parent) : CDialog(pare
     }
     auto* all = AddControl<QRadioButton>(IDC_ALL_TICKETS, 244, 16, 90, 10);
     all->setText(QStringLiteral("All Tickets"));
-    AddControl<QRadioButton>(IDC_OPEN_TICKETS, 244, 28, 90, 10)->setText(QStringLiteral("Open Tickets"));
+    AddControl<QRadioButton>(IDC_OPEN_TICKETS, 244, 28, 90, 10)
+        ->setText(QStringLiteral("Open Tickets"));
     AddControl<QRadioButton>(IDC_CLOSED_TICKETS, 244, 40, 90, 10)
         ->setText(QStringLiteral("Closed Tickets"));
     AddControl<QCheckBox>(IDC_SIGNIFICANT_ONLY, 244, 52, 96, 10)
@@ -93,7 +94,8 @@ CSolutionTreeTicketsDlg::CSolutionTreeTicketsDlg(QWidget* parent) : CDialog(pare
 
     auto* paste = AddControl<QGroupBox>(IDC_PASTE_GROUP, 7, 274, 206, 26);
     paste->setTitle(QStringLiteral("Paste into current ticket"));
-    AddControl<QCheckBox>(IDC_PASTE_CLASS, 13, 286, 60, 10)->setText(QStringLiteral("Classification"));
+    AddControl<QCheckBox>(IDC_PASTE_CLASS, 13, 286, 60, 10)
+        ->setText(QStringLiteral("Classification"));
     AddControl<QCheckBox>(IDC_PASTE_PROBLEM, 76, 286, 42, 10)->setText(QStringLiteral("Problem"));
     AddControl<QCheckBox>(IDC_PASTE_RESOLUTION, 120, 286, 50, 10)
         ->setText(QStringLiteral("Resolution"));
@@ -114,7 +116,8 @@ CSolutionTreeTicketsDlg::CSolutionTreeTicketsDlg(QWidget* parent) : CDialog(pare
         {IDC_HELP_BUTTON, &CSolutionTreeTicketsDlg::OnHelp},
     };
     for (const auto& [id, handler] : commands)
-        connect(Item<QPushButton>(id), &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
+        connect(Item<QPushButton>(id), &QPushButton::clicked, this,
+                [this, h = handler] { (this->*h)(); });
 }
 
 bool CSolutionTreeTicketsDlg::OnInitDialog()
@@ -128,8 +131,8 @@ bool CSolutionTreeTicketsDlg::OnInitDialog()
     m_chosen[1] = m_Block.strProduct;
     m_chosen[2] = m_Block.strSymptom;
     m_chosen[3] = m_Block.strResCode;
-    const int chosenIds[4] = {IDC_CHOSEN_CATEGORY, IDC_CHOSEN_PRODUCT, IDC_CHOSEN_SYMPTOM,
-                              IDC_CHOSEN_RESCODE};
+    const int chosenIds[4]
+        = {IDC_CHOSEN_CATEGORY, IDC_CHOSEN_PRODUCT, IDC_CHOSEN_SYMPTOM, IDC_CHOSEN_RESCODE};
     for (int i = 0; i < 4; ++i)
         SetDlgItemText(chosenIds[i], FromCp1252(m_chosen[i]));
     for (int id : {IDC_PASTE_PROBLEM, IDC_PASTE_CLASS, IDC_PASTE_RESOLUTION})
@@ -152,11 +155,33 @@ bool CSolutionTreeTicketsDlg::OnInitDialog()
 
 void CSolutionTreeTicketsDlg::HideResultArea()
 {
-    for (int id : std::initializer_list<int>{IDC_RESULT_GROUP, IDC_PREV, IDC_NEXT, IDC_PASTE_PROBLEM, IDC_PASTE_CLASS,
-                   IDC_PASTE_RESOLUTION, IDC_PASTE_GROUP, IDC_PASTE, IDC_PROBLEM, IDC_RESOLUTION,
-                   IDC_PROBLEM_LABEL, IDC_RESOLUTION_LABEL, IDC_TICKET_NR, IDC_STATUS,
-                   IDC_ASSIGNED, IDC_USER, IDC_LOCATION, IDC_CLASS_GROUP, IDC_CATEGORY,
-                   IDC_PRODUCT, IDC_SYMPTOM, IDC_RESCODE, 2460, 2461, 2462, 2463, IDC_SIGNIFICANT}) {
+    for (int id : std::initializer_list<int> {IDC_RESULT_GROUP,
+                                              IDC_PREV,
+                                              IDC_NEXT,
+                                              IDC_PASTE_PROBLEM,
+                                              IDC_PASTE_CLASS,
+                                              IDC_PASTE_RESOLUTION,
+                                              IDC_PASTE_GROUP,
+                                              IDC_PASTE,
+                                              IDC_PROBLEM,
+                                              IDC_RESOLUTION,
+                                              IDC_PROBLEM_LABEL,
+                                              IDC_RESOLUTION_LABEL,
+                                              IDC_TICKET_NR,
+                                              IDC_STATUS,
+                                              IDC_ASSIGNED,
+                                              IDC_USER,
+                                              IDC_LOCATION,
+                                              IDC_CLASS_GROUP,
+                                              IDC_CATEGORY,
+                                              IDC_PRODUCT,
+                                              IDC_SYMPTOM,
+                                              IDC_RESCODE,
+                                              2460,
+                                              2461,
+                                              2462,
+                                              2463,
+                                              IDC_SIGNIFICANT}) {
         if (id != IDC_SIGNIFICANT)
             EnableItem(id, false);
         ShowItem(id, false);
@@ -166,10 +191,26 @@ void CSolutionTreeTicketsDlg::HideResultArea()
 
 void CSolutionTreeTicketsDlg::ShowResultArea()
 {
-    for (int id : std::initializer_list<int>{IDC_RESULT_GROUP, IDC_PREV, IDC_PROBLEM, IDC_RESOLUTION, IDC_PROBLEM_LABEL,
-                   IDC_RESOLUTION_LABEL, IDC_TICKET_NR, IDC_STATUS, IDC_ASSIGNED, IDC_USER,
-                   IDC_LOCATION, IDC_CLASS_GROUP, IDC_CATEGORY, IDC_PRODUCT, IDC_SYMPTOM,
-                   IDC_RESCODE, 2460, 2461, 2462, 2463}) {
+    for (int id : std::initializer_list<int> {IDC_RESULT_GROUP,
+                                              IDC_PREV,
+                                              IDC_PROBLEM,
+                                              IDC_RESOLUTION,
+                                              IDC_PROBLEM_LABEL,
+                                              IDC_RESOLUTION_LABEL,
+                                              IDC_TICKET_NR,
+                                              IDC_STATUS,
+                                              IDC_ASSIGNED,
+                                              IDC_USER,
+                                              IDC_LOCATION,
+                                              IDC_CLASS_GROUP,
+                                              IDC_CATEGORY,
+                                              IDC_PRODUCT,
+                                              IDC_SYMPTOM,
+                                              IDC_RESCODE,
+                                              2460,
+                                              2461,
+                                              2462,
+                                              2463}) {
         EnableItem(id, true);
         ShowItem(id, true);
     }
@@ -241,8 +282,8 @@ bool CSolutionTreeTicketsDlg::Search(bool backward, bool testCurrent)
     bool matchLevel[4];
     for (int i = 0; i < 4; ++i)
         matchLevel[i] = IsDlgButtonChecked(IDC_MATCH_CATEGORY + i) == BST_CHECKED;
-    const CBTick::Field levelFields[4] = {CBTick::CATEGORY, CBTick::PRODUCT, CBTick::SYMPTOM,
-                                          CBTick::RES_CODE};
+    const CBTick::Field levelFields[4]
+        = {CBTick::CATEGORY, CBTick::PRODUCT, CBTick::SYMPTOM, CBTick::RES_CODE};
     const QString word = FromCp1252(m_strSearchWord).toUpper();
 
     CBTick& table = ScanTable();
@@ -273,9 +314,9 @@ bool CSolutionTreeTicketsDlg::Search(bool backward, bool testCurrent)
             continue;
         if (!word.isEmpty()) {
             std::string joined;
-            for (CBTick::Field f : {CBTick::USER_NAME, CBTick::LOCATION, CBTick::COMP_NAME,
-                                    CBTick::PRODUCT, CBTick::CATEGORY, CBTick::SYMPTOM,
-                                    CBTick::RES_CODE})
+            for (CBTick::Field f :
+                 {CBTick::USER_NAME, CBTick::LOCATION, CBTick::COMP_NAME, CBTick::PRODUCT,
+                  CBTick::CATEGORY, CBTick::SYMPTOM, CBTick::RES_CODE})
                 joined += table.Buffer(f) + ' ';
             joined += table.strProblem + ' ' + table.strResolution;
             if (!FromCp1252(joined).toUpper().contains(word))
@@ -296,9 +337,9 @@ void CSolutionTreeTicketsDlg::ShowTicket()
     SetDlgItemText(IDC_RESOLUTION, FromCp1252(m_strShownResolution));
     SetDlgItemText(IDC_TICKET_NR, FromCp1252(ShownField(CBTick::TICKETNR)));
     const std::string& status = ShownField(CBTick::STATUS);
-    SetDlgItemText(IDC_STATUS,
-                   QStringLiteral("%1 - %2").arg(FromCp1252(status),
-                                                 FromCp1252(GetStatusText(0, status))));
+    SetDlgItemText(
+        IDC_STATUS,
+        QStringLiteral("%1 - %2").arg(FromCp1252(status), FromCp1252(GetStatusText(0, status))));
     SetDlgItemText(IDC_ASSIGNED, FromCp1252(ShownField(CBTick::ASSIGN_TO)));
     SetDlgItemText(IDC_CATEGORY, FromCp1252(ShownField(CBTick::CATEGORY)));
     SetDlgItemText(IDC_PRODUCT, FromCp1252(ShownField(CBTick::PRODUCT)));
@@ -307,8 +348,8 @@ void CSolutionTreeTicketsDlg::ShowTicket()
     SetDlgItemText(IDC_USER, FromCp1252(ShownField(CBTick::USER_NAME)));
     SetDlgItemText(IDC_LOCATION, FromCp1252(ShownField(CBTick::LOCATION)));
     const std::string& flags = ShownField(CBTick::FLAGS);
-    CheckDlgButton(IDC_SIGNIFICANT, flags.size() >= 3 && flags[2] == 'Y' ? BST_CHECKED
-                                                                         : BST_UNCHECKED);
+    CheckDlgButton(IDC_SIGNIFICANT,
+                   flags.size() >= 3 && flags[2] == 'Y' ? BST_CHECKED : BST_UNCHECKED);
     m_bTicketShown = true;
 }
 

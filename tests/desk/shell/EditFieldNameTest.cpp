@@ -1,8 +1,12 @@
 // The Edit Field Name dialog: a caption with its default and its related captions, and a
 // record kind's user-defined-field label.
 #include "CEditFieldNameDlg.h"
+#include "CSolutionTreeTicketsDlg.h"
+#include "DataTestUtil.h"
 #include "FieldCaptions.h"
 #include "FixedText.h"
+#include "ScriptedUi.h"
+#include "ShellRecorder.h"
 #include "SystemSettings.h"
 
 #include <QCheckBox>
@@ -10,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -82,7 +88,8 @@ TEST_F(EditFieldNameTest, ACaptionKeeps19Characters)
     CEditFieldNameDlg dialog;
     dialog.SetFieldId(2010);
     dialog.InitDialog();
-    dialog.SetDlgItemText(CEditFieldNameDlg::IDC_NAME, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    dialog.SetDlgItemText(CEditFieldNameDlg::IDC_NAME,
+                          QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     EXPECT_EQ(dialog.GetDlgItemText(CEditFieldNameDlg::IDC_NAME).size(), 20);
     dialog.OnOK();
     EXPECT_EQ(Caption(2010), "ABCDEFGHIJKLMNOPQRS");
@@ -96,7 +103,7 @@ TEST_F(EditFieldNameTest, UdfModeRenamesTheLabelOfTheOneKindGiven)
     {
         int kindIndex;
         int controlId;
-        UDFLabelBlock SystemSettings::* block;
+        UDFLabelBlock SystemSettings::*block;
         char* (*slot)(UDFLabelBlock&);
     };
     const Case cases[] = {
@@ -139,6 +146,43 @@ TEST_F(EditFieldNameTest, AUdfLabelOf21CharactersStoresNothing)
     EXPECT_EQ(FixedText(g_SystemSettings.udfUser.aszText[0]), "Badge");
     EXPECT_EQ(helper.SetUDFLabel(3700, kUdfKindUser, std::string(20, 'L')), 1);
     EXPECT_EQ(FixedText(g_SystemSettings.udfUser.aszText[0]), std::string(20, 'L'));
+}
+
+} // namespace
+
+namespace {
+
+// Help opens the help page at the dialog's context, after the help id's name when the help
+// debug switch is on.
+TEST(DialogHelp, HelpOpensTheDialogsContext)
+{
+    DataEnvironment env;
+    qvtest::ScriptedUi ui;
+    qvtest::ShellRecorder shell;
+    std::filesystem::create_directories(env.dir.path() / "help");
+    qvtest::WriteFile(env.dir.path() / "help" / "Quorvane_Version_8.htm", "<html></html>");
+    struct Case
+    {
+        int debug;
+        std::function<void()> help;
+        const char* context;
+    };
+    const Case cases[] = {
+        {0, [] { CEditFieldNameDlg().OnHelp(); }, "100"},
+        {1, [] { CEditFieldNameDlg().OnHelp(); }, "100"},
+        {0, [] { CSolutionTreeTicketsDlg().OnHelp(); }, "8004"},
+    };
+    for (const Case& c : cases) {
+        g_nHelpDebug = c.debug;
+        if (c.debug)
+            ui.ExpectMessage(QStringLiteral("lHelp_FieldName"), IDOK, MB_ICONINFORMATION);
+        shell.opened.clear();
+        c.help();
+        ASSERT_EQ(shell.opened.size(), 1u);
+        EXPECT_EQ(shell.opened[0].fragment(), c.context);
+        EXPECT_TRUE(ui.Done());
+    }
+    g_nHelpDebug = 0;
 }
 
 } // namespace

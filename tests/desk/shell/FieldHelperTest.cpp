@@ -111,8 +111,10 @@ TEST_F(FieldHelperTest, FontsFollowTheProfileSwitchesAndTheControlKind)
     {
         int fieldBold, fieldItalic, dataBold, dataItalic;
     };
-    for (const Case c : {Case {0, 0, 0, 0}, Case {1, 0, 0, 1}, Case {0, 1, 1, 0}, Case {1, 1, 1, 1}}) {
-        SCOPED_TRACE(testing::Message() << c.fieldBold << c.fieldItalic << c.dataBold << c.dataItalic);
+    for (const Case c :
+         {Case {0, 0, 0, 0}, Case {1, 0, 0, 1}, Case {0, 1, 1, 0}, Case {1, 1, 1, 1}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.fieldBold << c.fieldItalic << c.dataBold << c.dataItalic);
         g_pTechProfile->bFieldNameBold = c.fieldBold;
         g_pTechProfile->bFieldNameItalic = c.fieldItalic;
         g_pTechProfile->bDataBold = c.dataBold;
@@ -165,12 +167,8 @@ TEST_F(FieldHelperTest, ColoursAreTheProfilesAndAWarningTextIsRed)
         QColor expected;
     };
     const Case cases[] = {
-        {8093, "!Overdue", red},
-        {8096, "!Blocked", red},
-        {8093, "Fine", data},
-        {8096, "", data},
-        {8094, "!Not this one", data},
-        {8096, "Not ! at the start", data},
+        {8093, "!Overdue", red}, {8096, "!Blocked", red},       {8093, "Fine", data},
+        {8096, "", data},        {8094, "!Not this one", data}, {8096, "Not ! at the start", data},
     };
     for (const Case& c : cases) {
         CDialog dialog;
@@ -330,8 +328,9 @@ TEST_F(FieldHelperTest, ValuesGoToThePageAndBackWithNullDates)
          {COleDateTime(2024, 2, 29, 0, 0, 0), {}, COleDateTime(1999, 12, 31, 0, 0, 0)},
          {"y", "n"},
          {"Y", "N"}},
-        {"every date", {COleDateTime(2001, 1, 2, 0, 0, 0), COleDateTime(2030, 7, 4, 0, 0, 0),
-                        COleDateTime(1970, 5, 6, 0, 0, 0)},
+        {"every date",
+         {COleDateTime(2001, 1, 2, 0, 0, 0), COleDateTime(2030, 7, 4, 0, 0, 0),
+          COleDateTime(1970, 5, 6, 0, 0, 0)},
          {"", "Y"},
          {"N", "Y"}},
     };
@@ -439,9 +438,9 @@ TEST_F(FieldHelperTest, LabelsByControlIdAndTheSupervisorsTechnicianCopy)
     UDFLabelBlock& user = g_SystemSettings.udfUser;
     LabelAll(user);
     const Case cases[] = {
-        {3700, "Text 1"}, {3714, "Text 1"}, {3706, "Text 7"}, {3720, "Text 7"},
-        {3707, "Date 1"}, {3723, "Date 3"}, {3710, "List 1"}, {3725, "List 2"},
-        {3712, "Check 1"}, {3713, "Check 2"}, {3699, ""}, {3726, ""},
+        {3700, "Text 1"},  {3714, "Text 1"},  {3706, "Text 7"}, {3720, "Text 7"},
+        {3707, "Date 1"},  {3723, "Date 3"},  {3710, "List 1"}, {3725, "List 2"},
+        {3712, "Check 1"}, {3713, "Check 2"}, {3699, ""},       {3726, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(desk.GetUDFLabel(c.id, kUdfKindUser), c.slotText) << c.id;
@@ -473,10 +472,9 @@ TEST_F(FieldHelperTest, LabelsByControlIdAndTheSupervisorsTechnicianCopy)
 
 TEST_F(FieldHelperTest, PageCaptionsComeFromTheirCaptionIds)
 {
-    const std::pair<int, int> pages[] = {{1, 2428}, {5, 2432}, {6, 2407}, {11, 2412},
-                                         {12, 2400}, {17, 2405}, {18, 2422}, {19, 2424},
-                                         {20, 2425}, {21, 2414}, {26, 2419}, {27, 2436},
-                                         {28, 2438}, {30, 2440}};
+    const std::pair<int, int> pages[]
+        = {{1, 2428},  {5, 2432},  {6, 2407},  {11, 2412}, {12, 2400}, {17, 2405}, {18, 2422},
+           {19, 2424}, {20, 2425}, {21, 2414}, {26, 2419}, {27, 2436}, {28, 2438}, {30, 2440}};
     for (const auto& [page, id] : pages)
         SetCaption(id, ("&Tab " + std::to_string(id)).c_str());
     for (const auto& [page, id] : pages)

@@ -101,13 +101,20 @@ protected:
         return dialog;
     }
     static bool Shown(const Dlg& d, int id) { return d.GetDlgItem(id)->isVisibleTo(&d); }
-    static std::string Number(const Dlg& d) { return d.GetDlgItemText(Dlg::IDC_TICKET_NR).toStdString(); }
-    static std::string Message(const Dlg& d) { return d.GetDlgItemText(Dlg::IDC_MESSAGE).toStdString(); }
+    static std::string Number(const Dlg& d)
+    {
+        return d.GetDlgItemText(Dlg::IDC_TICKET_NR).toStdString();
+    }
+    static std::string Message(const Dlg& d)
+    {
+        return d.GetDlgItemText(Dlg::IDC_MESSAGE).toStdString();
+    }
 };
 
 TEST_F(SolutionTreeTicketsTest, ClosedTicketsStartAtTheNewestClosedAndWalkWithPrevAndNext)
 {
-    AddTickets({{"000001", "C"}, {"000002", "O"}, {"000003", "C"}, {"000004", "C"}, {"000005", "O"}});
+    AddTickets(
+        {{"000001", "C"}, {"000002", "O"}, {"000003", "C"}, {"000004", "C"}, {"000005", "O"}});
     auto d = Open();
     d->CheckDlgButton(Dlg::IDC_ALL_TICKETS, BST_UNCHECKED);
     d->CheckDlgButton(Dlg::IDC_CLOSED_TICKETS, BST_CHECKED);
@@ -216,10 +223,8 @@ TEST_F(SolutionTreeTicketsTest, TheWordSearchLooksThroughTheWholeTexts)
     };
     const Case cases[] = {
         {"printer", "000001"}, // typed in any case, found in any case
-        {"MOUSE", "000003"},
-        {"ANN SMITH", "000003"}, // the user name is searched too
-        {"FLICKER", "000002"},
-        {"TOASTER", ""},
+        {"MOUSE", "000003"},   {"ANN SMITH", "000003"}, // the user name is searched too
+        {"FLICKER", "000002"}, {"TOASTER", ""},
     };
     for (const Case& c : cases) {
         auto d = Open();
@@ -288,8 +293,9 @@ TEST_F(SolutionTreeTicketsTest, PasteHandsBackOnlyTheChosenPartsWithTheTextsWhol
     {
         bool classification, problem, resolution;
     };
-    for (const Case c : {Case {true, false, false}, Case {false, true, false},
-                         Case {false, false, true}, Case {true, true, true}, Case {false, false, false}}) {
+    for (const Case c :
+         {Case {true, false, false}, Case {false, true, false}, Case {false, false, true},
+          Case {true, true, true}, Case {false, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.classification << c.problem << c.resolution);
         auto d = Open({"Hardware", "", "", ""});
         d->CheckDlgButton(Dlg::IDC_MATCH_CATEGORY, BST_UNCHECKED);
