@@ -1,5 +1,8 @@
 #include "CFieldLabel.h"
 
+#include "CEditFieldNameDlg.h"
+#include "Cp1252.h"
+
 #include "Launcher.h"
 #include "MessageBox.h"
 
@@ -11,9 +14,22 @@
 
 namespace {
 
+// The Edit Field Name dialog over the label's dialog.
+std::optional<QString> RunEditFieldName(QWidget* parent, const CFieldLabel::RenameRequest& r)
+{
+    CEditFieldNameDlg dialog(parent);
+    if (r.udfMode)
+        dialog.SetUdfMode(r.recordKind, r.labelId);
+    else
+        dialog.SetFieldId(r.fieldId);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return qv::os::FromCp1252(dialog.GetResult());
+}
+
 CFieldLabel::RenameDialog& RenameDialogInUse()
 {
-    static CFieldLabel::RenameDialog dialog;
+    static CFieldLabel::RenameDialog dialog = RunEditFieldName;
     return dialog;
 }
 

@@ -138,6 +138,8 @@ int CDeskWindowHelpers::ConfirmDelete(std::string_view name, int thisRecord, int
     return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
 }
 
+int g_nHelpDebug = 0;
+
 void ShowHelpTopic(QWidget* /*window*/, int command, int contextId)
 {
     const QString page = FromCp1252(HostDataPath("help\\Quorvane_Version_8.htm"));

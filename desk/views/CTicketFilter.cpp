@@ -41,6 +41,17 @@ bool InCodeSet(std::string_view code, const char* slots, size_t count)
 
 } // namespace
 
+int DepartmentVisible(std::string_view department)
+{
+    if (g_szCurDept[0] && HasRight(kRightOwnDepartment) && !department.empty()
+        && department != g_szCurDept)
+        return 0;
+    if (HasRight(kRightNoSpecialDepartment) && !department.empty()
+        && department == FixedText(g_SystemSettings.aszSpecialDepartments[g_nCurSecurityLevel]))
+        return 0;
+    return 1;
+}
+
 CTicketFilter& g_TicketFilter()
 {
     static CTicketFilter filter;
@@ -66,11 +77,7 @@ int CTicketFilter::MatchesView(const CViewDef* view)
             return 0;
     }
     const std::string_view department = Field(CBTick::DEPARTMENT);
-    if (g_szCurDept[0] && HasRight(kRightOwnDepartment) && !department.empty()
-        && department != g_szCurDept)
-        return 0;
-    if (HasRight(kRightNoSpecialDepartment) && !department.empty()
-        && department == FixedText(g_SystemSettings.aszSpecialDepartments[g_nCurSecurityLevel]))
+    if (!DepartmentVisible(department))
         return 0;
     if (q.nListMode == kListModeQuickFind)
         return MatchesQuickFind();

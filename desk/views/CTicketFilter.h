@@ -6,6 +6,7 @@
 #include "CViewFilter.h"
 
 #include <cstdint>
+#include <string_view>
 
 struct TicketLoadRequest;
 
@@ -36,6 +37,11 @@ private:
     int64_t m_nTodayMinute = -1; // the minute m_nToday was taken in
     int32_t m_nToday = 0;
 };
+
+// 1 when the logged-in technician may see a ticket of the department in any ticket list: not
+// with right 27 and another department than the technician's own, nor with right 28 and the
+// level's special department.
+int DepartmentVisible(std::string_view department);
 
 // The main view's filter, used by the ticket list load.
 CTicketFilter& g_TicketFilter();

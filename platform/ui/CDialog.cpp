@@ -122,6 +122,8 @@ void CDialog::RegisterItem(int id, QWidget* control)
     }
     if (id == IDC_STATIC)
         return;
+    if (m_items.count(id) == 0)
+        m_order.push_back(id);
     m_items[id] = control;
     if (control->objectName().isEmpty())
         control->setObjectName(QStringLiteral("id%1").arg(id));

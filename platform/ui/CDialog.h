@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRect>
 #include <map>
+#include <vector>
 
 class QPushButton;
 class QLabel;
@@ -62,6 +63,8 @@ public:
     // Controls by id.
     void RegisterItem(int id, QWidget* control);
     QWidget* GetDlgItem(int id) const;
+    // The registered ids in the order their controls were registered.
+    const std::vector<int>& ItemIds() const { return m_order; }
     template<class T> T* Item(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
 
     // Creates a control of type T (constructed with this dialog as parent), placed at a
@@ -120,6 +123,7 @@ private:
         QPointF topLeft, bottomRight;
     };
     std::map<int, QWidget*> m_items;
+    std::vector<int> m_order;
     std::vector<Anchor> m_anchors;
     QLabel* m_pendingBuddy = nullptr;
     QSize m_anchorBase;
