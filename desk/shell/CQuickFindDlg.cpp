@@ -51,14 +51,10 @@ CQuickFindDlg::CQuickFindDlg(QWidget* parent) : CDialog(parent, 270, 214)
         int id;
         bool editable;
     } combos[] = {
-        {"Category", IDC_QF_CATEGORY, true},
-        {"Product", IDC_QF_PRODUCT, true},
-        {"Symptom", IDC_QF_SYMPTOM, true},
-        {"Resolution Code", IDC_QF_RESOLUTION, true},
-        {"Department", IDC_QF_DEPARTMENT, true},
-        {"Assign To", IDC_QF_ASSIGN_TO, true},
-        {"Priority", IDC_QF_PRIORITY, false},
-        {"Status", IDC_QF_STATUS, false},
+        {"Category", IDC_QF_CATEGORY, true},     {"Product", IDC_QF_PRODUCT, true},
+        {"Symptom", IDC_QF_SYMPTOM, true},       {"Resolution Code", IDC_QF_RESOLUTION, true},
+        {"Department", IDC_QF_DEPARTMENT, true}, {"Assign To", IDC_QF_ASSIGN_TO, true},
+        {"Priority", IDC_QF_PRIORITY, false},    {"Status", IDC_QF_STATUS, false},
     };
     int y = 7;
     for (const auto& c : combos) {
@@ -157,9 +153,9 @@ void CQuickFindDlg::OnOK()
         char* out;
         size_t limit;
     } texts[] = {
-        {IDC_QF_CATEGORY, qf.szCategory, 50}, {IDC_QF_COMP_TYPE, qf.szCompType, 20},
+        {IDC_QF_CATEGORY, qf.szCategory, 50},    {IDC_QF_COMP_TYPE, qf.szCompType, 20},
         {IDC_QF_EQUIP_TYPE, qf.szEquipType, 30}, {IDC_QF_DEPARTMENT, qf.szDepartment, 10},
-        {IDC_QF_PRODUCT, qf.szProduct, 50},       {IDC_QF_SYMPTOM, qf.szSymptom, 50},
+        {IDC_QF_PRODUCT, qf.szProduct, 50},      {IDC_QF_SYMPTOM, qf.szSymptom, 50},
         {IDC_QF_RESOLUTION, qf.szResCode, 50},
     };
     for (const auto& t : texts) {

@@ -81,8 +81,8 @@ public:
         }
         const bool twoLines = m_pGrid->IsTwoLine();
         const long current = m_pGrid->CurrentRow();
-        const bool selected = current >= 0
-            && (twoLines ? index.row() / 2 == current / 2 : index.row() == current);
+        const bool selected
+            = current >= 0 && (twoLines ? index.row() / 2 == current / 2 : index.row() == current);
         const bool problemLine = index.data(CTicketDataSource::kProblemLineRole).toBool();
         const QRect rect = option.rect;
         painter->save();

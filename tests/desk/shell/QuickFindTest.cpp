@@ -1,6 +1,7 @@
 // Quick Find after a real login: the criteria each choice gives, the tickets it lists under its
 // temporary tab and Return; the ticket number and notice dialogs; and the demo directory
 // narrowed by Quick Find.
+#include "QuickFind.h"
 #include "CBTick.h"
 #include "CInstructionsDlg.h"
 #include "CQuickFindDlg.h"
@@ -8,7 +9,6 @@
 #include "CTicketNumberDlg.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
-#include "QuickFind.h"
 #include "Screenshot.h"
 #include "SystemSettings.h"
 #include "TicketOpening.h"
@@ -55,9 +55,8 @@ std::vector<std::string> Listed()
     std::vector<std::string> out;
     const int step = g_pMainView->CurrentView()->bProblemLine ? 2 : 1;
     for (int row = 0; row < source.rowCount(); row += step)
-        out.push_back(source.data(source.index(row, numberColumn), Qt::DisplayRole)
-                          .toString()
-                          .toStdString());
+        out.push_back(
+            source.data(source.index(row, numberColumn), Qt::DisplayRole).toString().toStdString());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -66,7 +65,10 @@ class QuickFindTest : public LoggedInTest
 {
 protected:
     // The login writes the technician's standard views, Quick Find's among them, there.
-    QuickFindTest() { std::filesystem::create_directories(std::filesystem::path(dataDir) / "VIEWS"); }
+    QuickFindTest()
+    {
+        std::filesystem::create_directories(std::filesystem::path(dataDir) / "VIEWS");
+    }
 
     void SetUp() override
     {
@@ -236,7 +238,8 @@ TEST_F(QuickFindTest, TicketEditOpensTheNumberTypedPaddedToSixDigits)
         QTimer::singleShot(0, [&c] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<CTicketNumberDlg*>(w); d && d->isVisible()) {
-                    QTest::keyClicks(d->GetDlgItem(IDC_TICKET_NUMBER), QString::fromLatin1(c.typed));
+                    QTest::keyClicks(d->GetDlgItem(IDC_TICKET_NUMBER),
+                                     QString::fromLatin1(c.typed));
                     d->accept();
                     return;
                 }
@@ -257,8 +260,8 @@ TEST(TicketNumberDlg, PadsTheNumberKeepsAnEmptyEntryOpenAndTakesOnlyDigits)
         bool ends;
         const char* number;
     } cases[] = {
-        {"42", true, "000042"}, {"7", true, "000007"},   {"123456", true, "123456"},
-        {"1234567", true, "123456"}, {"", false, ""},    {"4a2b", true, "000042"},
+        {"42", true, "000042"},      {"7", true, "000007"}, {"123456", true, "123456"},
+        {"1234567", true, "123456"}, {"", false, ""},       {"4a2b", true, "000042"},
         {"abc", false, ""},
     };
     for (const auto& c : cases) {

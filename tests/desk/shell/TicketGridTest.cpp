@@ -13,10 +13,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -151,7 +153,7 @@ protected:
             uint8_t codeFlags, elapsedStyle;
             int16_t width;
         } columns[kGridColumns] = {
-            {1, 0, 0, 30}, {2, 0, 0, 70}, {4, 4 | 2, 0, 90},
+            {1, 0, 0, 30},      {2, 0, 0, 70}, {4, 4 | 2, 0, 90},
             {5, 4 | 3, 0, 100}, {3, 0, 0, 70}, {22, 0, 2, 90},
         };
         for (int i = 0; i < kGridColumns; ++i) {
@@ -312,7 +314,8 @@ TEST_F(TicketGridTest, HeadingDoubleClicksToggleTheSortAndTheArrow)
     }
     // The menu's items sort one way each.
     Grid().OnMenuCommand(cPriority, CTicketGrid::kSortDescending);
-    EXPECT_EQ(Numbers(), (std::vector<std::string> {"000004", "000042", "000002", "000003", "000001"}));
+    EXPECT_EQ(Numbers(),
+              (std::vector<std::string> {"000004", "000042", "000002", "000003", "000001"}));
     EXPECT_FALSE(Grid().SortedAscending());
 }
 
@@ -327,15 +330,36 @@ QStringList Texts(QMenu* menu)
 TEST_F(TicketGridTest, TheContextMenuOffersColumnCommandsOnlyOnTheHeadingsOfLaterColumns)
 {
     Show(0);
-    const QStringList common = {"Add Tab",    "Remove Tab", "-",         "Fit to Window", "-",
-                                "Tool Tips Off", "-",       "Print View", "Graph View",    "-",
-                                "Edit View",  "Select View for this Tab", "Refresh View"};
+    const QStringList common = {"Add Tab",     "Remove Tab",
+                                "-",           "Fit to Window",
+                                "-",           "Tool Tips Off",
+                                "-",           "Print View",
+                                "Graph View",  "-",
+                                "Edit View",   "Select View for this Tab",
+                                "Refresh View"};
     QStringList heading = {"Add Column", "-"};
-    QStringList later = {"Edit Column Contents", "-", "Add Column", "Remove Column", "-",
-                         "Sort Column Ascending", "Sort Column Descending", "-", "Add Tab",
-                         "Remove Tab", "-", "Best Fit Column", "Fit to Window", "-",
-                         "Tool Tips Off", "-", "Print View", "Graph View", "-", "Edit View",
-                         "Select View for this Tab", "Refresh View"};
+    QStringList later = {"Edit Column Contents",
+                         "-",
+                         "Add Column",
+                         "Remove Column",
+                         "-",
+                         "Sort Column Ascending",
+                         "Sort Column Descending",
+                         "-",
+                         "Add Tab",
+                         "Remove Tab",
+                         "-",
+                         "Best Fit Column",
+                         "Fit to Window",
+                         "-",
+                         "Tool Tips Off",
+                         "-",
+                         "Print View",
+                         "Graph View",
+                         "-",
+                         "Edit View",
+                         "Select View for this Tab",
+                         "Refresh View"};
     const struct
     {
         const char* name;
@@ -384,6 +408,32 @@ TEST_F(TicketGridTest, AddColumnPutsABlankColumnInPlaceAndRemoveColumnTakesOneAw
             break;
     }
     EXPECT_EQ(columns, (std::vector<int> {1, 2, 1, 5, 3, 22, -1}));
+}
+
+TEST_F(TicketGridTest, WithTipsOffNoTipIsShown)
+{
+    Show(0);
+    app.MainFrame()->showNormal();
+    const QRect cell
+        = Grid().visualRect(Source().index(static_cast<int>(RowOf("000003")), cStatus));
+    const struct
+    {
+        int command;
+        QString tip;
+    } cases[] = {
+        // Off first: a tip once shown fades out only later.
+        {CTicketGrid::kTipsOff, QString()},
+        {CTicketGrid::kTipsOn, QStringLiteral("Status: O\nOpen\nBookmarked")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Grid().OnMenuCommand(cStatus, c.command);
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        Grid().viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(Grid().viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.tip);
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(TicketGridTest, TheFirstColumnStaysFirst)
