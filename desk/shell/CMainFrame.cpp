@@ -158,6 +158,10 @@ void CMainFrame::CreateCommandBars()
             bar->setVisible(!bar->isVisible());
     });
     handle(59393, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    handle(32806, [this] { OnQuickFind(); });
+    handle(32812, [this] { OnTicketEdit(); });
+    handle(32823, [this] { OnReturn(); });
+    m_pBars->OnUpdate(32823, [this](CCmdUI& ui) { ui.Enable(m_bReturnEnabled != 0); });
     handle(10076, [this] { ShowPanels(true); });
     handle(10077, [this] { ShowPanels(false); });
     m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });

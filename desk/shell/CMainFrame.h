@@ -36,6 +36,13 @@ public:
     int ReturnEnabled() const { return m_bReturnEnabled; }
     void UpdateStatusPanes();
 
+    // Quick Find: the dialog, which shows its own view.
+    void OnQuickFind();
+    // Ticket Edit: the ticket whose number the Edit dialog gives.
+    void OnTicketEdit();
+    // Return: back from a temporary view to the view shown before it.
+    void OnReturn();
+
     // The poll of the counter table: a silent poll and the timer at the first activation, a
     // poll with notices on every tick.
     void StartPolling() { RestartPollTimer(0); }

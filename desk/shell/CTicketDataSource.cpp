@@ -277,6 +277,29 @@ void CTicketDataSource::LoadColumns()
         m_nColumnFlags |= kGroupFlags;
 }
 
+int CTicketDataSource::InsertColumn()
+{
+    const int col = GetColumnCount();
+    beginInsertColumns(QModelIndex(), col, col);
+    GridColumn column;
+    column.nViewColumn = 1;
+    column.nWidth = 20;
+    column.bNonField = 1;
+    m_columns.push_back(column);
+    endInsertColumns();
+    return col;
+}
+
+int CTicketDataSource::DeleteColumn(int col)
+{
+    if (col < 0 || col >= GetColumnCount())
+        return 0;
+    beginRemoveColumns(QModelIndex(), col, col);
+    m_columns.erase(m_columns.begin() + col);
+    endRemoveColumns();
+    return 1;
+}
+
 void CTicketDataSource::StoreColumns(CViewDef* view, const std::vector<int>& order,
                                      const std::vector<int>& widths) const
 {
@@ -914,6 +937,19 @@ QVariant CTicketDataSource::data(const QModelIndex& index, int role) const
         if (problemLine || column->nViewColumn != 22 || !(column->cElapsedStyle & 2))
             return {};
         return self->GetDueValue(row);
+    case kSecondMarkRole: {
+        if (problemLine || !(column->cCodeFlags & 4)
+            || (column->nViewColumn != 4 && column->nViewColumn != 5))
+            return {};
+        int line = 0;
+        GridRow* r = self->RowAt(row, line);
+        if (!r)
+            return {};
+        self->LoadRowItem(*r);
+        if (column->nViewColumn == 4)
+            return IsNotViewed(*r->Data()) ? 1 : 0;
+        return IsBookmarked(*r->Data()) ? 2 : 0;
+    }
     case Qt::DecorationRole: {
         if (problemLine || !(column->cCodeFlags & 4)
             || (column->nViewColumn != 4 && column->nViewColumn != 5))

@@ -40,6 +40,9 @@ public:
     static constexpr int kDueRole = Qt::UserRole + 1;
     // True on the problem line of a ticket in two-line mode.
     static constexpr int kProblemLineRole = Qt::UserRole + 2;
+    // The mark drawn under an icon cell's icon: 1 not yet viewed (priority), 2 bookmarked
+    // (status).
+    static constexpr int kSecondMarkRole = Qt::UserRole + 3;
 
     // Field-group bits of the columns beyond the row's own groups.
     static constexpr uint32_t kUserFields = 0x10000000;
@@ -71,6 +74,11 @@ public:
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     const GridColumn* Column(int col) const;
     uint32_t ColumnFlags() const { return m_nColumnFlags; }
+
+    // Appends a blank column without a field; its data column.
+    int InsertColumn();
+    // Removes a column from the view; 0 when there is none.
+    int DeleteColumn(int col);
 
     QString GetColumnCaption(int col) const;
     // The text of a cell (row -1: the heading).

@@ -694,11 +694,12 @@ TEST_F(MainViewTest, ClosingTheFrameKeepsTheTabsAndWritesTheShownViewBack)
     ASSERT_EQ(tabs->count(), 4);
     tabs->setCurrentIndex(2);
     ASSERT_EQ(g_pMainView->ShownFile(), "JD902.VEW");
-    // The technician moves the ticket number to the front and widens it.
+    // The technician moves the ticket number next to the first column (which stays first) and
+    // widens it.
     QHeaderView* header = g_pMainView->Grid()->horizontalHeader();
     const int number = 3; // the data column of view column 2
     ASSERT_EQ(g_pMainView->DataSource().Column(number)->nViewColumn, 2);
-    header->moveSection(header->visualIndex(number), 0);
+    header->moveSection(header->visualIndex(number), 1);
     header->resizeSection(number, 111);
 
     app.MainFrame()->close();
@@ -711,8 +712,9 @@ TEST_F(MainViewTest, ClosingTheFrameKeepsTheTabsAndWritesTheShownViewBack)
 
     ViewDefPtr stored = CViewFilter::NewViewDef();
     ASSERT_EQ(CViewDefFile().LoadView(stored.get(), "JD902.VEW", -2), 1);
-    EXPECT_EQ(stored->columns[0].nColumn, 2);
-    EXPECT_EQ(stored->columns[0].nWidth, 111);
+    EXPECT_EQ(stored->columns[0].nColumn, g_pMainView->DataSource().Column(0)->nViewColumn);
+    EXPECT_EQ(stored->columns[1].nColumn, 2);
+    EXPECT_EQ(stored->columns[1].nWidth, 111);
     const int count = g_pMainView->DataSource().GetColumnCount();
     EXPECT_EQ(stored->columns[count].nColumn, -1);
     EXPECT_EQ(stored->columns[count].nWidth, 1000);
