@@ -38,12 +38,13 @@ struct Data
         fs::create_directories(dir);
         const std::string base = (dir / "CBUSER").string();
         CreateCBUSER(base.c_str());
-        const char* first[] = {"John", "Mary", "Peter", "Anne", "Jose", "Katherine", "Xavier",
-                               "Chloe", "Gerhard", "Siobhan", "Wojciech", "Thomas", "Caesar"};
-        const char* last[] = {"Smith",      "Schmidt", "Johnson",   "Thompson", "Knightsbridge",
-                              "Wittgenstein", "Schwarzenegger", "Arnow", "Gough", "Rodriguez",
-                              "McLaughlin", "Zhao",    "Jablonski", "Smyth",    "Hughes",
-                              "Breaux",     "Accardi", "Cabrillo"};
+        const char* first[]
+            = {"John",  "Mary",    "Peter",   "Anne",     "Jose",   "Katherine", "Xavier",
+               "Chloe", "Gerhard", "Siobhan", "Wojciech", "Thomas", "Caesar"};
+        const char* last[]
+            = {"Smith",          "Schmidt", "Johnson", "Thompson",  "Knightsbridge", "Wittgenstein",
+               "Schwarzenegger", "Arnow",   "Gough",   "Rodriguez", "McLaughlin",    "Zhao",
+               "Jablonski",      "Smyth",   "Hughes",  "Breaux",    "Accardi",       "Cabrillo"};
         CODE4 c4;
         DATA4* d4 = d4open(&c4, base.c_str());
         for (int i = 0; i < kUsers; ++i) {

@@ -161,11 +161,13 @@ CSearchDlg::CSearchDlg(int mode, int browse, int multiSelect, QWidget* parent)
 
 CSearchDlg::~CSearchDlg()
 {
-    // The lists point into the caches and the component copies; they go first.
-    if (m_pComponentModel)
-        m_pComponentModel->SetRows({});
-    if (m_pModel)
-        m_pModel->SetRows({});
+    // The bars, views and models reach into the search core and the caches; they go first.
+    m_bReady = false;
+    delete m_pBarHost;
+    delete m_pComponentList;
+    delete m_pList;
+    delete m_pComponentModel;
+    delete m_pModel;
 }
 
 QWidget* CSearchDlg::BarHost() const
@@ -193,7 +195,8 @@ void CSearchDlg::CreateControls()
     byGroup->setTitle(QStringLiteral("Key to Search"));
     m_pSearchBy = AddControl<QComboBox>(IDC_SEARCH_BY, 283, 15, 111, 120);
     m_pWarning = AddStatic(
-        QStringLiteral("* More than one search of this type is running.  Some actions are disabled."),
+        QStringLiteral(
+            "* More than one search of this type is running.  Some actions are disabled."),
         276, 39, 125, 30, IDC_SEVERAL_SEARCHES);
     m_pWarning->setWordWrap(true);
     m_pWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -235,8 +238,7 @@ void CSearchDlg::CreateControls()
     m_pComponentList->setWordWrap(false);
     m_pComponentList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pComponentList->verticalHeader()->hide();
-    m_pComponentList->verticalHeader()->setDefaultSectionSize(m_pList->fontMetrics().height()
-                                                              + 4);
+    m_pComponentList->verticalHeader()->setDefaultSectionSize(m_pList->fontMetrics().height() + 4);
     m_pComponentList->horizontalHeader()->setSectionsClickable(false);
     m_pComponentList->horizontalHeader()->setHighlightSections(false);
     m_pComponentList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -247,8 +249,10 @@ void CSearchDlg::CreateControls()
         connect(Item<QAbstractButton>(id), &QAbstractButton::clicked, this,
                 [this] { OnOptionChange(); });
     connect(phonetic, &QAbstractButton::clicked, this, [this] { OnPhoneticClicked(); });
-    connect(m_pSearchBy, &QComboBox::activated, this, [this](int index) { OnSearchByChange(index); });
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { OnHeaderClick(column); });
+    connect(m_pSearchBy, &QComboBox::activated, this,
+            [this](int index) { OnSearchByChange(index); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { OnHeaderClick(column); });
     connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnMainSelectionChange(); });
     connect(m_pList, &QTableView::doubleClicked, this, [this] { OnOK(); });
@@ -271,15 +275,18 @@ void CSearchDlg::CreateCommandBars()
     m_pBars = new CommandBars(m_pBarHost, 250);
     using M = MenuEntry;
     m_pBars->SetMenu({
-        M("&File", {M(id(kSearchAdd), "Add\tCtrl+A"), M(id(kSearchDuplicate), "Duplicate..."),
-                    M(id(kSearchEdit), "Edit\tCtrl+E"), MenuSeparator(),
-                    M(id(kSearchDelete), "Delete\tCtrl+D")}),
-        M("&View", {M(id(kSearchResetColumnList), "Reset Column List"),
-                    M(id(kSearchResetColumnWidths), "Reset Column Widths"), MenuSeparator(),
-                    M(id(kSearchRefresh), "Refresh\tF5")}),
-        M("&Help", {M(kSearchHelpContents, "Contents"), M(kSearchHelpIndex, "Index"),
-                    M(kSearchHelpSearch, "Search"), MenuSeparator(),
-                    M(kSearchHelpCommand, "About this screen\tF1")}),
+        M("&File",
+          {M(id(kSearchAdd), "Add\tCtrl+A"), M(id(kSearchDuplicate), "Duplicate..."),
+           M(id(kSearchEdit), "Edit\tCtrl+E"), MenuSeparator(),
+           M(id(kSearchDelete), "Delete\tCtrl+D")}),
+        M("&View",
+          {M(id(kSearchResetColumnList), "Reset Column List"),
+           M(id(kSearchResetColumnWidths), "Reset Column Widths"), MenuSeparator(),
+           M(id(kSearchRefresh), "Refresh\tF5")}),
+        M("&Help",
+          {M(kSearchHelpContents, "Contents"), M(kSearchHelpIndex, "Index"),
+           M(kSearchHelpSearch, "Search"), MenuSeparator(),
+           M(kSearchHelpCommand, "About this screen\tF1")}),
     });
     QStyle* s = style();
     QToolBar* tools = m_pBars->AddToolBar(
@@ -304,9 +311,8 @@ void CSearchDlg::CreateCommandBars()
         m_pBars->OnCommand(id(command), [this, command] { RunCommand(command); });
     }
     m_pBars->OnCommand(kSearchHelpCommand, [this] { OnHelp(); });
-    const auto state = [this] {
-        return SearchBarState(Kind(), IsSoleSearch() != 0, HasSearchOpener(Kind()));
-    };
+    const auto state
+        = [this] { return SearchBarState(Kind(), IsSoleSearch() != 0, HasSearchOpener(Kind())); };
     m_pBars->OnUpdate(id(kSearchAdd), [state](CCmdUI& ui) { ui.Enable(state().add); });
     m_pBars->OnUpdate(id(kSearchDuplicate), [state](CCmdUI& ui) { ui.Enable(state().duplicate); });
     m_pBars->OnUpdate(id(kSearchEdit), [state](CCmdUI& ui) { ui.Enable(state().edit); });
@@ -455,8 +461,8 @@ void CSearchDlg::BuildColumns()
     m_pModel->SetColumns(captions);
     const int count = static_cast<int>(captions.size());
     for (int c = 0; c < count; ++c)
-        m_pList->setColumnWidth(c, c < kSearchColumnSlots ? m_anColumnWidth[c]
-                                                          : kDefaultColumnWidth);
+        m_pList->setColumnWidth(c,
+                                c < kSearchColumnSlots ? m_anColumnWidth[c] : kDefaultColumnWidth);
     m_pList->setSelectionMode(m_bMultiSelect ? QAbstractItemView::ExtendedSelection
                                              : QAbstractItemView::SingleSelection);
     ApplyOrder(m_pList->horizontalHeader(), ColumnOrder(count));
@@ -471,9 +477,8 @@ void CSearchDlg::FillList()
     m_pModel->SetRows(CSearchCore::FillList());
     m_pList->setUpdatesEnabled(true);
     if (m_pModel->rowCount() > 0)
-        m_pList->selectionModel()->setCurrentIndex(m_pModel->index(0, 0),
-                                                   QItemSelectionModel::ClearAndSelect
-                                                       | QItemSelectionModel::Rows);
+        m_pList->selectionModel()->setCurrentIndex(
+            m_pModel->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
         OnMainSelectionChange();
     QApplication::restoreOverrideCursor();
@@ -552,8 +557,9 @@ void CSearchDlg::OnSearchByChange(int index)
         header->moveSection(header->visualIndex(column), 0);
     FillList();
     m_pList->viewport()->update();
-    m_pModel->Reorder(
-        [this, column](std::vector<SearchRow>& rows) { CSearchCore::OnSearchByChange(rows, column); });
+    m_pModel->Reorder([this, column](std::vector<SearchRow>& rows) {
+        CSearchCore::OnSearchByChange(rows, column);
+    });
     m_bSorted = true;
     ShowSortArrow();
     EnableKeyControls(!IsKeylessColumn(column));

@@ -123,8 +123,7 @@ QVariant CComponentListModel::data(const QModelIndex& index, int role) const
     return index.column() < 5 ? FromCp1252(*fields[index.column()]) : QVariant();
 }
 
-QVariant CComponentListModel::headerData(int section, Qt::Orientation orientation,
-                                         int role) const
+QVariant CComponentListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
         || section >= m_captions.size())

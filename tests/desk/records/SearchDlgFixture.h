@@ -5,10 +5,10 @@
 #include "CLoginDlg.h"
 #include "CSearchDlg.h"
 #include "CommandBars.h"
+#include "ScriptedUi.h"
 #include "SearchFixture.h"
 #include "SearchListModel.h"
 #include "SearchOpeners.h"
-#include "ScriptedUi.h"
 #include "ShellRecorder.h"
 
 #include <QAction>
@@ -143,11 +143,13 @@ protected:
     void AddTechnician(const char* id, int level, const char* email = "",
                        const char* department = "")
     {
-        Append("CBTECH", {{"HELPDESKID", id},
-                          {"NAME", std::string("Tech ") + id},
-                          {"E-MAILADDR", email},
-                          {"DEPARTMENT", department},
-                          {"PW", level < 0 ? std::string(20, 'Q') // a code without a level
-                                           : EncodeTechPassword(id, "pw", level)}});
+        Append("CBTECH",
+               {{"HELPDESKID", id},
+                {"NAME", std::string("Tech ") + id},
+                {"E-MAILADDR", email},
+                {"DEPARTMENT", department},
+                {"PW",
+                 level < 0 ? std::string(20, 'Q') // a code without a level
+                           : EncodeTechPassword(id, "pw", level)}});
     }
 };

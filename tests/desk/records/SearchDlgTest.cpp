@@ -23,8 +23,8 @@ TEST_F(SearchDlgTest, TheSixthOpenSearchIsRefusedAndStoresNothing)
 {
     Append("CBUSER", {{"NAME", "Ann"}});
     std::vector<std::unique_ptr<CSearchDlg>> open;
-    for (int mode : {kSearchUsers, kSearchLocations, kSearchTechnicians, kSearchVendors,
-                     kSearchEquipment})
+    for (int mode :
+         {kSearchUsers, kSearchLocations, kSearchTechnicians, kSearchVendors, kSearchEquipment})
         open.push_back(std::make_unique<CSearchDlg>(mode));
     SearchSettings& users = g_pTechProfile->aSearch[0];
     users.nSearchField = 2;
@@ -87,33 +87,110 @@ struct EnablingCase
 };
 
 const EnablingCase kEnabling[] = {
-    {"users with every right", kSearchUsers, {8, 9}, true, false, true, "11111",
+    {"users with every right",
+     kSearchUsers,
+     {8, 9},
+     true,
+     false,
+     true,
+     "11111",
      "Add|Duplicate...|Edit|-|Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"users without a record dialog", kSearchUsers, {8, 9}, true, false, false, "00011",
+    {"users without a record dialog",
+     kSearchUsers,
+     {8, 9},
+     true,
+     false,
+     false,
+     "00011",
      "(Add)|(Duplicate...)|(Edit)|-|Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"users who may only delete", kSearchUsers, {9}, true, false, true, "00011",
+    {"users who may only delete",
+     kSearchUsers,
+     {9},
+     true,
+     false,
+     true,
+     "00011",
      "Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"users in a nested search", kSearchUsers, {8, 9}, false, false, true, "00100",
+    {"users in a nested search",
+     kSearchUsers,
+     {8, 9},
+     false,
+     false,
+     true,
+     "00100",
      "Reset Column List|Reset Column Widths|-|Refresh"},
-    {"locations with the add right", kSearchLocations, {10}, true, false, true, "11101",
+    {"locations with the add right",
+     kSearchLocations,
+     {10},
+     true,
+     false,
+     true,
+     "11101",
      "Add|Duplicate...|Edit|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"locations with the users' rights", kSearchLocations, {8, 9}, true, false, true, "00001",
+    {"locations with the users' rights",
+     kSearchLocations,
+     {8, 9},
+     true,
+     false,
+     true,
+     "00001",
      "Reset Column List|Reset Column Widths|-|Refresh"},
-    {"technicians with every right", kSearchTechnicians, {12, 13}, true, false, true, "11111",
+    {"technicians with every right",
+     kSearchTechnicians,
+     {12, 13},
+     true,
+     false,
+     true,
+     "11111",
      "Add|Duplicate...|Edit|-|Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"vendors without equipment screens", kSearchVendors, {16, 17}, true, false, true, "00001",
-     "Add|Duplicate...|Edit|-|Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"vendors with equipment screens", kSearchVendors, {16, 17}, true, true, true, "11111",
-     "Add|Duplicate...|Edit|-|Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"equipment without equipment screens", kSearchEquipment, {14, 15}, true, false, true,
+    {"vendors without equipment screens",
+     kSearchVendors,
+     {16, 17},
+     true,
+     false,
+     true,
      "00001",
      "Add|Duplicate...|Edit|-|Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"equipment in a nested search", kSearchEquipment, {14, 15}, false, true, true, "00100",
+    {"vendors with equipment screens",
+     kSearchVendors,
+     {16, 17},
+     true,
+     true,
+     true,
+     "11111",
+     "Add|Duplicate...|Edit|-|Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
+    {"equipment without equipment screens",
+     kSearchEquipment,
+     {14, 15},
+     true,
+     false,
+     true,
+     "00001",
+     "Add|Duplicate...|Edit|-|Delete|-|Reset Column List|Reset Column Widths|-|Refresh"},
+    {"equipment in a nested search",
+     kSearchEquipment,
+     {14, 15},
+     false,
+     true,
+     true,
+     "00100",
      "Reset Column List|Reset Column Widths|-|Refresh"},
-    {"components without the delete right", kSearchComponents, {14}, true, true, true, "11101",
+    {"components without the delete right",
+     kSearchComponents,
+     {14},
+     true,
+     true,
+     true,
+     "11101",
      "Add|Duplicate...|Edit|-|Reset Column List|Reset Column Widths|-|Refresh"},
-    {"components with the vendors' rights", kSearchComponents, {16, 17}, true, true, true,
-     "00001", "Reset Column List|Reset Column Widths|-|Refresh"},
+    {"components with the vendors' rights",
+     kSearchComponents,
+     {16, 17},
+     true,
+     true,
+     true,
+     "00001",
+     "Reset Column List|Reset Column Widths|-|Refresh"},
 };
 
 TEST_F(SearchDlgTest, CommandsFollowKindRightsSoleSearchAndEquipmentScreens)
@@ -160,8 +237,12 @@ TEST_F(SearchDlgTest, EachKindHasItsOwnCommandIdsInItsMenuAndToolBar)
     {
         int mode;
         int add;
-    } cases[] = {{kSearchUsers, 33200},      {kSearchLocations, 33207}, {kSearchTechnicians, 33214},
-                 {kSearchEquipment, 33221},  {kSearchVendors, 33228},   {kSearchComponents, 33235},
+    } cases[] = {{kSearchUsers, 33200},
+                 {kSearchLocations, 33207},
+                 {kSearchTechnicians, 33214},
+                 {kSearchEquipment, 33221},
+                 {kSearchVendors, 33228},
+                 {kSearchComponents, 33235},
                  {kSearchEquipmentWithComponents, 33221}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -178,9 +259,8 @@ TEST_F(SearchDlgTest, EachKindHasItsOwnCommandIdsInItsMenuAndToolBar)
         expected.insert(expected.end(), {10143, 10144, 10145, 10171});
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(menuIds, expected);
-        const auto key = [&](int id) {
-            return dlg->Bars()->Action(id)->shortcut().toString().toStdString();
-        };
+        const auto key
+            = [&](int id) { return dlg->Bars()->Action(id)->shortcut().toString().toStdString(); };
         EXPECT_EQ(key(c.add), "Ctrl+A");
         EXPECT_EQ(key(c.add + 1), "Ctrl+E");
         EXPECT_EQ(key(c.add + 2), "Ctrl+D");
@@ -413,8 +493,12 @@ protected:
         Append("CBEQUP", {{"EQUIPID", "PR-9"}, {"USER", "@HQ"}, {"TYPE", "Printer"}});
         Append("CBEQUP", {{"EQUIPID", "PC-7"}, {"USER", "Bob"}}); // not the ticket's user
         Append("CBEQUP", {{"EQUIPID", "SPARE"}});
-        Append("CBCMPNT", {{"EQUIPID", "pc-1"}, {"CID", "C1"}, {"CTYPE", "Disk"},
-                           {"CMPNTDESC", "System disk"}, {"CSERNO", "S-100"}});
+        Append("CBCMPNT",
+               {{"EQUIPID", "pc-1"},
+                {"CID", "C1"},
+                {"CTYPE", "Disk"},
+                {"CMPNTDESC", "System disk"},
+                {"CSERNO", "S-100"}});
         Append("CBCMPNT", {{"EQUIPID", "PC-1"}, {"CID", "C2"}});
         Append("CBCMPNT", {{"EQUIPID", "PR-9"}, {"CID", "C3"}});
         Append("CBCMPNT", {{"EQUIPID", "PC-1"}, {"CID", "C4"}}, true); // deleted
@@ -443,8 +527,7 @@ TEST_F(SearchComponentsTest, TheComponentListFollowsTheSelectedItem)
     auto dlg = OpenForTicket();
     EXPECT_EQ(Column0(*dlg), (std::vector<std::string> {"SPARE", "PR-9", "PC-1"}));
     EXPECT_FALSE(dlg->ComponentList()->isHidden());
-    EXPECT_EQ(dlg->ComponentList()->geometry().bottom(),
-              dlg->List()->geometry().bottom() + 125);
+    EXPECT_EQ(dlg->ComponentList()->geometry().bottom(), dlg->List()->geometry().bottom() + 125);
     const struct
     {
         const char* item;
@@ -472,9 +555,9 @@ TEST_F(SearchComponentsTest, OkReturnsTheItemAndTheSelectedComponent)
 
     auto again = OpenForTicket();
     Select(*again, {"PC-1"});
-    again->ComponentList()->selectionModel()->select(
-        again->ComponentModel()->index(0, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    again->ComponentList()->selectionModel()->select(again->ComponentModel()->index(0, 0),
+                                                     QItemSelectionModel::ClearAndSelect
+                                                         | QItemSelectionModel::Rows);
     again->OnOK();
     ASSERT_TRUE(again->IsEnded());
     EXPECT_EQ(again->m_strComponentID, "C1");
@@ -608,6 +691,32 @@ TEST_F(SearchDlgTest, StepKeysInTheKeyEditMoveToTheListAndDelActsOnlyThere)
     EXPECT_TRUE(ui.Done());
 }
 
+TEST_F(SearchDlgTest, TheCommandKeysReachTheCommandsFromTheKeyEdit)
+{
+    Append("CBUSER", {{"NAME", "Ann"}});
+    auto dlg = Open(kSearchUsers);
+    dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    auto* key = dlg->findChild<QLineEdit*>(QStringLiteral("id9109"));
+    key->setText(QStringLiteral("An"));
+    key->setFocus();
+    QTest::keyClick(key, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(opened.size(), 1u) << "Ctrl+A adds, it does not select the key's text";
+    EXPECT_EQ(opened[0].request.bNew, 1);
+    EXPECT_EQ(opened[0].request.strKey, "An");
+    QTest::keyClick(key, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].request.recordNumbers, std::vector<long> {1});
+    EXPECT_EQ(key->text(), "An");
+
+    // Without the add right the keys of the disabled commands do nothing.
+    GrantOnly({});
+    dlg->UpdateCommands();
+    QTest::keyClick(key, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
 TEST_F(SearchDlgTest, HelpOpensTheModesContext)
 {
     const std::filesystem::path help = env.dir / "help";
@@ -623,9 +732,10 @@ TEST_F(SearchDlgTest, HelpOpensTheModesContext)
 
 TEST_F(SearchDlgTest, TheCaptionFollowsTheModeUnlessTheCallerSetsOne)
 {
-    const std::pair<int, QString> cases[] = {
-        {kSearchUsers, "User Name Search"}, {kSearchLocations, "Location Search"},
-        {kSearchTechnicians, "Technician Search"}, {kSearchVendors, "Vendor Search"}};
+    const std::pair<int, QString> cases[] = {{kSearchUsers, "User Name Search"},
+                                             {kSearchLocations, "Location Search"},
+                                             {kSearchTechnicians, "Technician Search"},
+                                             {kSearchVendors, "Vendor Search"}};
     for (const auto& [mode, title] : cases) {
         auto dlg = Open(mode);
         EXPECT_EQ(dlg->windowTitle(), title);

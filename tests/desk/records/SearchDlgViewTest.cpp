@@ -85,7 +85,8 @@ TEST_F(SearchDlgViewTest, WorkLoadBarsAreScaledToTheLargestLoad)
         EXPECT_EQ(colours[yellow], c.yellow);
         EXPECT_EQ(colours[green], c.green);
     }
-    EXPECT_FALSE(qvtest::SaveScreenshot(dlg.get(), QStringLiteral("SearchTechnicianWorkLoad")).empty());
+    EXPECT_FALSE(
+        qvtest::SaveScreenshot(dlg.get(), QStringLiteral("SearchTechnicianWorkLoad")).empty());
 }
 
 TEST_F(SearchDlgViewTest, TheSearchByColumnIsShadedAndASelectionWithoutFocusTakesButtonColours)
@@ -100,7 +101,8 @@ TEST_F(SearchDlgViewTest, TheSearchByColumnIsShadedAndASelectionWithoutFocusTake
     const int unselected = RowOf(*dlg, "Ann");
     ASSERT_EQ(selected, 0);
     EXPECT_EQ(PixelNearRightEdge(*dlg, unselected, 0), qRgb(247, 247, 247) & 0xFFFFFF);
-    EXPECT_EQ(PixelNearRightEdge(*dlg, unselected, 2), palette.color(QPalette::Base).rgb() & 0xFFFFFF);
+    EXPECT_EQ(PixelNearRightEdge(*dlg, unselected, 2),
+              palette.color(QPalette::Base).rgb() & 0xFFFFFF);
     EXPECT_EQ(PixelNearRightEdge(*dlg, selected, 0),
               palette.color(QPalette::Button).rgb() & 0xFFFFFF);
     EXPECT_EQ(PixelNearRightEdge(*dlg, selected, 2),
@@ -119,16 +121,24 @@ TEST_F(SearchDlgViewTest, TheSearchByColumnIsShadedAndASelectionWithoutFocusTake
 
 TEST_F(SearchDlgViewTest, PictureOfAnEquipmentSearchWithItsComponents)
 {
-    Append("CBEQUP", {{"EQUIPID", "PC-1"}, {"USER", "Ann Baker"}, {"TYPE", "Desktop"},
-                      {"MODEL", "OptiPlex 7010"}, {"SERNR", "SN-1001"}});
-    Append("CBEQUP", {{"EQUIPID", "PR-9"}, {"USER", "@HQ"}, {"TYPE", "Printer"},
-                      {"MODEL", "LaserJet 4250"}});
+    Append("CBEQUP",
+           {{"EQUIPID", "PC-1"},
+            {"USER", "Ann Baker"},
+            {"TYPE", "Desktop"},
+            {"MODEL", "OptiPlex 7010"},
+            {"SERNR", "SN-1001"}});
+    Append("CBEQUP",
+           {{"EQUIPID", "PR-9"}, {"USER", "@HQ"}, {"TYPE", "Printer"}, {"MODEL", "LaserJet 4250"}});
     Append("CBEQUP", {{"EQUIPID", "SPARE-3"}, {"TYPE", "Monitor"}});
-    for (const auto& [cid, type, desc] :
-         {std::tuple {"RAM-1", "Memory", "8 GB module"}, std::tuple {"HDD-1", "Disk", "System disk"},
-          std::tuple {"NIC-1", "Network", "Gigabit adapter"}})
-        Append("CBCMPNT", {{"EQUIPID", "pc-1"}, {"CID", cid}, {"CTYPE", type},
-                           {"CMPNTDESC", desc}, {"CSERNO", std::string("S-") + cid}});
+    for (const auto& [cid, type, desc] : {std::tuple {"RAM-1", "Memory", "8 GB module"},
+                                          std::tuple {"HDD-1", "Disk", "System disk"},
+                                          std::tuple {"NIC-1", "Network", "Gigabit adapter"}})
+        Append("CBCMPNT",
+               {{"EQUIPID", "pc-1"},
+                {"CID", cid},
+                {"CTYPE", type},
+                {"CMPNTDESC", desc},
+                {"CSERNO", std::string("S-") + cid}});
     auto dlg = std::make_unique<CSearchDlg>(kSearchEquipmentWithComponents);
     dlg->m_strFilterUser = "Ann Baker";
     dlg->m_strFilterLocation = "HQ";
