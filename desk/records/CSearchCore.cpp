@@ -396,7 +396,9 @@ std::vector<std::string> CSearchCore::BuildColumns() const
 
 int CSearchCore::RowMatches(const SearchRow& row) const
 {
-    return Matches(row, SearchKeyMatcher(m_strKey, m_bIgnoreCase, m_bContaining, m_bPhonetic));
+    return Matches(
+        row,
+        SearchKeyMatcher(m_strKey, m_bIgnoreCase, m_bContaining, m_bPhonetic, &m_PhoneticMemo));
 }
 
 int CSearchCore::Matches(const SearchRow& row, const SearchKeyMatcher& matcher) const
@@ -457,7 +459,8 @@ int CSearchCore::Matches(const SearchRow& row, const SearchKeyMatcher& matcher) 
 
 std::vector<SearchRow> CSearchCore::FillList() const
 {
-    const SearchKeyMatcher matcher(m_strKey, m_bIgnoreCase, m_bContaining, m_bPhonetic);
+    const SearchKeyMatcher matcher(m_strKey, m_bIgnoreCase, m_bContaining, m_bPhonetic,
+                                   &m_PhoneticMemo);
     return WithKind(Kind(), [&](auto kind) {
         std::vector<SearchRow> rows;
         const auto& cache = KindTraits<typename decltype(kind)::type>::Cache();
