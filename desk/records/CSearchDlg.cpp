@@ -666,7 +666,8 @@ void CSearchDlg::OnDuplicate()
         return;
     }
     const std::vector<SearchRow> selected = SelectedRows();
-    if (!selected.empty()) {
+    // Department and unassigned rows have no record to copy.
+    if (!selected.empty() && RecordNo(selected.front()) > 0) {
         const long source = RecordNo(selected.front());
         request.bCopy = 1;
         request.nSourceRecNo = source;

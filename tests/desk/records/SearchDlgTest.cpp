@@ -661,12 +661,16 @@ TEST_F(SearchDlgTest, EditOfADepartmentRowAsksForATechnician)
     ui.ExpectMessage("Please select a technician.");
     dlg->OnEdit();
     EXPECT_TRUE(opened.empty());
+    dlg->OnDuplicate();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].request.bCopy, 0) << "a department row has no record to copy";
+    EXPECT_EQ(opened[0].request.nSourceRecNo, -1);
     GrantOnly({});
     Select(*dlg, {"AL"});
     ui.ExpectMessage("Your security level does not allow adding or editing Technicians.", IDOK,
                      MB_ICONERROR);
     dlg->OnEdit();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(SearchDlgTest, StepKeysInTheKeyEditMoveToTheListAndDelActsOnlyThere)
