@@ -230,10 +230,21 @@ int CCBase::StepToLive(int next)
     return rc == 0 && !d4eof(m_pTable);
 }
 
-void CCBase::DeleteRecord(long recNo)
+int CCBase::DeleteRecord(long recNo)
 {
-    if (EnsureOpen() && d4goLow(m_pTable, recNo, 0) == 0)
-        d4delete(m_pTable);
+    if (!EnsureOpen() || d4goLow(m_pTable, recNo, 0) != 0)
+        return 0;
+    d4delete(m_pTable);
+    if (d4flush(m_pTable) != 0) {
+        // The mark was not written (another program holds the record): the buffer forgets it,
+        // so no later write deletes the record behind the caller's back.
+        d4recall(m_pTable);
+        d4changed(m_pTable, 0);
+        d4unlock(m_pTable);
+        return 0;
+    }
+    d4unlock(m_pTable);
+    return 1;
 }
 
 void CCBase::DeleteAt(long recNo)

@@ -52,7 +52,9 @@ public:
     // Moves to the first (next 0) or following (1) record without the deletion mark in the
     // selected order; 1 when there is one.
     int StepToLive(int next);
-    void DeleteRecord(long recNo);
+    // Goes to record n, marks it deleted and writes the mark; 1 when written, 0 when the record
+    // cannot be reached or written (it then stays as it was).
+    int DeleteRecord(long recNo);
     // Marks record n deleted and writes the mark at once (flush before and after); the
     // supervisor's purge deletes this way.
     void DeleteAt(long recNo);

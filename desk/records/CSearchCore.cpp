@@ -396,7 +396,9 @@ std::vector<std::string> CSearchCore::BuildColumns() const
 
 int CSearchCore::RowMatches(const SearchRow& row) const
 {
-    return Matches(row, SearchKeyMatcher(m_strKey, m_bIgnoreCase, m_bContaining, m_bPhonetic));
+    return Matches(
+        row,
+        SearchKeyMatcher(m_strKey, m_bIgnoreCase, m_bContaining, m_bPhonetic, &m_PhoneticMemo));
 }
 
 int CSearchCore::Matches(const SearchRow& row, const SearchKeyMatcher& matcher) const
@@ -457,7 +459,8 @@ int CSearchCore::Matches(const SearchRow& row, const SearchKeyMatcher& matcher) 
 
 std::vector<SearchRow> CSearchCore::FillList() const
 {
-    const SearchKeyMatcher matcher(m_strKey, m_bIgnoreCase, m_bContaining, m_bPhonetic);
+    const SearchKeyMatcher matcher(m_strKey, m_bIgnoreCase, m_bContaining, m_bPhonetic,
+                                   &m_PhoneticMemo);
     return WithKind(Kind(), [&](auto kind) {
         std::vector<SearchRow> rows;
         const auto& cache = KindTraits<typename decltype(kind)::type>::Cache();
@@ -519,12 +522,55 @@ int CSearchCore::CompareSearchRows(const SearchRow& row1, const SearchRow& row2,
         row1);
 }
 
+namespace {
+
+// A row's place in a sort by one column: first by rank, then by text (rows without a text to
+// compare are equal). It orders rows as CompareSearchRows does, with the values looked up once
+// per row instead of once per comparison.
+struct SortKey
+{
+    int rank;
+    const std::string* text;
+    SearchRow row;
+};
+
+bool KeyBefore(const SortKey& a, const SortKey& b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return a.text && b.text && a.text->compare(*b.text) < 0;
+}
+
+} // namespace
+
 void CSearchCore::Sort(std::vector<SearchRow>& rows, int column, bool reversed) const
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const SearchRow& a, const SearchRow& b) {
-        const int order = CompareSearchRows(a, b, column);
-        return reversed ? order > 0 : order < 0;
+    const int udfCount = UdfCount();
+    std::vector<SortKey> keys;
+    keys.reserve(rows.size());
+    for (const SearchRow& row : rows) {
+        keys.push_back(std::visit(
+            [&](auto* e) -> SortKey {
+                using Entry = std::remove_cv_t<std::remove_pointer_t<decltype(e)>>;
+                if constexpr (std::is_same_v<Entry, CTechnicianSummary>)
+                    if (column == kWorkLoadColumn)
+                        return {LoadTotal(*e), nullptr, row};
+                if constexpr (std::is_same_v<Entry, CVendorSummary>)
+                    if (IsServiceColumn(column))
+                        return {ServiceOf(*e, column) ? 1 : 0, nullptr, row};
+                if constexpr (std::is_same_v<Entry, CEquipmentSummary>)
+                    if (column == kAssignmentColumn && e->assign.bUnassigned)
+                        return {0, nullptr, row}; // unassigned items first
+                return {std::is_same_v<Entry, CEquipmentSummary> && column == kAssignmentColumn,
+                        ValueOf(*e, column, m_nUdfMap, udfCount), row};
+            },
+            row));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [reversed](const SortKey& a, const SortKey& b) {
+        return reversed ? KeyBefore(b, a) : KeyBefore(a, b);
     });
+    for (size_t i = 0; i < keys.size(); ++i)
+        rows[i] = keys[i].row;
 }
 
 void CSearchCore::OnHeaderClick(std::vector<SearchRow>& rows, int column)

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "SearchCaches.h"
+#include "SearchMatch.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class SearchKeyMatcher;
 struct SearchSettings;
 struct TechProfile;
 
@@ -169,6 +169,7 @@ public:
     int m_nSortState = 1; // 1 ascending shown, 2 descending
     int m_nLargestLoad = 0; // the largest work-load total met; never decreases
     std::vector<CComponentRecord> m_Components; // mode 7: every live component
+    mutable PhoneticKeyMemo m_PhoneticMemo; // the values' keys, built once per text
 
 private:
     int Matches(const SearchRow& row, const SearchKeyMatcher& matcher) const;

@@ -10,10 +10,20 @@ PhoneticKeys MakePhoneticKeys(std::string_view text)
     return keys;
 }
 
+const PhoneticKeys& PhoneticKeyMemo::KeysOf(std::string_view text)
+{
+    const std::string key(text);
+    if (auto it = m_keys.find(key); it != m_keys.end())
+        return it->second;
+    if (m_keys.size() >= kMaxTexts)
+        m_keys.clear();
+    return m_keys.emplace(key, MakePhoneticKeys(text)).first->second;
+}
+
 SearchKeyMatcher::SearchKeyMatcher(std::string_view key, int ignoreCase, int containing,
-                                   int phonetic)
+                                   int phonetic, PhoneticKeyMemo* memo)
     : m_strKey(key), m_bIgnoreCase(ignoreCase || phonetic), m_bContaining(containing != 0),
-      m_bPhonetic(phonetic && key.size() > 1)
+      m_bPhonetic(phonetic && key.size() > 1), m_pMemo(memo)
 {
     if (m_bPhonetic)
         m_keys = MakePhoneticKeys(key);
@@ -53,7 +63,10 @@ int SearchKeyMatcher::MatchesPlain(std::string_view value) const
 
 int SearchKeyMatcher::MatchesPhonetic(std::string_view value) const
 {
-    const PhoneticKeys codes = MakePhoneticKeys(value);
+    PhoneticKeys own;
+    if (!m_pMemo)
+        own = MakePhoneticKeys(value);
+    const PhoneticKeys& codes = m_pMemo ? m_pMemo->KeysOf(value) : own;
     // A pair is tried only when both of its codes are non-empty. Starting: the value's code cut
     // to the key's length equals it, so a shorter value code never does.
     const auto test = [this](const std::string& v, const std::string& k) {

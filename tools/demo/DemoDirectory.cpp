@@ -65,7 +65,7 @@ struct DemoUser
 };
 const DemoUser kUsers[] = {
     {"000001", "Ann Baker", "HQ", "555-0101"},
-    {"000002", "Carl Diaz", "HQ", "555-0102"},
+    {"000002", "Carl Smith", "HQ", "555-0102"},
     {"000003", "Erin Ford", "BR1", "555-0201"},
 };
 

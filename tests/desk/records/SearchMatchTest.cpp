@@ -98,4 +98,23 @@ TEST(SearchKeyMatcher, PreparesTheKeyOnceForManyValues)
     EXPECT_EQ(matcher.Matches(""), 0);
 }
 
+TEST(PhoneticKeyMemo, GivesTheRulesKeysForNewTextsAndTextsMetBefore)
+{
+    PhoneticKeyMemo memo;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* text : {"Smith", "Schmidt", "Xavier", "", "Smith "}) {
+            SCOPED_TRACE(std::string(text) + (round ? " again" : ""));
+            const PhoneticKeys expected = MakePhoneticKeys(text);
+            const PhoneticKeys& got = memo.KeysOf(text);
+            EXPECT_EQ(got.primary, expected.primary);
+            EXPECT_EQ(got.alternate, expected.alternate);
+        }
+    }
+    // A matcher with a memo answers as one without.
+    const SearchKeyMatcher plain("Smith", 0, 1, 1);
+    const SearchKeyMatcher memoised("Smith", 0, 1, 1, &memo);
+    for (const char* value : {"Carl Smith", "Smyth", "Jones", "Schmitt", "Smith"})
+        EXPECT_EQ(memoised.Matches(value), plain.Matches(value)) << value;
+}
+
 } // namespace

@@ -1,0 +1,28 @@
+#include "SearchOpeners.h"
+
+namespace {
+
+SearchRecordOpener& OpenerOf(SearchKind kind)
+{
+    static SearchRecordOpener openers[kSearchKinds]; // built on first use
+    return openers[static_cast<int>(kind)];
+}
+
+} // namespace
+
+void RegisterSearchOpener(SearchKind kind, SearchRecordOpener opener)
+{
+    OpenerOf(kind) = std::move(opener);
+}
+
+bool HasSearchOpener(SearchKind kind)
+{
+    return static_cast<bool>(OpenerOf(kind));
+}
+
+int OpenSearchRecord(SearchKind kind, QWidget* parent, const SearchOpenRequest& request)
+{
+    // A copy, so an opener that registers another while it runs does not pull the rug.
+    const SearchRecordOpener opener = OpenerOf(kind);
+    return opener ? opener(parent, request) : 0;
+}
