@@ -154,7 +154,7 @@ struct Directory
             tagFields.push_back(FieldsNamed(tag.expression));
         tags.push_back({nullptr, nullptr, nullptr, 0, 0});
         DATA4* d4 = d4create(&c4, (data / "CBTICK").c_str(), fields.data(), nullptr);
-        char number[16];
+        char number[24];
         for (long i = 1; i <= kTickets; ++i) {
             std::vector<std::string> v = LineValues(i);
             std::snprintf(number, sizeof number, "%06ld", i);
@@ -242,7 +242,7 @@ struct Directory
             insert += j ? ",?" : "?";
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &st, nullptr);
-        char number[16];
+        char number[24];
         for (long i = first; i <= last; ++i) {
             std::vector<std::string> v = LineValues(i);
             std::snprintf(number, sizeof number, "%06ld", i);

@@ -325,6 +325,7 @@ int ImportCommit::Save(int add)
             return 0;
         const int saved = SaveImportRecord(m_nSet, 0);
         m_nUpdated += saved;
+        m_nAccepted += saved;
         return saved;
     }
     if (m_batch && !m_batch->Active() && m_batch->Begin() != 0)
@@ -340,6 +341,7 @@ int ImportCommit::Save(int add)
     }
     if (saved && !(m_batch && m_batch->Active()))
         ++m_nAddedAlone;
+    m_nAccepted += saved;
     return saved;
 }
 
@@ -830,7 +832,7 @@ ExchangeOutcome ImportGridData::WriteRows(ImportCommit& commit, const ExchangePr
         if (!commit.Save(add))
             return failure(r, " could not be saved; ");
         if (progress)
-            progress(nFirstLine + static_cast<long>(r) + 1);
+            progress(commit.Accepted());
     }
     return {1, {}, qv::data::kBoxInformation, commit.Saved()};
 }

@@ -118,6 +118,8 @@ public:
     int Finish();
     // Lines whose records are in the table.
     long Saved() const;
+    // Lines saved so far, those a batch still holds among them.
+    long Accepted() const { return m_nAccepted; }
 
 private:
     int m_nSet;
@@ -126,6 +128,7 @@ private:
     long m_nNumbersLeft = 0;
     long m_nUpdated = 0;
     long m_nAddedAlone = 0;
+    long m_nAccepted = 0;
 };
 
 class ImportGridData
