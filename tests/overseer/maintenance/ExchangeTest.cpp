@@ -7,6 +7,7 @@
 #include "ExchangeFormat.h"
 #include "ImportFieldTable.h"
 #include "ImportGridData.h"
+#include "ImportStream.h"
 #include "MaintenanceTestUtil.h"
 #include "SyncTestUtil.h"
 
@@ -966,6 +967,70 @@ QV_TEST_CHILD(add_tickets_during_import)
             return 4;
     }
     return 0;
+}
+
+TEST_F(ExchangeTest, QvtoolReadsALongFileInPartsAndKeepsItsLineNumbers)
+{
+    Append("CBTICK",
+           {{"TICKETNR", "000001"},
+            {"TAKEN_BY", "BOB"},
+            {"STATUS", "O"},
+            {"PRIORITY", "2"},
+            {"USER_NAME", "Joe Smith"},
+            {"LOCATION", "Main"},
+            {"PROBLEM", "old problem"}});
+    ASSERT_GE(g_CBSync().SetNextTicketNumber(2), 0);
+    CloseExchangeTables();
+    g_CBSync().Close();
+    const std::string dir = env.dir.str();
+    const long lines = static_cast<long>(ImportStream::kRowsPerPart) + 10;
+    const long special = static_cast<long>(ImportStream::kRowsPerPart) + 5; // in the second part
+    const std::string newLine = "\"\",\"BOB\",\"20240102\",\"0930\",\"3\",\"O\",\"Joe Smith\","
+                                "\"Main\",\"x\",\"\"\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string line; // line `special` of the file
+        int exitCode;
+        std::vector<std::string> printed;
+        size_t tickets; // afterwards
+    };
+    const std::string at = "line " + std::to_string(special);
+    const Case cases[] = {
+        {"a failing cell is reported under its line in the file",
+         "\"\",\"ZED\",\"20240102\",\"0930\",\"3\",\"O\",\"Joe Smith\",\"Main\",\"x\",\"\"\r\n",
+         1,
+         {at + ", Taken By \"ZED\": error 0x0001 Technician not found", "Validation failed"},
+         1},
+        {"an update reaches the record it names",
+         "\"1\",\"\",\"\",\"\",\"\",\"C\",\"\",\"\",\"\",\"\"\r\n",
+         0,
+         {at + ": updates record 1", "line " + std::to_string(lines) + ": NEW",
+          "File successfully imported"},
+         static_cast<size_t>(lines)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = kTicketHead;
+        for (long i = 1; i <= lines; ++i)
+            text += i == special ? c.line : newLine;
+        const std::string in = (env.dir / "long.txt").string();
+        qvtest::WriteFile(in, text);
+        const auto r = qvtest::RunProcess({QV_QVTOOL, "import", dir, in, "--commit"});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        for (const std::string& expected : c.printed)
+            EXPECT_NE(r.output.find(expected + "\n"), std::string::npos) << expected;
+        const TableRecordList tickets = Records("CBTICK");
+        ASSERT_EQ(tickets.size(), c.tickets);
+        EXPECT_EQ(tickets[0].at("STATUS"), c.exitCode == 0 ? "C" : "O");
+        EXPECT_EQ(tickets[0].at("PROBLEM"), "old problem");
+        if (tickets.size() > 1) {
+            EXPECT_EQ(tickets[1].at("TICKETNR"), "000002");
+            char last[24];
+            std::snprintf(last, sizeof last, "%06ld", lines);
+            EXPECT_EQ(tickets.back().at("TICKETNR"), last);
+        }
+    }
 }
 
 TEST_F(ExchangeTest, QvtoolImportAndADeskAddingTicketsNeverShareANumber)
