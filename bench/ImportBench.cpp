@@ -26,7 +26,6 @@
 #include <set>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -295,7 +294,7 @@ void BM_SqliteImportOneTransaction(benchmark::State& state)
 BENCHMARK(BM_SqliteImportOneTransaction)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The whole qvtool process: reading, validating and committing the file. "sqlite" is its time
-// in SQLite imports, "peak_MB" the process's peak resident memory.
+// in SQLite imports, "peak_MB" the process's peak resident memory (as last read, every 20 ms).
 void BM_QvtoolImportCommit(benchmark::State& state)
 {
     Directory& data = Data();
@@ -317,14 +316,23 @@ void BM_QvtoolImportCommit(benchmark::State& state)
             state.SkipWithError("qvtool could not be started");
             break;
         }
+        // The peak is read from the process itself while it runs: a child's own account of
+        // it counts the pages it shared with this program when it started.
         int status = 0;
-        rusage usage {};
-        wait4(pid, &status, 0, &usage);
+        long peakKb = 0;
+        const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            std::ifstream in(statusFile);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("VmHWM:", 0) == 0)
+                    peakKb = std::max(peakKb, std::strtol(line.c_str() + 6, nullptr, 10));
+            usleep(20000);
+        }
         const double seconds = Seconds(start);
         posix_spawn_file_actions_destroy(&actions);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             state.SkipWithError("the import failed");
-        state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
         if (g_sqliteSeconds > 0)
             state.counters["sqlite"] = seconds / g_sqliteSeconds;
     }
