@@ -486,6 +486,28 @@ int CBSync::NextTicketValue(int increment)
     return n;
 }
 
+int CBSync::NextTicketBlock(int count)
+{
+    m_strErrorText.clear();
+    if (count < 1 || count > kMaxTicketNumber || !Open() || d4refresh(m_pTable) != 0)
+        return -1;
+    if (!d4field(m_pTable, "CNTNUM")) {
+        m_nLastError = kSyncNoField;
+        return -1;
+    }
+    const int n = CounterStep("CNTNUM", kSyncTypeNextTicket, "NXTICKNUM", 1, count,
+                              kMaxTicketNumber - count + 1);
+    if (n < 0)
+        return -1;
+    if (static_cast<long>(n) + count - 1 > kMaxTicketNumber) {
+        m_strErrorText = "The ticket numbers " + std::to_string(n) + " to "
+            + std::to_string(static_cast<long>(n) + count - 1)
+            + " do not fit in the six digits of a ticket number.";
+        return -1;
+    }
+    return n;
+}
+
 std::string CBSync::NextTicketNumber(int increment)
 {
     const int n = NextTicketValue(increment);

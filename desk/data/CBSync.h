@@ -67,6 +67,9 @@ public:
     std::string NextTicketNumber(int increment);
     // The same as a number, -1 when none can be drawn.
     int NextTicketValue(int increment);
+    // Draws `count` ticket numbers in one step; the first of them, or -1 (the reason in
+    // ErrorText when the last would not fit in six digits, the counter then unmoved).
+    int NextTicketBlock(int count);
     int SetNextTicketNumber(int value) { return SetCounter(1, value); }
     int NextUserNumber(int increment) { return GetCounter(2, increment); }
     int SetNextUserNumber(int value) { return SetCounter(2, value); }

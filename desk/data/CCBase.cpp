@@ -287,10 +287,7 @@ int CCBase::AppendWith(const std::function<void(DATA4*)>& write)
     d4appendStart(m_pTable, 0);
     d4blank(m_pTable);
     write(m_pTable);
-    const int rc = d4append(m_pTable);
-    d4unlock(m_pTable);
-    error4exitTest(&g_Code4());
-    return rc;
+    return AppendStarted();
 }
 
 int CCBase::RewriteWith(const std::function<void(DATA4*)>& write)
@@ -424,6 +421,17 @@ int CCBase::AppendWithoutBlank()
         return -1;
     d4appendStart(m_pTable, 0);
     putCB(m_pTable);
+    return AppendStarted();
+}
+
+int CCBase::AppendStarted()
+{
+    // A batch holds the table's locks itself until it ends.
+    if (m_pBatch && m_pBatch->Active()) {
+        const int rc = m_pBatch->Add();
+        error4exitTest(&g_Code4());
+        return rc;
+    }
     const int rc = d4append(m_pTable);
     d4unlock(m_pTable);
     error4exitTest(&g_Code4());

@@ -4,6 +4,7 @@
 // fill through getCB and putCB.
 #pragma once
 
+#include "Batch4.h"
 #include "COleDateTime.h"
 #include "d4all.h"
 
@@ -34,6 +35,9 @@ public:
     // Rewrites the current record from the buffer; 0 when written. A derived class returns
     // RewriteFromBuffer() unless it writes in its own way.
     virtual int Update();
+
+    // While a batch is set and active, appends go into it instead of one by one; null ends that.
+    void SetAppendBatch(dbase::AppendBatch* batch) { m_pBatch = batch; }
 
     // Opening and order. A derived constructor sets the alias and the default tag.
     void BuildPaths();
@@ -117,6 +121,8 @@ protected:
     int AppendWithoutBlank();
     // The append of this object's build.
     int AppendForBuild();
+    // Ends an append whose record has been started and filled: into the batch, or on its own.
+    int AppendStarted();
     // Marks the current record deleted and writes the mark; 1 when written.
     int DeleteCurrent();
     // The append and rewrite frames around any way of assigning the fields.
@@ -142,4 +148,5 @@ protected:
     std::string m_strDefaultTag; // selected after each open; empty: record-number order
     std::string m_strCurrentTag; // the tag selected last; empty: record-number order
     TableBuild m_build = TableBuild::Desk; // set by the derived constructor
+    dbase::AppendBatch* m_pBatch = nullptr;
 };

@@ -75,65 +75,82 @@ int ImportFile::ReadImportFile(const std::string& path)
     return 1;
 }
 
-void ImportFile::ReadImportText(std::istream& in)
+ImportRecordReader::ImportRecordReader(std::istream& in, char delimiter)
+    : m_in(in), m_chDelimiter(delimiter)
 {
-    lines.clear();
-    stats = {};
-    nImportColumns = -1;
+}
+
+bool ImportRecordReader::Next(std::string& out)
+{
     std::string record;
     bool open = false; // a record is being joined
-    for (std::string physical; std::getline(in, physical);) {
+    for (std::string physical; std::getline(m_in, physical);) {
         if (!physical.empty() && physical.back() == '\r')
             physical.pop_back();
         if (open)
             record += std::string(kEscapedReturn) + std::string(kEscapedLineFeed) + physical;
         else
-            record = physical;
+            record = std::move(physical);
         // A quoted value that runs on over a line break continues on the next line. Whether
         // quoting is still on decides, not the last character, so that lines ending in an
         // unquoted value or in fixed-mode padding stand alone.
-        open = StartsWith(record, chDelimiter)
-            && std::count(record.begin(), record.end(), chDelimiter) % 2 == 1;
+        open = StartsWith(record, m_chDelimiter)
+            && std::count(record.begin(), record.end(), m_chDelimiter) % 2 == 1;
         if (open)
             continue;
         record = EscapeLineBreaks(record);
         if (record.size() < 3 || record.front() == ';')
             continue;
+        out = std::move(record);
+        return true;
+    }
+    return false;
+}
+
+void ImportFile::ReadImportText(std::istream& in)
+{
+    lines.clear();
+    stats = {};
+    nImportColumns = -1;
+    ImportRecordReader reader(in, chDelimiter);
+    for (std::string record; reader.Next(record);) {
         ImportLine line;
         line.strText = std::move(record);
         lines.push_back(std::move(line));
-        record.clear();
     }
 }
 
 void ImportFile::ScanHeaderLines()
 {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        ImportLine& line = lines[i];
-        std::string head = line.strText.substr(0, 19);
-        for (char& c : head)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const size_t equals = head.find('=');
-        if (equals == std::string::npos) {
-            line.nKind = kLineData;
-            continue;
-        }
-        const std::string key = head.substr(0, equals);
-        line.nKind = kLineIgnored;
-        if (key == "SET") {
-            std::string code = head.substr(equals + 1);
-            if (!code.empty() && code.back() == chSeparator)
-                code.pop_back();
-            line.nKind = kLineSet;
-            nSet = ExchangeSetFromCode(code);
-            nSetLine = static_cast<int>(i);
-        } else if (key == "FLDNAMES") {
-            line.nKind = kLineFieldNames;
-            nFieldNamesLine = static_cast<int>(i);
-        } else if (key == "FLDNRS") {
-            line.nKind = kLineFieldNumbers;
-            nFieldNumbersLine = static_cast<int>(i);
-        }
+    for (size_t i = 0; i < lines.size(); ++i)
+        ClassifyLine(lines[i], static_cast<int>(i));
+}
+
+void ImportFile::ClassifyLine(ImportLine& line, int i)
+{
+    std::string head = line.strText.substr(0, 19);
+    for (char& c : head)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const size_t equals = head.find('=');
+    if (equals == std::string::npos) {
+        line.nKind = kLineData;
+        return;
+    }
+    const std::string key = head.substr(0, equals);
+    line.nKind = kLineIgnored;
+    if (key == "SET") {
+        std::string code = head.substr(equals + 1);
+        if (!code.empty() && code.back() == chSeparator)
+            code.pop_back();
+        line.nKind = kLineSet;
+        nSet = ExchangeSetFromCode(code);
+        nSetLine = i;
+    } else if (key == "FLDNAMES") {
+        line.nKind = kLineFieldNames;
+        nFieldNamesLine = i;
+    } else if (key == "FLDNRS") {
+        line.nKind = kLineFieldNumbers;
+        nFieldNumbersLine = i;
     }
 }
 

@@ -50,6 +50,21 @@ struct ImportColumnStats
     std::array<int, kMaxImportColumns> bUnmatched {};
 };
 
+// The records of an import file one at a time: physical lines joined where a quoted value runs
+// on over a line break, line breaks inside escaped, comments and records under three characters
+// dropped.
+class ImportRecordReader
+{
+public:
+    ImportRecordReader(std::istream& in, char delimiter);
+    // The next record; false at the end of the file.
+    bool Next(std::string& record);
+
+private:
+    std::istream& m_in;
+    char m_chDelimiter;
+};
+
 // One file read for import: its lines, their values and what the header lines say.
 class ImportFile
 {
@@ -71,6 +86,8 @@ public:
     // under three characters dropped; every kept record a line of kind 0.
     void ReadImportText(std::istream& in);
     void ScanHeaderLines();
+    // Sets the kind of line number i, noting a header line's place (and the set line's set).
+    void ClassifyLine(ImportLine& line, int i);
     void SplitDataLines();
     void SplitLine(ImportLine& line);
     // Names the columns from the field-numbers line, else the field-names line, against `set`.

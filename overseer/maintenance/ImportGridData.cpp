@@ -1,5 +1,6 @@
 #include "ImportGridData.h"
 
+#include "Batch4.h"
 #include "CBCMPNT.h"
 #include "CBEQUP.h"
 #include "CBSync.h"
@@ -259,18 +260,10 @@ int SaveImportRecord(int set, int add)
     if (!add)
         return table->Update() == 0 ? 1 : 0;
     if (set == kSetTickets) {
-        CBTick& tick = g_CBTick();
         const std::string number = g_CBSync().NextTicketNumber(1);
-        if (number.empty())
-            return 0;
-        tick.Buffer(CBTick::TICKETNR) = number;
-        tick.bProblemLoaded = tick.bResolutionLoaded = 1;
-        // Flag 5 marks a ticket that came in by import.
-        std::string& flags = tick.Buffer(CBTick::FLAGS);
-        if (flags.size() < 5)
-            flags.resize(5, ' ');
-        flags[4] = '1';
-    } else if (set == kSetUsers) {
+        return number.empty() ? 0 : SaveImportTicket(number);
+    }
+    if (set == kSetUsers) {
         // A new user takes the next user number, as one added at the desk does.
         const int number = g_CBSync().NextUserNumber(1);
         if (number < 0)
@@ -282,7 +275,97 @@ int SaveImportRecord(int set, int add)
     return table->AddRec() == 0 ? 1 : 0;
 }
 
+int SaveImportTicket(const std::string& number)
+{
+    CBTick& tick = g_CBTick();
+    tick.Buffer(CBTick::TICKETNR) = number;
+    tick.bProblemLoaded = tick.bResolutionLoaded = 1;
+    // Flag 5 marks a ticket that came in by import.
+    std::string& flags = tick.Buffer(CBTick::FLAGS);
+    if (flags.size() < 5)
+        flags.resize(5, ' ');
+    flags[4] = '1';
+    return tick.AddRec() == 0 ? 1 : 0;
+}
+
+ImportCommit::ImportCommit(int set) : m_nSet(set)
+{
+    CCBase* table = ExchangeTable(set);
+    if (table && table->EnsureOpen()) {
+        m_batch = std::make_unique<dbase::AppendBatch>(table->Table());
+        table->SetAppendBatch(m_batch.get());
+    }
+}
+
+ImportCommit::~ImportCommit()
+{
+    Finish();
+    if (CCBase* table = ExchangeTable(m_nSet))
+        table->SetAppendBatch(nullptr);
+}
+
+void ImportCommit::Reserve(long adds)
+{
+    if (m_nSet != kSetTickets || adds <= 0 || adds > kMaxTicketNumber)
+        return;
+    // When the block cannot be had, each new ticket draws its own number and the first that
+    // cannot stops the run at its line.
+    const int first = g_CBSync().NextTicketBlock(static_cast<int>(adds));
+    if (first <= 0)
+        return;
+    m_nNextNumber = first;
+    m_nNumbersLeft = adds;
+}
+
+int ImportCommit::Save(int add)
+{
+    if (!add) {
+        // A rewrite takes its record's lock, which the batch's whole-file lock would swallow.
+        if (m_batch && m_batch->Active() && m_batch->End() != 0)
+            return 0;
+        const int saved = SaveImportRecord(m_nSet, 0);
+        m_nUpdated += saved;
+        m_nAccepted += saved;
+        return saved;
+    }
+    if (m_batch && !m_batch->Active() && m_batch->Begin() != 0)
+        return 0;
+    int saved;
+    if (m_nSet == kSetTickets && m_nNumbersLeft > 0) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%06ld", m_nNextNumber++);
+        --m_nNumbersLeft;
+        saved = SaveImportTicket(number);
+    } else {
+        saved = SaveImportRecord(m_nSet, 1);
+    }
+    if (saved && !(m_batch && m_batch->Active()))
+        ++m_nAddedAlone;
+    m_nAccepted += saved;
+    return saved;
+}
+
+int ImportCommit::Finish()
+{
+    return m_batch && m_batch->Active() ? (m_batch->End() == 0 ? 1 : 0) : 1;
+}
+
+long ImportCommit::Saved() const
+{
+    return m_nUpdated + m_nAddedAlone + (m_batch ? m_batch->Written() : 0);
+}
+
 void ImportGridData::Setup(const ImportFile& file, int set)
+{
+    SetupColumns(file, set);
+    for (const ImportLine& line : file.lines) {
+        if (line.nKind != kLineData || line.bSkip)
+            continue;
+        AddRow(line.values, line.nReserved);
+    }
+}
+
+void ImportGridData::SetupColumns(const ImportFile& file, int set)
 {
     nSet = set;
     const size_t count = static_cast<size_t>(std::max(file.nImportColumns, 0));
@@ -290,23 +373,67 @@ void ImportGridData::Setup(const ImportFile& file, int set)
     for (size_t c = 0; c < count && c < kMaxImportColumns; ++c)
         columns[c] = {file.stats.nField[c], file.stats.bUnmatched[c]};
     rows.clear();
-    for (const ImportLine& line : file.lines) {
-        if (line.nKind != kLineData || line.bSkip)
-            continue;
-        ImportGridRow row;
-        row.info.nKind = line.nKind;
-        row.info.nReserved = line.nReserved;
-        row.cells = line.values;
-        row.cells.resize(count);
-        row.cellInfo.assign(count, {});
-        rows.push_back(std::move(row));
-    }
     nKeyColumn = -1;
     bValidated = 0;
 }
 
+void ImportGridData::AddRow(std::vector<std::string> values, int reserved)
+{
+    ImportGridRow row;
+    row.info.nKind = kLineData;
+    row.info.nReserved = reserved;
+    row.cells = std::move(values);
+    row.cells.resize(columns.size());
+    row.cellInfo.assign(columns.size(), {});
+    rows.push_back(std::move(row));
+}
+
 int ImportGridData::Validate()
 {
+    return ValidateRows(1);
+}
+
+long ImportGridData::Lookup(char kind, const std::string& text) const
+{
+    auto find = [&]() -> long {
+        switch (kind) {
+        case 'T':
+            return TechnicianExists(text) ? 1 : -1;
+        case 'U':
+            return UserExists(text) ? 1 : -1;
+        case 'L':
+            return LocationExists(text) ? 1 : -1;
+        case 'E':
+            return EquipmentExists(text) ? 1 : -1;
+        case 'C':
+            return ComponentExists(text) ? 1 : -1;
+        case 'Z':
+            return g_CBTick().FindNumber(text) ? 1 : -1;
+        case 'K':
+            return FindRecordByKey(nSet, text, GetColumnField(nKeyColumn));
+        default:
+            return -1;
+        }
+    };
+    return pLookups ? pLookups->Find(kind, text, find) : find();
+}
+
+int ImportGridData::ValidateRows(int findKeys)
+{
+    // One validation looks each text up once; a later one looks again.
+    const bool ownLookups = !pLookups;
+    if (ownLookups)
+        pLookups = std::make_shared<ImportLookups>();
+    struct Forget
+    {
+        ImportGridData& grid;
+        bool own;
+        ~Forget()
+        {
+            if (own)
+                grid.pLookups.reset();
+        }
+    } forget {*this, ownLookups};
     // A check against a table that cannot be read would fail every cell, or pass a key as new
     // that exists: a validation only counts when the engine read every table it asked.
     CODE4& c4 = g_Code4();
@@ -318,7 +445,8 @@ int ImportGridData::Validate()
     nAddedColumns = AddRequiredColumns();
     if (!OpenCheckedTables())
         return 0;
-    FindKeyRecords();
+    if (findKeys)
+        FindKeyRecords();
     ClearCellColours();
     FillRequiredFromDatabase();
     const int failed = CheckCells();
@@ -397,8 +525,7 @@ void ImportGridData::FindKeyRecords()
     for (ImportGridRow& row : rows) {
         row.info.nRecNo = -1;
         if (nKeyColumn >= 0)
-            row.info.nRecNo = FindRecordByKey(nSet, row.cells[static_cast<size_t>(nKeyColumn)],
-                                              GetColumnField(nKeyColumn));
+            row.info.nRecNo = Lookup('K', row.cells[static_cast<size_t>(nKeyColumn)]);
     }
 }
 
@@ -528,11 +655,11 @@ uint32_t ImportGridData::CheckCell(const ImportField& field, std::string& cell) 
         bits |= kErrTime;
     switch (field.chLookup) {
     case 'T':
-        if (!blank && !(fits && TechnicianExists(text)))
+        if (!blank && !(fits && Lookup('T', text) >= 0))
             bits |= kErrTechnician;
         break;
     case 'U':
-        if (!(fits && !blank && UserExists(text)))
+        if (!(fits && !blank && Lookup('U', text) >= 0))
             bits |= kErrUser;
         break;
     case 'L':
@@ -540,11 +667,11 @@ uint32_t ImportGridData::CheckCell(const ImportField& field, std::string& cell) 
             bits |= kErrLocation;
         break;
     case 'E':
-        if (!(optionalBlank || (fits && !blank && EquipmentExists(text))))
+        if (!(optionalBlank || (fits && !blank && Lookup('E', text) >= 0)))
             bits |= kErrEquipment;
         break;
     case 'C':
-        if (!(optionalBlank || (fits && !blank && ComponentExists(text))))
+        if (!(optionalBlank || (fits && !blank && Lookup('C', text) >= 0)))
             bits |= kErrComponent;
         break;
     case 'S':
@@ -585,7 +712,7 @@ int ImportGridData::CheckLocation(std::string& text, int maxLen) const
         text = kUnassigned;
         return 1;
     }
-    return !text.empty() && static_cast<int>(text.size()) <= maxLen && LocationExists(text);
+    return !text.empty() && static_cast<int>(text.size()) <= maxLen && Lookup('L', text) >= 0;
 }
 
 int ImportGridData::CheckTicketNumber(std::string& text) const
@@ -596,7 +723,7 @@ int ImportGridData::CheckTicketNumber(std::string& text) const
         return 0;
     std::string number = text;
     CBTick::PadTicketNumber(number);
-    if (!g_CBTick().FindNumber(number))
+    if (Lookup('Z', number) < 0)
         return 0;
     text = number;
     return 1;
@@ -611,10 +738,10 @@ int ImportGridData::CheckEquipmentOwner(std::string& text, int maxLen) const
         return 1;
     }
     if (text.front() == '@')
-        return LocationExists(text.substr(1));
-    if (UserExists(text))
+        return Lookup('L', text.substr(1)) >= 0;
+    if (Lookup('U', text) >= 0)
         return 1;
-    if (!LocationExists(text))
+    if (Lookup('L', text) < 0)
         return 0;
     text = "@" + text;
     return 1;
@@ -633,6 +760,13 @@ int ImportGridData::CheckStatus(const std::string& text) const
     return 0;
 }
 
+long ImportGridData::CountNewRows() const
+{
+    return std::count_if(rows.begin(), rows.end(), [](const ImportGridRow& row) {
+        return !row.info.bSkip && row.info.nRecNo == -1;
+    });
+}
+
 ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
 {
     if (!bValidated)
@@ -640,6 +774,21 @@ ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
     ExchangeOutcome outcome = CheckNobodyOnline();
     if (!outcome.nResult)
         return outcome;
+    ImportCommit commit(nSet);
+    commit.Reserve(CountNewRows());
+    outcome = WriteRows(commit, progress);
+    if (!outcome.nResult)
+        return outcome;
+    if (!commit.Finish())
+        return {0,
+                "The imported lines could not all be written; " + std::to_string(commit.Saved())
+                    + " lines were imported.",
+                qv::data::kBoxError, commit.Saved()};
+    return {1, "File successfully imported", qv::data::kBoxInformation, commit.Saved()};
+}
+
+ExchangeOutcome ImportGridData::WriteRows(ImportCommit& commit, const ExchangeProgress& progress)
+{
     // Of two columns of one field the rightmost is the field's.
     std::vector<bool> fieldColumn(columns.size(), false);
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -650,7 +799,13 @@ ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
                 fieldColumn[earlier] = false;
         fieldColumn[c] = true;
     }
-    long saved = 0;
+    auto failure = [&](size_t r, const char* what) -> ExchangeOutcome {
+        commit.Finish();
+        return {0,
+                "Line " + std::to_string(nFirstLine + static_cast<long>(r) + 1) + what
+                    + std::to_string(commit.Saved()) + " lines were imported.",
+                qv::data::kBoxError, commit.Saved()};
+    };
     for (size_t r = 0; r < rows.size(); ++r) {
         const ImportGridRow& row = rows[r];
         if (row.info.bSkip)
@@ -659,10 +814,7 @@ ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
         if (add)
             ClearImportRecord(nSet);
         else if (!GotoImportRecord(nSet, row.info.nRecNo))
-            return {0,
-                    "Line " + std::to_string(r + 1) + " could not be read for its update; "
-                        + std::to_string(saved) + " lines were imported.",
-                    qv::data::kBoxError, saved};
+            return failure(r, " could not be read for its update; ");
         for (size_t c = 0; c < columns.size(); ++c) {
             // An update changes only what the line gives: a blank cell keeps the stored value.
             if (!fieldColumn[c] || (!add && row.cells[c].empty()))
@@ -677,14 +829,10 @@ ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
             ImportFieldValue(field) = std::move(text);
             MarkLongTextGiven(field);
         }
-        if (!SaveImportRecord(nSet, add))
-            return {0,
-                    "Line " + std::to_string(r + 1) + " could not be saved; "
-                        + std::to_string(saved) + " lines were imported.",
-                    qv::data::kBoxError, saved};
-        ++saved;
+        if (!commit.Save(add))
+            return failure(r, " could not be saved; ");
         if (progress)
-            progress(saved);
+            progress(commit.Accepted());
     }
-    return {1, "File successfully imported", qv::data::kBoxInformation, saved};
+    return {1, {}, qv::data::kBoxInformation, commit.Saved()};
 }

@@ -9,8 +9,14 @@
 #include "ImportFieldTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+namespace dbase {
+class AppendBatch;
+}
 
 // Error bits of a cell after a validation.
 enum ImportError : uint32_t {
@@ -69,6 +75,62 @@ struct ImportGridRow
     std::vector<ImportCellInfo> cellInfo;
 };
 
+// The answers of the checks' look-ups over one validation: each distinct text of a kind is
+// looked up once. A record number, -1 for none.
+class ImportLookups
+{
+public:
+    template <typename Lookup>
+    long Find(char kind, const std::string& text, Lookup lookup)
+    {
+        auto& answers = m_answers[static_cast<unsigned char>(kind)];
+        if (auto it = answers.find(text); it != answers.end())
+            return it->second;
+        // A file of ever new texts must not keep them all.
+        if (answers.size() >= kMostAnswers)
+            answers.clear();
+        const long found = lookup();
+        answers.emplace(text, found);
+        return found;
+    }
+
+private:
+    static constexpr size_t kMostAnswers = 200000;
+    std::unordered_map<std::string, long> m_answers[256];
+};
+
+// The writing side of an import: new records go into one batch under the table's locks, and
+// new tickets take their numbers from one block drawn before the first is written.
+class ImportCommit
+{
+public:
+    explicit ImportCommit(int set);
+    ~ImportCommit();
+    ImportCommit(const ImportCommit&) = delete;
+    ImportCommit& operator=(const ImportCommit&) = delete;
+
+    // Draws the numbers of `adds` new tickets as one block.
+    void Reserve(long adds);
+    // Saves the set's record object as a new record (add 1) or over the record read last.
+    // 1 saved, 0 failed.
+    int Save(int add);
+    // Writes what the batch holds and lets go of its locks; 1 written.
+    int Finish();
+    // Lines whose records are in the table.
+    long Saved() const;
+    // Lines saved so far, those a batch still holds among them.
+    long Accepted() const { return m_nAccepted; }
+
+private:
+    int m_nSet;
+    std::unique_ptr<dbase::AppendBatch> m_batch;
+    long m_nNextNumber = 0;
+    long m_nNumbersLeft = 0;
+    long m_nUpdated = 0;
+    long m_nAddedAlone = 0;
+    long m_nAccepted = 0;
+};
+
 class ImportGridData
 {
 public:
@@ -78,9 +140,16 @@ public:
     int nKeyColumn = -1;
     int bValidated = 0;
     int nAddedColumns = 0; // by the last validation
+    long nFirstLine = 0; // data lines of the file before the grid's first row
+    // Look-up answers shared by the grids of one file read in parts; made by a validation that
+    // finds none.
+    std::shared_ptr<ImportLookups> pLookups;
 
     // The data lines of a read file against a set, header lines and skipped lines left out.
     void Setup(const ImportFile& file, int set);
+    // The columns alone, no rows; rows then come one by one.
+    void SetupColumns(const ImportFile& file, int set);
+    void AddRow(std::vector<std::string> values, int reserved = 0);
     int GetColumnField(int col) const { return columns.at(static_cast<size_t>(col)).nField; }
     void MarkNotValidated() { bValidated = 0; }
 
@@ -88,6 +157,8 @@ public:
     // blanks from the database and checks every cell; 1 passed, 0 failed. A table it checks
     // against that cannot be opened or read fails it after a message.
     int Validate();
+    // The same, with findKeys 0 leaving each row's record as it is set.
+    int ValidateRows(int findKeys);
     // Opens every table the checks read; false, after a message naming it, when one cannot be.
     bool OpenCheckedTables() const;
     void MapFieldColumns();
@@ -109,8 +180,14 @@ public:
     // rest, long texts included, stay as stored. Only a validated grid is written, and only
     // while nobody is on line.
     ExchangeOutcome ImportRows(const ExchangeProgress& progress = {});
+    // The writing of the rows alone, through `commit`; the outcome of a failure, else success.
+    ExchangeOutcome WriteRows(ImportCommit& commit, const ExchangeProgress& progress = {});
+    // Rows that add a record.
+    long CountNewRows() const;
 
 private:
+    // A look-up through the shared answers.
+    long Lookup(char kind, const std::string& text) const;
     uint32_t CheckCell(const ImportField& field, std::string& text) const;
     int CheckLocation(std::string& text, int maxLen) const;
     int CheckTicketNumber(std::string& text) const;
@@ -130,6 +207,8 @@ void ClearImportRecord(int set);
 // Writes the set's record object: add 1 appends (a ticket under a new number), 0 rewrites the
 // record read last. 1 written, 0 failed.
 int SaveImportRecord(int set, int add);
+// The same for a new ticket that takes the given number.
+int SaveImportTicket(const std::string& number);
 
 // Stored forms of the checks.
 int CheckDate(const std::string& text);

@@ -6,9 +6,13 @@
 #include "ExchangeExport.h"
 #include "ImportFieldTable.h"
 #include "ImportGridData.h"
+#include "ImportStream.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,28 +44,112 @@ const char* ColumnHeading(const ImportColumnInfo& column)
     return column.bUnmatched ? "Error" : "Skip";
 }
 
-// The validation as the grid would show it: the columns, each line's target and every failed
-// cell with its hint.
-void PrintValidation(const ImportGridData& grid)
+void PrintColumns(const ImportGridData& grid)
 {
     for (size_t c = 0; c < grid.columns.size(); ++c)
         std::printf("column %zu: %s\n", c + 1, ColumnHeading(grid.columns[c]));
+}
+
+// Each line's target and every failed cell with its hint, as the grid would show them.
+void PrintRows(const ImportGridData& grid)
+{
     for (size_t r = 0; r < grid.rows.size(); ++r) {
         const ImportGridRow& row = grid.rows[r];
+        const long line = grid.nFirstLine + static_cast<long>(r) + 1;
         if (row.info.nRecNo == -1)
-            std::printf("line %zu: NEW\n", r + 1);
+            std::printf("line %ld: NEW\n", line);
         else
-            std::printf("line %zu: updates record %ld\n", r + 1, row.info.nRecNo);
+            std::printf("line %ld: updates record %ld\n", line, row.info.nRecNo);
         for (size_t c = 0; c < grid.columns.size(); ++c) {
             const uint32_t bits = row.cellInfo[c].nError;
             if (!bits)
                 continue;
             const ImportField& field
                 = ImportFieldTable().at(static_cast<size_t>(grid.columns[c].nField));
-            std::printf("line %zu, %s \"%s\": error 0x%04x %s\n", r + 1, field.szCaption,
+            std::printf("line %ld, %s \"%s\": error 0x%04x %s\n", line, field.szCaption,
                         row.cells[c].c_str(), bits, ImportErrorHint(bits, field.nMaxLen).c_str());
         }
     }
+}
+
+// The lines that update a record, by line, in file order.
+using UpdatedLines = std::vector<std::pair<long, long>>;
+
+// Validates the file a part at a time and prints the result; 1 passed, 0 failed, -1 when the
+// tables could not be read (after a message).
+int ValidateStream(const ImportStream& stream, int set,
+                   const std::shared_ptr<ImportLookups>& lookups, long& adds,
+                   UpdatedLines& updates)
+{
+    int result = 1;
+    bool first = true;
+    stream.ForEachPart(set, lookups, [&](ImportGridData& grid) {
+        const int passed = grid.Validate();
+        if (first) {
+            if (grid.nAddedColumns)
+                ShowOutcome({1, kAddedColumnsMessage, qv::data::kBoxInformation});
+            PrintColumns(grid);
+            first = false;
+        }
+        const bool anyFailed = std::any_of(grid.rows.begin(), grid.rows.end(),
+                                           [](const ImportGridRow& row) { return row.info.bFailed; });
+        if (!passed && !anyFailed) {
+            result = -1;
+            return false;
+        }
+        PrintRows(grid);
+        if (!passed)
+            result = 0;
+        for (size_t r = 0; r < grid.rows.size(); ++r) {
+            if (grid.rows[r].info.nRecNo == -1)
+                ++adds;
+            else
+                updates.emplace_back(grid.nFirstLine + static_cast<long>(r), grid.rows[r].info.nRecNo);
+        }
+        return true;
+    });
+    return result;
+}
+
+// Writes the validated file a part at a time, each line to the record validation chose.
+ExchangeOutcome CommitStream(const ImportStream& stream, int set,
+                             const std::shared_ptr<ImportLookups>& lookups, long adds,
+                             const UpdatedLines& updates)
+{
+    ExchangeOutcome outcome = CheckNobodyOnline();
+    if (!outcome.nResult)
+        return outcome;
+    ImportCommit commit(set);
+    commit.Reserve(adds);
+    size_t next = 0;
+    const bool whole = stream.ForEachPart(set, lookups, [&](ImportGridData& grid) {
+        for (size_t r = 0; r < grid.rows.size(); ++r) {
+            const long line = grid.nFirstLine + static_cast<long>(r);
+            const bool updating = next < updates.size() && updates[next].first == line;
+            grid.rows[r].info.nRecNo = updating ? updates[next++].second : -1;
+        }
+        if (!grid.ValidateRows(0)) {
+            outcome = {0,
+                       "The file no longer passes its validation; "
+                           + std::to_string(commit.Saved()) + " lines were imported.",
+                       qv::data::kBoxError, commit.Saved()};
+            return false;
+        }
+        outcome = grid.WriteRows(commit);
+        return outcome.nResult != 0;
+    });
+    if (!whole) {
+        if (outcome.nResult)
+            outcome = {0, "The file could not be read again; nothing more was imported.",
+                       qv::data::kBoxError, commit.Saved()};
+        return outcome;
+    }
+    if (!commit.Finish())
+        return {0,
+                "The imported lines could not all be written; " + std::to_string(commit.Saved())
+                    + " lines were imported.",
+                qv::data::kBoxError, commit.Saved()};
+    return {1, "File successfully imported", qv::data::kBoxInformation, commit.Saved()};
 }
 
 } // namespace
@@ -122,32 +210,32 @@ int ExchangeImport(const Args& input)
         ShowOutcome(outcome);
         return 1;
     }
-    ImportFile file;
-    if (!file.ReadImportFile(args[1])) {
+    // The file is read in parts, so that a file of any length is held a part at a time.
+    ImportStream stream;
+    if (!stream.Open(args[1])) {
         std::fprintf(stderr, "qvtool: cannot open %s\n", args[1].c_str());
         return 1;
     }
-    const int set = chosenSet ? ExchangeSetFromCode(setCode) : file.nSet;
+    const int set = chosenSet ? ExchangeSetFromCode(setCode) : stream.header.nSet;
     if (!set) {
         std::fprintf(stderr, "qvtool: You must select a database set. (--set)\n");
         return 1;
     }
     g_nExchangeSet = set;
-    file.MapHeader(set);
-    ImportGridData grid;
-    grid.Setup(file, set);
-    const int passed = grid.Validate();
-    if (grid.nAddedColumns)
-        ShowOutcome({1, kAddedColumnsMessage, qv::data::kBoxInformation});
-    PrintValidation(grid);
-    if (!passed) {
+    stream.header.MapHeader(set);
+    const auto lookups = std::make_shared<ImportLookups>();
+    long adds = 0;
+    UpdatedLines updates;
+    const int passed = ValidateStream(stream, set, lookups, adds, updates);
+    if (passed <= 0) {
         std::printf("Validation failed\n");
         return 1;
     }
     std::printf("Validation passed\n");
     if (!commit)
         return 0;
-    outcome = grid.ImportRows();
+    std::fflush(stdout);
+    outcome = CommitStream(stream, set, lookups, adds, updates);
     ShowOutcome(outcome);
     return outcome.nResult ? 0 : 1;
 }

@@ -145,6 +145,26 @@ TEST_F(CBSyncTest, TicketNumbersAreSixZeroFilledDigitsAndRefusedBeyondThem)
     EXPECT_EQ(sync.NextTicketValue(1), -1);
     EXPECT_FALSE(sync.ErrorText().empty());
     EXPECT_EQ(Count(1), 1000000);
+
+    // A block of numbers is drawn whole or not at all.
+    struct Block
+    {
+        int stored;
+        int count;
+        int first;
+        int left;
+    };
+    const Block blocks[] = {
+        {40, 5000, 40, 5040},
+        {999990, 10, 999990, 1000000}, // the last ten numbers there are
+        {999990, 11, -1, 999990}, // one too many: refused, the counter not moved
+        {40, 0, -1, 40},
+    };
+    for (const Block& b : blocks) {
+        ASSERT_GE(sync.SetNextTicketNumber(b.stored), 0);
+        EXPECT_EQ(sync.NextTicketBlock(b.count), b.first) << b.stored << " + " << b.count;
+        EXPECT_EQ(Count(1), b.left) << b.stored << " + " << b.count;
+    }
 }
 
 TEST_F(CBSyncTest, CountersReadSetAndReportTheirErrors)

@@ -1,17 +1,21 @@
 // Exchange text files: the field table, export of chosen fields, reading and mapping a file,
 // the checks of every cell and the writing of the lines into the tables, on real tables made by
 // the system's own creators.
+#include "Batch4.h"
 #include "CBTick.h"
 #include "ExchangeExport.h"
 #include "ExchangeFormat.h"
 #include "ImportFieldTable.h"
 #include "ImportGridData.h"
+#include "ImportStream.h"
 #include "MaintenanceTestUtil.h"
 #include "SyncTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -1020,6 +1024,175 @@ TEST_F(ExchangeTest, ExportThenImportGivesTheSameRecordsBack)
 }
 
 // ---- qvtool ----
+
+// Adds tickets the way a desk does, each under a number drawn from the counter table, as soon as
+// an import has written its first records: the numbers are drawn while it commits, and the
+// appends wait for its lock. Arguments: the data directory and how many.
+QV_TEST_CHILD(add_tickets_during_import)
+{
+    const std::string dir = args.at(0);
+    const int count = std::stoi(args.at(1));
+    DataEnvironment::SetFolder(g_szTableDir, dir);
+    UseSyncFolder(dir, 60000);
+    g_Code4().lockWaitMs = 60000;
+    CBTick& tick = g_CBTick();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (tick.GetRecCount() == 0)
+        if (std::chrono::steady_clock::now() > deadline)
+            return 2;
+    for (int i = 0; i < count; ++i) {
+        const std::string number = g_CBSync().NextTicketNumber(1);
+        if (number.empty())
+            return 3;
+        tick.ClearBuffer();
+        tick.Buffer(CBTick::TICKETNR) = number;
+        tick.Buffer(CBTick::TAKEN_BY) = "ABCD";
+        tick.Buffer(CBTick::STATUS) = "O";
+        tick.Buffer(CBTick::PRIORITY) = "2";
+        tick.Buffer(CBTick::USER_NAME) = "Joe Smith";
+        tick.Buffer(CBTick::LOCATION) = "Main";
+        tick.strProblem = "Added at the desk";
+        tick.bProblemLoaded = 1;
+        if (tick.AddRec() != 0)
+            return 4;
+    }
+    return 0;
+}
+
+TEST_F(ExchangeTest, QvtoolReadsALongFileInPartsAndKeepsItsLineNumbers)
+{
+    Append("CBTICK",
+           {{"TICKETNR", "000001"},
+            {"TAKEN_BY", "BOB"},
+            {"STATUS", "O"},
+            {"PRIORITY", "2"},
+            {"USER_NAME", "Joe Smith"},
+            {"LOCATION", "Main"},
+            {"PROBLEM", "old problem"}});
+    ASSERT_GE(g_CBSync().SetNextTicketNumber(2), 0);
+    CloseExchangeTables();
+    g_CBSync().Close();
+    const std::string dir = env.dir.str();
+    const long lines = static_cast<long>(ImportStream::kRowsPerPart) + 10;
+    const long special = static_cast<long>(ImportStream::kRowsPerPart) + 5; // in the second part
+    const std::string newLine = "\"\",\"BOB\",\"20240102\",\"0930\",\"3\",\"O\",\"Joe Smith\","
+                                "\"Main\",\"x\",\"\"\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string line; // line `special` of the file
+        int exitCode;
+        std::vector<std::string> printed;
+        size_t tickets; // afterwards
+    };
+    const std::string at = "line " + std::to_string(special);
+    const Case cases[] = {
+        {"a failing cell is reported under its line in the file",
+         "\"\",\"ZED\",\"20240102\",\"0930\",\"3\",\"O\",\"Joe Smith\",\"Main\",\"x\",\"\"\r\n",
+         1,
+         {at + ", Taken By \"ZED\": error 0x0001 Technician not found", "Validation failed"},
+         1},
+        {"an update reaches the record it names",
+         "\"1\",\"\",\"\",\"\",\"\",\"C\",\"\",\"\",\"\",\"\"\r\n",
+         0,
+         {at + ": updates record 1", "line " + std::to_string(lines) + ": NEW",
+          "File successfully imported"},
+         static_cast<size_t>(lines)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = kTicketHead;
+        for (long i = 1; i <= lines; ++i)
+            text += i == special ? c.line : newLine;
+        const std::string in = (env.dir / "long.txt").string();
+        qvtest::WriteFile(in, text);
+        const auto r = qvtest::RunProcess({QV_QVTOOL, "import", dir, in, "--commit"});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        for (const std::string& expected : c.printed)
+            EXPECT_NE(r.output.find(expected + "\n"), std::string::npos) << expected;
+        const TableRecordList tickets = Records("CBTICK");
+        ASSERT_EQ(tickets.size(), c.tickets);
+        EXPECT_EQ(tickets[0].at("STATUS"), c.exitCode == 0 ? "C" : "O");
+        EXPECT_EQ(tickets[0].at("PROBLEM"), "old problem");
+        if (tickets.size() > 1) {
+            EXPECT_EQ(tickets[1].at("TICKETNR"), "000002");
+            char last[24];
+            std::snprintf(last, sizeof last, "%06ld", lines);
+            EXPECT_EQ(tickets.back().at("TICKETNR"), last);
+        }
+    }
+}
+
+TEST_F(ExchangeTest, QvtoolImportAndADeskAddingTicketsNeverShareANumber)
+{
+    CloseExchangeTables();
+    g_CBSync().Close();
+    const std::string dir = env.dir.str();
+    // Enough lines for several writes of the import's batch.
+    const long lines = 3 * dbase::AppendBatch::kRecordsPerFlush + 17;
+    const int added = 5;
+    std::string text = kTicketHead;
+    char line[160];
+    for (long i = 1; i <= lines; ++i) {
+        std::snprintf(line, sizeof line,
+                      "\"\",\"BOB\",\"20240102\",\"0930\",\"3\",\"O\",\"Joe Smith\",\"Main\","
+                      "\"Problem %ld\",\"\"\r\n",
+                      i);
+        text += line;
+    }
+    const std::string in = (env.dir / "many.txt").string();
+    qvtest::WriteFile(in, text);
+
+    qvtest::ChildProcess import({QV_QVTOOL, "import", dir, in, "--commit"});
+    qvtest::ChildProcess desk(
+        qvtest::ChildCommand("add_tickets_during_import", {dir, std::to_string(added)}));
+    const qvtest::ProcessResult imported = import.Wait();
+    ASSERT_EQ(imported.exitCode, 0) << imported.output.substr(imported.output.size() - 400);
+    EXPECT_NE(imported.output.find("File successfully imported"), std::string::npos);
+    ASSERT_EQ(desk.Wait().exitCode, 0);
+
+    const TableRecordList tickets = Records("CBTICK");
+    ASSERT_EQ(tickets.size(), static_cast<size_t>(lines + added));
+    std::set<std::string> numbers, problems;
+    long fromDesk = 0;
+    for (const auto& ticket : tickets) {
+        numbers.insert(ticket.at("TICKETNR"));
+        if (ticket.at("PROBLEM") == "Added at the desk")
+            ++fromDesk;
+        else
+            problems.insert(ticket.at("PROBLEM"));
+    }
+    // No number twice, none skipped, and every line's text in a ticket of its own.
+    EXPECT_EQ(numbers.size(), tickets.size());
+    EXPECT_EQ(*numbers.begin(), "000001");
+    std::snprintf(line, sizeof line, "%06ld", lines + added);
+    EXPECT_EQ(*numbers.rbegin(), line);
+    EXPECT_EQ(fromDesk, added);
+    EXPECT_EQ(problems.size(), static_cast<size_t>(lines));
+    EXPECT_EQ(g_CBSync().NextTicketValue(0), lines + added + 1);
+
+    // Every tag holds every record it should, and each number is found by its tag.
+    CODE4 c4;
+    DATA4* d4 = d4open(&c4, (env.dir / "CBTICK").c_str());
+    ASSERT_NE(d4, nullptr);
+    for (TAG4* tag = d4tagNext(d4, nullptr); tag; tag = d4tagNext(d4, tag)) {
+        if (t4filter(tag) && *t4filter(tag))
+            continue;
+        d4tagSelect(d4, tag);
+        long entries = 0;
+        for (int rc = d4top(d4); rc == 0 && !d4eof(d4); rc = d4skip(d4, 1))
+            ++entries;
+        EXPECT_EQ(entries, lines + added) << t4alias(tag);
+    }
+    d4tagSelect(d4, d4tag(d4, "TNr"));
+    for (const std::string& number : numbers) {
+        ASSERT_EQ(d4seek(d4, number.c_str()), 0) << number;
+        std::string found = f4str(d4field(d4, "TICKETNR"));
+        found.erase(found.find_last_not_of(' ') + 1);
+        EXPECT_EQ(found, number);
+    }
+    code4close(&c4);
+}
 
 TEST_F(ExchangeTest, QvtoolExportsAndImportsPrintingTheValidation)
 {
