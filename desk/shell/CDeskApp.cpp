@@ -7,6 +7,7 @@
 #include "CBTech.h"
 #include "CDateShift.h"
 #include "CDeskAboutDlg.h"
+#include "CHowDoIList.h"
 #include "CLocationCache.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
@@ -206,6 +207,7 @@ int CDeskApp::Shutdown(int clearOnline)
     UnloadSpellDictionaries();
     FreeViewTreeEntries();
     FreeSearchCaches();
+    CHowDoIList::FreeAll();
     g_UserCache().Free();
     g_LocationCache().Free();
     if (g_bSaveSettingsAtExit == 1)
