@@ -18,13 +18,13 @@ CEditListCtrl::CEditListCtrl(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* top = new QHBoxLayout;
     m_pTitle = new QLabel(this);
     m_pTitle->setObjectName(QStringLiteral("EditListTitle"));
     QFont bold = m_pTitle->font();
     bold.setBold(true);
     m_pTitle->setFont(bold);
-    top->addWidget(m_pTitle, 1);
+    m_pTitle->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(m_pTitle);
     m_pBar = new QToolBar(this);
     m_pBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto action = [this](const char* text, const char* tip, auto handler) {
@@ -38,8 +38,7 @@ CEditListCtrl::CEditListCtrl(QWidget* parent) : QWidget(parent)
     m_pUp = action("Move Up", "Move the item one up (Alt+Up Arrow)", [this] { OnMoveUp(); });
     m_pDown = action("Move Down", "Move the item one down (Alt+Down Arrow)",
                      [this] { OnMoveDown(); });
-    top->addWidget(m_pBar);
-    layout->addLayout(top);
+    layout->addWidget(m_pBar);
     m_pList = new QListWidget(this);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
