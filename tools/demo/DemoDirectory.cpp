@@ -11,6 +11,8 @@
 #include "NewDataDirectory.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <ctime>
 #include <initializer_list>
 
@@ -86,6 +88,42 @@ const DemoTicket kTickets[] = {
      "Monitor delivered and connected."},
 };
 
+// The system's US English dictionary and thesaurus, copied into REPORTS under the names the
+// desk program looks for; false when the system has none.
+bool CopySpellFiles(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const fs::path reports = fs::path(dir) / "REPORTS";
+    const std::pair<const char*, const char*> files[] = {
+        {"/usr/share/hunspell/en_US.aff", "en_US.aff"},
+        {"/usr/share/hunspell/en_US.dic", "en_US.dic"},
+        {"/usr/share/mythes/th_en_US_v2.idx", "th_en_US.idx"},
+        {"/usr/share/mythes/th_en_US_v2.dat", "th_en_US.dat"},
+    };
+    std::error_code ec;
+    fs::create_directories(reports, ec);
+    for (const auto& [from, to] : files)
+        if (!fs::copy_file(from, reports / to, fs::copy_options::overwrite_existing, ec))
+            return false;
+    return true;
+}
+
+// A few How-Do-I questions for the main window and the ticket dialog.
+bool WriteHowDoIList(const std::string& dir)
+{
+    std::ofstream out(std::filesystem::path(dir) / "HDILIST8.HDI", std::ios::binary);
+    out << "; How-Do-I questions: owner;context;caption~~answer@@\r\n\r\n"
+           "200;0;Open a ticket~~Double-click the ticket's row in the grid.@@\r\n"
+           "200;0;Find a ticket by its number~~Choose Ticket Number from the Tickets menu "
+           "and type the number.@@\r\n"
+           "200;SEP;@@\r\n"
+           "200;&10171;Read about the main window~~x@@\r\n"
+           "300;0;Close a ticket~~Press Close Ticket on the tool bar; the ticket gets its "
+           "resolved time.@@\r\n"
+           "^^\r\n";
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 bool CreateDemoDirectory(const std::string& dir, std::string& error)
@@ -111,6 +149,12 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     for (size_t i = 0; i < std::size(kDepartments); ++i)
         std::snprintf(g_SystemSettings.aszDepartments[i], sizeof g_SystemSettings.aszDepartments[i],
                       "%s", kDepartments[i]);
+    if (CopySpellFiles(dir)) {
+        g_SystemSettings.bUseSpellChecker = 1;
+        g_SystemSettings.bUseThesaurus = 1;
+    }
+    if (!WriteHowDoIList(dir))
+        return failed("the How-Do-I list");
     if (!g_SettingsFile().Write())
         return failed("the settings block");
     for (const DemoTech& t : kTechs) {
