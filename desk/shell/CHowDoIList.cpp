@@ -34,7 +34,8 @@ HowDoITopic ParseItem(std::string_view item)
     const size_t first = item.find(';');
     t.nOwnerCode = std::atoi(std::string(item.substr(0, first)).c_str());
     t.nOwnerTemplate = HowDoIOwnerTemplate(t.nOwnerCode);
-    std::string_view rest = first == std::string_view::npos ? std::string_view() : item.substr(first + 1);
+    std::string_view rest
+        = first == std::string_view::npos ? std::string_view() : item.substr(first + 1);
     const size_t second = rest.find(';');
     std::string number(rest.substr(0, second));
     rest = second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);
@@ -79,7 +80,7 @@ void OpenTopic(QWidget* owner, const HowDoITopic& t, QPointer<CBalloonPopup>& ba
 int HowDoIOwnerTemplate(int ownerCode)
 {
     static const std::pair<int, int> table[] = {
-        {100, 100}, {200, 200}, {300, 101}, {301, 169},   {302, 183}, {303, 207},
+        {100, 100},   {200, 200}, {300, 101}, {301, 169}, {302, 183}, {303, 207},
         {304, 32014}, {305, 164}, {306, 163}, {307, 192}, {308, 199},
     };
     for (const auto& [code, id] : table)
@@ -170,8 +171,7 @@ void CHowDoIList::FillMenu(QMenu& menu, int ownerTemplate) const
 
 CHDIDialog::CHDIDialog(int templateId, QWidget* parent, int widthDu, int heightDu)
     : CDialog(parent, widthDu, heightDu), m_nTemplateId(templateId), m_bShowHDI(HowDoIOn() ? 1 : 0)
-{
-}
+{ }
 
 CHDIDialog::~CHDIDialog()
 {

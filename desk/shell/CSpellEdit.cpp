@@ -11,8 +11,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-const QString kSpellDelimiters = QStringLiteral(".?!_#$%&()* +,-/:;<=>[]\\^`{|}~\t \n\r")
-    + QChar(1) + QStringLiteral("'\"");
+const QString kSpellDelimiters
+    = QStringLiteral(".?!_#$%&()* +,-/:;<=>[]\\^`{|}~\t \n\r") + QChar(1) + QStringLiteral("'\"");
 
 std::pair<int, int> CaretWord(const QString& text, int selStart)
 {
@@ -78,8 +78,7 @@ void CSpellHighlighter::highlightBlock(const QString& text)
 }
 
 CSpellEdit::CSpellEdit(QWidget* parent)
-    : QPlainTextEdit(parent),
-      m_highlighter(new CSpellHighlighter(document(), m_underlineColor))
+    : QPlainTextEdit(parent), m_highlighter(new CSpellHighlighter(document(), m_underlineColor))
 {
     setObjectName(QStringLiteral("SpellEdit"));
 }
@@ -162,8 +161,7 @@ std::unique_ptr<QMenu> CSpellEdit::BuildContextMenu(QPoint point)
     add(QStringLiteral("Cu&t"), ID_EDIT_CUT, hasSelection && !isReadOnly());
     add(QStringLiteral("&Copy"), ID_EDIT_COPY, hasSelection);
     const QClipboard* clip = QApplication::clipboard();
-    add(QStringLiteral("&Paste"), ID_EDIT_PASTE,
-        clip && !clip->text().isEmpty() && !isReadOnly());
+    add(QStringLiteral("&Paste"), ID_EDIT_PASTE, clip && !clip->text().isEmpty() && !isReadOnly());
     add(QStringLiteral("&Delete"), ID_EDIT_CLEAR, hasSelection && !isReadOnly());
     menu->addSeparator();
     add(QStringLiteral("Select &All"), ID_EDIT_SELECT_ALL,

@@ -213,9 +213,8 @@ void CTextEditorDlg::OpenFindWindow(bool findOnly)
         find->ShowItem(id, false);
     connect(find, &CFindReplaceDialog::FindNextRequested, this,
             [this, find] { FindNext(find->GetFindString(), false); });
-    connect(find, &CFindReplaceDialog::ReplaceRequested, this, [this, find] {
-        FindNext(find->GetFindString(), true, find->GetReplaceString());
-    });
+    connect(find, &CFindReplaceDialog::ReplaceRequested, this,
+            [this, find] { FindNext(find->GetFindString(), true, find->GetReplaceString()); });
     connect(find, &CFindReplaceDialog::ReplaceAllRequested, this, [this] { OnReplaceAll(); });
     m_pFind = find;
     find->InitDialog();
@@ -250,7 +249,8 @@ int CTextEditorDlg::FindNext(const QString& find, bool replace, const QString& r
     }
     const QString text = m_pBody->toPlainText();
     const int from = m_pBody->textCursor().selectionEnd();
-    const int at = find.isEmpty() ? -1 : static_cast<int>(text.indexOf(find, from, Qt::CaseSensitive));
+    const int at
+        = find.isEmpty() ? -1 : static_cast<int>(text.indexOf(find, from, Qt::CaseSensitive));
     if (at < 0) {
         AfxMessageBox(QStringLiteral("Cannot find the string \"%1\"").arg(find));
         return 0;
@@ -284,7 +284,8 @@ void CTextEditorDlg::reject()
 void CTextEditorDlg::OnExit()
 {
     if (m_pBody->document()->isModified()
-        && AfxMessageBox(QStringLiteral("Would you like to save any changes?"), MB_YESNO) == IDYES) {
+        && AfxMessageBox(QStringLiteral("Would you like to save any changes?"), MB_YESNO)
+            == IDYES) {
         OnOK();
         return;
     }

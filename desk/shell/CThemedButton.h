@@ -10,7 +10,11 @@ class CThemedButton : public COwnerDrawButton
     Q_OBJECT
 public:
     using COwnerDrawButton::COwnerDrawButton;
-    void SetThemed(bool on) { m_themed = on; update(); }
+    void SetThemed(bool on)
+    {
+        m_themed = on;
+        update();
+    }
     bool IsThemed() const { return m_themed; }
     // The tool-bar part instead of the push-button part.
     void SetToolbarStyle(bool on, bool repaint = true);

@@ -69,8 +69,8 @@ const std::map<std::string, std::vector<std::string>>& LanguageVariants()
         {"nl", {"NL", "BE"}},
         {"pt", {"BR", "PT"}},
         {"sv", {"SE", "FI"}},
-        {"es", {"ES", "MX", "ES", "GT", "CR", "PA", "DO", "VE", "CO", "PE", "AR", "EC", "CL", "UY",
-                "PY", "BO", "SV", "HN", "NI", "PR"}},
+        {"es", {"ES", "MX", "ES", "GT", "CR", "PA", "DO", "VE", "CO", "PE",
+                "AR", "EC", "CL", "UY", "PY", "BO", "SV", "HN", "NI", "PR"}},
     };
     return table;
 }
@@ -92,8 +92,7 @@ bool BothExist(const std::string& folder, const std::string& a, const std::strin
 CSpellChecker::CSpellChecker(const std::string& affixFile, const std::string& dictionaryFile)
     : m_hunspell(std::make_unique<Hunspell>(affixFile.c_str(), dictionaryFile.c_str())),
       m_encoding(NormalisedEncoding(m_hunspell->get_dic_encoding()))
-{
-}
+{ }
 
 CSpellChecker::~CSpellChecker() = default;
 
@@ -125,8 +124,7 @@ QStringList CSpellChecker::Suggest(const QString& word) const
 CThesaurus::CThesaurus(const std::string& indexFile, const std::string& dataFile)
     : m_thes(std::make_unique<MyThes>(indexFile.c_str(), dataFile.c_str())),
       m_encoding(NormalisedEncoding(m_thes->get_th_encoding()))
-{
-}
+{ }
 
 CThesaurus::~CThesaurus() = default;
 

@@ -28,13 +28,8 @@ Colours ColoursOf(CBalloonPopup::Look look)
 
 CBalloonPopup::CBalloonPopup(QWidget* owner, int width, int height, int foldWidth, int foldHeight,
                              const QString& text, Look look)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_owner(owner),
-      m_look(look),
-      m_text(text),
-      m_width(width),
-      m_height(height),
-      m_foldWidth(foldWidth),
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_owner(owner),
+      m_look(look), m_text(text), m_width(width), m_height(height), m_foldWidth(foldWidth),
       m_foldHeight(foldHeight)
 {
     if (look == Look::Desk && g_pCurrentBalloon)
@@ -51,8 +46,8 @@ CBalloonPopup::CBalloonPopup(QWidget* owner, int width, int height, int foldWidt
     m_font.setPixelSize(16);
     m_font.setWeight(QFont::Medium);
     // Centred on the owner's window, or on the screen without one.
-    const QRect around = owner ? owner->window()->frameGeometry()
-                               : QGuiApplication::primaryScreen()->geometry();
+    const QRect around
+        = owner ? owner->window()->frameGeometry() : QGuiApplication::primaryScreen()->geometry();
     move(around.center() - QPoint(width / 2, height / 2));
     show();
     if (look == Look::Desk)

@@ -36,8 +36,8 @@ CEditListCtrl::CEditListCtrl(QWidget* parent) : QWidget(parent)
     m_pNew = action("New", "Create a new item", [this] { OnNew(); });
     m_pDelete = action("Delete", "Delete the selected items (Delete)", [this] { OnDelete(); });
     m_pUp = action("Move Up", "Move the item one up (Alt+Up Arrow)", [this] { OnMoveUp(); });
-    m_pDown = action("Move Down", "Move the item one down (Alt+Down Arrow)",
-                     [this] { OnMoveDown(); });
+    m_pDown
+        = action("Move Down", "Move the item one down (Alt+Down Arrow)", [this] { OnMoveDown(); });
     layout->addWidget(m_pBar);
     m_pList = new QListWidget(this);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);

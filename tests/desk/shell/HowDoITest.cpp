@@ -67,9 +67,11 @@ TEST(HowDoIParse, ReadsItemsSeparatorsAndHelpTopics)
         {"& opens the help page",
          "301;&1234;Find a user~~unused@@\r\n^^\r\n",
          {{301, 169, 0, 1300, 1, 1234, "Find a user", "unused"}}},
-        {"empty texts become a blank", "200;7;~~@@\r\n^^\r\n",
+        {"empty texts become a blank",
+         "200;7;~~@@\r\n^^\r\n",
          {{200, 200, 0, 1300, 0, 7, " ", " "}}},
-        {"multi-line items", "200;1;Two\r\nlines~~First\r\nSecond\r\n@@\r\n^^",
+        {"multi-line items",
+         "200;1;Two\r\nlines~~First\r\nSecond\r\n@@\r\n^^",
          {{200, 200, 0, 1300, 0, 1, "Two\nlines", "First\nSecond\n"}}},
         {"owners map to their templates",
          "302;1;a~~a@@\r\n307;1;b~~b@@\r\n304;1;c~~c@@\r\n999;1;d~~d@@\r\n^^\r\n",
@@ -77,11 +79,14 @@ TEST(HowDoIParse, ReadsItemsSeparatorsAndHelpTopics)
           {307, 192, 0, 1301, 0, 1, "b", "b"},
           {304, 32014, 0, 1302, 0, 1, "c", "c"},
           {999, 0, 0, 1303, 0, 1, "d", "d"}}},
-        {"nothing after the end mark", "200;1;a~~a@@\r\n^^\r\n200;2;b~~b@@\r\n",
+        {"nothing after the end mark",
+         "200;1;a~~a@@\r\n^^\r\n200;2;b~~b@@\r\n",
          {{200, 200, 0, 1300, 0, 1, "a", "a"}}},
-        {"a missing end mark ends at the end of the file", "200;1;a~~a@@\r\n200;2;b~~b",
+        {"a missing end mark ends at the end of the file",
+         "200;1;a~~a@@\r\n200;2;b~~b",
          {{200, 200, 0, 1300, 0, 1, "a", "a"}, {200, 200, 0, 1301, 0, 2, "b", "b"}}},
-        {"an item without @@ ends the list", "200;1;a~~a\r\n^^\r\n",
+        {"an item without @@ ends the list",
+         "200;1;a~~a\r\n^^\r\n",
          {{200, 200, 0, 1300, 0, 1, "a", "a\n^^\n"}}},
     };
     for (const auto& c : cases)
@@ -182,8 +187,8 @@ TEST_F(HowDoIFixture, ADialogUnder100PixelsShowsNoMenu)
 TEST_F(HowDoIFixture, AMissingListIsReportedAtEveryRequest)
 {
     fs::remove(env.dir.path() / "HDILIST8.HDI");
-    const QString missing = QString::fromStdString((env.dir.path() / "HDILIST8.HDI").string())
-        + " was not found.";
+    const QString missing
+        = QString::fromStdString((env.dir.path() / "HDILIST8.HDI").string()) + " was not found.";
     ui.ExpectMessage(missing).ExpectMessage(missing);
     CHDIDialog dialog(101, nullptr);
     dialog.resize(300, 200);

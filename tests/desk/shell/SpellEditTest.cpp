@@ -71,7 +71,9 @@ protected:
     void WriteGerman(const std::string& name)
     {
         qvtest::WriteFile(reports / (name + ".aff"), "SET ISO8859-1\n");
-        qvtest::WriteFile(reports / (name + ".dic"), "3\nhallo\nStra\xdf" "e\ncaf\xe9\n");
+        qvtest::WriteFile(reports / (name + ".dic"),
+                          "3\nhallo\nStra\xdf"
+                          "e\ncaf\xe9\n");
     }
 };
 
@@ -279,8 +281,8 @@ TEST_F(SpellEditFixture, MouseMenuOffersCorrectionsAndThesaurus)
     c.setPosition(9);
     edit.setTextCursor(c);
     auto menu = edit.BuildContextMenu(QPoint(10, 10));
-    const QStringList base {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-",
-                            "Select &All", "-", "Corrections"};
+    const QStringList base {"&Undo",   "-", "Cu&t",        "&Copy", "&Paste",
+                            "&Delete", "-", "Select &All", "-",     "Corrections"};
     EXPECT_EQ(Captions(*menu), base) << "no thesaurus entry for a misspelt word";
     QMenu* corrections = SubMenu(*menu, QStringLiteral("Corrections"));
     ASSERT_NE(corrections, nullptr);
@@ -313,8 +315,9 @@ TEST_F(SpellEditFixture, KeyboardMenuOffersNeitherCorrectionsNorThesaurus)
         }
     });
     edit.OnContextMenu(QPoint(-1, -1));
-    EXPECT_EQ(shown, (QStringList {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-",
-                                   "Select &All"}));
+    EXPECT_EQ(
+        shown,
+        (QStringList {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}));
 }
 
 TEST_F(SpellEditFixture, ACorrectionReplacesExactlyTheCaretWord)

@@ -210,12 +210,9 @@ TEST_F(TextEditor, ClosingAChangedTextAsksFirst)
         bool changed;
         int result, modified;
     } cases[] = {
-        {"exit", IDYES, true, IDOK, 1},
-        {"exit", IDNO, true, IDCANCEL, 0},
-        {"exit", 0, false, IDCANCEL, 0},
-        {"esc", IDYES, true, IDOK, 1},
-        {"close", IDNO, true, IDCANCEL, 0},
-        {"cancel", 0, true, IDCANCEL, 0},
+        {"exit", IDYES, true, IDOK, 1},     {"exit", IDNO, true, IDCANCEL, 0},
+        {"exit", 0, false, IDCANCEL, 0},    {"esc", IDYES, true, IDOK, 1},
+        {"close", IDNO, true, IDCANCEL, 0}, {"cancel", 0, true, IDCANCEL, 0},
     };
     for (const auto& c : cases) {
         auto dlg = Editor(QStringLiteral("old"));

@@ -83,8 +83,9 @@ TEST(BalloonPopup, ClickClosesDragMovesEscCloses)
 TEST(BalloonPopup, ItsShapeCutsTheBottomRightCorner)
 {
     CBalloonPopup balloon(nullptr, 250, 400, 20, 20, QStringLiteral("x"));
-    EXPECT_EQ(balloon.Corners(), (QPolygon {QPoint(0, 0), QPoint(250, 0), QPoint(250, 380),
-                                            QPoint(230, 400), QPoint(0, 400)}));
+    EXPECT_EQ(balloon.Corners(),
+              (QPolygon {QPoint(0, 0), QPoint(250, 0), QPoint(250, 380), QPoint(230, 400),
+                         QPoint(0, 400)}));
     EXPECT_TRUE(balloon.mask().contains(QPoint(5, 395)));
     EXPECT_FALSE(balloon.mask().contains(QPoint(248, 398)));
 }
@@ -134,8 +135,7 @@ TEST(BalloonPopup, MovesToTheScreensBottomRight)
     CBalloonPopup balloon(nullptr, 250, 400, 20, 20, QStringLiteral("x"));
     CBalloonPopup::MoveToScreenCorner(&balloon);
     const QRect s = balloon.screen()->geometry();
-    EXPECT_EQ(balloon.geometry(),
-              QRect(s.right() + 1 - 260, s.bottom() + 1 - 450, 250, 400));
+    EXPECT_EQ(balloon.geometry(), QRect(s.right() + 1 - 260, s.bottom() + 1 - 450, 250, 400));
 }
 
 } // namespace

@@ -49,24 +49,39 @@ TEST(EditListCtrl, CommandsChangeTheRowsAsTheirNamesSay)
         int currentAfter;
     } cases[] = {
         {"delete the middle", 1, [](CEditListCtrl& l) { l.OnDelete(); }, {"a", "c"}, 1},
-        {"delete the empty row: nothing", 3, [](CEditListCtrl& l) { l.OnDelete(); },
-         {"a", "b", "c"}, 3},
+        {"delete the empty row: nothing",
+         3,
+         [](CEditListCtrl& l) { l.OnDelete(); },
+         {"a", "b", "c"},
+         3},
         {"move up", 2, [](CEditListCtrl& l) { l.OnMoveUp(); }, {"a", "c", "b"}, 1},
-        {"move up the first: nothing", 0, [](CEditListCtrl& l) { l.OnMoveUp(); },
-         {"a", "b", "c"}, 0},
+        {"move up the first: nothing",
+         0,
+         [](CEditListCtrl& l) { l.OnMoveUp(); },
+         {"a", "b", "c"},
+         0},
         {"move down", 0, [](CEditListCtrl& l) { l.OnMoveDown(); }, {"b", "a", "c"}, 1},
-        {"move down the last: nothing", 2, [](CEditListCtrl& l) { l.OnMoveDown(); },
-         {"a", "b", "c"}, 2},
-        {"Delete key", 0,
-         [](CEditListCtrl& l) { QTest::keyClick(l.List(), Qt::Key_Delete); }, {"b", "c"}, 0},
-        {"Alt+Down", 1,
+        {"move down the last: nothing",
+         2,
+         [](CEditListCtrl& l) { l.OnMoveDown(); },
+         {"a", "b", "c"},
+         2},
+        {"Delete key",
+         0,
+         [](CEditListCtrl& l) { QTest::keyClick(l.List(), Qt::Key_Delete); },
+         {"b", "c"},
+         0},
+        {"Alt+Down",
+         1,
          [](CEditListCtrl& l) { QTest::keyClick(l.List(), Qt::Key_Down, Qt::AltModifier); },
-         {"a", "c", "b"}, 2},
-        {"Alt+Up", 1,
+         {"a", "c", "b"},
+         2},
+        {"Alt+Up",
+         1,
          [](CEditListCtrl& l) { QTest::keyClick(l.List(), Qt::Key_Up, Qt::AltModifier); },
-         {"b", "a", "c"}, 0},
-        {"New selects the empty row", 0, [](CEditListCtrl& l) { l.OnNew(); },
-         {"a", "b", "c"}, 3},
+         {"b", "a", "c"},
+         0},
+        {"New selects the empty row", 0, [](CEditListCtrl& l) { l.OnNew(); }, {"a", "b", "c"}, 3},
     };
     for (const auto& c : cases) {
         CEditListCtrl list;
@@ -136,8 +151,10 @@ TEST(Choosers, ColourAndFontAreAnsweredFromTheScript)
 {
     qvtest::ScriptedUi ui;
     QFont courier(QStringLiteral("Courier"), 10);
-    ui.ExpectColor(QColor(0, 0, 255)).ExpectColor(std::nullopt).ExpectFont(courier).ExpectFont(
-        std::nullopt);
+    ui.ExpectColor(QColor(0, 0, 255))
+        .ExpectColor(std::nullopt)
+        .ExpectFont(courier)
+        .ExpectFont(std::nullopt);
     EXPECT_EQ(qv::ui::AskColor(nullptr, Qt::red), QColor(0, 0, 255));
     EXPECT_EQ(qv::ui::AskColor(nullptr, Qt::green), std::nullopt);
     EXPECT_EQ(qv::ui::AskFont(nullptr, QFont()), courier);
