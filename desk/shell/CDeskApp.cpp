@@ -7,6 +7,7 @@
 #include "CBTech.h"
 #include "CDateShift.h"
 #include "CDeskAboutDlg.h"
+#include "CHowDoIList.h"
 #include "CLocationCache.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
@@ -27,6 +28,7 @@
 #include "RegistryFile.h"
 #include "SearchCaches.h"
 #include "SingleInstance.h"
+#include "SpellDictionaries.h"
 #include "TechProfile.h"
 
 #include <QApplication>
@@ -123,7 +125,12 @@ bool CDeskApp::InitInstance(int argc, char** argv)
     splash.InitDialog();
     splash.show();
     splash.SetStatus(QStringLiteral("Loading..."));
-    // The spell-checking dictionaries take their place here.
+    if (g_SystemSettings.bUseSpellChecker == 1 || g_SystemSettings.bUseThesaurus == 1) {
+        splash.SetStatus(QStringLiteral("Loading SpellCheck Files..."));
+        if (LoadSpellDictionaries() == 0)
+            AfxMessageBox(QStringLiteral("Unable to load spellcheck files, spellcheck has been "
+                                         "disabled; contact tech support for more information."));
+    }
     splash.SetStatus(QStringLiteral("Loading Users..."));
     g_CBUser().EnsureOpen();
     if (!g_pUserCache)
@@ -197,8 +204,10 @@ int CDeskApp::Shutdown(int clearOnline)
         profile.BuildPaths();
         profile.SaveCurrent();
     }
+    UnloadSpellDictionaries();
     FreeViewTreeEntries();
     FreeSearchCaches();
+    CHowDoIList::FreeAll();
     g_UserCache().Free();
     g_LocationCache().Free();
     if (g_bSaveSettingsAtExit == 1)

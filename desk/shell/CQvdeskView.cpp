@@ -1,10 +1,12 @@
 #include "CQvdeskView.h"
 
+#include "CHowDoICaption.h"
 #include "CMainFrame.h"
 #include "CViewDefFile.h"
 #include "DeskPaths.h"
 #include "FixedText.h"
 #include "MessageBox.h"
+#include "TechProfile.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -30,8 +32,10 @@ struct WaitCursor
 
 } // namespace
 
-CQvdeskView::CQvdeskView(QWidget* parent) : QWidget(parent)
+CQvdeskView::CQvdeskView(QWidget* parent) : QWidget(parent), m_pCaption(new CHowDoICaption(this))
 {
+    // The bar's window is never created: the view only keeps its button flag current.
+    m_pCaption->hide();
     setObjectName(QStringLiteral("MainView"));
     g_pMainView = this;
 }
@@ -132,6 +136,7 @@ void CQvdeskView::LoadView(const ViewTreeEntry& descriptor, int force, const CVi
         layout()->addWidget(m_pGrid);
         m_bGridCreated = 1;
     }
+    m_pCaption->SetShowButton(g_pTechProfile && g_pTechProfile->bHideHowDoI != 0 ? 0 : 1);
     m_CurrentTab = descriptor;
     m_DataSource.SetView(this, m_pViewDef.get());
     m_DataSource.LoadColumns();

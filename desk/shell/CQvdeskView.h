@@ -15,6 +15,7 @@
 #include <string>
 
 class QToolButton;
+class CHowDoICaption;
 
 class CQvdeskView : public QWidget, public CViewFilter
 {
@@ -44,11 +45,13 @@ public:
     const ViewTreeEntry& ReturnDescriptor() const { return m_ReturnTab; }
     const std::string& ShownFile() const { return m_strShownFile; }
     int LoadCount() const { return m_nLoads; }
+    CHowDoICaption* Caption() const { return m_pCaption; }
 
     // The time of the last sort, written by the data source.
     std::chrono::system_clock::time_point m_tLastSort {};
 
 private:
+    CHowDoICaption* m_pCaption;
     int m_bGridCreated = 0;
     ViewTreeEntry m_CurrentTab {};
     ViewTreeEntry m_ReturnTab {};

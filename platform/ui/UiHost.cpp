@@ -3,7 +3,9 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -114,6 +116,23 @@ public:
     {
         return QFileDialog::getSaveFileName(owner, caption, file, filter);
     }
+
+    std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override
+    {
+        const QColor c = QColorDialog::getColor(initial, owner);
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+
+    std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override
+    {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, owner);
+        if (!ok)
+            return std::nullopt;
+        return f;
+    }
 };
 
 UiHost*& Installed()
@@ -123,6 +142,26 @@ UiHost*& Installed()
 }
 
 } // namespace
+
+std::optional<QColor> UiHost::ChooseColor(QWidget*, const QColor&)
+{
+    return std::nullopt;
+}
+
+std::optional<QFont> UiHost::ChooseFont(QWidget*, const QFont&)
+{
+    return std::nullopt;
+}
+
+std::optional<QColor> AskColor(QWidget* owner, const QColor& initial)
+{
+    return CurrentUiHost().ChooseColor(owner, initial);
+}
+
+std::optional<QFont> AskFont(QWidget* owner, const QFont& initial)
+{
+    return CurrentUiHost().ChooseFont(owner, initial);
+}
 
 UiHost& CurrentUiHost()
 {

@@ -2,7 +2,10 @@
 // The real host shows Qt windows; tests install a scripted one, so that no test blocks.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +26,9 @@ public:
     virtual QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file,
                                     const QString& filter)
         = 0;
+    // The colour and font choosers; nothing when cancelled. A host without choosers cancels.
+    virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial);
+    virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial);
 };
 
 // The host in use: Qt's windows unless a test installed another.
@@ -49,5 +55,9 @@ QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& f
                         const QString& windowsFilter);
 QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& file,
                         const QString& windowsFilter);
+
+// The colour and font choosers through the current host; nothing when cancelled.
+std::optional<QColor> AskColor(QWidget* owner, const QColor& initial);
+std::optional<QFont> AskFont(QWidget* owner, const QFont& initial);
 
 } // namespace qv::ui

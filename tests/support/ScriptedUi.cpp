@@ -15,6 +15,10 @@ ScriptedUi::~ScriptedUi()
         ADD_FAILURE() << "expected message box never shown: " << e.text.toStdString();
     for (const auto& f : m_files)
         ADD_FAILURE() << "expected file chooser never shown (answer " << f.toStdString() << ")";
+    if (!m_colors.empty())
+        ADD_FAILURE() << "expected colour chooser never shown";
+    if (!m_fonts.empty())
+        ADD_FAILURE() << "expected font chooser never shown";
 }
 
 ScriptedUi& ScriptedUi::ExpectMessage(const QString& text, int answer, unsigned type)
@@ -27,6 +31,42 @@ ScriptedUi& ScriptedUi::ExpectFileName(const QString& file)
 {
     m_files.push_back(file);
     return *this;
+}
+
+ScriptedUi& ScriptedUi::ExpectColor(std::optional<QColor> answer)
+{
+    m_colors.push_back(answer);
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::ExpectFont(std::optional<QFont> answer)
+{
+    m_fonts.push_back(answer);
+    return *this;
+}
+
+std::optional<QColor> ScriptedUi::ChooseColor(QWidget*, const QColor& initial)
+{
+    colorsOffered.push_back(initial);
+    if (m_colors.empty()) {
+        ADD_FAILURE() << "unexpected colour chooser";
+        return std::nullopt;
+    }
+    const auto answer = m_colors.front();
+    m_colors.pop_front();
+    return answer;
+}
+
+std::optional<QFont> ScriptedUi::ChooseFont(QWidget*, const QFont& initial)
+{
+    fontsOffered.push_back(initial);
+    if (m_fonts.empty()) {
+        ADD_FAILURE() << "unexpected font chooser";
+        return std::nullopt;
+    }
+    const auto answer = m_fonts.front();
+    m_fonts.pop_front();
+    return answer;
 }
 
 int ScriptedUi::MessageBox(QWidget*, const QString& text, const QString& caption, unsigned type)

@@ -31,6 +31,9 @@ public:
     ScriptedUi& ExpectMessage(const QString& text, int answer = 1, unsigned type = kAnyType);
     // The next file chooser answers `file` (empty: cancelled).
     ScriptedUi& ExpectFileName(const QString& file);
+    // The next colour or font chooser answers this (nothing: cancelled).
+    ScriptedUi& ExpectColor(std::optional<QColor> answer);
+    ScriptedUi& ExpectFont(std::optional<QFont> answer);
 
     int MessageBox(QWidget* owner, const QString& text, const QString& caption,
                    unsigned type) override;
@@ -39,13 +42,20 @@ public:
                             const QString& filter) override;
     QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file,
                             const QString& filter) override;
+    std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
+    std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
 
     // True when every scripted box and file was used.
-    bool Done() const { return m_messages.empty() && m_files.empty(); }
+    bool Done() const
+    {
+        return m_messages.empty() && m_files.empty() && m_colors.empty() && m_fonts.empty();
+    }
 
     std::vector<Shown> messages;
     std::vector<unsigned> beeps;
     std::vector<QString> fileFilters; // the Qt filters the choosers were given
+    std::vector<QColor> colorsOffered; // the colours the colour choosers started from
+    std::vector<QFont> fontsOffered;
 
 private:
     struct Expected
@@ -58,6 +68,8 @@ private:
 
     std::deque<Expected> m_messages;
     std::deque<QString> m_files;
+    std::deque<std::optional<QColor>> m_colors;
+    std::deque<std::optional<QFont>> m_fonts;
     qv::ui::ScopedUiHost m_scope;
 };
 

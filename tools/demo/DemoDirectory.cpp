@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 
@@ -83,62 +84,96 @@ const DemoTicket kTickets[] = {
     {"000001", 0, "JD", "1", "O", "Printer on the second floor jams on every page."},
     {"000002", 1, "MS", "3", "O", "Needs access to the shared sales folder."},
     {"000003", 2, "JD", "2", "O", "Laptop does not connect to the branch network."},
-    {"000004", 0, "ADM", "4", "C", "New monitor requested.",
-     "Monitor delivered and connected."},
+    {"000004", 0, "ADM", "4", "C", "New monitor requested.", "Monitor delivered and connected."},
 };
 
 // The print templates of tickets and users, as a help desk writes them (CR LF line ends).
-const char* const kTicketTemplate =
-    "; Ticket print\r\n"
-    "T \"Ticket \" %1001%\r\n"
-    "S\r\n"
-    "H 130 60 2020 -1 \"Quorvane Help Desk - Ticket \" %1001%\r\n"
-    "F 130 2650 2020 -1 \"Printed from the desk program\"\r\n"
-    "XPS 3\r\n"
-    "XTM 0\r\n"
-    "XBG 3\r\n"
-    "B 120 150 2030 260\r\n"
-    "XTM 1\r\n"
-    "XFS 14\r\n"
-    "XFB 1\r\n"
-    "W 140 170 1000 -1 \"Ticket \" %1001%\r\n"
-    "XFB 0\r\n"
-    "XFS 10\r\n"
-    "W 1100 180 2000 -1 \"Status \" %1005% \"   Priority \" %1003%\r\n"
-    "W 140 300 1000 -1 \"User: \" %1007%\r\n"
-    "W 1100 300 2000 -1 \"Location: \" %1008%\r\n"
-    "W 140 350 1000 -1 \"Company: \" %1023%\r\n"
-    "W 1100 350 2000 -1 \"Opened: \" %1014%\r\n"
-    "W 140 400 1000 -1 \"Assigned to: \" %1002%\r\n"
-    "L 120 470 2030 470\r\n"
-    "XFB 1\r\n"
-    "W 140 500 2000 -1 \"Problem\"\r\n"
-    "XFB 0\r\n"
-    "WB 140 -1 2000 -1 %1028%\r\n"
-    "INB %1029%\r\n"
-    "XFB 1\r\n"
-    "W 140 -1 2000 -1 \"Resolution\"\r\n"
-    "XFB 0\r\n"
-    "WB 140 -1 2000 -1 %1029%\r\n"
-    "IE\r\n";
-const char* const kUserTemplate =
-    "; User print\r\n"
-    "S\r\n"
-    "H 130 60 2020 -1 \"Quorvane Help Desk - User\"\r\n"
-    "XFS 14\r\n"
-    "XFB 1\r\n"
-    "W 140 170 2000 -1 %1201%\r\n"
-    "XFB 0\r\n"
-    "XFS 10\r\n"
-    "W 140 260 2000 -1 \"User number: \" %1203%\r\n"
-    "W 140 310 2000 -1 \"Phone: \" %1207%\r\n"
-    "W 140 360 2000 -1 \"Location: \" %1100% \"  \" %1102%\r\n";
+const char* const kTicketTemplate
+    = "; Ticket print\r\n"
+      "T \"Ticket \" %1001%\r\n"
+      "S\r\n"
+      "H 130 60 2020 -1 \"Quorvane Help Desk - Ticket \" %1001%\r\n"
+      "F 130 2650 2020 -1 \"Printed from the desk program\"\r\n"
+      "XPS 3\r\n"
+      "XTM 0\r\n"
+      "XBG 3\r\n"
+      "B 120 150 2030 260\r\n"
+      "XTM 1\r\n"
+      "XFS 14\r\n"
+      "XFB 1\r\n"
+      "W 140 170 1000 -1 \"Ticket \" %1001%\r\n"
+      "XFB 0\r\n"
+      "XFS 10\r\n"
+      "W 1100 180 2000 -1 \"Status \" %1005% \"   Priority \" %1003%\r\n"
+      "W 140 300 1000 -1 \"User: \" %1007%\r\n"
+      "W 1100 300 2000 -1 \"Location: \" %1008%\r\n"
+      "W 140 350 1000 -1 \"Company: \" %1023%\r\n"
+      "W 1100 350 2000 -1 \"Opened: \" %1014%\r\n"
+      "W 140 400 1000 -1 \"Assigned to: \" %1002%\r\n"
+      "L 120 470 2030 470\r\n"
+      "XFB 1\r\n"
+      "W 140 500 2000 -1 \"Problem\"\r\n"
+      "XFB 0\r\n"
+      "WB 140 -1 2000 -1 %1028%\r\n"
+      "INB %1029%\r\n"
+      "XFB 1\r\n"
+      "W 140 -1 2000 -1 \"Resolution\"\r\n"
+      "XFB 0\r\n"
+      "WB 140 -1 2000 -1 %1029%\r\n"
+      "IE\r\n";
+const char* const kUserTemplate = "; User print\r\n"
+                                  "S\r\n"
+                                  "H 130 60 2020 -1 \"Quorvane Help Desk - User\"\r\n"
+                                  "XFS 14\r\n"
+                                  "XFB 1\r\n"
+                                  "W 140 170 2000 -1 %1201%\r\n"
+                                  "XFB 0\r\n"
+                                  "XFS 10\r\n"
+                                  "W 140 260 2000 -1 \"User number: \" %1203%\r\n"
+                                  "W 140 310 2000 -1 \"Phone: \" %1207%\r\n"
+                                  "W 140 360 2000 -1 \"Location: \" %1100% \"  \" %1102%\r\n";
 
 bool WriteDemoFile(const std::string& dir, const char* relative, const char* text)
 {
     std::ofstream out(dir + "/" + relative, std::ios::binary);
     out << text;
     return static_cast<bool>(out.flush());
+}
+
+// The system's US English dictionary and thesaurus, copied into REPORTS under the names the
+// desk program looks for; false when the system has none.
+bool CopySpellFiles(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const fs::path reports = fs::path(dir) / "REPORTS";
+    const std::pair<const char*, const char*> files[] = {
+        {"/usr/share/hunspell/en_US.aff", "en_US.aff"},
+        {"/usr/share/hunspell/en_US.dic", "en_US.dic"},
+        {"/usr/share/mythes/th_en_US_v2.idx", "th_en_US.idx"},
+        {"/usr/share/mythes/th_en_US_v2.dat", "th_en_US.dat"},
+    };
+    std::error_code ec;
+    fs::create_directories(reports, ec);
+    for (const auto& [from, to] : files)
+        if (!fs::copy_file(from, reports / to, fs::copy_options::overwrite_existing, ec))
+            return false;
+    return true;
+}
+
+// A few How-Do-I questions for the main window and the ticket dialog.
+bool WriteHowDoIList(const std::string& dir)
+{
+    std::ofstream out(std::filesystem::path(dir) / "HDILIST8.HDI", std::ios::binary);
+    out << "; How-Do-I questions: owner;context;caption~~answer@@\r\n\r\n"
+           "200;0;Open a ticket~~Double-click the ticket's row in the grid.@@\r\n"
+           "200;0;Find a ticket by its number~~Choose Ticket Number from the Tickets menu "
+           "and type the number.@@\r\n"
+           "200;SEP;@@\r\n"
+           "200;&10171;Read about the main window~~x@@\r\n"
+           "300;0;Close a ticket~~Press Close Ticket on the tool bar; the ticket gets its "
+           "resolved time.@@\r\n"
+           "^^\r\n";
+    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -170,6 +205,12 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket], "TICKET.TPT");
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintUser],
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintUser], "USER.TPU");
+    if (CopySpellFiles(dir)) {
+        g_SystemSettings.bUseSpellChecker = 1;
+        g_SystemSettings.bUseThesaurus = 1;
+    }
+    if (!WriteHowDoIList(dir))
+        return failed("the How-Do-I list");
     if (!g_SettingsFile().Write())
         return failed("the settings block");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TPT", kTicketTemplate)

@@ -1,12 +1,14 @@
 // What a new user meets: the demo directory that `make run` makes, the desk program started on
 // it as each demo technician, and not one box on the way.
 #include "CDeskApp.h"
+#include "CHowDoIList.h"
 #include "CMainFrame.h"
 #include "CQvdeskView.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
+#include "SpellDictionaries.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -99,6 +101,29 @@ TEST_F(DemoStartTest, EveryDemoTechnicianStartsTheDeskWithoutABoxAndSeesTheDemoC
         env.boxes.clear();
         env.engineMessages.clear();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DemoStartTest, TheDemoChecksSpellingAndOffersHowDoIQuestions)
+{
+    qvtest::ScriptedUi ui;
+    CDeskApp app;
+    AnswerLogin("JD", kDemoPassword);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_NE(g_pSpellChecker, nullptr);
+    EXPECT_NE(g_pThesaurus, nullptr);
+    CHowDoIList list;
+    list.Load();
+    ASSERT_NE(g_pHowDoITopics, nullptr);
+    EXPECT_NE(list.Find(200, 1300), nullptr);
+    EXPECT_EQ(list.Find(200, 1300)->strCaption, "Open a ticket");
+    EXPECT_EQ(list.Find(101, 1304)->strCaption, "Close a ticket");
+    app.ExitInstance();
+    EXPECT_EQ(g_pSpellChecker, nullptr) << "freed at shutdown";
+    EXPECT_EQ(g_pHowDoITopics, nullptr);
 }
 
 } // namespace

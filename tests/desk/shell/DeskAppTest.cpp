@@ -7,6 +7,7 @@
 #include "DeskSession.h"
 #include "MessageBox.h"
 #include "ScriptedUi.h"
+#include "SpellDictionaries.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -99,6 +100,26 @@ TEST_F(DeskAppTest, TheDateShiftRunsOnceAndMarksTheSettingsBlock)
     const std::string block = qvtest::ReadFile(CSettingsFile::FilePath());
     ASSERT_GT(block.size(), 497u);
     EXPECT_EQ(block[497], 1);
+}
+
+TEST_F(DeskAppTest, MissingSpellFilesAreReportedOnceAndTheStartGoesOn)
+{
+    PrivateSession session;
+    AddSetting(1, "Main", dataDir, "", kSettingDefault);
+    std::string block = qvtest::ReadFile(CSettingsFile::FilePath());
+    ASSERT_GT(block.size(), 535u);
+    block[534] = 1;
+    qvtest::WriteFile(CSettingsFile::FilePath(), block);
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage("Unable to load spellcheck files, spellcheck has been disabled; contact "
+                     "tech support for more information.");
+    CDeskApp app;
+    AnswerLogin("JD", "secret");
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(g_pSpellChecker, nullptr);
+    app.ExitInstance();
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 // Every file under a folder with its size and modification time.
