@@ -113,8 +113,7 @@ std::unique_ptr<RegistryHandle> OpenHandle(const char* path, HKEY root, uint32_t
         if (!create)
             return nullptr;
         handle->settings->setValue(handle->Entry(RegistryKeyMarker()), QString());
-        handle->settings->sync();
-        if (handle->settings->status() != QSettings::NoError
+        if (!qv::data::SyncStoreWrites(*handle->settings)
             || !GroupExists(*handle->settings, handle->group))
             return nullptr;
     }
@@ -401,8 +400,7 @@ bool CRegistryKey::WriteValue(const CRegistryValue& value)
         QSettings& settings = *m_hKey->settings;
         if (stored.isValid()) {
             settings.setValue(m_hKey->Entry(StoredName(*m_hKey, value.m_strName.c_str())), stored);
-            settings.sync();
-            written = settings.status() == QSettings::NoError;
+            written = qv::data::SyncStoreWrites(settings);
         }
     }
     if (onDemand)
@@ -424,8 +422,7 @@ bool CRegistryKey::DeleteValue(const char* name)
             // The key stays when its last value goes.
             settings.setValue(m_hKey->Entry(RegistryKeyMarker()), QString());
             settings.remove(entry);
-            settings.sync();
-            removed = settings.status() == QSettings::NoError;
+            removed = qv::data::SyncStoreWrites(settings);
         }
     }
     if (onDemand)

@@ -1,5 +1,13 @@
 #include "RegistryFile.h"
 
+#include "SharedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+
 #include <QIODevice>
 #include <QStringList>
 
@@ -207,6 +215,43 @@ std::unique_ptr<QSettings> OpenUserStore()
 {
     return std::make_unique<QSettings>(RegistryFormat(), QSettings::UserScope, kOrganization,
                                        kApplication);
+}
+
+namespace {
+
+// Moves the file's time past every time it had before (to the millisecond, which is what
+// QSettings compares); false when there is no file.
+bool AdvanceModifiedTime(const std::filesystem::path& file)
+{
+    struct stat now = {};
+    if (::stat(file.c_str(), &now) != 0)
+        return false;
+    using namespace std::chrono;
+    const int64_t last = int64_t(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000;
+    const int64_t clock
+        = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const int64_t stamp = std::max(clock, last + 1);
+    const timespec times[2] = {{0, UTIME_OMIT}, {stamp / 1000, (stamp % 1000) * 1000000}};
+    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
+}
+
+} // namespace
+
+bool SyncStoreWrites(QSettings& settings)
+{
+    const std::filesystem::path file = settings.fileName().toStdString();
+    // Not QSettings' own "<file>.lock": that one is a lock file whose presence is the lock.
+    const qv::os::FileUpdateLock lock(file.string() + ".writer");
+    // QSettings reads the file again only when its size or its time moved since it last looked,
+    // and a read outside any lock may pair one version's content with a later version's size
+    // and time. A time later than any the file had makes this write start from the file as it
+    // is; the same after the write keeps the times rising for the next writer.
+    AdvanceModifiedTime(file);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return false;
+    AdvanceModifiedTime(file);
+    return true;
 }
 
 QString RegistryKeyMarker()

@@ -7,8 +7,9 @@
 //   "Picture"=hex:01,ff
 //   "Names"=hex(7):61,00,62,00,00
 //
-// Several programs of one user write the file: QSettings changes it under its lock file beside
-// it, on what the file holds at that moment, and replaces it whole through a new file.
+// Several programs of one user write the file: QSettings changes it on what the file holds at
+// that moment and replaces it whole through a new file; its writers take turns through
+// SyncStoreWrites.
 //
 // In the settings map a text is a QString holding the bytes as Latin-1, a number a uint, bytes a
 // QByteArray and a list a QStringList. A key without values is kept through a marker entry.
@@ -26,6 +27,10 @@ QSettings::Format RegistryFormat();
 
 // The current user's store at the product key.
 std::unique_ptr<QSettings> OpenUserStore();
+
+// Writes the store's pending changes under a lock that all the store's writers share, on what
+// the file holds at that moment; false when the file could not be written.
+bool SyncStoreWrites(QSettings& settings);
 
 // The name of the entry that marks a key as existing; never a value.
 QString RegistryKeyMarker();

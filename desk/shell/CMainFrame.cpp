@@ -236,7 +236,7 @@ void CMainFrame::SaveLayout()
     const auto store = qv::data::OpenUserStore();
     m_pBars->SaveLayout(*store, QStringLiteral("NormalLayout"));
     m_pBars->SaveLayout(*store, QStringLiteral("CommandBars"));
-    store->sync();
+    qv::data::SyncStoreWrites(*store);
     g_pTechProfile->bPlacementSaved = 1;
 }
 
