@@ -153,72 +153,62 @@ bool CSolutionTreeTicketsDlg::OnInitDialog()
     return true;
 }
 
+namespace {
+
+// The shown ticket's controls, which appear with the first match.
+constexpr int kResultIds[] = {CSolutionTreeTicketsDlg::IDC_RESULT_GROUP,
+                              CSolutionTreeTicketsDlg::IDC_PREV,
+                              CSolutionTreeTicketsDlg::IDC_PROBLEM,
+                              CSolutionTreeTicketsDlg::IDC_RESOLUTION,
+                              CSolutionTreeTicketsDlg::IDC_PROBLEM_LABEL,
+                              CSolutionTreeTicketsDlg::IDC_RESOLUTION_LABEL,
+                              CSolutionTreeTicketsDlg::IDC_TICKET_NR,
+                              CSolutionTreeTicketsDlg::IDC_STATUS,
+                              CSolutionTreeTicketsDlg::IDC_ASSIGNED,
+                              CSolutionTreeTicketsDlg::IDC_USER,
+                              CSolutionTreeTicketsDlg::IDC_LOCATION,
+                              CSolutionTreeTicketsDlg::IDC_CLASS_GROUP,
+                              CSolutionTreeTicketsDlg::IDC_CATEGORY,
+                              CSolutionTreeTicketsDlg::IDC_PRODUCT,
+                              CSolutionTreeTicketsDlg::IDC_SYMPTOM,
+                              CSolutionTreeTicketsDlg::IDC_RESCODE,
+                              2460,
+                              2461,
+                              2462,
+                              2463};
+constexpr int kPasteIds[]
+    = {CSolutionTreeTicketsDlg::IDC_PASTE_PROBLEM, CSolutionTreeTicketsDlg::IDC_PASTE_RESOLUTION,
+       CSolutionTreeTicketsDlg::IDC_PASTE_CLASS, CSolutionTreeTicketsDlg::IDC_PASTE_GROUP,
+       CSolutionTreeTicketsDlg::IDC_PASTE};
+
+} // namespace
+
 void CSolutionTreeTicketsDlg::HideResultArea()
 {
-    for (int id : std::initializer_list<int> {IDC_RESULT_GROUP,
-                                              IDC_PREV,
-                                              IDC_NEXT,
-                                              IDC_PASTE_PROBLEM,
-                                              IDC_PASTE_CLASS,
-                                              IDC_PASTE_RESOLUTION,
-                                              IDC_PASTE_GROUP,
-                                              IDC_PASTE,
-                                              IDC_PROBLEM,
-                                              IDC_RESOLUTION,
-                                              IDC_PROBLEM_LABEL,
-                                              IDC_RESOLUTION_LABEL,
-                                              IDC_TICKET_NR,
-                                              IDC_STATUS,
-                                              IDC_ASSIGNED,
-                                              IDC_USER,
-                                              IDC_LOCATION,
-                                              IDC_CLASS_GROUP,
-                                              IDC_CATEGORY,
-                                              IDC_PRODUCT,
-                                              IDC_SYMPTOM,
-                                              IDC_RESCODE,
-                                              2460,
-                                              2461,
-                                              2462,
-                                              2463,
-                                              IDC_SIGNIFICANT}) {
-        if (id != IDC_SIGNIFICANT)
-            EnableItem(id, false);
+    const auto hide = [this](int id) {
+        EnableItem(id, false);
         ShowItem(id, false);
-    }
+    };
+    for (int id : kResultIds)
+        hide(id);
+    for (int id : kPasteIds)
+        hide(id);
+    hide(IDC_NEXT);
+    // The mark stays enabled but hidden until a ticket shows.
+    ShowItem(IDC_SIGNIFICANT, false);
     ShowItem(IDOK, HasRight(kRightOk));
 }
 
 void CSolutionTreeTicketsDlg::ShowResultArea()
 {
-    for (int id : std::initializer_list<int> {IDC_RESULT_GROUP,
-                                              IDC_PREV,
-                                              IDC_PROBLEM,
-                                              IDC_RESOLUTION,
-                                              IDC_PROBLEM_LABEL,
-                                              IDC_RESOLUTION_LABEL,
-                                              IDC_TICKET_NR,
-                                              IDC_STATUS,
-                                              IDC_ASSIGNED,
-                                              IDC_USER,
-                                              IDC_LOCATION,
-                                              IDC_CLASS_GROUP,
-                                              IDC_CATEGORY,
-                                              IDC_PRODUCT,
-                                              IDC_SYMPTOM,
-                                              IDC_RESCODE,
-                                              2460,
-                                              2461,
-                                              2462,
-                                              2463}) {
+    for (int id : kResultIds) {
         EnableItem(id, true);
         ShowItem(id, true);
     }
     // The mark is shown but never edited: nothing writes it back.
     ShowItem(IDC_SIGNIFICANT, true);
     if (m_Block.bPasteAllowed) {
-        for (int id : {IDC_PASTE_PROBLEM, IDC_PASTE_RESOLUTION, IDC_PASTE_CLASS, IDC_PASTE_GROUP,
-                       IDC_PASTE}) {
+        for (int id : kPasteIds) {
             EnableItem(id, true);
             ShowItem(id, true);
         }
