@@ -1,10 +1,9 @@
 // Phonetic search of 50,000 cached users for one key: the fill that runs on every key stroke,
 // beside the plain starting match over the same cache.
+#include "BenchUsers.h"
 #include "CSearchCore.h"
 #include "DeskPaths.h"
-#include "TableSchemas.h"
 #include "TechProfile.h"
-#include "d4all.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,28 +27,7 @@ struct Data
     {
         dir = fs::temp_directory_path() / ("qvsearchbench-" + std::to_string(getpid()));
         fs::create_directories(dir);
-        const std::string base = (dir / "CBUSER").string();
-        CreateCBUSER(base.c_str());
-        const char* first[]
-            = {"John",  "Mary",    "Peter",   "Anne",     "Jose",   "Katherine", "Xavier",
-               "Chloe", "Gerhard", "Siobhan", "Wojciech", "Thomas", "Caesar"};
-        const char* last[]
-            = {"Smith",          "Schmidt", "Johnson", "Thompson",  "Knightsbridge", "Wittgenstein",
-               "Schwarzenegger", "Arnow",   "Gough",   "Rodriguez", "McLaughlin",    "Zhao",
-               "Jablonski",      "Smyth",   "Hughes",  "Breaux",    "Accardi",       "Cabrillo"};
-        CODE4 c4;
-        DATA4* d4 = d4open(&c4, base.c_str());
-        for (int i = 0; i < kUsers; ++i) {
-            const std::string name = std::string(last[i % std::size(last)]) + ", "
-                + first[(i / 7) % std::size(first)] + " " + std::to_string(i);
-            d4appendStart(d4, 0);
-            d4blank(d4);
-            f4assign(d4field(d4, "NAME"), name.c_str());
-            d4append(d4);
-        }
-        d4flush(d4);
-        d4unlock(d4);
-        d4close(d4);
+        qvbench::WriteBenchUsers(dir, kUsers, false);
         std::snprintf(g_szTableDir, sizeof g_szTableDir, "%s", dir.string().c_str());
         EnsureTechProfile();
         CSearchCore loader(kSearchUsers);
