@@ -81,4 +81,29 @@ bool ReplaceFileContents(const fs::path& target, std::string_view bytes, bool ow
         target, bytes, ownerOnly ? qv::os::FileAccess::OwnerOnly : qv::os::FileAccess::Shared);
 }
 
+bool SyncPath(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool LockWholeFile(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool IsStillNamed(int fd, const std::filesystem::path& path)
+{
+    struct stat opened, named;
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0
+        && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+}
+
 } // namespace qv::data

@@ -38,6 +38,13 @@ inline bool WriteAll(int fd, std::string_view bytes)
 long ReadAll(int fd, char* data, size_t size);
 // The whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+// Writes a file (or a folder's entries) through to the disk; false when it cannot be.
+bool SyncPath(const std::filesystem::path& path);
+// A write lock on the whole of an open file, not waited for; it goes with the process.
+bool LockWholeFile(int fd);
+// True when the open file is still the one the path names (nobody removed or replaced it
+// between the open and the lock).
+bool IsStillNamed(int fd, const std::filesystem::path& path);
 
 // Writes `bytes` to a new file beside `target` and renames it over the target, so a reader
 // meets the old file or the new one, never half of one, and a failed write leaves the old

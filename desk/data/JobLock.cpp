@@ -1,5 +1,6 @@
 #include "JobLock.h"
 
+#include "FileIo.h"
 #include "KillPoint.h"
 
 #include <fcntl.h>
@@ -12,22 +13,6 @@ namespace {
 
 constexpr const char* kJobLockName = "QVJOB.LCK";
 
-bool LockWhole(int fd)
-{
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
-// True when the open file is still the one the path names.
-bool StillNamed(int fd, const fs::path& path)
-{
-    struct stat opened, named;
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0
-        && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
-}
-
 // Opens and locks the job lock file; -1 when it is held by a running job or cannot be opened.
 // A file removed by another program between the open and the lock is opened afresh.
 int OpenLocked(const fs::path& path, bool create)
@@ -36,11 +21,11 @@ int OpenLocked(const fs::path& path, bool create)
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
         if (fd < 0)
             return -1;
-        if (!LockWhole(fd)) {
+        if (!qv::data::LockWholeFile(fd)) {
             ::close(fd);
             return -1;
         }
-        if (StillNamed(fd, path))
+        if (qv::data::IsStillNamed(fd, path))
             return fd;
         ::close(fd);
     }

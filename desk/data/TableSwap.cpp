@@ -1,5 +1,6 @@
 #include "TableSwap.h"
 
+#include "FileIo.h"
 #include "KillPoint.h"
 
 #include <cerrno>
@@ -37,39 +38,11 @@ long long SizeOf(const fs::path& path)
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-bool SyncPath(const fs::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool PlainRename(const fs::path& from, const fs::path& to)
 {
     std::error_code ec;
     fs::rename(from, to, ec);
     return !ec;
-}
-
-// A write lock on the whole of an open file, not waited for; it goes with the process.
-bool LockWhole(int fd)
-{
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
-// True when the open file is still the one the path names (nobody removed or replaced it
-// between the open and the lock).
-bool StillNamed(int fd, const fs::path& path)
-{
-    struct stat opened, named;
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0
-        && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
 }
 
 class Fd
@@ -174,7 +147,7 @@ std::set<fs::path> Folders(const fs::path& dataDir, const std::vector<Entry>& en
 void SyncFolders(const std::set<fs::path>& folders)
 {
     for (const fs::path& folder : folders)
-        SyncPath(folder);
+        qv::data::SyncPath(folder);
 }
 
 bool AllNewFilesMoved(const std::vector<Entry>& entries)
@@ -274,7 +247,7 @@ bool AllOldFilesThere(const std::vector<Entry>& entries)
 void RemoveJournal(const fs::path& dataDir)
 {
     ::unlink((dataDir / kJournalName).c_str());
-    SyncPath(dataDir);
+    qv::data::SyncPath(dataDir);
 }
 
 } // namespace
@@ -312,7 +285,7 @@ bool SwapTableFiles(const fs::path& dataDir, const std::string& job,
         e.size = SizeOf(e.fresh);
         e.hadOld = Exists(e.target);
         // The new files must be on the disk before the journal says they may be used.
-        if (e.size < 0 || !SyncPath(e.fresh)) {
+        if (e.size < 0 || !qv::data::SyncPath(e.fresh)) {
             failed = e.fresh.string();
             return false;
         }
@@ -326,9 +299,10 @@ bool SwapTableFiles(const fs::path& dataDir, const std::string& job,
     ::unlink(draftPath.c_str());
     const Fd fd(::open(draftPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     const std::string text = JournalText(job, entries, files);
-    if (fd.get() < 0 || !LockWhole(fd.get())
+    if (fd.get() < 0 || !qv::data::LockWholeFile(fd.get())
         || ::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())
-        || ::fsync(fd.get()) != 0 || !PlainRename(draftPath, journalPath) || !SyncPath(dataDir)) {
+        || ::fsync(fd.get()) != 0 || !PlainRename(draftPath, journalPath)
+        || !qv::data::SyncPath(dataDir)) {
         ::unlink(draftPath.c_str());
         failed = journalPath.string();
         return false;
@@ -379,7 +353,8 @@ SwapRecoveryResult RecoverTableSwap(const fs::path& dataDir)
     const fs::path draftPath = dataDir / kJournalDraft;
     if (Exists(draftPath)) {
         const Fd draft(::open(draftPath.c_str(), O_RDWR | O_CLOEXEC));
-        if (draft.get() >= 0 && LockWhole(draft.get()) && StillNamed(draft.get(), draftPath))
+        if (draft.get() >= 0 && qv::data::LockWholeFile(draft.get())
+            && qv::data::IsStillNamed(draft.get(), draftPath))
             ::unlink(draftPath.c_str());
     }
 
@@ -387,12 +362,12 @@ SwapRecoveryResult RecoverTableSwap(const fs::path& dataDir)
     const Fd fd(::open(journalPath.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0)
         return result;
-    if (!LockWhole(fd.get())) {
+    if (!qv::data::LockWholeFile(fd.get())) {
         result.state = SwapRecovery::Busy;
         return result;
     }
     // Another program may have dealt with it between the open and the lock.
-    if (!StillNamed(fd.get(), journalPath))
+    if (!qv::data::IsStillNamed(fd.get(), journalPath))
         return result;
     Journal journal;
     if (!ReadJournal(dataDir, fd.get(), journal)) {

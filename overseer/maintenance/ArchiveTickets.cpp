@@ -3,6 +3,7 @@
 #include "BackupSlots.h"
 #include "CBTick.h"
 #include "DataMessages.h"
+#include "FileIo.h"
 #include "FileMoves.h"
 #include "KeyFind.h"
 #include "KillPoint.h"
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -25,13 +24,7 @@ namespace {
 bool SyncTableFiles(const std::filesystem::path& dataDir, const std::string& table)
 {
     for (const char* ext : {".DBF", ".DBT", ".MDX"}) {
-        const std::filesystem::path path = FileInFolder(dataDir, table + ext);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool synced = ::fsync(fd) == 0;
-        ::close(fd);
-        if (!synced)
+        if (!qv::data::SyncPath(FileInFolder(dataDir, table + ext)))
             return false;
     }
     return true;
