@@ -916,6 +916,17 @@ QVariant CTicketDataSource::data(const QModelIndex& index, int role) const
     if (!column)
         return {};
     const bool problemLine = m_pView && m_pView->bProblemLine && (row & 1);
+    // The row behind a status or priority cell drawn as a mark, loaded; null for other cells.
+    const auto markRow = [&]() -> GridRow* {
+        if (problemLine || !(column->cCodeFlags & 4)
+            || (column->nViewColumn != 4 && column->nViewColumn != 5))
+            return nullptr;
+        int line = 0;
+        GridRow* r = self->RowAt(row, line);
+        if (r)
+            self->LoadRowItem(*r);
+        return r;
+    };
     switch (role) {
     case Qt::DisplayRole:
         return self->GetCellContents(col, row);
@@ -938,27 +949,17 @@ QVariant CTicketDataSource::data(const QModelIndex& index, int role) const
             return {};
         return self->GetDueValue(row);
     case kSecondMarkRole: {
-        if (problemLine || !(column->cCodeFlags & 4)
-            || (column->nViewColumn != 4 && column->nViewColumn != 5))
-            return {};
-        int line = 0;
-        GridRow* r = self->RowAt(row, line);
+        GridRow* r = markRow();
         if (!r)
             return {};
-        self->LoadRowItem(*r);
         if (column->nViewColumn == 4)
             return IsNotViewed(*r->Data()) ? 1 : 0;
         return IsBookmarked(*r->Data()) ? 2 : 0;
     }
     case Qt::DecorationRole: {
-        if (problemLine || !(column->cCodeFlags & 4)
-            || (column->nViewColumn != 4 && column->nViewColumn != 5))
-            return {};
-        int line = 0;
-        GridRow* r = self->RowAt(row, line);
+        GridRow* r = markRow();
         if (!r)
             return {};
-        self->LoadRowItem(*r);
         const TicketRowData& d = *r->Data();
         if (m_aMarks[0].isNull()) {
             const QColor colours[]

@@ -350,6 +350,16 @@ int ImportCommit::Finish()
     return m_batch && m_batch->Active() ? (m_batch->End() == 0 ? 1 : 0) : 1;
 }
 
+ExchangeOutcome ImportCommit::Conclude()
+{
+    if (!Finish())
+        return {0,
+                "The imported lines could not all be written; " + std::to_string(Saved())
+                    + " lines were imported.",
+                qv::data::kBoxError, Saved()};
+    return {1, "File successfully imported", qv::data::kBoxInformation, Saved()};
+}
+
 long ImportCommit::Saved() const
 {
     return m_nUpdated + m_nAddedAlone + (m_batch ? m_batch->Written() : 0);
@@ -779,12 +789,7 @@ ExchangeOutcome ImportGridData::ImportRows(const ExchangeProgress& progress)
     outcome = WriteRows(commit, progress);
     if (!outcome.nResult)
         return outcome;
-    if (!commit.Finish())
-        return {0,
-                "The imported lines could not all be written; " + std::to_string(commit.Saved())
-                    + " lines were imported.",
-                qv::data::kBoxError, commit.Saved()};
-    return {1, "File successfully imported", qv::data::kBoxInformation, commit.Saved()};
+    return commit.Conclude();
 }
 
 ExchangeOutcome ImportGridData::WriteRows(ImportCommit& commit, const ExchangeProgress& progress)

@@ -80,8 +80,7 @@ struct ImportGridRow
 class ImportLookups
 {
 public:
-    template <typename Lookup>
-    long Find(char kind, const std::string& text, Lookup lookup)
+    template<typename Lookup> long Find(char kind, const std::string& text, Lookup lookup)
     {
         auto& answers = m_answers[static_cast<unsigned char>(kind)];
         if (auto it = answers.find(text); it != answers.end())
@@ -116,6 +115,8 @@ public:
     int Save(int add);
     // Writes what the batch holds and lets go of its locks; 1 written.
     int Finish();
+    // Finishes, and says how the import ended and how many lines it imported.
+    ExchangeOutcome Conclude();
     // Lines whose records are in the table.
     long Saved() const;
     // Lines saved so far, those a batch still holds among them.

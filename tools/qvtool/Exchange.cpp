@@ -78,8 +78,7 @@ using UpdatedLines = std::vector<std::pair<long, long>>;
 // Validates the file a part at a time and prints the result; 1 passed, 0 failed, -1 when the
 // tables could not be read (after a message).
 int ValidateStream(const ImportStream& stream, int set,
-                   const std::shared_ptr<ImportLookups>& lookups, long& adds,
-                   UpdatedLines& updates)
+                   const std::shared_ptr<ImportLookups>& lookups, long& adds, UpdatedLines& updates)
 {
     int result = 1;
     bool first = true;
@@ -91,8 +90,9 @@ int ValidateStream(const ImportStream& stream, int set,
             PrintColumns(grid);
             first = false;
         }
-        const bool anyFailed = std::any_of(grid.rows.begin(), grid.rows.end(),
-                                           [](const ImportGridRow& row) { return row.info.bFailed; });
+        const bool anyFailed
+            = std::any_of(grid.rows.begin(), grid.rows.end(),
+                          [](const ImportGridRow& row) { return row.info.bFailed; });
         if (!passed && !anyFailed) {
             result = -1;
             return false;
@@ -104,7 +104,8 @@ int ValidateStream(const ImportStream& stream, int set,
             if (grid.rows[r].info.nRecNo == -1)
                 ++adds;
             else
-                updates.emplace_back(grid.nFirstLine + static_cast<long>(r), grid.rows[r].info.nRecNo);
+                updates.emplace_back(grid.nFirstLine + static_cast<long>(r),
+                                     grid.rows[r].info.nRecNo);
         }
         return true;
     });
@@ -130,8 +131,8 @@ ExchangeOutcome CommitStream(const ImportStream& stream, int set,
         }
         if (!grid.ValidateRows(0)) {
             outcome = {0,
-                       "The file no longer passes its validation; "
-                           + std::to_string(commit.Saved()) + " lines were imported.",
+                       "The file no longer passes its validation; " + std::to_string(commit.Saved())
+                           + " lines were imported.",
                        qv::data::kBoxError, commit.Saved()};
             return false;
         }
@@ -144,12 +145,7 @@ ExchangeOutcome CommitStream(const ImportStream& stream, int set,
                        qv::data::kBoxError, commit.Saved()};
         return outcome;
     }
-    if (!commit.Finish())
-        return {0,
-                "The imported lines could not all be written; " + std::to_string(commit.Saved())
-                    + " lines were imported.",
-                qv::data::kBoxError, commit.Saved()};
-    return {1, "File successfully imported", qv::data::kBoxInformation, commit.Saved()};
+    return commit.Conclude();
 }
 
 } // namespace
