@@ -24,5 +24,5 @@ std::string AuditExportLine(const std::string& fileBytes);
 // in `message`: no users, an audit file that cannot be read (the lines before it stay), or the
 // export file that cannot be written.
 int ExportAuditFiles(const std::vector<std::string>& userNumbers,
-                     const std::filesystem::path& auditFolder,
-                     const std::filesystem::path& target, std::string& message);
+                     const std::filesystem::path& auditFolder, const std::filesystem::path& target,
+                     std::string& message);

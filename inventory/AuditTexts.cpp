@@ -16,8 +16,8 @@ std::string FormatAuditSize(int64_t bytes)
         int64_t size;
         const char* name;
     };
-    static constexpr Unit units[] = {
-        {1024LL * 1024 * 1024, "GB"}, {1024LL * 1024, "MB"}, {1024, "kb"}};
+    static constexpr Unit units[]
+        = {{1024LL * 1024 * 1024, "GB"}, {1024LL * 1024, "MB"}, {1024, "kb"}};
     const Unit* unit = &units[2];
     for (const Unit& u : units)
         if (bytes >= u.size) {

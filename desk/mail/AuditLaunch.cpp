@@ -56,14 +56,13 @@ int LaunchViewer(const QStringList& arguments)
     const std::string folder = AuditFolder();
     start.auditFolder = FromCp1252(folder);
     const std::string returnTo = qv::os::GetPrivateProfileString(
-        kAuditSection, "ReturnInfoTo", kAuditNotSet,
-        std::filesystem::path(folder) / kAuditIniName);
+        kAuditSection, "ReturnInfoTo", kAuditNotSet, std::filesystem::path(folder) / kAuditIniName);
     if (returnTo != kAuditNotSet) {
         // A results folder named for the users' PCs may not exist here: the viewer then works
         // in the audit folder.
         const auto found = qv::os::FindExisting(qv::os::HostPath(returnTo));
-        start.workingFolder = FromCp1252(
-            found && std::filesystem::is_directory(*found) ? found->string() : folder);
+        start.workingFolder
+            = FromCp1252(found && std::filesystem::is_directory(*found) ? found->string() : folder);
     }
     const AuditViewerStarter starter = Starter();
     const int code = starter ? starter(start) : StartViewer(start);

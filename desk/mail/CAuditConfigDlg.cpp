@@ -41,13 +41,13 @@ namespace {
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
-constexpr int kInfoIds[] = {CAuditConfigDlg::IDC_SYSTEM, CAuditConfigDlg::IDC_MEMORY,
-                            CAuditConfigDlg::IDC_DRIVES, CAuditConfigDlg::IDC_NETWORK,
-                            CAuditConfigDlg::IDC_SOFTWARE};
-constexpr int kDayIds[] = {CAuditConfigDlg::IDC_MONDAY,   CAuditConfigDlg::IDC_TUESDAY,
-                           CAuditConfigDlg::IDC_WEDNESDAY, CAuditConfigDlg::IDC_THURSDAY,
-                           CAuditConfigDlg::IDC_FRIDAY,   CAuditConfigDlg::IDC_SATURDAY,
-                           CAuditConfigDlg::IDC_SUNDAY};
+constexpr int kInfoIds[]
+    = {CAuditConfigDlg::IDC_SYSTEM, CAuditConfigDlg::IDC_MEMORY, CAuditConfigDlg::IDC_DRIVES,
+       CAuditConfigDlg::IDC_NETWORK, CAuditConfigDlg::IDC_SOFTWARE};
+constexpr int kDayIds[]
+    = {CAuditConfigDlg::IDC_MONDAY,   CAuditConfigDlg::IDC_TUESDAY, CAuditConfigDlg::IDC_WEDNESDAY,
+       CAuditConfigDlg::IDC_THURSDAY, CAuditConfigDlg::IDC_FRIDAY,  CAuditConfigDlg::IDC_SATURDAY,
+       CAuditConfigDlg::IDC_SUNDAY};
 constexpr int kOptionIds[] = {CAuditConfigDlg::IDC_RUN_ONCE, CAuditConfigDlg::IDC_STACK_TABS,
                               CAuditConfigDlg::IDC_GATHER, CAuditConfigDlg::IDC_AUTO_EXIT};
 
@@ -71,9 +71,9 @@ int CopyTemplate(const std::string& source, const std::string& targetFolder, con
     // A copy that fails even so (no such folder, no right to write) is reported, not taken
     // for done.
     if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) {
-        AfxMessageBox(QStringLiteral("Can not copy or find file: %1")
-                          .arg(FromCp1252(target.string())),
-                      MB_OK | MB_ICONERROR);
+        AfxMessageBox(
+            QStringLiteral("Can not copy or find file: %1").arg(FromCp1252(target.string())),
+            MB_OK | MB_ICONERROR);
         return 0;
     }
     return 1;
@@ -106,15 +106,15 @@ CAuditConfigDlg::CAuditConfigDlg(QWidget* parent) : CDialog(parent, 300, 222)
     button(IDC_SELECT_INFO, "Select All", 15, 82, 50);
 
     group("Days to Run", 153, 7, 140, 120);
-    const char* dayTexts[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
-                              "Friday", "Saturday", "Sunday"};
+    const char* dayTexts[]
+        = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     for (int i = 0; i < 7; ++i)
         check(kDayIds[i], dayTexts[i], 161, 19 + 12 * i);
     button(IDC_SELECT_DAYS, "Select All", 161, 106, 50);
 
     group("Options", 7, 107, 140, 80);
-    const char* optionTexts[] = {"Run Once a Day", "Stack Tabs", "Auto Gather Information",
-                                 "Auto Exit"};
+    const char* optionTexts[]
+        = {"Run Once a Day", "Stack Tabs", "Auto Gather Information", "Auto Exit"};
     for (int i = 0; i < 4; ++i)
         check(kOptionIds[i], optionTexts[i], 15, 119 + 12 * i);
     button(IDC_SELECT_OPTIONS, "Select All", 15, 168, 50);
@@ -206,7 +206,8 @@ int CAuditConfigDlg::WriteConfiguration()
     const std::string target = ToCp1252(GetDlgItemText(IDC_SAVE_TO));
     const std::string number = PadAuditUserNumber(m_strUserNumber);
     if (target.empty()) {
-        AfxMessageBox(QStringLiteral("You have not selected a directory to save this configuration."));
+        AfxMessageBox(
+            QStringLiteral("You have not selected a directory to save this configuration."));
         return 0;
     }
     const std::string collector = TemplatePath(kAuditCollectorName);
@@ -226,9 +227,9 @@ int CAuditConfigDlg::WriteConfiguration()
         && qv::os::WritePrivateProfileString(kAuditSection, "ReturnInfoTo", returnTo, ini);
     for (const AuditSwitchKey& entry : kAuditSwitchKeys)
         written = written
-            && qv::os::WritePrivateProfileString(
-                      kAuditSection, entry.key, IsDlgButtonChecked(entry.id) ? "TRUE" : "FALSE",
-                      ini);
+            && qv::os::WritePrivateProfileString(kAuditSection, entry.key,
+                                                 IsDlgButtonChecked(entry.id) ? "TRUE" : "FALSE",
+                                                 ini);
     if (!written) {
         AfxMessageBox(QStringLiteral("Unable to write %1").arg(FromCp1252(ini.string())),
                       MB_OK | MB_ICONERROR);

@@ -14,13 +14,10 @@
 class AciWriter
 {
 public:
-    AciWriter() : m_bytes(sizeof(AUDIT_FILE_HEADER), '\0') {}
+    AciWriter() : m_bytes(sizeof(AUDIT_FILE_HEADER), '\0') { }
 
     // The next values belong to this section of the header.
-    AciWriter& Section(int index)
-    {
-        return Offset(index, static_cast<int32_t>(m_bytes.size()));
-    }
+    AciWriter& Section(int index) { return Offset(index, static_cast<int32_t>(m_bytes.size())); }
     AciWriter& Offset(int index, int32_t offset)
     {
         std::memcpy(m_bytes.data() + 4 * index, &offset, 4);
@@ -55,8 +52,8 @@ public:
                      const std::string& used, const std::string& freeBytes)
     {
         Value(letter, kDriveTag);
-        return Values({"LABEL", type, "1234-ABCD", "NTFS", "x", total, used, freeBytes, "12",
-                       "345"});
+        return Values(
+            {"LABEL", type, "1234-ABCD", "NTFS", "x", total, used, freeBytes, "12", "345"});
     }
     AciWriter& Software(const std::string& name, const std::string& folder, int32_t tag)
     {
@@ -78,9 +75,9 @@ private:
 inline std::initializer_list<std::string> SystemValues()
 {
     static const std::initializer_list<std::string> values
-        = {"Reg User",  "Reg Co",   "jdoe",        "PC-42",    "Debian",   "12",      "Build 7",
-           "x86_64",    "2400 MHz", "4",           "1",        "2",        "1",       "0",
-           "UTC",       "+0000",    "20261217 0930", "1920x1080", "16M",    "Normal"};
+        = {"Reg User",      "Reg Co",    "jdoe", "PC-42", "Debian", "12", "Build 7", "x86_64",
+           "2400 MHz",      "4",         "1",    "2",     "1",      "0",  "UTC",     "+0000",
+           "20261217 0930", "1920x1080", "16M",  "Normal"};
     return values;
 }
 
@@ -93,8 +90,8 @@ inline AciWriter FullAudit(const std::string& name = "Jane Doe",
     w.Section(kAuditUserName).Value(name);
     w.Section(kAuditUserNumber).Value(number);
     w.Section(kAuditSystem).Values(SystemValues());
-    w.Section(kAuditMemory).Values({"536870912", "134217728", "2147483648", "1073741824",
-                                    "1048576", "524288"});
+    w.Section(kAuditMemory)
+        .Values({"536870912", "134217728", "2147483648", "1073741824", "1048576", "524288"});
     w.Section(kAuditDrives)
         .Drive("A:", "Removable", "1457664", "0", "1457664")
         .Drive("C:", "Fixed", "1000", "750", "250")

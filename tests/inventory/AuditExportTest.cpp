@@ -1,7 +1,7 @@
 // The export of audits into a text file: the bytes of each line, the files it reads and where
 // it stops.
-#include "AciWriter.h"
 #include "AuditExport.h"
+#include "AciWriter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +33,7 @@ TEST_P(AuditExportLineTest, WritesTheValuesOfThePresentSections)
 
 const LineCase kLineCases[] = {
     {"EverySection", [](AciWriter&) {}, kFullLine},
-    {"NoNetworkEndsWithACommaBeforeTheLineEnd",
-     [](AciWriter& w) { w.Offset(kAuditNetwork, 0); },
+    {"NoNetworkEndsWithACommaBeforeTheLineEnd", [](AciWriter& w) { w.Offset(kAuditNetwork, 0); },
      "\"Jane Doe\",\"Debian\",\"Build 7\",\"536870912\",\"134217728\",\"1000\",\"250\",\r\n"},
     {"OneDriveGivesEmptyValuesForTheSecond",
      [](AciWriter& w) { w.Section(kAuditDrives).Drive("C:", "Fixed", "9", "1", "8").Raw(0, 0); },

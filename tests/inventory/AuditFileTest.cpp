@@ -169,8 +169,7 @@ const DamageCase kDamageCases[] = {
          EXPECT_EQ(d.network[0], "host");
          EXPECT_EQ(d.network[1], "");
      }},
-    {"OffsetPastTheEndIsAbsent",
-     [](AciWriter& w) { w.Offset(kAuditMemory, 1 << 30); },
+    {"OffsetPastTheEndIsAbsent", [](AciWriter& w) { w.Offset(kAuditMemory, 1 << 30); },
      [](const AuditData& d) {
          EXPECT_EQ(d.bMemory, 0);
          EXPECT_EQ(d.bSystem, 1);

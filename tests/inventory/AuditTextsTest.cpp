@@ -54,15 +54,9 @@ TEST(AuditTexts, PercentagesAreHundredthsRoundedDown)
         int64_t part, whole;
         const char* text;
     } cases[] = {
-        {5, 10000, "0.05%"},
-        {1, 3, "33.33%"},
-        {2, 3, "66.66%"},
-        {10, 10, "100.00%"},
-        {0, 10, "0.00%"},
-        {-1, 3, "-33.34%"},
-        {1, 0, ""},
-        {1, -10, ""},
-        {INT64_MAX, INT64_MAX, "100.00%"},
+        {5, 10000, "0.05%"}, {1, 3, "33.33%"}, {2, 3, "66.66%"},
+        {10, 10, "100.00%"}, {0, 10, "0.00%"}, {-1, 3, "-33.34%"},
+        {1, 0, ""},          {1, -10, ""},     {INT64_MAX, INT64_MAX, "100.00%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatPercent(c.part, c.whole), c.text) << c.part << " of " << c.whole;

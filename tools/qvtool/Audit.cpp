@@ -31,8 +31,7 @@ void PrintSystem(const AuditData& d)
         {"User", {{"Reg. User", 1}, {"Reg. Company", 2}, {"User Name", 3}, {"Computer Name", 4}}},
         {"Operating System", {{"Name", 5}, {"Version", 6}, {"Build Number", 7}}},
         {"Processor", {{"Type", 8}, {"Speed", 9}, {"Number of", 10}}},
-        {"Drive Information",
-         {{"Removable", 11}, {"Fixed", 12}, {"CD-ROM", 13}, {"Network", 14}}},
+        {"Drive Information", {{"Removable", 11}, {"Fixed", 12}, {"CD-ROM", 13}, {"Network", 14}}},
         {"Time Information", {{"Time Zone", 15}, {"GMT Offset", 16}, {"Audit Run Time", 17}}},
         {"Video Settings", {{"Resolution", 18}, {"Color", 19}, {"Font Size", 20}}},
     };
@@ -75,9 +74,8 @@ void PrintDrives(const AuditData& d)
         Field("File System", drive.Value(5));
         const bool sized
             = IsSizedDriveType(drive.Value(3)) && drive.Value(7) != kIncorrectReportText;
-        const auto size = [&](int n) {
-            return sized ? FormatAuditSize(drive.Value(n)) : drive.Value(n);
-        };
+        const auto size
+            = [&](int n) { return sized ? FormatAuditSize(drive.Value(n)) : drive.Value(n); };
         Field("Total Size", size(7));
         Field("Total Used", size(8));
         Field("Total Free", size(9));

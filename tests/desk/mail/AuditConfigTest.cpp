@@ -3,8 +3,10 @@
 // viewer is started with.
 #include "AuditLaunch.h"
 #include "CAuditConfigDlg.h"
-#include "DeskPaths.h"
+#include "CAuditFileReader.h"
 #include "DataTestUtil.h"
+#include "DemoDirectory.h"
+#include "DeskPaths.h"
 #include "IniFile.h"
 #include "Launcher.h"
 #include "Screenshot.h"
@@ -59,7 +61,10 @@ public:
         SetFolderBrowser({});
         EXPECT_TRUE(ui.Done()) << "a scripted box was not shown";
     }
-    void WriteDefault(const std::string& text) { qvtest::WriteFile(Audits() / "QVAUDIT.INI", text); }
+    void WriteDefault(const std::string& text)
+    {
+        qvtest::WriteFile(Audits() / "QVAUDIT.INI", text);
+    }
 
     std::unique_ptr<CAuditConfigDlg> Open(const std::string& number = "42")
     {
@@ -67,7 +72,8 @@ public:
         dlg->SetUserName("Jane Doe");
         dlg->SetUserNumber(number);
         dlg->InitDialog();
-        dlg->SetDlgItemText(CAuditConfigDlg::IDC_SAVE_TO, QString::fromStdString(Target().string()));
+        dlg->SetDlgItemText(CAuditConfigDlg::IDC_SAVE_TO,
+                            QString::fromStdString(Target().string()));
         return dlg;
     }
     char m_savedProgramDir[260] = {};
@@ -90,21 +96,22 @@ TEST_F(AuditConfig, WritesTheUsersKeysInOrderIntoACopyOfTheDefault)
     qv::os::IniFile ini;
     ASSERT_TRUE(ini.Load(Target() / "QVAUDIT.INI"));
     // Keys of the default stay where they were; the others follow in the order written.
-    const std::vector<std::string> keys = {
-        "CollectorVersion", "GetMemory", "ReturnInfoTo", "UserName", "UserNumber",
-        "GetSystem", "GetHarddrive", "GetNetwork", "GetSoftware", "RunMonday", "RunTuesday",
-        "RunWednesday", "RunThursday", "RunFriday", "RunSaturday", "RunSunday", "StackTabs",
-        "GatherInfo", "AutoExit", "Run1TimeADay"};
+    const std::vector<std::string> keys
+        = {"CollectorVersion", "GetMemory",    "ReturnInfoTo", "UserName",    "UserNumber",
+           "GetSystem",        "GetHarddrive", "GetNetwork",   "GetSoftware", "RunMonday",
+           "RunTuesday",       "RunWednesday", "RunThursday",  "RunFriday",   "RunSaturday",
+           "RunSunday",        "StackTabs",    "GatherInfo",   "AutoExit",    "Run1TimeADay"};
     EXPECT_EQ(ini.Keys(kSection), keys);
     EXPECT_NE(qvtest::ReadFile(Target() / "QVAUDIT.INI").find("UserNumber=000042\r\n"),
               std::string::npos);
     const struct
     {
         const char *key, *value;
-    } values[] = {{"CollectorVersion", "3"}, {"UserName", "Jane Doe"},
-                  {"ReturnInfoTo", "\\\\server\\audits"}, {"GetMemory", "TRUE"},
-                  {"GetSystem", "TRUE"}, {"GetHarddrive", "FALSE"}, {"RunFriday", "TRUE"},
-                  {"RunMonday", "FALSE"}, {"AutoExit", "TRUE"}, {"Run1TimeADay", "FALSE"}};
+    } values[] = {
+        {"CollectorVersion", "3"}, {"UserName", "Jane Doe"}, {"ReturnInfoTo", "\\\\server\\audits"},
+        {"GetMemory", "TRUE"},     {"GetSystem", "TRUE"},    {"GetHarddrive", "FALSE"},
+        {"RunFriday", "TRUE"},     {"RunMonday", "FALSE"},   {"AutoExit", "TRUE"},
+        {"Run1TimeADay", "FALSE"}};
     for (const auto& v : values)
         EXPECT_EQ(Value(v.key), v.value) << v.key;
     EXPECT_EQ(ini.Get("Schedule", "Hour"), "9") << "another section of the default is kept";
@@ -131,8 +138,8 @@ TEST_F(AuditConfig, UserNumbersAreZeroPaddedToSixCharacters)
     const struct
     {
         const char *number, *padded;
-    } cases[] = {{"42", "000042"}, {"7", "000007"}, {"", "000000"}, {"123456", "123456"},
-                 {"1234567", "1234567"}, {"A1", "0000A1"}};
+    } cases[] = {{"42", "000042"},     {"7", "000007"},        {"", "000000"},
+                 {"123456", "123456"}, {"1234567", "1234567"}, {"A1", "0000A1"}};
     for (const auto& c : cases)
         EXPECT_EQ(PadAuditUserNumber(c.number), c.padded) << c.number;
 }
@@ -151,9 +158,14 @@ TEST_F(AuditConfig, TheDefaultsTickTheirBoxesAndFillTheResultsFolder)
          "GetMemory=yes\r\nStackTabs=FALSE\r\nReturnInfoTo=C:\\Audits\r\n",
          {CAuditConfigDlg::IDC_SYSTEM, CAuditConfigDlg::IDC_SUNDAY, CAuditConfigDlg::IDC_AUTO_EXIT},
          "C:\\Audits"},
-        {"NOSURE as results folder", "[Quorvane Audit Settings]\r\nReturnInfoTo=NOSURE\r\n", {}, ""},
-        {"no results folder", "[Quorvane Audit Settings]\r\nGetNetwork=TRUE\r\n",
-         {CAuditConfigDlg::IDC_NETWORK}, ""},
+        {"NOSURE as results folder",
+         "[Quorvane Audit Settings]\r\nReturnInfoTo=NOSURE\r\n",
+         {},
+         ""},
+        {"no results folder",
+         "[Quorvane Audit Settings]\r\nGetNetwork=TRUE\r\n",
+         {CAuditConfigDlg::IDC_NETWORK},
+         ""},
         {"no default file", "", {}, ""},
     };
     for (const auto& c : cases) {
@@ -265,13 +277,12 @@ TEST_F(AuditConfig, SelectAllButtonsTickTheirGroupAndNeverUntick)
         int button;
         std::vector<int> ticked;
     } cases[] = {
-        {CAuditConfigDlg::IDC_SELECT_INFO,
-         {9331, 1097, 1107, 1118, 9332}},
+        {CAuditConfigDlg::IDC_SELECT_INFO, {9331, 1097, 1107, 1118, 9332}},
         {CAuditConfigDlg::IDC_SELECT_DAYS, {9333, 1100, 1111, 1119, 9334, 1121, 9335}},
         {CAuditConfigDlg::IDC_SELECT_OPTIONS, {9336, 1102, 1113, 1122}},
         {CAuditConfigDlg::IDC_SELECT_ALL,
-         {9331, 1097, 1107, 1118, 9332, 9333, 1100, 1111, 1119, 9334, 1121, 9335, 9336, 1102,
-          1113, 1122}},
+         {9331, 1097, 1107, 1118, 9332, 9333, 1100, 1111, 1119, 9334, 1121, 9335, 9336, 1102, 1113,
+          1122}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -330,8 +341,8 @@ TEST_F(AuditConfig, TheViewerStartsWithTheUserTheWorkingFolderAndTheAuditFolder)
         {"a results folder here",
          "[Quorvane Audit Settings]\r\nReturnInfoTo=" + (env.dir / "RESULTS").string() + "\r\n",
          QString::fromStdString((env.dir / "results").string())},
-        {"a results folder of the users' PCs", "[Quorvane Audit Settings]\r\nReturnInfoTo=\\\\pc\\x\r\n",
-         audits},
+        {"a results folder of the users' PCs",
+         "[Quorvane Audit Settings]\r\nReturnInfoTo=\\\\pc\\x\r\n", audits},
         {"NOSURE", "[Quorvane Audit Settings]\r\nReturnInfoTo=NOSURE\r\n", ""},
         {"no results folder", "[Quorvane Audit Settings]\r\n", ""},
     };
@@ -342,7 +353,8 @@ TEST_F(AuditConfig, TheViewerStartsWithTheUserTheWorkingFolderAndTheAuditFolder)
         EXPECT_EQ(ViewUserAudit("42"), 1);
         EXPECT_EQ(SearchAudits(), 1);
         ASSERT_EQ(starts.size(), 2u);
-        EXPECT_EQ(starts[0].program, QString::fromStdString((env.dir / "bin" / "qvinventory").string()));
+        EXPECT_EQ(starts[0].program,
+                  QString::fromStdString((env.dir / "bin" / "qvinventory").string()));
         EXPECT_EQ(starts[0].arguments, QStringList {"U000042"});
         EXPECT_EQ(starts[1].arguments, QStringList {});
         for (const AuditViewerStart& start : starts) {
@@ -365,6 +377,47 @@ TEST_F(AuditConfig, AViewerThatCannotStartIsReported)
     ui.ExpectMessage("Unable to Launch File - " + program
                      + "\n\nReason: The specified file was not found.");
     EXPECT_EQ(SearchAudits(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The demo directory that `make run` opens: its default configuration fills the dialog, and its
+// audit files read back whole.
+TEST(AuditDemo, TheDemoDirectoryHoldsADefaultConfigurationAndAudits)
+{
+    DataEnvironment env;
+    const fs::path demo = env.dir / "demo";
+    std::string error;
+    ASSERT_TRUE(CreateDemoDirectory(demo.string(), error)) << error;
+
+    CAuditConfigDlg dlg;
+    dlg.SetUserName("Ann Baker");
+    dlg.SetUserNumber("1");
+    dlg.InitDialog();
+    for (int id : {CAuditConfigDlg::IDC_SYSTEM, CAuditConfigDlg::IDC_SOFTWARE,
+                   CAuditConfigDlg::IDC_MONDAY, CAuditConfigDlg::IDC_RUN_ONCE})
+        EXPECT_EQ(dlg.IsDlgButtonChecked(id), BST_CHECKED) << id;
+    EXPECT_EQ(dlg.IsDlgButtonChecked(CAuditConfigDlg::IDC_SUNDAY), BST_UNCHECKED);
+    EXPECT_EQ(dlg.GetDlgItemText(CAuditConfigDlg::IDC_RETURN_TO),
+              QString::fromStdString(fs::absolute(demo / "QVAUDIT").string()));
+    dlg.show();
+    qvtest::SaveScreenshot(&dlg, "AuditConfigDlg-demo");
+
+    for (const char* file : {"000001.aci", "000002.aci"}) {
+        SCOPED_TRACE(file);
+        CAuditFileReader reader;
+        ASSERT_TRUE(reader.Open(demo / "QVAUDIT" / file));
+        AuditData audit;
+        reader.ReadAll(audit);
+        EXPECT_EQ(audit.strUserNumber, std::string(file, 6));
+        EXPECT_EQ(audit.bSystem + audit.bMemory + audit.bNetwork, 3);
+        ASSERT_EQ(audit.nDrives, 4);
+        EXPECT_EQ(audit.drives[1].strUsedPercent, "67.26%");
+        EXPECT_EQ(audit.executables.size(), 3u);
+        EXPECT_EQ(audit.dlls.size(), 2u);
+    }
 }
 
 } // namespace
