@@ -20,9 +20,10 @@ std::filesystem::path AuditFilePath(const std::filesystem::path& auditFolder,
 std::string AuditExportLine(const std::string& fileBytes);
 
 // Writes the export file `target` (emptied first) with a line per user number, in order, each
-// read from `auditFolder`. 1 when every line was written; otherwise 0 with the message to show
-// in `message`: no users, an audit file that cannot be read (the lines before it stay), or the
-// export file that cannot be written.
+// read from `auditFolder`: the folder whose audit files the viewer lists, not the results folder
+// of the configuration, which names a folder of the users' PCs. 1 when every line was written;
+// otherwise 0 with the message to show in `message`: no users, an audit file that cannot be
+// read (the lines before it stay), or the export file that cannot be written.
 int ExportAuditFiles(const std::vector<std::string>& userNumbers,
                      const std::filesystem::path& auditFolder, const std::filesystem::path& target,
                      std::string& message);
