@@ -51,17 +51,24 @@ constexpr int kDayIds[]
 constexpr int kOptionIds[] = {CAuditConfigDlg::IDC_RUN_ONCE, CAuditConfigDlg::IDC_STACK_TABS,
                               CAuditConfigDlg::IDC_GATHER, CAuditConfigDlg::IDC_AUTO_EXIT};
 
+// A template of the audit folder, found whatever the case of its name.
 std::string TemplatePath(const char* name)
 {
-    return HostDataPath(std::string("QVAUDIT\\") + name);
+    const std::string path = HostDataPath(std::string("QVAUDIT\\") + name);
+    const auto found = qv::os::FindExisting(path);
+    return found ? found->string() : path;
 }
 
 // Copies a template into the target folder, asking before it replaces a file there. 1 when
 // copied; 0 after the refusal or the message.
 int CopyTemplate(const std::string& source, const std::string& targetFolder, const char* name)
 {
-    const fs::path target = qv::os::HostPath(BuildPath(targetFolder, name));
     std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) {
+        AfxMessageBox(QStringLiteral("Can not copy or find file: %1").arg(FromCp1252(source)));
+        return 0;
+    }
+    const fs::path target = qv::os::HostPath(BuildPath(targetFolder, name));
     if (fs::exists(target, ec)) {
         const QString question
             = QStringLiteral("%1 already exist, do you want to over write").arg(name);
@@ -210,12 +217,7 @@ int CAuditConfigDlg::WriteConfiguration()
             QStringLiteral("You have not selected a directory to save this configuration."));
         return 0;
     }
-    const std::string collector = TemplatePath(kAuditCollectorName);
-    if (!qv::os::FindExisting(collector)) {
-        AfxMessageBox(QStringLiteral("Can not copy or find file: %1").arg(FromCp1252(collector)));
-        return 0;
-    }
-    if (!CopyTemplate(collector, target, kAuditCollectorName))
+    if (!CopyTemplate(TemplatePath(kAuditCollectorName), target, kAuditCollectorName))
         return 0;
     if (!CopyTemplate(TemplatePath(kAuditIniName), target, kAuditIniName))
         return 0;

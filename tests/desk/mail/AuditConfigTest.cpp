@@ -247,6 +247,12 @@ TEST_F(AuditConfig, RefusalsKeepTheDialogOpen)
              return QStringLiteral("Can not copy or find file: ")
                  + QString::fromStdString((t.env.dir / "none" / "QVUAUDIT.EXE").string());
          }},
+        {"no default configuration",
+         [](AuditConfig& t, CAuditConfigDlg&) { fs::remove(t.Audits() / "QVAUDIT.INI"); },
+         [](AuditConfig& t) {
+             return QStringLiteral("Can not copy or find file: ")
+                 + QString::fromStdString((t.Audits() / "QVAUDIT.INI").string());
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +264,17 @@ TEST_F(AuditConfig, RefusalsKeepTheDialogOpen)
         EXPECT_FALSE(dlg->IsEnded());
         EXPECT_FALSE(fs::exists(Target() / "QVAUDIT.INI"));
     }
+}
+
+TEST_F(AuditConfig, TemplatesAreFoundWhateverTheCaseOfTheirNames)
+{
+    fs::rename(Audits() / "QVUAUDIT.EXE", Audits() / "qvuaudit.exe");
+    fs::rename(Audits() / "QVAUDIT.INI", Audits() / "QvAudit.ini");
+    auto dlg = Open();
+    EXPECT_EQ(dlg->IsDlgButtonChecked(CAuditConfigDlg::IDC_MEMORY), BST_CHECKED);
+    ASSERT_EQ(dlg->WriteConfiguration(), 1);
+    EXPECT_EQ(qvtest::ReadFile(Target() / "QVUAUDIT.EXE"), kCollector);
+    EXPECT_EQ(Value("CollectorVersion"), "3");
 }
 
 TEST_F(AuditConfig, OkClosesOnceTheConfigurationIsWritten)
