@@ -42,8 +42,7 @@ inline constexpr int kNetworkValues = 2;
 inline constexpr int kDriveValues = 11;
 inline constexpr int kSoftwareValues = 8;
 
-// The drive types whose sizes are shown as sizes, and the collector's text for a size it could
-// not get.
+// The collector's text for a drive size it could not get.
 inline constexpr char kIncorrectReportText[] = "Incorrect report from Windows";
 
 struct AuditDriveRecord
@@ -69,7 +68,7 @@ struct AuditData
     int bMemory = 0;
     std::array<std::string, kMemoryValues> memory;
     int nDrives = -1; // -1: no drive section
-    std::vector<AuditDriveRecord> drives; // grows past the viewer's old 35
+    std::vector<AuditDriveRecord> drives; // every record of the file, however many
     int bNetwork = 0;
     std::array<std::string, kNetworkValues> network;
     int bExecutables = 0;
