@@ -15,6 +15,11 @@
 
 #include <QLineEdit>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -334,6 +339,17 @@ TEST_F(AuditConfig, TheFolderButtonsPutTheChosenFolderEvenWhenCancelled)
     EXPECT_EQ(titles[1], "Choose the directory where you want to save this audit configuration.");
 }
 
+TEST_F(AuditConfig, HelpOpensItsTopic)
+{
+    fs::create_directories(env.dir / "help");
+    qvtest::WriteFile(env.dir / "help" / "Quorvane_Version_8.htm", "<html></html>");
+    auto dlg = Open();
+    dlg->OnCommand(CAuditConfigDlg::IDC_HELP);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0].fileName(), "Quorvane_Version_8.htm");
+    EXPECT_EQ(shell.opened[0].fragment(), "2001");
+}
+
 TEST_F(AuditConfig, RendersTheDialog)
 {
     auto dlg = Open();
@@ -379,6 +395,43 @@ TEST_F(AuditConfig, TheViewerStartsWithTheUserTheWorkingFolderAndTheAuditFolder)
             EXPECT_EQ(start.auditFolder, audits);
         }
     }
+}
+
+TEST_F(AuditConfig, TheRealStartGivesTheViewerItsArgumentsFolderAndEnvironment)
+{
+    // A stand-in viewer that writes what it was given into a pipe the test reads.
+    SetAuditViewerStarter({});
+    const fs::path bin = env.dir / "bin";
+    fs::create_directories(bin);
+    fs::create_directories(env.dir / "results");
+    qvtest::WriteFile(bin / "qvinventory",
+                      "#!/bin/sh\nprintf '%s|%s|%s|%s' \"$#\" \"$1\" \"$(pwd)\" "
+                      "\"$QVAUDIT_DIR\" > \"$QV_AUDIT_PIPE\"\n");
+    fs::permissions(bin / "qvinventory", fs::perms::owner_all);
+    const fs::path pipe = env.dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    qvtest::ScopedEnv variable("QV_AUDIT_PIPE", pipe.string());
+    DataEnvironment::SetFolder(g_szProgramDir, bin.string());
+    WriteDefault("[Quorvane Audit Settings]\r\nReturnInfoTo=" + (env.dir / "results").string()
+                 + "\r\n");
+    const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+
+    ASSERT_EQ(ViewUserAudit("42"), 1);
+
+    std::string seen;
+    for (;;) {
+        pollfd wait {fd, POLLIN, 0};
+        if (poll(&wait, 1, 60000) <= 0) // a bound for a viewer that never writes, not a pause
+            break;
+        char buffer[512];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    EXPECT_EQ(seen, "1|U000042|" + (env.dir / "results").string() + "|" + Audits().string());
 }
 
 TEST_F(AuditConfig, AViewerThatCannotStartIsReported)
