@@ -216,6 +216,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TPT", kTicketTemplate)
         || !WriteDemoFile(dir, "REPORTS/USER.TPU", kUserTemplate))
         return failed("the print templates");
+    if (!WriteDemoAudits(dir))
+        return failed("the audit files");
     for (const DemoTech& t : kTechs) {
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;

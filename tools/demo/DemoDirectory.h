@@ -12,3 +12,7 @@ inline constexpr const char* kDemoPassword = "demo";
 // Creates the demo directory `dir`; false, with the reason in `error`, when it could not. The
 // data folders point at `dir` afterwards and every table is closed.
 bool CreateDemoDirectory(const std::string& dir, std::string& error);
+
+// The default audit configuration and two users' audit files in the QVAUDIT folder of `dir`;
+// false when a file cannot be written.
+bool WriteDemoAudits(const std::string& dir);

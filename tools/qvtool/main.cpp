@@ -59,6 +59,8 @@ const Command kCommands[] = {
      BalancesCommand},
     {"phonetic", "WORD...", "print each word's phonetic keys: word, primary, alternate",
      PhoneticKeys},
+    {"audit", "FILE...", "print the sections of audit files as the audit viewer shows them",
+     AuditFiles},
 };
 
 const Command* FindCommand(const std::string& name)
