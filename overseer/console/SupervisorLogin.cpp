@@ -1,6 +1,7 @@
 #include "SupervisorLogin.h"
 
 #include "CBSync.h"
+#include "CDeskHelpers.h"
 #include "CSettingsFile.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"

@@ -10,15 +10,15 @@
 #pragma pack(push, 1)
 struct SupervisorSwitches
 {
-    uint8_t bImportExport; // ih: the field-names editor's import and export buttons
-    uint8_t bShowHelpContext; // shc: help buttons show "%d - %s" first
-    uint8_t bUdfTicket; // udft: Options opens at page 61
-    uint8_t bUdfUser; // udfu: page 63
-    uint8_t bUdfLocation; // udfl: page 62
-    uint8_t bUdfTechnician; // udfh: page 64
-    uint8_t bUdfEquipment; // udfe: page 65
-    uint8_t bUdfVendor; // udfv: page 66
-    uint8_t bAltPalette; // Col
+    uint8_t bImportExport = 0; // ih: the field-names editor's import and export buttons
+    uint8_t bShowHelpContext = 0; // shc: help buttons show "%d - %s" first
+    uint8_t bUdfTicket = 0; // udft: Options opens at page 61
+    uint8_t bUdfUser = 0; // udfu: page 63
+    uint8_t bUdfLocation = 0; // udfl: page 62
+    uint8_t bUdfTechnician = 0; // udfh: page 64
+    uint8_t bUdfEquipment = 0; // udfe: page 65
+    uint8_t bUdfVendor = 0; // udfv: page 66
+    uint8_t bAltPalette = 0; // Col
 };
 #pragma pack(pop)
 static_assert(sizeof(SupervisorSwitches) == 9);

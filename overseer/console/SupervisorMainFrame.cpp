@@ -1,4 +1,4 @@
-#include "CMainFrame.h"
+#include "SupervisorMainFrame.h"
 
 #include "BeginningBalances.h"
 #include "CBSync.h"
@@ -8,6 +8,7 @@
 #include "Cp1252.h"
 #include "DeskPaths.h"
 #include "MaintenanceRun.h"
+#include "MessageBox.h"
 #include "RegistryFile.h"
 #include "SmallControls.h"
 #include "StructureReport.h"
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QVariant>
 #include <QStatusBar>
 #include <QVBoxLayout>
 

@@ -7,6 +7,8 @@
 #include "SupervisorHelpers.h"
 
 #include <QMainWindow>
+#include <QEvent>
+#include <QMargins>
 #include <QWidget>
 
 #include <memory>
