@@ -5,6 +5,7 @@
 #include "Shell.h"
 #include "MessageBox.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -43,7 +44,9 @@ int CHyperlinkStatic::SetLink(bool enabled, const QString& target)
 {
     m_enabled = enabled;
     m_target = target;
-    update();
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, LinkColour());
+    setPalette(p);
     return 1;
 }
 
@@ -53,6 +56,11 @@ int CHyperlinkStatic::OpenLink(const QString& target)
         return 0;
     const QString url = target.isEmpty() ? m_target : target;
     return qv::os::CurrentShell().OpenUrl(QUrl(url)) ? 1 : 0;
+}
+
+QColor CHyperlinkStatic::DisabledColour() const
+{
+    return QApplication::palette(this).color(QPalette::WindowText);
 }
 
 bool CHyperlinkStatic::IsOverText(const QPoint& point) const
@@ -70,7 +78,7 @@ bool CHyperlinkStatic::IsOverText(const QPoint& point) const
 QColor CHyperlinkStatic::LinkColour() const
 {
     if (!m_enabled)
-        return palette().color(QPalette::WindowText);
+        return DisabledColour();
     return m_hovered ? QColor(64, 64, 255) : QColor(0, 0, 255);
 }
 

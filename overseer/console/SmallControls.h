@@ -39,6 +39,7 @@ protected:
 
 private:
     void SetHovered(bool hovered);
+    QColor DisabledColour() const;
 
     QString m_target;
     bool m_enabled = false;

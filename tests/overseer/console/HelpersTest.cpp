@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QTextCursor>
 
 #include <cstring>
 #include <fstream>
@@ -244,6 +245,19 @@ TEST_F(HelpersTest, InstructionTextsAreFoundByTheBeginningOfTheirLine)
         EXPECT_EQ(LookupInstructionText(text, QString::fromLatin1(c.key)), c.found);
         EXPECT_EQ(text, c.text);
     }
+
+    // A dialog's instruction box shows its key's text once, the first word stressed.
+    CInstructionText box;
+    EXPECT_EQ(box.AttachAndShow(QStringLiteral("Captions")), 1);
+    EXPECT_EQ(box.AttachAndShow(QStringLiteral("Import")), 1);
+    EXPECT_EQ(box.toPlainText(), "Type the new caption.");
+    QTextCursor cursor(box.document());
+    cursor.setPosition(2);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(cursor.charFormat().fontUnderline());
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0, 0, 255));
+    cursor.setPosition(8);
+    EXPECT_NE(cursor.charFormat().fontWeight(), QFont::Bold);
     ResetInstructionTexts();
 }
 

@@ -54,6 +54,7 @@ TEST(HyperlinkStatic, ACentredLinkReactsOverItsTextOnlyAndOpensItsTarget)
     link.show();
     EXPECT_TRUE(link.font().underline());
     EXPECT_EQ(link.LinkColour(), QColor(0, 0, 255));
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
     QTest::mouseMove(&link, QPoint(5, 10)); // the empty left part
     EXPECT_FALSE(link.Hovered());
