@@ -7,6 +7,7 @@
 #include "Screenshot.h"
 #include "SupervisorSession.h"
 #include "SmallControls.h"
+#include "d4all.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -100,6 +101,48 @@ TEST_F(SupervisorTest, TheSolutionTreeFileIsOfferedToBeRebuiltWhenMissing)
         EXPECT_TRUE(app.InitInstance()) << "start-up goes on whatever the dialog returns";
         EXPECT_TRUE(ui.Done());
         EXPECT_EQ(runs, c.runs);
+    }
+}
+
+TEST_F(SupervisorTest, AnOldTicketTableIsConvertedAndACancelledConversionEndsTheProgram)
+{
+    // A ticket table of an older release: far fewer fields than the current layout.
+    for (const auto& entry : fs::directory_iterator(dataDir))
+        if (QString::fromStdString(entry.path().filename().string())
+                .startsWith(QStringLiteral("CBTICK."), Qt::CaseInsensitive))
+            fs::remove(entry.path());
+    const FIELD4INFO fields[] = {{"TICKETNR", 'C', 6, 0}, {"STATUS", 'C', 1, 0}, {nullptr, 0, 0, 0}};
+    DATA4* old = d4create(&g_Code4(), (fs::path(dataDir) / "CBTICK").c_str(), fields, nullptr);
+    ASSERT_NE(old, nullptr);
+    d4close(old);
+
+    const struct
+    {
+        const char* name;
+        int rebuild;
+        bool runs;
+    } cases[] = {
+        {"rebuilt", IDOK, true},
+        {"cancelled", IDCANCEL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rebuilds = 0;
+        SetSupervisorDialog(SupervisorDialog::Rebuild, [&](QWidget*, int) {
+            ++rebuilds;
+            return c.rebuild;
+        });
+        qvtest::ScriptedUi ui;
+        ui.ExpectMessage("The files will now be converted to Release 8 format. Please wait.");
+        if (!c.runs)
+            ui.ExpectMessage(
+                "Back up your entire Quorvane directory and subdirectories and start over.");
+        CSupervisorApp app;
+        AnswerLogin("ADM", "");
+        EXPECT_EQ(app.InitInstance(), c.runs);
+        EXPECT_EQ(app.MainFrame() != nullptr, c.runs);
+        EXPECT_EQ(rebuilds, 1);
+        EXPECT_TRUE(ui.Done());
     }
 }
 
