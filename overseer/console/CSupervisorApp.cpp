@@ -4,7 +4,6 @@
 #include "CBSync.h"
 #include "CBTick.h"
 #include "CDeskApp.h"
-#include "SupervisorMainFrame.h"
 #include "CSupervisorAboutDlg.h"
 #include "Cp1252.h"
 #include "DataMessages.h"
@@ -16,6 +15,7 @@
 #include "RegistryFile.h"
 #include "SupervisorDialogs.h"
 #include "SupervisorLogin.h"
+#include "SupervisorMainFrame.h"
 #include "SupervisorSwitches.h"
 #include "SystemSettings.h"
 
@@ -84,7 +84,8 @@ bool CSupervisorApp::InitInstance(const QStringList& arguments)
     const bool current = g_CBTick().IsCurrentFormat() == 1;
     g_CBTick().CloseTable();
     if (!current) {
-        AfxMessageBox(QStringLiteral("The files will now be converted to Release 8 format. Please wait."));
+        AfxMessageBox(
+            QStringLiteral("The files will now be converted to Release 8 format. Please wait."));
         if (!m_pMainFrame->ConvertToRelease8()) {
             m_pMainFrame.reset();
             return false;

@@ -2,8 +2,8 @@
 
 #include "Cp1252.h"
 #include "DeskPaths.h"
-#include "Shell.h"
 #include "MessageBox.h"
+#include "Shell.h"
 
 #include <QApplication>
 #include <QFile>

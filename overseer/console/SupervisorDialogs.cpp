@@ -34,23 +34,40 @@ int RunSupervisorDialog(SupervisorDialog dialog, QWidget* parent, int argument)
 QString SupervisorDialogTitle(SupervisorDialog dialog)
 {
     switch (dialog) {
-    case SupervisorDialog::LockControl: return QStringLiteral("Lock/Unlock Files");
-    case SupervisorDialog::Resync: return QStringLiteral("Resynchronize");
-    case SupervisorDialog::AdmitTech: return QStringLiteral("Reset Tech Login Flag");
-    case SupervisorDialog::Archive: return QStringLiteral("Archive Ticket Database");
-    case SupervisorDialog::Purge: return QStringLiteral("Purge (Users & Locations)");
-    case SupervisorDialog::Rebuild: return QStringLiteral("Rebuild All Database Files");
-    case SupervisorDialog::RebuildTree: return QStringLiteral("Rebuild Solution Tree");
-    case SupervisorDialog::DatabaseTable: return QStringLiteral("View DB Structures");
-    case SupervisorDialog::Import: return QStringLiteral("Import Data");
-    case SupervisorDialog::Export: return QStringLiteral("Export Data");
-    case SupervisorDialog::Technicians: return QStringLiteral("Technicians");
-    case SupervisorDialog::FieldNames: return QStringLiteral("Field Names");
-    case SupervisorDialog::SolutionTree: return QStringLiteral("Solution Tree");
-    case SupervisorDialog::ChangeName: return QStringLiteral("Change Name");
-    case SupervisorDialog::Options: return QStringLiteral("Options");
-    case SupervisorDialog::PrintTables: return QStringLiteral("Print Tables");
-    case SupervisorDialog::PrintFieldLists: return QStringLiteral("Print Import Field Lists");
+    case SupervisorDialog::LockControl:
+        return QStringLiteral("Lock/Unlock Files");
+    case SupervisorDialog::Resync:
+        return QStringLiteral("Resynchronize");
+    case SupervisorDialog::AdmitTech:
+        return QStringLiteral("Reset Tech Login Flag");
+    case SupervisorDialog::Archive:
+        return QStringLiteral("Archive Ticket Database");
+    case SupervisorDialog::Purge:
+        return QStringLiteral("Purge (Users & Locations)");
+    case SupervisorDialog::Rebuild:
+        return QStringLiteral("Rebuild All Database Files");
+    case SupervisorDialog::RebuildTree:
+        return QStringLiteral("Rebuild Solution Tree");
+    case SupervisorDialog::DatabaseTable:
+        return QStringLiteral("View DB Structures");
+    case SupervisorDialog::Import:
+        return QStringLiteral("Import Data");
+    case SupervisorDialog::Export:
+        return QStringLiteral("Export Data");
+    case SupervisorDialog::Technicians:
+        return QStringLiteral("Technicians");
+    case SupervisorDialog::FieldNames:
+        return QStringLiteral("Field Names");
+    case SupervisorDialog::SolutionTree:
+        return QStringLiteral("Solution Tree");
+    case SupervisorDialog::ChangeName:
+        return QStringLiteral("Change Name");
+    case SupervisorDialog::Options:
+        return QStringLiteral("Options");
+    case SupervisorDialog::PrintTables:
+        return QStringLiteral("Print Tables");
+    case SupervisorDialog::PrintFieldLists:
+        return QStringLiteral("Print Import Field Lists");
     }
     return {};
 }

@@ -52,10 +52,14 @@ void SelectExact(QComboBox* combo, const QString& text)
 const char (*PickList(int level))[51]
 {
     switch (level) {
-    case 0: return g_SystemSettings.aszCategories;
-    case 1: return g_SystemSettings.aszProducts;
-    case 2: return g_SystemSettings.aszSymptoms;
-    default: return g_SystemSettings.aszResolutionCodes;
+    case 0:
+        return g_SystemSettings.aszCategories;
+    case 1:
+        return g_SystemSettings.aszProducts;
+    case 2:
+        return g_SystemSettings.aszSymptoms;
+    default:
+        return g_SystemSettings.aszResolutionCodes;
     }
 }
 
@@ -76,13 +80,13 @@ void CDeskHelpers::ShowHelp(QWidget* dialog, int contextId, const QString& topic
     ShowHelpTopic(dialog, kHelpContext, contextId);
 }
 
-void CDeskHelpers::FillTechnicianComboWnd(QWidget* combo, std::string_view selectedId,
-                                          int addEmpty, int addUserEntered, int addDontCare,
-                                          int addUnassigned, int skipInactive)
+void CDeskHelpers::FillTechnicianComboWnd(QWidget* combo, std::string_view selectedId, int addEmpty,
+                                          int addUserEntered, int addDontCare, int addUnassigned,
+                                          int skipInactive)
 {
     if (auto* box = qobject_cast<QComboBox*>(combo))
-        FillTechnicianCombo(box, selectedId, addEmpty, addUserEntered, addDontCare,
-                            addUnassigned, skipInactive);
+        FillTechnicianCombo(box, selectedId, addEmpty, addUserEntered, addDontCare, addUnassigned,
+                            skipInactive);
 }
 
 void CDeskHelpers::FillPickCombo(int level, QComboBox* combo, std::string_view wantedText,
@@ -185,8 +189,8 @@ void CDeskHelpers::GetComboTextWnd(QWidget* combo, char* buffer, size_t size)
     if (!box || size == 0)
         return;
     std::string text = ToCp1252(box->currentIndex() >= 0 ? box->currentText()
-                                                         : box->lineEdit() ? box->lineEdit()->text()
-                                                                           : QString());
+                                    : box->lineEdit()    ? box->lineEdit()->text()
+                                                         : QString());
     if (text.size() > size - 1)
         text.resize(size - 1);
     std::memcpy(buffer, text.c_str(), text.size() + 1);

@@ -37,8 +37,7 @@ public:
     static void FillCategoryPickCombo(QComboBox* combo, std::string_view wanted, int addDontCare);
     static void FillProductPickCombo(QComboBox* combo, std::string_view wanted, int addDontCare);
     static void FillSymptomPickCombo(QComboBox* combo, std::string_view wanted, int addDontCare);
-    static void FillResolutionPickCombo(QComboBox* combo, std::string_view wanted,
-                                        int addDontCare);
+    static void FillResolutionPickCombo(QComboBox* combo, std::string_view wanted, int addDontCare);
     static void FillCategoryPickComboWnd(QWidget* combo, std::string_view wanted, int addDontCare);
     static void FillProductPickComboWnd(QWidget* combo, std::string_view wanted, int addDontCare);
     static void FillSymptomPickComboWnd(QWidget* combo, std::string_view wanted, int addDontCare);

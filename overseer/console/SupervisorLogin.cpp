@@ -36,8 +36,8 @@ bool CLoginDlg::RunLogin(int setting, const std::string& techId, const std::stri
     return true;
 }
 
-bool CLoginDlg::OpenDataDirectory(const std::string& path, const std::string&,
-                                  const std::string&, const std::string&)
+bool CLoginDlg::OpenDataDirectory(const std::string& path, const std::string&, const std::string&,
+                                  const std::string&)
 {
     // Every table of an earlier attempt goes before the engine contexts start afresh.
     CloseAllTables();

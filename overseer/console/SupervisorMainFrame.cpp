@@ -25,9 +25,9 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
-#include <QVariant>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <cstdio>
 #include <map>
@@ -236,7 +236,8 @@ void CTaskPanel::SetTheme(int theme, const QMargins& margins)
 bool ReadWindowPlacement(WindowPlacement& p, const QString& section)
 {
     const auto store = OpenSupervisorStore();
-    const QByteArray text = store->value(section + QStringLiteral("/WindowPos")).toString().toLatin1();
+    const QByteArray text
+        = store->value(section + QStringLiteral("/WindowPos")).toString().toLatin1();
     char tail = 0;
     return std::sscanf(text.constData(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &p.flags, &p.showCmd,
                        &p.minX, &p.minY, &p.maxX, &p.maxY, &p.left, &p.top, &p.right, &p.bottom,
@@ -376,16 +377,26 @@ void CMainFrame::CreateCommandBars()
         m_pBars->Action(id)->setStatusTip(QString::fromLatin1(prompt));
 
     const std::map<int, void (CMainFrame::*)()> plain = {
-        {32786, &CMainFrame::OnLockFiles},      {32787, &CMainFrame::OnResync},
-        {32788, &CMainFrame::OnAdmitTech},      {32789, &CMainFrame::OnArchive},
-        {32926, &CMainFrame::OnPurge},          {32925, &CMainFrame::OnExtractViewLog},
-        {32790, &CMainFrame::OnExtractLog},     {32791, &CMainFrame::OnClearLog},
-        {32795, &CMainFrame::OnBeginningBalances}, {32792, &CMainFrame::OnRebuild},
-        {32794, &CMainFrame::OnStructureReport}, {32796, &CMainFrame::OnImport},
-        {32797, &CMainFrame::OnExport},         {3054, &CMainFrame::OnTechnicians},
-        {3057, &CMainFrame::OnFieldNames},      {32774, &CMainFrame::OnSolutionTree},
-        {32928, &CMainFrame::OnNewsBoard},      {3053, &CMainFrame::OnOptions},
-        {32798, &CMainFrame::OnPrintTables},    {32799, &CMainFrame::OnPrintFieldLists},
+        {32786, &CMainFrame::OnLockFiles},
+        {32787, &CMainFrame::OnResync},
+        {32788, &CMainFrame::OnAdmitTech},
+        {32789, &CMainFrame::OnArchive},
+        {32926, &CMainFrame::OnPurge},
+        {32925, &CMainFrame::OnExtractViewLog},
+        {32790, &CMainFrame::OnExtractLog},
+        {32791, &CMainFrame::OnClearLog},
+        {32795, &CMainFrame::OnBeginningBalances},
+        {32792, &CMainFrame::OnRebuild},
+        {32794, &CMainFrame::OnStructureReport},
+        {32796, &CMainFrame::OnImport},
+        {32797, &CMainFrame::OnExport},
+        {3054, &CMainFrame::OnTechnicians},
+        {3057, &CMainFrame::OnFieldNames},
+        {32774, &CMainFrame::OnSolutionTree},
+        {32928, &CMainFrame::OnNewsBoard},
+        {3053, &CMainFrame::OnOptions},
+        {32798, &CMainFrame::OnPrintTables},
+        {32799, &CMainFrame::OnPrintFieldLists},
         {32768, &CMainFrame::OnAnimation},
     };
     for (const auto& [id, handler] : plain)
@@ -442,9 +453,9 @@ void CMainFrame::CreateClient()
 int CMainFrame::CommandOfTask(int taskId)
 {
     static const std::map<int, int> commands = {
-        {3801, 3053},  {3802, 3054},  {3803, 3057},  {3804, 32774}, {3806, 32786},
-        {3807, 32788}, {3809, 32787}, {3810, 32792}, {3811, 32789}, {3812, 32794},
-        {3815, 32799}, {3816, 32796}, {3817, 32797}, {3818, 32925}, {3819, 32790},
+        {3801, 3053},  {3802, 3054},   {3803, 3057},  {3804, 32774}, {3806, 32786},
+        {3807, 32788}, {3809, 32787},  {3810, 32792}, {3811, 32789}, {3812, 32794},
+        {3815, 32799}, {3816, 32796},  {3817, 32797}, {3818, 32925}, {3819, 32790},
         {3820, 32791}, {32928, 32928}, {3821, 32798}, {3822, 32795},
     };
     const auto found = commands.find(taskId);
@@ -554,9 +565,9 @@ void CMainFrame::OnOpenUdfPage()
 {
     m_nStartPage = -1;
     const std::pair<uint8_t, int> pages[] = {
-        {g_Switches.bUdfTicket, 61},     {g_Switches.bUdfUser, 63},
-        {g_Switches.bUdfLocation, 62},   {g_Switches.bUdfTechnician, 64},
-        {g_Switches.bUdfEquipment, 65},  {g_Switches.bUdfVendor, 66},
+        {g_Switches.bUdfTicket, 61},    {g_Switches.bUdfUser, 63},
+        {g_Switches.bUdfLocation, 62},  {g_Switches.bUdfTechnician, 64},
+        {g_Switches.bUdfEquipment, 65}, {g_Switches.bUdfVendor, 66},
     };
     for (const auto& [set, page] : pages)
         if (set)
@@ -737,8 +748,8 @@ bool CMainFrame::ConvertToRelease8()
 {
     if (RunSupervisorDialog(SupervisorDialog::Rebuild, nullptr) != IDCANCEL)
         return true;
-    AfxMessageBox(
-        QStringLiteral("Back up your entire Quorvane directory and subdirectories and start over."));
+    AfxMessageBox(QStringLiteral(
+        "Back up your entire Quorvane directory and subdirectories and start over."));
     close();
     return false;
 }

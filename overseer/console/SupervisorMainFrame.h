@@ -6,8 +6,8 @@
 #include "CommandBars.h"
 #include "SupervisorHelpers.h"
 
-#include <QMainWindow>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMargins>
 #include <QWidget>
 

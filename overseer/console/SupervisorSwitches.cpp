@@ -6,8 +6,8 @@ PanelColours g_PanelColours;
 void FillPanelColours(bool alternate)
 {
     if (alternate)
-        g_PanelColours = {QColor(0, 160, 160), QColor(0, 255, 255), QColor(0, 200, 200),
-                          QColor(0, 50, 50)};
+        g_PanelColours
+            = {QColor(0, 160, 160), QColor(0, 255, 255), QColor(0, 200, 200), QColor(0, 50, 50)};
     else
         g_PanelColours = {QColor(128, 150, 255), QColor(100, 130, 196), QColor(183, 184, 204),
                           QColor(0, 0, 50)};

@@ -51,23 +51,30 @@ TEST_F(GuardsTest, EveryGuardedCommandRefusesWhileATechnicianIsOnline)
         int command;
         std::vector<Box> boxes;
     } cases[] = {
-        {"Resynchronize", 32787,
+        {"Resynchronize",
+         32787,
          {{"Technicians are on-line. Resync NOT DONE!!!!", IDOK, MB_ICONSTOP}}},
-        {"Archive, backup made", 32789,
+        {"Archive, backup made",
+         32789,
          {{kBackup, IDYES, MB_YESNO | MB_ICONQUESTION}, {kRefusal, IDOK, MB_ICONSTOP}}},
-        {"Archive, no backup", 32789,
+        {"Archive, no backup",
+         32789,
          {{kBackup, IDNO, MB_YESNO | MB_ICONQUESTION}, {"Archive canceled", IDOK, MB_ICONSTOP}}},
-        {"Purge, backup made", 32926,
+        {"Purge, backup made",
+         32926,
          {{kBackup, IDYES, MB_YESNO | MB_ICONQUESTION}, {kRefusal, IDOK, MB_ICONSTOP}}},
-        {"Purge, no backup", 32926,
+        {"Purge, no backup",
+         32926,
          {{kBackup, IDNO, MB_YESNO | MB_ICONQUESTION},
           {"Advanced purge canceled", IDOK, MB_ICONSTOP}}},
         {"Report Database File Structures", 32794, {{kRefusal, IDOK, MB_ICONSTOP}}},
-        {"User Names, cancelled", 32920,
+        {"User Names, cancelled",
+         32920,
          {{"The following technicians are still online.\nJD\nPlease have them log out to "
            "continue.",
            IDCANCEL, MB_RETRYCANCEL | MB_ICONSTOP}}},
-        {"Vendor Names, retried then cancelled", 32924,
+        {"Vendor Names, retried then cancelled",
+         32924,
          {{"The following technicians are still online.\nJD\nPlease have them log out to "
            "continue.",
            IDRETRY, MB_RETRYCANCEL | MB_ICONSTOP},
@@ -122,12 +129,15 @@ TEST_F(GuardsTest, WithNobodyOnlineTheCommandsOpenTheirDialogs)
         std::vector<Box> boxes;
         SupervisorDialog dialog;
     } cases[] = {
-        {"Resynchronize", 32787, {{kBackup, IDYES, MB_YESNO | MB_ICONQUESTION}},
+        {"Resynchronize",
+         32787,
+         {{kBackup, IDYES, MB_YESNO | MB_ICONQUESTION}},
          SupervisorDialog::Resync},
-        {"Archive", 32789, {{kBackup, IDYES, MB_YESNO | MB_ICONQUESTION}},
+        {"Archive",
+         32789,
+         {{kBackup, IDYES, MB_YESNO | MB_ICONQUESTION}},
          SupervisorDialog::Archive},
-        {"Purge", 32926, {{kBackup, IDYES, MB_YESNO | MB_ICONQUESTION}},
-         SupervisorDialog::Purge},
+        {"Purge", 32926, {{kBackup, IDYES, MB_YESNO | MB_ICONQUESTION}}, SupervisorDialog::Purge},
         {"View DB Structures, Vendor", 32808, {}, SupervisorDialog::DatabaseTable},
         {"Location IDs", 32921, {}, SupervisorDialog::ChangeName},
     };

@@ -44,9 +44,11 @@ protected:
         // The tree: two categories, one also in the flat list and one twice; a product.
         g_ppTreeItems = std::make_unique<TreeItemList>();
         for (const auto& [level, names] :
-             std::vector<std::pair<int, std::vector<const char*>>> {
-                 {0, {"Network"}}, {1, {"Network", "Router"}}, {0, {"Hardware"}},
-                 {0, {"Network"}}, {0, {"Printers"}}}) {
+             std::vector<std::pair<int, std::vector<const char*>>> {{0, {"Network"}},
+                                                                    {1, {"Network", "Router"}},
+                                                                    {0, {"Hardware"}},
+                                                                    {0, {"Network"}},
+                                                                    {0, {"Printers"}}}) {
             auto item = std::make_unique<SolutionTreeItem>();
             item->nLevel = static_cast<int8_t>(level);
             for (size_t l = 0; l < names.size(); ++l)
@@ -74,15 +76,39 @@ TEST_F(HelpersTest, ThePickListHoldsTheFlatListAndTheTreeNamesOnceEach)
         QString selected; // empty: no selection
     } cases[] = {
         {"flat list only", 1, 0, 0, "Software", 0, {"Hardware", "Software"}, "Software"},
-        {"flat list and tree", 1, 1, 1, "printers", 0,
-         {"Hardware", "Software", "Network", "Printers", "printers"}, "Printers"},
-        {"tree only", 0, 1, 1, "", 1, {"* Don't care *", "Network", "Hardware", "Printers"},
+        {"flat list and tree",
+         1,
+         1,
+         1,
+         "printers",
+         0,
+         {"Hardware", "Software", "Network", "Printers", "printers"},
+         "Printers"},
+        {"tree only",
+         0,
+         1,
+         1,
+         "",
+         1,
+         {"* Don't care *", "Network", "Hardware", "Printers"},
          "* Don't care *"},
         {"tree without its switch", 0, 1, 0, "Other", 0, {"Other"}, "Other"},
-        {"empty wanted text without special entry", 1, 0, 0, "", 0,
-         {"Hardware", "Software", ""}, ""},
-        {"unmatched text with special entry", 1, 0, 0, "Other", 1,
-         {"* Don't care *", "Hardware", "Software"}, ""},
+        {"empty wanted text without special entry",
+         1,
+         0,
+         0,
+         "",
+         0,
+         {"Hardware", "Software", ""},
+         ""},
+        {"unmatched text with special entry",
+         1,
+         0,
+         0,
+         "Other",
+         1,
+         {"* Don't care *", "Hardware", "Software"},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +251,8 @@ TEST_F(HelpersTest, InstructionTextsAreFoundByTheBeginningOfTheirLine)
                                              "Import~Every cell is checked.\r\n"
                                              "\r\nCaptions~Type the new caption.\r\n"
                                              "NoTilde line\r\n"
-                                             "Long~" + std::string(600, 'x') + "\r\n";
+                                             "Long~"
+            + std::string(600, 'x') + "\r\n";
     ResetInstructionTexts();
     const struct
     {

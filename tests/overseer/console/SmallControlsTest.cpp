@@ -1,7 +1,7 @@
 // The small controls: the gradient bands, the hyperlink that reacts over its text only, and the
 // list that selects a row wherever it is clicked.
-#include "ShellRecorder.h"
 #include "SmallControls.h"
+#include "ShellRecorder.h"
 
 #include <QImage>
 #include <QPainter>
@@ -78,8 +78,8 @@ TEST(FramedListCtrl, AClickAnywhereInARowSelectsItAndTheSelectedRowIsFramed)
     CFramedListCtrl list;
     list.setColumnCount(3);
     for (int r = 0; r < 3; ++r)
-        new QTreeWidgetItem(&list, {QStringLiteral("id%1").arg(r), QStringLiteral("name"),
-                                    QStringLiteral("city")});
+        new QTreeWidgetItem(
+            &list, {QStringLiteral("id%1").arg(r), QStringLiteral("name"), QStringLiteral("city")});
     for (int c = 0; c < 3; ++c)
         list.setColumnWidth(c, 60);
     list.resize(500, 200);

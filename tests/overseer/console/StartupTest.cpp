@@ -5,8 +5,8 @@
 #include "MessageBox.h"
 #include "RegistryFile.h"
 #include "Screenshot.h"
-#include "SupervisorSession.h"
 #include "SmallControls.h"
+#include "SupervisorSession.h"
 #include "d4all.h"
 
 #include <QApplication>
@@ -111,7 +111,8 @@ TEST_F(SupervisorTest, AnOldTicketTableIsConvertedAndACancelledConversionEndsThe
         if (QString::fromStdString(entry.path().filename().string())
                 .startsWith(QStringLiteral("CBTICK."), Qt::CaseInsensitive))
             fs::remove(entry.path());
-    const FIELD4INFO fields[] = {{"TICKETNR", 'C', 6, 0}, {"STATUS", 'C', 1, 0}, {nullptr, 0, 0, 0}};
+    const FIELD4INFO fields[]
+        = {{"TICKETNR", 'C', 6, 0}, {"STATUS", 'C', 1, 0}, {nullptr, 0, 0, 0}};
     DATA4* old = d4create(&g_Code4(), (fs::path(dataDir) / "CBTICK").c_str(), fields, nullptr);
     ASSERT_NE(old, nullptr);
     d4close(old);
@@ -153,11 +154,8 @@ TEST_F(SupervisorTest, AnOptionsPageSwitchOpensOptionsAtItsPageOnceTheWindowIsUp
         QStringList words;
         int page; // -1: Options does not open
     } cases[] = {
-        {{"/udft"}, 61},
-        {{"-udft", "/udfu"}, 63},
-        {{"/UDFV"}, 66},
-        {{"/udfh", "/ih"}, -1},
-        {{"notes.txt"}, -1},
+        {{"/udft"}, 61},        {{"-udft", "/udfu"}, 63}, {{"/UDFV"}, 66},
+        {{"/udfh", "/ih"}, -1}, {{"notes.txt"}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.join(' ').toStdString());
@@ -223,8 +221,8 @@ TEST_F(LoggedInSupervisorTest, TheMainWindowShowsTheTaskPanelBesideTheViewAndIsP
 {
     auto* panel = frame->TaskPanel();
     ASSERT_NE(panel, nullptr);
-    for (int id : {3800, 3801, 3802, 3803, 3804, 3805, 3806, 3807, 3808, 3809, 3810, 3811, 3812,
-                   3814, 3815, 3816, 3817, 3818, 3819, 3820, 32928, 3821, 3822})
+    for (int id : {3800, 3801, 3802, 3803, 3804, 3805, 3806, 3807, 3808,  3809, 3810, 3811,
+                   3812, 3814, 3815, 3816, 3817, 3818, 3819, 3820, 32928, 3821, 3822})
         EXPECT_NE(panel->Item(id), nullptr) << id;
     EXPECT_EQ(static_cast<QLabel*>(panel->Item(3806))->text(), "Lock/Unlock Files");
     EXPECT_EQ(panel->Item(3809)->toolTip(),

@@ -4,12 +4,12 @@
 
 #include "CBSync.h"
 #include "CDeskApp.h"
-#include "SupervisorMainFrame.h"
 #include "CSupervisorApp.h"
 #include "DataTestUtil.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "SupervisorDialogs.h"
+#include "SupervisorMainFrame.h"
 #include "SupervisorSwitches.h"
 #include "SystemSettings.h"
 
