@@ -2,6 +2,7 @@
 // programs have marked technicians on line: each command's refusal, the backup question, and the
 // lock of the data files held for exactly the time of a rename dialog.
 #include "MessageBox.h"
+#include "PeopleTables.h"
 #include "SupervisorSession.h"
 
 #include <QString>
@@ -97,6 +98,7 @@ TEST_F(GuardsTest, EveryGuardedCommandRefusesWhileATechnicianIsOnline)
     }
     EXPECT_TRUE(runs.empty()) << "no dialog ran";
     EXPECT_EQ(OnlineList(), "JD");
+    EXPECT_NE(qv::overseer::g_CBTech().Table(), nullptr) << "a refusal leaves the tables open";
 }
 
 TEST_F(GuardsTest, WithTwoTechniciansOnlineTheBackupQuestionAsksWhetherTheyAreReallyOut)
@@ -196,7 +198,9 @@ TEST_F(GuardsTest, ARenameHoldsTheLockOfTheDataFilesForTheTimeOfItsDialogOnly)
 
 TEST_F(GuardsTest, TheStructureReportClosesTheTablesAndWritesItsFileWhenNobodyIsOnline)
 {
+    ASSERT_NE(qv::overseer::g_CBTech().Table(), nullptr) << "opened by the login";
     frame->RunCommand(32794);
+    EXPECT_EQ(qv::overseer::g_CBTech().Table(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dataDir) / "DBSumm.txt"));
 }
 
