@@ -33,3 +33,8 @@ bench: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# The supervisor program on the demo data directory (log in as ADM).
+.PHONY: run-overseer
+run-overseer: demo
+	@exec "$(BUILD)/overseer/console/qvoverseer"

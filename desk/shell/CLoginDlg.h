@@ -48,14 +48,18 @@ public:
     void ClearFields();
     void CheckAttempts();
 
-    bool RunLogin(int setting, const std::string& techId, const std::string& password);
-    bool OpenDataDirectory(const std::string& path, const std::string& serverId,
-                           const std::string& processId, const std::string& csFiles);
-    bool CheckTechnician(const std::string& techId, const std::string& password);
+    // The steps behind OK; the supervisor program's login replaces them with its own.
+    virtual bool RunLogin(int setting, const std::string& techId, const std::string& password);
+    virtual bool OpenDataDirectory(const std::string& path, const std::string& serverId,
+                                   const std::string& processId, const std::string& csFiles);
+    virtual bool CheckTechnician(const std::string& techId, const std::string& password);
 
     const CPathSettings& Settings() const { return m_Settings; }
     int SettingUsed() const { return m_nSettingUsed; }
     int Attempts() const { return m_nAttempts; }
+
+protected:
+    void SetSettingUsed(int number) { m_nSettingUsed = number; }
 
 private:
     int SelectedSetting() const;

@@ -133,6 +133,15 @@ const char* const kUserTemplate = "; User print\r\n"
                                   "W 140 310 2000 -1 \"Phone: \" %1207%\r\n"
                                   "W 140 360 2000 -1 \"Location: \" %1100% \"  \" %1102%\r\n";
 
+// The instruction texts the supervisor's dialogs show ("key~text", CR LF).
+const char kInstructionTexts[]
+    = "Import~Importing brings records from a flat ASCII file into Quorvane. Choose the file, "
+      "check it, and commit it once every cell has passed.\r\n"
+      "Captions~Captions are the names Quorvane shows for the user-defined fields. Type the new "
+      "caption and press OK.\r\n"
+      "SolutionTree~The solution tree holds the categories, products, symptoms and resolution "
+      "codes your technicians pick from. Drag an item to move it; double-click to rename it.\r\n";
+
 bool WriteDemoFile(const std::string& dir, const char* relative, const char* text)
 {
     std::ofstream out(dir + "/" + relative, std::ios::binary);
@@ -218,6 +227,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the print templates");
     if (!WriteDemoAudits(dir))
         return failed("the audit files");
+    if (!WriteDemoFile(dir, "Docs/DlgTxt.txt", kInstructionTexts))
+        return failed("the instruction texts");
     for (const DemoTech& t : kTechs) {
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;
