@@ -59,6 +59,10 @@ const Command kCommands[] = {
      BalancesCommand},
     {"phonetic", "WORD...", "print each word's phonetic keys: word, primary, alternate",
      PhoneticKeys},
+    {"tes-resave", "IN OUT", "load an e-mail template and save it as the template editor does",
+     TesResave},
+    {"mail-merge", "DIR TICKETNR TEMPLATE [--tech ID] [--strict]",
+     "print the e-mail a ticket gets from REPORTS\\TEMPLATE, sent by technician ID", MailMerge},
 };
 
 const Command* FindCommand(const std::string& name)
