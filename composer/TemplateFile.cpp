@@ -146,7 +146,7 @@ std::string ConvertOldTemplateLine(const std::string& line, int number, bool& dr
     drop = !line.empty() && line[0] == ';';
     if (drop)
         return {};
-    std::vector<std::string> pieces;
+    std::vector<std::string> tokens;
     size_t start = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
@@ -158,19 +158,19 @@ std::string ConvertOldTemplateLine(const std::string& line, int number, bool& dr
         if ((hasNext && (next == '\r' || next == '"')) || c == '"')
             end = true;
         if (end) {
-            pieces.push_back(line.substr(start, i + 1 - start));
+            tokens.push_back(line.substr(start, i + 1 - start));
             start = i + 1;
         }
     }
-    for (std::string& piece : pieces) {
-        for (char& ch : piece)
+    for (std::string& token : tokens) {
+        for (char& ch : token)
             if (ch == '\r' || ch == '\n')
                 ch = ' ';
-        TrimRight(piece, " ");
+        TrimRight(token, " ");
     }
     int kind = 0;
-    if (!pieces.empty()) {
-        const std::string first = Upper(pieces[0]);
+    if (!tokens.empty()) {
+        const std::string first = Upper(tokens[0]);
         if (number >= 0 && number <= 4) {
             static const char* const kKeywords[] = {"TO", "CC", "BCC", "SUBJECT"};
             for (int k = 0; k < 4; ++k)
@@ -178,19 +178,19 @@ std::string ConvertOldTemplateLine(const std::string& line, int number, bool& dr
                     kind = k + 1;
         }
         if (first == "TEXT")
-            pieces[0].clear();
+            tokens[0].clear();
     }
-    for (std::string& piece : pieces)
-        if (!piece.empty() && piece[0] == '"')
-            piece.clear();
+    for (std::string& token : tokens)
+        if (!token.empty() && token[0] == '"')
+            token.clear();
     std::string out;
     if (kind) {
         out = "~" + std::to_string(kind) + " ";
-        pieces.erase(pieces.begin());
+        tokens.erase(tokens.begin());
     }
-    for (const std::string& piece : pieces)
-        if (!piece.empty())
-            out += piece + " ";
+    for (const std::string& token : tokens)
+        if (!token.empty())
+            out += token + " ";
     return out;
 }
 

@@ -199,7 +199,7 @@ TEST(TemplateFile, OnlyAVersionMarkWithItsCarriageReturnIsTheCurrentFormat)
 TEST(TemplateFile, AnOldFormatFileConvertsToReviewedBytes)
 {
     // Keywords count only among the first five lines, comments included; the old rule cuts
-    // pieces at punctuation, so addresses come out split (the box asks for manual editing).
+    // tokens at punctuation, so addresses come out split (the box asks for manual editing).
     const std::string old = "; closing notice\r\n"
                             "TO \"%USER%\"\r\n"
                             "CC \"boss@example.org\"\r\n"
@@ -225,7 +225,7 @@ TEST(TemplateFile, AnOldFormatFileConvertsToReviewedBytes)
                     "\r\nDear %1007%, \r\nyour ticket is closed . \r\nBCC late@ example. org \r\n");
 }
 
-TEST(TemplateFile, OldFormatLinesBecomePiecesSeparatedByOneBlank)
+TEST(TemplateFile, OldFormatLinesBecomeTokensSeparatedByOneBlank)
 {
     struct Case
     {
