@@ -16,8 +16,8 @@
 namespace {
 
 // The head codes of the technician roles, in role order.
-const char* const kRoleCodes[] = {nullptr, "%TECH_ASSIGNED%", "%TECH_IN%", "%TECH_OUT%",
-                                  "%TECH_XFER%"};
+const char* const kRoleCodes[]
+    = {nullptr, "%TECH_ASSIGNED%", "%TECH_IN%", "%TECH_OUT%", "%TECH_XFER%"};
 const int kRoleErrors[] = {0, kComposerMissingAssignedEmail, kComposerMissingEnteredByEmail,
                            kComposerMissingResolvedByEmail, kComposerMissingTransferredByEmail};
 
@@ -108,8 +108,7 @@ CEmailComposer::~CEmailComposer()
 }
 
 void CEmailComposer::SetRecords(const CTicketRecord* ticket, const CUserRecord* user,
-                                const CLocationRecord* location,
-                                const CTechnicianRecord* enteredBy,
+                                const CLocationRecord* location, const CTechnicianRecord* enteredBy,
                                 const CTechnicianRecord* resolvedBy,
                                 const CTechnicianRecord* assigned,
                                 const CTechnicianRecord* transferredBy)
@@ -128,8 +127,8 @@ void CEmailComposer::SetRecords(const CTicketRecord* ticket, const CUserRecord* 
         m_pLocation = std::make_unique<CLocationRecord>();
         CPrintViewDlg::FillLocationBuffer(*m_pLocation, *location);
     }
-    const CTechnicianRecord* const byRole[] = {nullptr, assigned, enteredBy, resolvedBy,
-                                               transferredBy};
+    const CTechnicianRecord* const byRole[]
+        = {nullptr, assigned, enteredBy, resolvedBy, transferredBy};
     for (int role = RoleAssigned; role <= RoleTransferredBy; ++role)
         if (byRole[role]) {
             m_apTechs[role] = std::make_unique<CTechnicianRecord>();

@@ -53,11 +53,10 @@ public:
     int ComposeFromTemplate(CMailSession& session, const std::string& templateName,
                             MailMessage& message, const CTicketRecord* ticket,
                             const CUserRecord* user, const CLocationRecord* location,
-                            const CTechnicianRecord* enteredBy,
-                            const CTechnicianRecord* resolvedBy,
+                            const CTechnicianRecord* enteredBy, const CTechnicianRecord* resolvedBy,
                             const CTechnicianRecord* assigned,
-                            const CTechnicianRecord* transferredBy,
-                            const std::string& templateText, int strict);
+                            const CTechnicianRecord* transferredBy, const std::string& templateText,
+                            int strict);
 
     int GetLastError() const { return m_nLastError; }
     std::string GetLastErrorText() const { return ComposerErrorText(m_nLastError, 0); }

@@ -1,7 +1,7 @@
 // The e-mail template file: the field table, and load and save as the editor does them, with
 // exact bytes in and out.
-#include "ScriptedUi.h"
 #include "TemplateFile.h"
+#include "ScriptedUi.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -16,7 +16,8 @@ const QString kOldFormatText = QStringLiteral(
 // The six head lines the editor writes, with a description, To and subject.
 const std::string kHead = "~V7\r\n~0 Closing notice\r\n~1 %USER%\r\n~2 \r\n~3 \r\n"
                           "~4 Ticket %1001% closed\r\n";
-const TEMPLATE_HEADER kHeadValues {"Closing notice", "%USER%", "", "", "Ticket %T.Ticket_Number% closed"};
+const TEMPLATE_HEADER kHeadValues {"Closing notice", "%USER%", "", "",
+                                   "Ticket %T.Ticket_Number% closed"};
 
 void ExpectHeader(const TEMPLATE_HEADER& actual, const TEMPLATE_HEADER& expected,
                   const std::string& name)
@@ -42,10 +43,9 @@ TEST(TemplateFields, TheTableHoldsEveryFieldOnceInItsCategoryAndEndsWithTheEndEn
         char letter;
         int count, low, high;
     };
-    const Category categories[] = {{'T', 53, 1001, 1055}, {'U', 45, 1201, 1257},
-                                   {'L', 42, 1100, 1153}, {'A', 9, 1300, 1308},
-                                   {'I', 9, 1310, 1318},  {'R', 9, 1320, 1328},
-                                   {'F', 9, 1330, 1338},  {'S', 3, 1700, 1702}};
+    const Category categories[] = {
+        {'T', 53, 1001, 1055}, {'U', 45, 1201, 1257}, {'L', 42, 1100, 1153}, {'A', 9, 1300, 1308},
+        {'I', 9, 1310, 1318},  {'R', 9, 1320, 1328},  {'F', 9, 1330, 1338},  {'S', 3, 1700, 1702}};
     int at = 0;
     for (const Category& c : categories) {
         std::set<std::string> names;
@@ -67,10 +67,10 @@ TEST(TemplateFields, TheTableHoldsEveryFieldOnceInItsCategoryAndEndsWithTheEndEn
         int code;
         const char* placeholder;
     };
-    const Known known[] = {{1001, "T.Ticket_Number"}, {1026, "T.Time_Elapsed"},
-                           {1251, "U.Postal_Zone/Zip"}, {1153, "L.Billing_Rate"},
-                           {1300, "A.ID"}, {1311, "I.Name"}, {1328, "R.EMailAddr"},
-                           {1338, "F.EMailAddr"}, {1702, "S.Current_Time"}};
+    const Known known[]
+        = {{1001, "T.Ticket_Number"}, {1026, "T.Time_Elapsed"}, {1251, "U.Postal_Zone/Zip"},
+           {1153, "L.Billing_Rate"},  {1300, "A.ID"},           {1311, "I.Name"},
+           {1328, "R.EMailAddr"},     {1338, "F.EMailAddr"},    {1702, "S.Current_Time"}};
     for (const Known& k : known) {
         bool keep = false;
         EXPECT_EQ(CodeToPlaceholder(std::to_string(k.code), keep), k.placeholder);
@@ -104,8 +104,8 @@ TEST(TemplateFile, LoadAndSaveKeepTheFileAndShowPlaceholdersByName)
          "%TECHSENDING% %0% %9999% %3001% 100%%\r\n",
          kHead + "%TECHSENDING% %0% %9999% %3001% 100%%\r\n"},
         {"a single sign keeps its place and the next line converts",
-         kHead + "save 50% now\r\n%1001%\r\n", kHeadValues,
-         "save 50% now\r\n%T.Ticket_Number%\r\n", kHead + "save 50% now\r\n%1001%\r\n"},
+         kHead + "save 50% now\r\n%1001%\r\n", kHeadValues, "save 50% now\r\n%T.Ticket_Number%\r\n",
+         kHead + "save 50% now\r\n%1001%\r\n"},
         {"two single signs pair up and stay", kHead + "50% and 20%\r\n", kHeadValues,
          "50% and 20%\r\n", kHead + "50% and 20%\r\n"},
         {"a head line after the sixth line stays in the body",
@@ -216,13 +216,17 @@ TEST(TemplateFile, AnOldFormatFileConvertsToReviewedBytes)
     EXPECT_TRUE(ui.Done());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "Old Format");
-    ExpectHeader(header, {"", "%USER%", "boss@ example. org", "", "Ticket %T.Ticket_Number% closed"},
+    ExpectHeader(header,
+                 {"", "%USER%", "boss@ example. org", "", "Ticket %T.Ticket_Number% closed"},
                  "old head");
-    EXPECT_EQ(text, "\r\nDear %T.User_Name%, \r\nyour ticket is closed . \r\nBCC late@ example. org \r\n");
+    EXPECT_EQ(
+        text,
+        "\r\nDear %T.User_Name%, \r\nyour ticket is closed . \r\nBCC late@ example. org \r\n");
     ConvertTemplateOnSave(text, header);
-    EXPECT_EQ(text, "~V7\r\n~0 \r\n~1 %USER%\r\n~2 boss@ example. org\r\n~3 \r\n"
-                    "~4 Ticket %1001% closed\r\n"
-                    "\r\nDear %1007%, \r\nyour ticket is closed . \r\nBCC late@ example. org \r\n");
+    EXPECT_EQ(text,
+              "~V7\r\n~0 \r\n~1 %USER%\r\n~2 boss@ example. org\r\n~3 \r\n"
+              "~4 Ticket %1001% closed\r\n"
+              "\r\nDear %1007%, \r\nyour ticket is closed . \r\nBCC late@ example. org \r\n");
 }
 
 TEST(TemplateFile, OldFormatLinesBecomeTokensSeparatedByOneBlank)

@@ -7,8 +7,8 @@
 #include "CBUser.h"
 #include "CEmailComposer.h"
 #include "CMailSession.h"
-#include "DeskPaths.h"
 #include "Commands.h"
+#include "DeskPaths.h"
 #include "TechProfile.h"
 #include "TemplateFile.h"
 #include "UiHost.h"
@@ -183,9 +183,8 @@ int MailMerge(const Args& input)
             std::memset(g_pTechProfile, 0, sizeof *g_pTechProfile);
             std::snprintf(g_pTechProfile->szSenderName, sizeof g_pTechProfile->szSenderName, "%s",
                           sender.strName.c_str());
-            std::snprintf(g_pTechProfile->szSenderAddress,
-                          sizeof g_pTechProfile->szSenderAddress, "%s",
-                          sender.strEMailAddr.c_str());
+            std::snprintf(g_pTechProfile->szSenderAddress, sizeof g_pTechProfile->szSenderAddress,
+                          "%s", sender.strEMailAddr.c_str());
         }
         profiles.Close();
     }
@@ -193,10 +192,10 @@ int MailMerge(const Args& input)
     CMailSession session;
     CEmailComposer composer;
     MailMessage msg;
-    const int result = composer.ComposeFromTemplate(
-        session, args[2], msg, &ticket, hasUser ? &user : nullptr,
-        hasLocation ? &location : nullptr, pEnteredBy, pResolvedBy, pAssigned, pTransferredBy, "",
-        strict ? 1 : 0);
+    const int result
+        = composer.ComposeFromTemplate(session, args[2], msg, &ticket, hasUser ? &user : nullptr,
+                                       hasLocation ? &location : nullptr, pEnteredBy, pResolvedBy,
+                                       pAssigned, pTransferredBy, "", strict ? 1 : 0);
     g_CBTick().CloseTable();
     g_CBUser().CloseTable();
     g_CBLoc().CloseTable();

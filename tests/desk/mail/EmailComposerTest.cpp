@@ -64,10 +64,12 @@ public:
     CTicketRecord ticket;
     CUserRecord user;
     CLocationRecord location;
-    CTechnicianRecord enteredBy = Tech("ADM", "Alex Admin", "took the call", "P-1", "adm@example.org");
+    CTechnicianRecord enteredBy
+        = Tech("ADM", "Alex Admin", "took the call", "P-1", "adm@example.org");
     CTechnicianRecord resolvedBy = Tech("MS", "Max Support", "fixed it", "P-2", "ms@example.org");
     CTechnicianRecord assigned = Tech("JD", "Jane Doe", "on site", "P-3", "jd@example.org");
-    CTechnicianRecord transferredBy = Tech("XF", "Xavier Field", "moved it", "P-4", "xf@example.org");
+    CTechnicianRecord transferredBy
+        = Tech("XF", "Xavier Field", "moved it", "P-4", "xf@example.org");
     CMailSession session;
     CEmailComposer composer;
     TechProfile savedProfile {};
@@ -85,7 +87,8 @@ TEST_F(EmailComposerTest, EachRecipientCodeResolvesFromItsRecordOrFailsWithItsCo
         void (*clear)(EmailComposerTest&);
     };
     const Case cases[] = {
-        {"%USER%", "ann@example.org", -20, [](EmailComposerTest& t) { t.user.strEMailAddr.clear(); }},
+        {"%USER%", "ann@example.org", -20,
+         [](EmailComposerTest& t) { t.user.strEMailAddr.clear(); }},
         {"%TECHSENDING%", "desk@example.org", -70,
          [](EmailComposerTest&) { g_pTechProfile->bUseDefaultEmail = 1; }},
         {"%TECH_ASSIGNED%", "jd@example.org", -30,
@@ -158,8 +161,9 @@ TEST_F(EmailComposerTest, HeadLinesAreTakenWhereverTheyStand)
     const Case cases[] = {
         {"a second To replaces the first", "~1 %USER%\r\nA\r\n~1 %TECH_OUT%\r\nB\r\n",
          "ms@example.org", "", "", "", "A\r\nB\r\n"},
-        {"a head line mid-body leaves no trace", "One\r\n~2 boss@example.org\r\nTwo\r\n~0 x\r\n~9\r\nThree",
-         "", "boss@example.org", "", "", "One\r\nTwo\r\nThree"},
+        {"a head line mid-body leaves no trace",
+         "One\r\n~2 boss@example.org\r\nTwo\r\n~0 x\r\n~9\r\nThree", "", "boss@example.org", "", "",
+         "One\r\nTwo\r\nThree"},
         {"Cc and Bcc of three characters or fewer are ignored", "~2 a@b\r\n~3 x@y\r\nBody\r\n", "",
          "", "", "", "Body\r\n"},
         {"Cc and Bcc of four characters are taken as they stand",
@@ -317,7 +321,8 @@ TEST(ComposerErrors, EveryReasonHasItsTextAndOnlyRecordFixesOfferACorrection)
         EXPECT_EQ(ComposerErrorText(c.code, 0), c.text) << c.code;
         EXPECT_EQ(IsCorrectableComposerError(c.code), c.correctable) << c.code;
         EXPECT_EQ(ComposerErrorText(c.code, 1),
-                  std::string(c.text) + (c.correctable ? "\n\nWould you like to correct this?" : ""))
+                  std::string(c.text)
+                      + (c.correctable ? "\n\nWould you like to correct this?" : ""))
             << c.code;
     }
 }

@@ -18,11 +18,12 @@ TEST(QvtoolTemplates, TesResaveConvertsAnOldTemplateWithoutABox)
     const auto result = qvtest::RunProcess({QV_QVTOOL, "tes-resave", in.string(), out.string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(qvtest::ReadFile(out), "~V7\r\n~0 \r\n~1 %USER%\r\n~2 \r\n~3 \r\n~4 Ticket %1001%\r\n"
-                                     "Hello %1007%, 50% done. \r\n");
+    EXPECT_EQ(qvtest::ReadFile(out),
+              "~V7\r\n~0 \r\n~1 %USER%\r\n~2 \r\n~3 \r\n~4 Ticket %1001%\r\n"
+              "Hello %1007%, 50% done. \r\n");
 
-    const auto missing
-        = qvtest::RunProcess({QV_QVTOOL, "tes-resave", (dir.path() / "NONE").string(), out.string()});
+    const auto missing = qvtest::RunProcess(
+        {QV_QVTOOL, "tes-resave", (dir.path() / "NONE").string(), out.string()});
     EXPECT_EQ(missing.exitCode, 1);
 }
 
@@ -48,8 +49,8 @@ TEST(QvtoolTemplates, MailMergePrintsTheDemoTicketsMessageAndItsReason)
         {"the demo template sent by JD",
          {"000001", "TICKET.TES", "--tech", "JD", "--strict"},
          0,
-         {"Sender: Jane Doe <jane.doe@example.org>", "To: ann.baker@example.org", "Cc: ",
-          "Bcc: ", "Subject: Ticket 000001 received", "Code: 0", "Dear Ann Baker,",
+         {"Sender: Jane Doe <jane.doe@example.org>", "To: ann.baker@example.org",
+          "Cc: ", "Bcc: ", "Subject: Ticket 000001 received", "Code: 0", "Dear Ann Baker,",
           "we have logged your call as ticket 000001:",
           "Jane Doe looks after it and will be in touch."}},
         {"a missing resolver in strict mode",
@@ -72,7 +73,8 @@ TEST(QvtoolTemplates, MailMergePrintsTheDemoTicketsMessageAndItsReason)
         std::erase(output, '\r');
         for (const std::string& line : c.lines)
             EXPECT_NE(output.find("\n" + line + "\n"), std::string::npos)
-                << c.name << ": " << line << "\n" << result.output;
+                << c.name << ": " << line << "\n"
+                << result.output;
         if (c.absent) {
             EXPECT_EQ(output.find(c.absent), std::string::npos) << c.name;
         }
