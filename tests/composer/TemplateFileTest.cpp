@@ -122,6 +122,18 @@ TEST(TemplateFile, LoadAndSaveKeepTheFileAndShowPlaceholdersByName)
         {"bare line feeds become CR LF, so a single sign ends at its line",
          kHead + "a 50%\nb %1001%\n", kHeadValues, "a 50%\r\nb %T.Ticket_Number%\r\n",
          kHead + "a 50%\r\nb %1001%\r\n"},
+        {"a line that is no head line stays in the body among the first six",
+         "~V7\r\nHello\r\n~1 x@example.org\r\n",
+         {"", "x@example.org", "", "", ""},
+         "Hello\r\n",
+         "~V7\r\n~0 \r\n~1 x@example.org\r\n~2 \r\n~3 \r\n~4 \r\nHello\r\n"},
+        {"long head values and lines are kept whole",
+         "~V7\r\n~0 " + std::string(150, 'd') + "\r\n~1 \r\n~2 \r\n~3 \r\n~4 \r\n"
+             + std::string(1500, 'b') + "\r\n",
+         {std::string(150, 'd'), "", "", "", ""},
+         std::string(1500, 'b') + "\r\n",
+         "~V7\r\n~0 " + std::string(150, 'd') + "\r\n~1 \r\n~2 \r\n~3 \r\n~4 \r\n"
+             + std::string(1500, 'b') + "\r\n"},
         {"code page bytes pass unchanged", kHead + "Gr\xfc\xdf Gott, %1007%\r\n", kHeadValues,
          "Gr\xfc\xdf Gott, %T.User_Name%\r\n", kHead + "Gr\xfc\xdf Gott, %1007%\r\n"},
     };
