@@ -25,11 +25,12 @@ struct DemoTech
     const char* password;
     int level;
     const char* department;
+    const char* email = "";
 };
 const DemoTech kTechs[] = {
-    {"ADM", "Alex Admin", "", 0, "IT"},
-    {"JD", "Jane Doe", kDemoPassword, 3, "IT"},
-    {"MS", "Max Support", kDemoPassword, 5, "SUPPORT"},
+    {"ADM", "Alex Admin", "", 0, "IT", "alex.admin@example.org"},
+    {"JD", "Jane Doe", kDemoPassword, 3, "IT", "jane.doe@example.org"},
+    {"MS", "Max Support", kDemoPassword, 5, "SUPPORT", "max.support@example.org"},
 };
 
 // The levels of JD and MS: a technician who works tickets and records, and a help-desk
@@ -63,11 +64,12 @@ struct DemoUser
     const char* name;
     const char* location;
     const char* phone;
+    const char* email = "";
 };
 const DemoUser kUsers[] = {
-    {"000001", "Ann Baker", "HQ", "555-0101"},
-    {"000002", "Carl Smith", "HQ", "555-0102"},
-    {"000003", "Erin Ford", "BR1", "555-0201"},
+    {"000001", "Ann Baker", "HQ", "555-0101", "ann.baker@example.org"},
+    {"000002", "Carl Smith", "HQ", "555-0102", "carl.smith@example.org"},
+    {"000003", "Erin Ford", "BR1", "555-0201", "erin.ford@example.org"},
 };
 
 struct DemoTicket
@@ -141,6 +143,22 @@ const char kInstructionTexts[]
       "caption and press OK.\r\n"
       "SolutionTree~The solution tree holds the categories, products, symptoms and resolution "
       "codes your technicians pick from. Drag an item to move it; double-click to rename it.\r\n";
+// The e-mail template a ticket's user gets when the ticket is logged, as the template editor
+// stores it.
+const char* const kTicketMailTemplate = "~V7\r\n"
+                                        "~0 Ticket received\r\n"
+                                        "~1 %USER%\r\n"
+                                        "~2 \r\n"
+                                        "~3 \r\n"
+                                        "~4 Ticket %1001% received\r\n"
+                                        "Dear %1007%,\r\n"
+                                        "\r\n"
+                                        "we have logged your call as ticket %1001%:\r\n"
+                                        "%1021%\r\n"
+                                        "\r\n"
+                                        "%1301% looks after it and will be in touch.\r\n"
+                                        "\r\n"
+                                        "Kind regards - Gr\xfc\xdf""e from the help desk\r\n";
 
 bool WriteDemoFile(const std::string& dir, const char* relative, const char* text)
 {
@@ -229,11 +247,14 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the audit files");
     if (!WriteDemoFile(dir, "Docs/DlgTxt.txt", kInstructionTexts))
         return failed("the instruction texts");
+    if (!WriteDemoFile(dir, "REPORTS/TICKET.TES", kTicketMailTemplate))
+        return failed("the e-mail template");
     for (const DemoTech& t : kTechs) {
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;
         record.strName = t.name;
         record.strDepartment = t.department;
+        record.strEMailAddr = t.email;
         record.strLocation = "HQ";
         record.strStatus = "A";
         char code[21];
@@ -263,6 +284,7 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         record.strName = u.name;
         record.strLocation = u.location;
         record.strPhone = u.phone;
+        record.strEMailAddr = u.email;
         record.strStatus = "A";
         record.strPriority = "3";
         record.bNew = 1;

@@ -61,6 +61,10 @@ const Command kCommands[] = {
      PhoneticKeys},
     {"audit", "FILE...", "print the sections of audit files as the audit viewer shows them",
      AuditFiles},
+    {"tes-resave", "IN OUT", "load an e-mail template and save it as the template editor does",
+     TesResave},
+    {"mail-merge", "DIR TICKETNR TEMPLATE [--tech ID] [--strict]",
+     "print the e-mail a ticket gets from REPORTS\\TEMPLATE, sent by technician ID", MailMerge},
 };
 
 const Command* FindCommand(const std::string& name)
