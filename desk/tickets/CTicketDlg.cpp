@@ -150,8 +150,8 @@ void CTicketDlg::BuildHeader()
     AddShow(*this, IDC_TAKEN_BY, 148, 4, 30);
     AddShow(*this, IDC_DATE_IN, 182, 4, 44);
     AddShow(*this, IDC_TIME_IN, 230, 4, 36);
-    AddStatic(QStringLiteral("Review Date"), 282, 6, 44, 8, 2019);
-    auto* review = AddControl<CDatePicker>(IDC_REVIEW_DATE, 328, 4, 96, 12);
+    AddStatic(QStringLiteral("Review Date"), 280, 6, 56, 8, 2019);
+    auto* review = AddControl<CDatePicker>(IDC_REVIEW_DATE, 338, 4, 86, 12);
     review->SetDayFirst(g_SystemSettings.bInternationalDates ? 1 : 0);
     AddControl<QSpinBox>(IDC_NAVIGATOR, 430, 4, 20, 12);
     AddStatic(QString(), 454, 4, 12, 12, IDC_MEMO_BITMAP)->setText(QStringLiteral("M"));
@@ -160,8 +160,8 @@ void CTicketDlg::BuildHeader()
     AddShow(*this, IDC_RESOLVED_BY, 148, 18, 30);
     AddShow(*this, IDC_DATE_OUT, 182, 18, 44);
     AddShow(*this, IDC_TIME_OUT, 230, 18, 36);
-    AddStatic(QStringLiteral("Transferred By"), 282, 20, 44, 8, 2022);
-    AddShow(*this, IDC_XFER_FROM, 328, 18, 40);
+    AddStatic(QStringLiteral("Transferred By"), 280, 20, 56, 8, 2022);
+    AddShow(*this, IDC_XFER_FROM, 338, 18, 40);
     // Rows 3 and 4: the user and the location.
     AddStatic(QStringLiteral("User"), 4, 36, 50, 8, 2006);
     AddShow(*this, IDC_USER_NAME, 56, 34, 110);
@@ -189,17 +189,17 @@ void CTicketDlg::BuildHeader()
         const char* text;
         int combo;
         int editList;
-        int x, y;
+        int x, y, width;
     } classes[] = {
-        {2010, "Category", IDC_CATEGORY, IDC_EDIT_CATEGORIES, 4, 80},
-        {2009, "Product", IDC_PRODUCT, IDC_EDIT_PRODUCTS, 236, 80},
-        {2011, "Symptom", IDC_SYMPTOM, IDC_EDIT_SYMPTOMS, 4, 94},
-        {2012, "Resolution Code", IDC_RES_CODE, IDC_EDIT_RES_CODES, 236, 94},
+        {2010, "Category", IDC_CATEGORY, IDC_EDIT_CATEGORIES, 4, 80, 150},
+        {2009, "Product", IDC_PRODUCT, IDC_EDIT_PRODUCTS, 234, 80, 136},
+        {2011, "Symptom", IDC_SYMPTOM, IDC_EDIT_SYMPTOMS, 4, 94, 150},
+        {2012, "Resolution Code", IDC_RES_CODE, IDC_EDIT_RES_CODES, 234, 94, 136},
     };
     for (const auto& c : classes) {
         AddStatic(QString::fromLatin1(c.text), c.x, c.y + 2, 58, 8, c.caption);
-        AddControl<CFlatListCombo>(c.combo, c.x + 60, c.y, 150, 80)->setEditable(true);
-        AddButton(c.editList, QStringLiteral("..."), c.x + 212, c.y, 14, 12);
+        AddControl<CFlatListCombo>(c.combo, c.x + 60, c.y, c.width, 80)->setEditable(true);
+        AddButton(c.editList, QStringLiteral("..."), c.x + 62 + c.width, c.y, 14, 12);
     }
     AddButton(IDC_SOLUTION_TREE, QStringLiteral("T"), 452, 80, 14, 26);
     // The sheet lies over this frame.

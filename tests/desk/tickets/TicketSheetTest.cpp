@@ -9,6 +9,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -256,6 +259,11 @@ TEST_F(TicketSheetTest, TheDialogIsRenderedWithEachPage)
     auto dialog = OpenExisting(recNo);
     EXPECT_EQ(dialog->GetDlgItemText(CTicketDlg::IDC_LOCATION), QStringLiteral("HQ-2"));
     EXPECT_EQ(dialog->GetDlgItemText(CTicketDlg::IDC_ASSIGNMENT), QStringLiteral("JD@IT"));
+    // The menu and tool bars lie inside the dialog, above the header.
+    auto* bars = dialog->findChild<QMainWindow*>(QStringLiteral("commandBars"));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_FALSE(bars->isWindow());
+    EXPECT_EQ(bars->menuBar()->actions().size(), 6);
     const auto& pages = dialog->Sheet().Pages();
     ASSERT_EQ(pages.size(), 5u);
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -264,6 +272,8 @@ TEST_F(TicketSheetTest, TheDialogIsRenderedWithEachPage)
         const auto file = qvtest::SaveScreenshot(dialog.get(), name);
         EXPECT_FALSE(file.empty()) << name.toStdString();
     }
+    EXPECT_TRUE(bars->findChild<QToolBar*>()->isVisible());
+    EXPECT_LE(bars->geometry().bottom(), dialog->GetDlgItem(CTicketDlg::IDC_TICKETNR)->y());
     dialog->OnCancel();
 }
 
