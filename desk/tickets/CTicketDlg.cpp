@@ -4,9 +4,9 @@
 #include "CFlatListCombo.h"
 #include "Cp1252.h"
 #include "FixedText.h"
-#include "SpellDictionaries.h"
 #include "MemoFiles.h"
 #include "MessageBox.h"
+#include "SpellDictionaries.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
@@ -58,8 +58,9 @@ std::vector<MenuEntry> TicketMenu()
            M(10349, QStringLiteral("External &Help Files")),
            M(10372, QStringLiteral("News&Board"))}),
         M(QStringLiteral("&User"),
-          {M(CTicketDlg::ID_EDIT_USER, QStringLiteral("&Edit")), M(145, QStringLiteral("&Transfer")),
-           M(10160, QStringLiteral("&Print")), M(10089, QStringLiteral("Print Pre&view"))}),
+          {M(CTicketDlg::ID_EDIT_USER, QStringLiteral("&Edit")),
+           M(145, QStringLiteral("&Transfer")), M(10160, QStringLiteral("&Print")),
+           M(10089, QStringLiteral("Print Pre&view"))}),
         M(QStringLiteral("&Location"),
           {M(CTicketDlg::ID_EDIT_LOCATION, QStringLiteral("&Edit")),
            M(10084, QStringLiteral("&Print")), M(10090, QStringLiteral("Print Pre&view"))}),
@@ -220,8 +221,8 @@ void CTicketDlg::BuildCommandBars()
     m_pBars->OnUpdate(ID_SPELL_CHECK, [](CCmdUI& ui) { ui.Enable(g_pSpellChecker != nullptr); });
     // The commands of saving, mailing, printing and the record tools come with their own
     // handlers; until then they cannot be chosen.
-    const auto disableOthers = [this](const auto& self, const std::vector<MenuEntry>& entries)
-        -> void {
+    const auto disableOthers
+        = [this](const auto& self, const std::vector<MenuEntry>& entries) -> void {
         for (const MenuEntry& entry : entries) {
             self(self, entry.items);
             if (entry.id != 0
@@ -357,10 +358,18 @@ void CTicketDlg::ShowTicket(int reload)
         auto* combo = Item<QComboBox>(id);
         if (g_SystemSettings.bUseFlatLists) {
             switch (id) {
-            case IDC_CATEGORY: FillCategoryCombo(combo, *value); break;
-            case IDC_PRODUCT: FillProductCombo(combo, *value); break;
-            case IDC_SYMPTOM: FillSymptomCombo(combo, *value); break;
-            default: FillResolutionCodeCombo(combo, *value); break;
+            case IDC_CATEGORY:
+                FillCategoryCombo(combo, *value);
+                break;
+            case IDC_PRODUCT:
+                FillProductCombo(combo, *value);
+                break;
+            case IDC_SYMPTOM:
+                FillSymptomCombo(combo, *value);
+                break;
+            default:
+                FillResolutionCodeCombo(combo, *value);
+                break;
             }
         } else {
             combo->setEditText(FromCp1252(*value));
@@ -398,9 +407,8 @@ void CTicketDlg::ShowUser()
                    FromCp1252(m_User.nRecNo == -1 ? m_Ticket.strUserName : m_User.strName));
     SetDlgItemText(IDC_USER_COMMENT, FromCp1252(m_User.strComment));
     SetDlgItemText(IDC_USER_STATUS,
-                   QStringLiteral("%1 - %2")
-                       .arg(FromCp1252(m_User.strStatus),
-                            FromCp1252(GetStatusText(1, m_User.strStatus))));
+                   QStringLiteral("%1 - %2").arg(FromCp1252(m_User.strStatus),
+                                                 FromCp1252(GetStatusText(1, m_User.strStatus))));
 }
 
 void CTicketDlg::ShowLocation()
@@ -409,10 +417,10 @@ void CTicketDlg::ShowLocation()
     if (has) {
         SetDlgItemText(IDC_LOCATION, FromCp1252(m_Location.strLocationID));
         SetDlgItemText(IDC_LOCATION_COMMENT, FromCp1252(m_Location.strComment));
-        SetDlgItemText(IDC_LOCATION_STATUS,
-                       QStringLiteral("%1 - %2")
-                           .arg(FromCp1252(m_Location.strStatus),
-                                FromCp1252(GetStatusText(2, m_Location.strStatus))));
+        SetDlgItemText(
+            IDC_LOCATION_STATUS,
+            QStringLiteral("%1 - %2").arg(FromCp1252(m_Location.strStatus),
+                                          FromCp1252(GetStatusText(2, m_Location.strStatus))));
         if (m_pSheet->m_bHasBilling)
             m_pSheet->m_BillingPage.SetDlgItemInt(CTicketBillingDlg::IDC_MINUTES_AVAILABLE,
                                                   static_cast<int>(m_Location.billing.nTCurBal));
@@ -451,11 +459,11 @@ void CTicketDlg::OnStatusChanged()
 
 void CTicketDlg::DisableAllControls()
 {
-    for (int id : {int(IDOK), int(IDC_ASSIGN_PICK), int(IDC_CATEGORY), int(IDC_PRODUCT),
-                   int(IDC_SYMPTOM), int(IDC_RES_CODE), int(IDC_EDIT_CATEGORIES),
-                   int(IDC_EDIT_PRODUCTS), int(IDC_EDIT_SYMPTOMS), int(IDC_EDIT_RES_CODES),
-                   int(IDC_SOLUTION_TREE), int(IDC_PRIORITY), int(IDC_STATUS),
-                   int(IDC_REVIEW_DATE), int(IDC_NAVIGATOR)})
+    for (int id :
+         {int(IDOK), int(IDC_ASSIGN_PICK), int(IDC_CATEGORY), int(IDC_PRODUCT), int(IDC_SYMPTOM),
+          int(IDC_RES_CODE), int(IDC_EDIT_CATEGORIES), int(IDC_EDIT_PRODUCTS),
+          int(IDC_EDIT_SYMPTOMS), int(IDC_EDIT_RES_CODES), int(IDC_SOLUTION_TREE),
+          int(IDC_PRIORITY), int(IDC_STATUS), int(IDC_REVIEW_DATE), int(IDC_NAVIGATOR)})
         EnableItem(id, false);
     CTicketTabSheet& sheet = *m_pSheet;
     sheet.m_ResolutionPage.DisableControls();
@@ -502,11 +510,20 @@ bool CTicketDlg::OnCommand(int id)
         m_pSheet->setCurrentWidget(&m_pSheet->m_ResolutionPage);
         m_pSheet->m_ResolutionPage.SpellCheck();
         return true;
-    case ID_HELP_SCREEN: ShowHelpTopic(this, ::kHelpContext, kHelpId); return true;
-    case ID_HELP_CONTENTS: ShowHelpTopic(this, kHelpContents, 0); return true;
-    case ID_HELP_INDEX: ShowHelpTopic(this, kHelpIndex, 0); return true;
-    case ID_HELP_SEARCH: ShowHelpTopic(this, kHelpSearch, 0); return true;
-    default: return CHDIDialog::OnCommand(id);
+    case ID_HELP_SCREEN:
+        ShowHelpTopic(this, ::kHelpContext, kHelpId);
+        return true;
+    case ID_HELP_CONTENTS:
+        ShowHelpTopic(this, kHelpContents, 0);
+        return true;
+    case ID_HELP_INDEX:
+        ShowHelpTopic(this, kHelpIndex, 0);
+        return true;
+    case ID_HELP_SEARCH:
+        ShowHelpTopic(this, kHelpSearch, 0);
+        return true;
+    default:
+        return CHDIDialog::OnCommand(id);
     }
 }
 

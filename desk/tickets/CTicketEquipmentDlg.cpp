@@ -30,7 +30,8 @@ const EquipmentField kFields[] = {
     {CTicketEquipmentDlg::IDC_CMPNT_TYPE, 2041, "Component Type", 21, &CTicketRecord::strCmpntType},
     {CTicketEquipmentDlg::IDC_CMPNT_DESC, 2040, "Component Desc", 31, &CTicketRecord::strCmpntDesc},
     {CTicketEquipmentDlg::IDC_CMPNT_ID, 2042, "Component ID", 11, &CTicketRecord::strCmpntID},
-    {CTicketEquipmentDlg::IDC_CMPNT_SERNO, 2045, "Serial Number", 21, &CTicketRecord::strCmpntSerNo},
+    {CTicketEquipmentDlg::IDC_CMPNT_SERNO, 2045, "Serial Number", 21,
+     &CTicketRecord::strCmpntSerNo},
 };
 
 } // namespace
@@ -87,8 +88,8 @@ void CTicketEquipmentDlg::StoreEquipment()
     if (!m_pTicket)
         return;
     for (const EquipmentField& f : kFields) {
-        const QString text = f.id == IDC_CMPNT_TYPE ? Item<QComboBox>(f.id)->currentText()
-                                                    : GetDlgItemText(f.id);
+        const QString text
+            = f.id == IDC_CMPNT_TYPE ? Item<QComboBox>(f.id)->currentText() : GetDlgItemText(f.id);
         m_pTicket->*f.field = ToCp1252(text);
     }
 }

@@ -138,10 +138,10 @@ void CTicketResolutionDlg::OnEditText(bool resolution)
     CSpellEdit* edit = resolution ? ResolutionEdit() : ProblemEdit();
     if (!edit->isEnabled())
         return;
-    const QString title = QStringLiteral("Ticket %1 - %2 Description")
-                              .arg(FromCp1252(m_pTicket ? m_pTicket->strTicketNr : std::string()),
-                                   resolution ? QStringLiteral("Resolution")
-                                              : QStringLiteral("Problem"));
+    const QString title
+        = QStringLiteral("Ticket %1 - %2 Description")
+              .arg(FromCp1252(m_pTicket ? m_pTicket->strTicketNr : std::string()),
+                   resolution ? QStringLiteral("Resolution") : QStringLiteral("Problem"));
     CTextEditorDlg editor(this);
     editor.m_strCaption = title;
     editor.m_strText = edit->toPlainText();

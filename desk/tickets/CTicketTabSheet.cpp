@@ -3,12 +3,10 @@
 #include "Cp1252.h"
 
 CTicketTabSheet::CTicketTabSheet(QWidget* parent)
-    : CEmbeddedSheet(parent),
-      m_ResolutionPage(*new CTicketResolutionDlg(this)),
+    : CEmbeddedSheet(parent), m_ResolutionPage(*new CTicketResolutionDlg(this)),
       m_EquipmentPage(*new CTicketEquipmentDlg(this)),
       m_AttachmentsPage(*new CTicketAttachmentsDlg(this)),
-      m_BillingPage(*new CTicketBillingDlg(this)),
-      m_UDFPage(*new CTicketUDFDlg(this))
+      m_BillingPage(*new CTicketBillingDlg(this)), m_UDFPage(*new CTicketUDFDlg(this))
 {
     setObjectName(QStringLiteral("TicketTabSheet"));
     for (CTicketPage* page : std::initializer_list<CTicketPage*> {
@@ -36,8 +34,8 @@ void CTicketTabSheet::AddPages()
 void CTicketTabSheet::SetTabTitles()
 {
     // A data directory whose supervisor never named the pages keeps the pages' own names.
-    static const char* const kPageNames[] = {"Resolution", "Equipment", "Attachments", "Billing",
-                                             "Other"};
+    static const char* const kPageNames[]
+        = {"Resolution", "Equipment", "Attachments", "Billing", "Other"};
     const auto title = [](int page) {
         const std::string caption = CFieldHelper::GetPageCaption(page);
         return caption.empty() ? QString::fromLatin1(kPageNames[page - 1])

@@ -77,7 +77,8 @@ void CTicketDlg::LoadTicket()
                 m_bLockHeldByOther = 0;
             } else if (!holder.empty() && !SameIdNoCase(holder, me)) {
                 AfxMessageBox(
-                    QStringLiteral("You will not be able to edit this ticket, it is being edited by %1")
+                    QStringLiteral(
+                        "You will not be able to edit this ticket, it is being edited by %1")
                         .arg(qv::os::FromCp1252(holder)),
                     MB_OK);
                 m_bReadOnly = 1;
@@ -233,8 +234,7 @@ void CTicketDlg::ApplySecurity()
     };
     for (const auto& [id, value] : classes)
         if (auto* combo = Item<CFlatListCombo>(id))
-            combo->SetListOnly(freeType ? 0 : 1,
-                               freeType ? QString() : qv::os::FromCp1252(*value));
+            combo->SetListOnly(freeType ? 0 : 1, freeType ? QString() : qv::os::FromCp1252(*value));
 
     if (!HasRight(kRightOtherTechsTickets) && !m_bNewTicket && !m_Ticket.strAssignTo.empty()
         && !SameIdNoCase(m_Ticket.strAssignTo, g_szCurTechID)) {

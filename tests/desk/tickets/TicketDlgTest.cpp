@@ -14,7 +14,8 @@
 namespace {
 
 class TicketDlgTest : public TicketDlgFixture
-{ };
+{
+};
 
 std::string EditBy(long recNo)
 {
@@ -289,6 +290,48 @@ TEST_F(TicketDlgTest, AGivenProblemTextIsCutToTheMemoLimit)
         EXPECT_EQ(static_cast<int>(dialog.m_Ticket.strProblem.size()), c.kept) << c.length;
         EXPECT_EQ(dialog.Sheet().m_ResolutionPage.ProblemEdit()->toPlainText().size(), c.kept);
         dialog.OnCancel();
+    }
+}
+
+// A work timer running or paused for the opened ticket is taken over; Cancel puts it back as it
+// was, whatever the dialog did to it meanwhile.
+TEST_F(TicketDlgTest, CancelPutsBackTheWorkTimerTakenOverAtOpening)
+{
+    const struct
+    {
+        const char* name;
+        bool useTimer;
+        const char* timerTicket;
+        int state; // 1 running, 2 paused
+        int32_t start;
+        bool takenOver;
+    } cases[] = {
+        {"running for this ticket", true, "000001", 1, 1000, true},
+        {"paused for this ticket", true, "000001", 2, 0, true},
+        {"running for another ticket", true, "000009", 1, 1000, false},
+        {"timer option off", false, "000001", 1, 1000, false},
+    };
+    const long recNo = AddTicket({.number = "000001", .assignTo = "JD"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_SystemSettings.bUseTimer = c.useTimer ? 1 : 0;
+        TechProfile& p = *g_pTechProfile;
+        p.nTimerState = static_cast<uint8_t>(c.state);
+        std::snprintf(p.szTimerTicket, sizeof p.szTimerTicket, "%s", c.timerTicket);
+        p.nTimerStart = c.start;
+        auto dialog = OpenExisting(recNo);
+        EXPECT_EQ(dialog->m_bTimerTakenOver, c.takenOver ? 1 : 0);
+        // Meanwhile the timer was paused from elsewhere in the dialog.
+        p.nTimerState = 2;
+        p.nTimerStart = 0;
+        dialog->OnCancel();
+        if (c.takenOver) {
+            EXPECT_EQ(p.nTimerState, c.state);
+            EXPECT_EQ(p.nTimerStart, c.start);
+            EXPECT_STREQ(p.szTimerTicket, c.timerTicket);
+        } else {
+            EXPECT_EQ(p.nTimerState, 2) << "left alone";
+        }
     }
 }
 

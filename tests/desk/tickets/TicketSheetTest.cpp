@@ -11,15 +11,16 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QToolBar>
 #include <QPushButton>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 class TicketSheetTest : public TicketDlgFixture
-{ };
+{
+};
 
 // Every page of the record sheets named after its number, so a tab shows which it got.
 void NamePages()
@@ -78,9 +79,9 @@ TEST_F(TicketSheetTest, UnnamedPagesKeepTheirOwnNames)
     g_pTechProfile->bUdfPageMask = kUdfKindTicket;
     const long recNo = AddTicket({.number = "000001", .assignTo = "JD"});
     auto dialog = OpenExisting(recNo);
-    EXPECT_EQ(TabTitles(*dialog), (std::vector<QString> {QStringLiteral("Resolution"),
-                                                         QStringLiteral("Attachments"),
-                                                         QStringLiteral("Billing")}));
+    EXPECT_EQ(TabTitles(*dialog),
+              (std::vector<QString> {QStringLiteral("Resolution"), QStringLiteral("Attachments"),
+                                     QStringLiteral("Billing")}));
     dialog->OnCancel();
 }
 
@@ -252,10 +253,8 @@ TEST_F(TicketSheetTest, TheDialogIsRenderedWithEachPage)
     std::snprintf(g_SystemSettings.udfTicket.aszDate[0], 21, "Due Back");
     AddLocation("HQ-2", "2", "");
     AddUser("JANE SMITH", "HQ-2", "2");
-    const long recNo = AddTicket({.number = "000042",
-                                  .assignTo = "JD",
-                                  .department = "IT",
-                                  .userName = "JANE SMITH"});
+    const long recNo = AddTicket(
+        {.number = "000042", .assignTo = "JD", .department = "IT", .userName = "JANE SMITH"});
     auto dialog = OpenExisting(recNo);
     EXPECT_EQ(dialog->GetDlgItemText(CTicketDlg::IDC_LOCATION), QStringLiteral("HQ-2"));
     EXPECT_EQ(dialog->GetDlgItemText(CTicketDlg::IDC_ASSIGNMENT), QStringLiteral("JD@IT"));
