@@ -9,13 +9,16 @@
 #include "SpellDictionaries.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
+#include "WindowText.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -25,6 +28,15 @@ using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
 constexpr int kLastTicketPage = 5; // the ticket's slot among the profile's remembered pages
+
+// The header fields whose tip is their own text.
+constexpr int kTippedFields[] = {
+    CTicketDlg::IDC_USER_NAME,    CTicketDlg::IDC_LOCATION,    CTicketDlg::IDC_PRIORITY,
+    CTicketDlg::IDC_STATUS,       CTicketDlg::IDC_PRODUCT,     CTicketDlg::IDC_SYMPTOM,
+    CTicketDlg::IDC_RES_CODE,     CTicketDlg::IDC_CATEGORY,    CTicketDlg::IDC_LOCATION_COMMENT,
+    CTicketDlg::IDC_USER_COMMENT, CTicketDlg::IDC_USER_STATUS, CTicketDlg::IDC_LOCATION_STATUS,
+};
+constexpr int kTipLimit = 80;
 
 // A read-only text box of the header.
 QLineEdit* AddShow(CDialog& dialog, int id, int x, int y, int cx)
@@ -210,6 +222,32 @@ void CTicketDlg::BuildHeader()
 
     connect(Item<QComboBox>(IDC_STATUS), &QComboBox::currentIndexChanged, this,
             [this] { OnStatusChanged(); });
+    for (int id : kTippedFields)
+        GetDlgItem(id)->installEventFilter(this);
+}
+
+QString CTicketDlg::OnToolTipText(int controlId) const
+{
+    if (std::find(std::begin(kTippedFields), std::end(kTippedFields), controlId)
+        == std::end(kTippedFields))
+        return {};
+    return qv::ui::GetWindowText(GetDlgItem(controlId)).left(kTipLimit);
+}
+
+bool CTicketDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        for (int id : kTippedFields)
+            if (GetDlgItem(id) == watched) {
+                const QString tip = OnToolTipText(id);
+                if (tip.isEmpty())
+                    QToolTip::hideText();
+                else
+                    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip,
+                                       static_cast<QWidget*>(watched));
+                return true;
+            }
+    return CHDIDialog::eventFilter(watched, event);
 }
 
 void CTicketDlg::BuildCommandBars()

@@ -133,6 +133,9 @@ public:
     void StyleButtons();
     void OnStatusChanged();
     void DisableAllControls();
+    // The tip of a header field: its whole text (at most 80 characters), so that a text the
+    // field's width cuts can be read; empty for other controls.
+    QString OnToolTipText(int controlId) const;
 
     // The texts the header shows.
     static QString AssignmentText(const std::string& technician, const std::string& department);
@@ -169,6 +172,9 @@ public:
     int m_bShowNavigator = 1;
     int m_bSaving = 0;
     std::string m_strOpenTicketNr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildHeader();

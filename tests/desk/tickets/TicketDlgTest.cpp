@@ -6,6 +6,7 @@
 #include "TechProfile.h"
 #include "TicketDlgFixture.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -333,6 +334,31 @@ TEST_F(TicketDlgTest, CancelPutsBackTheWorkTimerTakenOverAtOpening)
             EXPECT_EQ(p.nTimerState, 2) << "left alone";
         }
     }
+}
+
+TEST_F(TicketDlgTest, HeaderTipsShowTheWholeTextUpTo80Characters)
+{
+    const long userRecNo = AddUser("ANN BAKER", "", "2");
+    CTicketDlg dialog(1, userRecNo);
+    dialog.InitDialog();
+    // A comment longer than any tip.
+    dialog.SetDlgItemText(CTicketDlg::IDC_USER_COMMENT, QString(100, QLatin1Char('C')));
+    const struct
+    {
+        int id;
+        QString tip;
+    } cases[] = {
+        {CTicketDlg::IDC_USER_COMMENT, QString(80, QLatin1Char('C'))},
+        {CTicketDlg::IDC_USER_NAME, QStringLiteral("ANN BAKER")},
+        {CTicketDlg::IDC_LOCATION, QStringLiteral("* Unassigned *")},
+        {CTicketDlg::IDC_STATUS, dialog.Item<QComboBox>(CTicketDlg::IDC_STATUS)->currentText()},
+        {CTicketDlg::IDC_TICKETNR, QString()}, // not a tipped field
+        {CTicketDlg::IDC_ASSIGNMENT, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dialog.OnToolTipText(c.id), c.tip) << c.id;
+    EXPECT_FALSE(dialog.OnToolTipText(CTicketDlg::IDC_STATUS).isEmpty());
+    dialog.OnCancel();
 }
 
 TEST_F(TicketDlgTest, TheHeaderShowsTheAssignmentAsTechnicianAtDepartment)
