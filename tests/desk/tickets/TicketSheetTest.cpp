@@ -1,20 +1,28 @@
 // The ticket dialog's tab sheet and pages: which pages exist, the tab titles, the rights on
 // the header's controls and the pages, and a picture of the dialog with each page.
+#include "CSearchDlg.h"
 #include "CSpellEdit.h"
 #include "FieldCaptions.h"
 #include "Screenshot.h"
+#include "SearchListModel.h"
 #include "TechProfile.h"
 #include "TicketDlgFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -273,6 +281,73 @@ TEST_F(TicketSheetTest, TheDialogIsRenderedWithEachPage)
     }
     EXPECT_TRUE(bars->findChild<QToolBar*>()->isVisible());
     EXPECT_LE(bars->geometry().bottom(), dialog->GetDlgItem(CTicketDlg::IDC_TICKETNR)->y());
+    dialog->OnCancel();
+}
+
+// The equipment search offers only equipment of the ticket's user, of its location or of
+// nobody, and fills the page with the chosen item and component; the ticket takes them only
+// when it is validated.
+TEST_F(TicketSheetTest, TheEquipmentSearchFillsThePageWithTheChosenItem)
+{
+    g_SystemSettings.bUseEquipment = 1;
+    Append("CBEQUP", {{"EQUIPID", "PC-1"}, {"USER", "Ann"}, {"TYPE", "PC"}});
+    Append("CBEQUP", {{"EQUIPID", "PR-9"}, {"USER", "@HQ"}, {"TYPE", "Printer"}});
+    Append("CBEQUP", {{"EQUIPID", "PC-7"}, {"USER", "Bob"}});
+    Append("CBEQUP", {{"EQUIPID", "SPARE"}});
+    Append("CBCMPNT",
+           {{"EQUIPID", "PC-1"},
+            {"CID", "C1"},
+            {"CTYPE", "Disk"},
+            {"CMPNTDESC", "System disk"},
+            {"CSERNO", "S-100"}});
+    AddLocation("HQ", "3", "");
+    AddUser("Ann", "HQ", "3");
+    const long recNo = AddTicket({.number = "000001", .assignTo = "JD", .userName = "Ann"});
+    auto dialog = OpenExisting(recNo);
+    CTicketEquipmentDlg& page = dialog->Sheet().m_EquipmentPage;
+    std::vector<std::string> offered;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* search = qobject_cast<CSearchDlg*>(w); search && search->isVisible()) {
+                QAbstractItemModel* model = search->List()->model();
+                int pc1 = -1;
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    offered.push_back(model->index(row, 0).data().toString().toStdString());
+                    if (offered.back() == "PC-1")
+                        pc1 = row;
+                }
+                ASSERT_GE(pc1, 0);
+                search->List()->selectionModel()->select(model->index(pc1, 0),
+                                                         QItemSelectionModel::ClearAndSelect
+                                                             | QItemSelectionModel::Rows);
+                search->ComponentList()->selectionModel()->select(
+                    search->ComponentModel()->index(0, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                search->OnOK();
+                return;
+            }
+        ADD_FAILURE() << "no search dialog";
+    });
+    page.OnSearch();
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string> {"PC-1", "PR-9", "SPARE"}));
+    const std::pair<int, const char*> filled[] = {
+        {CTicketEquipmentDlg::IDC_EQUIPNR, "PC-1"},
+        {CTicketEquipmentDlg::IDC_EQUIPTYPE, "PC"},
+        {CTicketEquipmentDlg::IDC_CMPNT_DESC, "System disk"},
+        {CTicketEquipmentDlg::IDC_CMPNT_ID, "C1"},
+        {CTicketEquipmentDlg::IDC_CMPNT_SERNO, "S-100"},
+    };
+    for (const auto& [id, text] : filled)
+        EXPECT_EQ(page.GetDlgItemText(id), QString::fromLatin1(text)) << id;
+    EXPECT_EQ(page.Item<QComboBox>(CTicketEquipmentDlg::IDC_CMPNT_TYPE)->currentText(),
+              QStringLiteral("Disk"));
+    EXPECT_EQ(dialog->m_Ticket.strEquipNr, "") << "stored only by validation";
+
+    // A read-only page searches nothing.
+    page.DisableControls();
+    page.OnSearch();
+    EXPECT_EQ(page.GetDlgItemText(CTicketEquipmentDlg::IDC_EQUIPNR), QStringLiteral("PC-1"));
     dialog->OnCancel();
 }
 
