@@ -22,7 +22,7 @@ inline const QString kNoRightText
     = QStringLiteral("You will not be able to edit this ticket, your security level prohibits "
                      "changing other technician's ticket.");
 
-struct TicketSpec
+struct TicketFields
 {
     const char* number;
     const char* assignTo = "";
@@ -72,16 +72,16 @@ protected:
     }
 
     // The record number of the new ticket.
-    static long AddTicket(const TicketSpec& spec)
+    static long AddTicket(const TicketFields& fields)
     {
         CTicketRecord r;
-        r.strTicketNr = spec.number;
-        r.strStatus = spec.status;
+        r.strTicketNr = fields.number;
+        r.strStatus = fields.status;
         r.strPriority = "2";
-        r.strAssignTo = spec.assignTo;
-        r.strDepartment = spec.department;
-        r.strEditBy = spec.editBy;
-        r.strUserName = spec.userName;
+        r.strAssignTo = fields.assignTo;
+        r.strDepartment = fields.department;
+        r.strEditBy = fields.editBy;
+        r.strUserName = fields.userName;
         r.strTakenBy = "JD";
         r.strProblem = "Printer jams on every page";
         r.bNew = 1;
