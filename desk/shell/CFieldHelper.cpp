@@ -516,7 +516,9 @@ CommandBars* CFieldHelper::AddMenuBar(CDialog& dialog, const std::vector<MenuEnt
 {
     if (!m_barHost) {
         // The bars live in a frame of their own across the top of the dialog.
-        m_barHost = new QMainWindow(&dialog, Qt::Widget);
+        m_barHost = new QMainWindow(&dialog);
+        // A main window always starts as a window of its own; this one lives inside the dialog.
+        m_barHost->setWindowFlags(Qt::Widget);
         m_barHost->setObjectName(QStringLiteral("commandBars"));
         m_barHost->setCentralWidget(new QWidget(m_barHost));
         m_barHost->centralWidget()->setFixedHeight(0);

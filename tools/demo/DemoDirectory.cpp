@@ -232,6 +232,9 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket], "TICKET.TPT");
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintUser],
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintUser], "USER.TPU");
+    // A user-defined ticket field, so the ticket dialog's Other page has something to show.
+    std::snprintf(g_SystemSettings.udfTicket.aszText[0], sizeof g_SystemSettings.udfTicket.aszText[0],
+                  "Asset Tag");
     if (CopySpellFiles(dir)) {
         g_SystemSettings.bUseSpellChecker = 1;
         g_SystemSettings.bUseThesaurus = 1;

@@ -1,0 +1,192 @@
+// The ticket dialog: one ticket read, edited or created, with its header of fields and the tab
+// sheet of pages below. Opening an existing ticket takes its edit lock (EDITBY); a ticket that
+// another technician holds, or that the security level may not change, is shown read-only.
+#pragma once
+
+#include "CBLoc.h"
+#include "CBTick.h"
+#include "CBUser.h"
+#include "CDeskWindowHelpers.h"
+#include "CFieldHelper.h"
+#include "CHowDoIList.h"
+#include "CTicketTabSheet.h"
+
+#include <QString>
+#include <ctime>
+#include <string>
+
+class CDatePicker;
+class CFlatListCombo;
+class QPushButton;
+
+struct TicketAssignment
+{
+    int bUnassigned = 1;
+    int bToTechnician = 0;
+    int bToDepartmentOnly = 0;
+    std::string strTechnician;
+    std::string strDepartment;
+
+    static TicketAssignment FromTicket(const CTicketRecord& ticket);
+};
+
+class CTicketDlg : public CHDIDialog, public CDeskWindowHelpers
+{
+    Q_OBJECT
+public:
+    enum {
+        IDD = 101,
+        IDR_MENU = 131,
+        IDR_TOOLBAR = 235,
+        // Header.
+        IDC_TICKETNR = 8099,
+        IDC_TAKEN_BY = 8068,
+        IDC_DATE_IN = 8071,
+        IDC_TIME_IN = 8074,
+        IDC_RESOLVED_BY = 8078,
+        IDC_DATE_OUT = 8082,
+        IDC_TIME_OUT = 8086,
+        IDC_XFER_FROM = 8089,
+        IDC_USER_NAME = 3600,
+        IDC_USER_COMMENT = 8096,
+        IDC_USER_STATUS = 8102,
+        IDC_LOCATION = 3601,
+        IDC_LOCATION_COMMENT = 8093,
+        IDC_LOCATION_STATUS = 8104,
+        IDC_ASSIGNMENT = 3652,
+        IDC_ASSIGN_PICK = 1145,
+        IDC_CATEGORY = 3664,
+        IDC_PRODUCT = 3656,
+        IDC_SYMPTOM = 3657,
+        IDC_RES_CODE = 3659,
+        IDC_EDIT_CATEGORIES = 1140,
+        IDC_EDIT_PRODUCTS = 1196,
+        IDC_EDIT_SYMPTOMS = 1198,
+        IDC_EDIT_RES_CODES = 1047,
+        IDC_PRIORITY = 3654,
+        IDC_STATUS = 3655,
+        IDC_REVIEW_DATE = 8101,
+        IDC_MEMO_BITMAP = 9306,
+        IDC_NAVIGATOR = 1188,
+        IDC_PICK_LOCATION = 9385,
+        IDC_SHEET_FRAME = 3134,
+        IDC_USER_BUTTON = 2007,
+        IDC_LOCATION_BUTTON = 2008,
+        IDC_SOLUTION_TREE = 1132,
+        // Commands of the menu, tool bar and keys.
+        ID_PRINT = 134,
+        ID_QUICK_TICKET = 10128,
+        ID_EMAIL = 137,
+        ID_LINK = 10142,
+        ID_CLOSE_TICKET = 136,
+        ID_MEMO = 32876,
+        ID_DELETE_MEMO = 32878,
+        ID_SPELL_CHECK = 32879,
+        ID_EDIT_USER = 33106,
+        ID_EDIT_LOCATION = 33107,
+        ID_HELP_SCREEN = 10171,
+        ID_DELETE = 32866,
+        ID_CLOSE_COMMAND = 6500,
+        ID_HELP_CONTENTS = 10143,
+        ID_HELP_INDEX = 10144,
+        ID_HELP_SEARCH = 10145,
+        ID_HOW_DO_I = 10374,
+    };
+    // Rights that the dialog tests.
+    enum {
+        kRightEditUser = 8,
+        kRightEditLocation = 10,
+        kRightOtherTechsTickets = 18,
+        kRightClassification = 20,
+        kRightEditLists = 21,
+        kRightFreeTypeLists = 23,
+    };
+    static constexpr int kProblemLimit = 8191;
+    static constexpr int kHelpId = 5001;
+
+    // A new ticket (flag 1, for the user at userRecNo or -1) or, with flag 0, an existing one
+    // whose record number the caller sets in m_nTicketRecNo.
+    CTicketDlg(int newTicket, long userRecNo, QWidget* parent = nullptr);
+    // A new ticket of a user with a problem text already written.
+    CTicketDlg(long userRecNo, const QString& problem, QWidget* parent = nullptr);
+    // An existing ticket by its number.
+    CTicketDlg(const QString& ticketNumber, QWidget* parent = nullptr);
+    ~CTicketDlg() override;
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool OnCommand(int id) override;
+
+    void LoadTicket();
+    void InitNewTicket();
+    int LoadUser(long recNo);
+    int LoadLocation(int force);
+    void InitAssignment();
+    void ApplySecurity();
+    void CreateSheet();
+    void ShowTicket(int reload);
+    void ShowUser();
+    void ShowLocation();
+    void ApplyFonts();
+    void LimitComboText();
+    void StyleButtons();
+    void OnStatusChanged();
+    void DisableAllControls();
+    // The tip of a header field: its whole text (at most 80 characters), so that a text the
+    // field's width cuts can be read; empty for other controls.
+    QString OnToolTipText(int controlId) const;
+
+    // The texts the header shows.
+    static QString AssignmentText(const std::string& technician, const std::string& department);
+    static QString FormatDate(const COleDateTime& date);
+    static QString FormatTime(const COleDateTime& date);
+
+    CTicketTabSheet& Sheet() const { return *m_pSheet; }
+    CommandBars* Bars() const { return m_pBars; }
+
+    CFieldHelper m_FieldHelper;
+    long m_nTicketRecNo = -1;
+    CTicketRecord m_Ticket;
+    CUserRecord m_User;
+    CLocationRecord m_Location;
+    int m_bClosing = 0;
+    int m_bNewTicket = 0;
+    long m_nUserRecNo = -1;
+    int m_bExistingTicket = 0;
+    std::string m_strInitialProblem;
+    TicketAssignment m_OrigAssignment;
+    TicketAssignment m_Assignment;
+    std::string m_strOrigPriority, m_strOrigStatus;
+    COleDateTime m_OrigReviewDate;
+    std::string m_strOrigEquipNr;
+    std::string m_strOrigProblem, m_strOrigResolution;
+    std::string m_strTimerTicket;
+    int m_bTimerTakenOver = 0;
+    long m_tTimerStart = 0;
+    long m_nOrigTimeSpent = 0;
+    int m_bViewNeedsReload = 0;
+    int m_bReadOnly = 0;
+    int m_bLockHeldByOther = 0;
+    int m_bNoEditRight = 0;
+    int m_bShowNavigator = 1;
+    int m_bSaving = 0;
+    std::string m_strOpenTicketNr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildHeader();
+    void BuildCommandBars();
+    void Construct();
+    // 1 when this dialog wrote EDITBY and has not released it yet.
+    bool HoldsLock() const;
+    void ReleaseLock();
+    int TimerCanBeUsed() const;
+    void RememberActivePage();
+
+    CTicketTabSheet* m_pSheet = nullptr;
+    CommandBars* m_pBars = nullptr;
+    bool m_bLockTaken = false;
+};

@@ -1,0 +1,16 @@
+#include "TicketDialogInstall.h"
+
+#include "CTicketDlg.h"
+#include "TicketOpening.h"
+
+void InstallTicketDialog()
+{
+    SetTicketDialogRunner([](QWidget* parent, long recNo) {
+        CTicketDlg dialog(0, -1, parent);
+        dialog.m_nTicketRecNo = recNo;
+        TicketDialogOutcome outcome;
+        outcome.nResult = dialog.DoModal();
+        outcome.bChanged = dialog.m_bViewNeedsReload;
+        return outcome;
+    });
+}

@@ -1,0 +1,62 @@
+// What a technician meets in the demo directory: a ticket opened from the grid's path in the
+// ticket dialog, locked while it is open and free again after Cancel, and not one box.
+#include "CDeskApp.h"
+#include "CMainFrame.h"
+#include "CSpellEdit.h"
+#include "CTicketDlg.h"
+#include "DemoDirectory.h"
+#include "DeskSession.h"
+#include "Screenshot.h"
+#include "ScriptedUi.h"
+#include "TicketDialogInstall.h"
+#include "TicketOpening.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TicketDemo, JDOpensTheFirstDemoTicketAndCancels)
+{
+    DataEnvironment env;
+    PrivateSession session;
+    const std::string dataDir = (env.dir / "demo").string();
+    std::string error;
+    ASSERT_TRUE(CreateDemoDirectory(dataDir, error)) << error;
+    ASSERT_TRUE(RegisterDataDirectory(dataDir));
+
+    qvtest::ScriptedUi ui; // no box is expected: any box fails the test
+    CDeskApp app;
+    AnswerLogin("JD", kDemoPassword);
+    ASSERT_TRUE(app.InitInstance());
+    InstallTicketDialog();
+    std::string lockWhileOpen;
+    QString problem;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CTicketDlg*>(w); dialog && dialog->isVisible()) {
+                lockWhileOpen = g_CBTick().GetEditBy(1);
+                problem = dialog->Sheet().m_ResolutionPage.ProblemEdit()->toPlainText();
+                qvtest::SaveScreenshot(dialog, QStringLiteral("DemoTicketDlg"));
+                dialog->Item<QPushButton>(IDCANCEL)->click();
+                return;
+            }
+        ADD_FAILURE() << "no ticket dialog";
+    });
+    TicketDialogOutcome outcome;
+    EXPECT_EQ(OpenExistingTicket(app.MainFrame(), 1, outcome), 1);
+    EXPECT_EQ(outcome.nResult, IDCANCEL);
+    EXPECT_EQ(lockWhileOpen, "JD");
+    EXPECT_EQ(problem, QStringLiteral("Printer on the second floor jams on every page."));
+    EXPECT_EQ(g_CBTick().GetEditBy(1), "");
+    SetTicketDialogRunner({});
+    app.ExitInstance();
+    g_CBSync().Close();
+    g_szCurTechID[0] = g_szCurDept[0] = '\0';
+    g_nCurSecurityLevel = -1;
+}
+
+} // namespace
