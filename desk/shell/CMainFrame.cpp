@@ -7,6 +7,7 @@
 #include "CNewsBoardDlg.h"
 #include "CQvdeskView.h"
 #include "Cp1252.h"
+#include "FrameCommands.h"
 #include "MessageBox.h"
 #include "RegistryFile.h"
 #include "SystemSettings.h"
@@ -165,6 +166,8 @@ void CMainFrame::CreateCommandBars()
     handle(10076, [this] { ShowPanels(true); });
     handle(10077, [this] { ShowPanels(false); });
     m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    for (const auto& [id, command] : FrameCommands())
+        handle(id, [this, command = command] { command(this); });
     DisableUnhandled(menu);
     for (const auto* bar : {&StandardToolbar(), &ExternalProgramsToolbar()})
         for (const ToolEntry& button : *bar) {
