@@ -1,6 +1,7 @@
 #include "CGraphWindow.h"
 
 #include "Cp1252.h"
+#include "UiHost.h"
 
 #include <QAction>
 #include <QAreaSeries>
@@ -10,7 +11,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -169,9 +169,8 @@ void CGraphWindow::BuildToolBar()
 void CGraphWindow::ChooseColour()
 {
     const int series = std::max(0, m_pSeries->currentIndex());
-    const QColor colour = QColorDialog::getColor(m_Format.SeriesColour(series), this);
-    if (colour.isValid())
-        SetSeriesColour(series, colour);
+    if (const std::optional<QColor> colour = qv::ui::AskColor(this, m_Format.SeriesColour(series)))
+        SetSeriesColour(series, *colour);
 }
 
 void CGraphWindow::SetKind(int kind)
