@@ -162,8 +162,8 @@ void CCurrentViewPrintDlg::PrintView(QWidget* parent)
     m_pDataSource->StoreColumns(m_pViewDef, order, widths);
     LayOutColumns();
 
-    m_hDoc = VpeOpenDoc(parent, qv::os::FromCp1252(FixedText(view.szName)),
-                        2160, longSide, m_nLandscape ? kLandscapeFlags : kPortraitFlags);
+    m_hDoc = VpeOpenDoc(parent, qv::os::FromCp1252(FixedText(view.szName)), 2160, longSide,
+                        m_nLandscape ? kLandscapeFlags : kPortraitFlags);
     VpeSelectFont(m_hDoc, QStringLiteral("Arial"), 10);
 
     const int problem = PrintProblem(view);

@@ -215,7 +215,8 @@ void CGraphWindow::Rebuild()
     m_pChart->setTitleFont(titleFont);
     m_pChart->setTitleBrush(titleColour);
     // The chart's title is rich text: the line break is written as one.
-    m_pChart->setTitle(m_strTitle.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    m_pChart->setTitle(
+        m_strTitle.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     QLinearGradient back(0, 0, 1, 0);
     back.setCoordinateMode(QGradient::ObjectBoundingMode);
     back.setColorAt(0, FromColourValue(kBackLeft));
@@ -241,7 +242,8 @@ void CGraphWindow::Rebuild()
     axisY->setTitleText(Text(m_Data.strValueTitle));
     axisY->setGridLineVisible(m_Format.bGrid);
     axisY->setLabelFormat(QStringLiteral("%d"));
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(axisX), static_cast<QAbstractAxis*>(axisY)}) {
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(axisX), static_cast<QAbstractAxis*>(axisY)}) {
         QFont font = axis->titleFont();
         font.setPointSize(10);
         axis->setTitleFont(font);

@@ -21,7 +21,8 @@ CSelectGraphDlg::CSelectGraphDlg(QWidget* parent) : CDialog(parent, 186, 196)
         auto* button = AddControl<QRadioButton>(GraphButtonId(graph), 10, 8 + 15 * graph, 160, 12);
         button->setText(QString::fromLatin1(GraphName(graph)));
     }
-    QPushButton* reset = AddButton(IDC_RESET_TYPE, QStringLiteral("Reset Selected Type"), 7, 176, 80, 14);
+    QPushButton* reset
+        = AddButton(IDC_RESET_TYPE, QStringLiteral("Reset Selected Type"), 7, 176, 80, 14);
     AddButton(IDOK, QStringLiteral("Graph"), 92, 176, 28, 14, true);
     AddButton(IDCANCEL, QStringLiteral("Done"), 123, 176, 28, 14);
     QPushButton* help = AddButton(IDC_HELP, QStringLiteral("Help"), 154, 176, 28, 14);

@@ -52,10 +52,9 @@ bool StoredDay(const char* text, sys_days& day)
             return false;
         digits[i] = text[i] - '0';
     }
-    const year_month_day ymd {
-        year(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]),
-        month(static_cast<unsigned>(digits[4] * 10 + digits[5])),
-        std::chrono::day(static_cast<unsigned>(digits[6] * 10 + digits[7]))};
+    const year_month_day ymd {year(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]),
+                              month(static_cast<unsigned>(digits[4] * 10 + digits[5])),
+                              std::chrono::day(static_cast<unsigned>(digits[6] * 10 + digits[7]))};
     if (!ymd.ok())
         return false;
     day = sys_days(ymd);
@@ -179,8 +178,7 @@ int CountGraph(int graph, long rowCount, const GraphRowReader& rowAt, year_month
         OneSeries(out, "Closed", kGraphPoints);
         for (int i = 0; i < kGraphPoints; ++i) {
             const year_month_day d(now - days(i));
-            out.labels.push_back(
-                Format("%02u/%02u", unsigned(d.month()), unsigned(d.day())));
+            out.labels.push_back(Format("%02u/%02u", unsigned(d.month()), unsigned(d.day())));
             out.keys.push_back(Format("%d", i));
         }
         for (long r = 0; r < rowCount; ++r) {

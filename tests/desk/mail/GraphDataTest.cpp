@@ -1,7 +1,7 @@
 // The graphs of the current view as data: which point and series each ticket counts at, the
 // labels, the most-frequent lists with their limits, and the lists of statuses and priorities.
-#include "FixedText.h"
 #include "GraphData.h"
+#include "FixedText.h"
 #include "SystemSettings.h"
 #include "TicketList.h"
 
@@ -72,10 +72,14 @@ TEST(GraphData, EachTicketCountsAtItsAgeAndDay)
         {"opened tomorrow", {.dateIn = "20260311"}, -1, -1},
         {"no opening date", {.dateIn = ""}, -1, -1},
         {"closed three days ago",
-         {.dateIn = "20260301", .status = "C", .dateOut = "20260307"}, 9, 3},
+         {.dateIn = "20260301", .status = "C", .dateOut = "20260307"},
+         9,
+         3},
         {"closing date on an open ticket", {.dateIn = "20260301", .dateOut = "20260307"}, 9, -1},
         {"closed 101 days ago",
-         {.dateIn = "20251101", .status = "C", .dateOut = "20251129"}, -1, -1},
+         {.dateIn = "20251101", .status = "C", .dateOut = "20251129"},
+         -1,
+         -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,9 +181,12 @@ TEST(GraphData, MostFrequentGraphsCountTheirOwnField)
         const char* title;
         void (*set)(TicketRowData&, const char*);
     } graphs[] = {
-        {3, "Category", [](TicketRowData& r, const char* v) { qv::data::CopyField(r.szCategory, v); }},
-        {4, "Product", [](TicketRowData& r, const char* v) { qv::data::CopyField(r.szProduct, v); }},
-        {5, "Location", [](TicketRowData& r, const char* v) { qv::data::CopyField(r.szLocation, v); }},
+        {3, "Category",
+         [](TicketRowData& r, const char* v) { qv::data::CopyField(r.szCategory, v); }},
+        {4, "Product",
+         [](TicketRowData& r, const char* v) { qv::data::CopyField(r.szProduct, v); }},
+        {5, "Location",
+         [](TicketRowData& r, const char* v) { qv::data::CopyField(r.szLocation, v); }},
         {6, "User", [](TicketRowData& r, const char* v) { qv::data::CopyField(r.szUserName, v); }},
         {7, "Equipment Type",
          [](TicketRowData& r, const char* v) { qv::data::CopyField(r.szEquipType, v); }},
@@ -280,7 +287,8 @@ TEST(GraphData, MoreThan1800DistinctItemsAreRefused)
 TEST(GraphData, StatusAndPriorityGraphsHaveAPointPerListEntry)
 {
     std::memset(&g_SystemSettings, 0, sizeof g_SystemSettings);
-    const std::pair<char, const char*> statuses[] = {{'O', "Open"}, {'C', "Closed"}, {'P', "Pending"}};
+    const std::pair<char, const char*> statuses[]
+        = {{'O', "Open"}, {'C', "Closed"}, {'P', "Pending"}};
     for (size_t i = 0; i < std::size(statuses); ++i) {
         g_SystemSettings.aTicketStatuses[i].cLetter = statuses[i].first;
         qv::data::CopyField(g_SystemSettings.aTicketStatuses[i].szDescription, statuses[i].second);

@@ -26,13 +26,21 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        AddTicket({.number = "000001", .status = "O", .dtIn = COleDateTime(2026, 3, 10, 9, 30, 0),
+        AddTicket({.number = "000001",
+                   .status = "O",
+                   .dtIn = COleDateTime(2026, 3, 10, 9, 30, 0),
                    .category = "Printing"});
-        AddTicket({.number = "000002", .status = "C", .dtIn = COleDateTime(2026, 3, 8, 0, 15, 0),
+        AddTicket({.number = "000002",
+                   .status = "C",
+                   .dtIn = COleDateTime(2026, 3, 8, 0, 15, 0),
                    .category = "Printing"});
-        AddTicket({.number = "000003", .status = "O", .dtIn = COleDateTime(2026, 2, 20, 12, 5, 0),
+        AddTicket({.number = "000003",
+                   .status = "O",
+                   .dtIn = COleDateTime(2026, 2, 20, 12, 5, 0),
                    .category = "Network"});
-        AddTicket({.number = "000004", .status = "O", .dtIn = COleDateTime(2025, 10, 1, 8, 0, 0),
+        AddTicket({.number = "000004",
+                   .status = "O",
+                   .dtIn = COleDateTime(2025, 10, 1, 8, 0, 0),
                    .category = "Email"});
         def = MakeView("All My Tickets", {{2, 60}, {9, 120}});
         Show(*def);
@@ -112,6 +120,7 @@ TEST_F(SelectGraphTest, AFormatChangeComesBackForTheSameTechnicianOnly)
         window->findChild<QAction*>("GraphColour")->trigger();
         EXPECT_FALSE(window->Chart()->legend()->isVisible());
         EXPECT_FALSE(QFile::exists(path));
+        window->resize(1100, 650);
         qvtest::SaveScreenshot(window, "graph-day-time-lines");
         window->close();
         EXPECT_TRUE(QFile::exists(path));
