@@ -120,8 +120,7 @@ CGraphWindow::CGraphWindow(const GraphData& data, const QString& viewName,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     BuildToolBar();
-    m_pChart = new QChart;
-    m_pView = new QChartView(m_pChart, this);
+    m_pView = new QChartView(this);
     m_pView->setObjectName(QStringLiteral("GraphView"));
     m_pView->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(m_pView, 1);
@@ -204,9 +203,11 @@ void CGraphWindow::SetGrid(bool on)
 
 void CGraphWindow::Rebuild()
 {
-    m_pChart->removeAllSeries();
-    for (QAbstractAxis* axis : m_pChart->axes())
-        m_pChart->removeAxis(axis);
+    // A new chart each time: nothing of the previous kind's axes and series stays in the scene.
+    QChart* old = m_pChart ? m_pChart : m_pView->chart();
+    m_pChart = new QChart;
+    m_pView->setChart(m_pChart);
+    delete old;
 
     const QColor titleColour = FromColourValue(kTitleColour);
     QFont titleFont = m_pChart->titleFont();
