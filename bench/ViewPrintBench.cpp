@@ -17,6 +17,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -108,9 +109,17 @@ void PrintView(benchmark::State& state, long rows)
         dialog.SetViewDef(main.CurrentView());
         dialog.SetGrid(main.Grid());
         dialog.SetDataSource(&main.DataSource());
+        const auto start = std::chrono::steady_clock::now();
         dialog.InitDialog();
+        const auto laidOut = std::chrono::steady_clock::now();
         if (VpeWriteDoc(dialog.Document(), pdf) != 1)
             state.SkipWithError("no PDF");
+        const auto written = std::chrono::steady_clock::now();
+        // Where the time goes: the layout with its preview, and the PDF file.
+        state.counters["layout_ms"]
+            = std::chrono::duration<double, std::milli>(laidOut - start).count();
+        state.counters["pdf_ms"]
+            = std::chrono::duration<double, std::milli>(written - laidOut).count();
         state.counters["pages"] = VpeGetPageCount(dialog.Document());
     }
     g_CBTick().Close();
