@@ -1035,7 +1035,9 @@ const TicketRowData* CTicketDataSource::TicketRow(long ticket)
         return nullptr;
     GridRow& row = m_rows[static_cast<size_t>(ticket)];
     LoadRowItem(row);
-    return row.Data();
+    // A record that could not be read leaves the row without its record number.
+    const TicketRowData* data = row.Data();
+    return data && data->nRecNo > 0 ? data : nullptr;
 }
 
 int CTicketDataSource::GetSecondLineText(long ticket, int which, QString& text)
