@@ -151,7 +151,7 @@ TEST_F(CurrentViewPrintTest, IconAndMarkerColumnsTakeNoRoom)
     {
         const char* name;
         int marker;
-        std::initializer_list<ViewColumnSpec> columns;
+        std::initializer_list<GridColumnDef> columns;
         std::vector<QString> printed, absent;
     } cases[] = {
         {"icon column", 0, {{2, 60}, {5, 40, 4}, {9, 120}}, {"Ticket", "Category"}, {"Status"}},

@@ -34,7 +34,7 @@ struct ViewTicket
 };
 
 // A grid column of a view: view column, width, code flags, alignment.
-struct ViewColumnSpec
+struct GridColumnDef
 {
     int16_t column;
     int16_t width;
@@ -100,7 +100,7 @@ protected:
     }
 
     // Every ticket of the table, in record order, with these columns.
-    static ViewDefPtr MakeView(const char* name, std::initializer_list<ViewColumnSpec> columns,
+    static ViewDefPtr MakeView(const char* name, std::initializer_list<GridColumnDef> columns,
                                int twoLines = 0)
     {
         ViewDefPtr view = CViewFilter::NewViewDef();
@@ -111,7 +111,7 @@ protected:
         view->bSearchAll = view->bAssignedAll = view->bStatusAll = 1;
         view->bProblemLine = twoLines;
         int n = 0;
-        for (const ViewColumnSpec& c : columns) {
+        for (const GridColumnDef& c : columns) {
             view->columns[n].nColumn = c.column;
             view->columns[n].nWidth = c.width;
             view->columnOptions[n].cCodeFlags = c.codeFlags;
