@@ -166,8 +166,8 @@ void CMainFrame::CreateCommandBars()
     handle(10076, [this] { ShowPanels(true); });
     handle(10077, [this] { ShowPanels(false); });
     m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
-    for (const auto& [id, handler] : RegisteredFrameCommands())
-        handle(id, [this, handler = handler] { handler(this); });
+    for (const auto& [id, command] : FrameCommands())
+        handle(id, [this, command = command] { command(this); });
     DisableUnhandled(menu);
     for (const auto* bar : {&StandardToolbar(), &ExternalProgramsToolbar()})
         for (const ToolEntry& button : *bar) {

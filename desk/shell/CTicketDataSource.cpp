@@ -1018,3 +1018,46 @@ void CTicketDataSource::sort(int column, Qt::SortOrder order)
 {
     SortRows(column, order == Qt::DescendingOrder ? 2 : 1);
 }
+
+int CTicketDataSource::LoadFullRows()
+{
+    m_nColumnFlags |= 0x19F7;
+    if (!m_bRowsLoaded)
+        LoadRows();
+    for (GridRow& row : m_rows)
+        LoadRowItem(row);
+    return 1;
+}
+
+const TicketRowData* CTicketDataSource::TicketRow(long ticket)
+{
+    if (ticket < 0 || ticket >= static_cast<long>(m_rows.size()))
+        return nullptr;
+    GridRow& row = m_rows[static_cast<size_t>(ticket)];
+    LoadRowItem(row);
+    // A record that could not be read leaves the row without its record number.
+    const TicketRowData* data = row.Data();
+    return data && data->nRecNo > 0 ? data : nullptr;
+}
+
+int CTicketDataSource::GetSecondLineText(long ticket, int which, QString& text)
+{
+    if (ticket < 0 || ticket >= static_cast<long>(m_rows.size()))
+        return 0;
+    GridRow& row = m_rows[static_cast<size_t>(ticket)];
+    LoadRowItem(row);
+    const uint32_t group = which == 1 ? kGroupProblem : kGroupResolution;
+    if (!(row.nFlags & group))
+        ReadGroups(row, group);
+    const TicketRowData* d = row.Data();
+    if (which == 1) {
+        text = QStringLiteral("PROBLEM: ")
+            + qv::os::FromCp1252(d && d->strProblem ? *d->strProblem : std::string());
+    } else if (!d || !d->szResolutionShort[0]) {
+        text = QStringLiteral("RESOLUTION: None");
+    } else {
+        text = QStringLiteral("RESOLUTION: ")
+            + qv::os::FromCp1252(d->strResolution ? *d->strResolution : d->szResolutionShort);
+    }
+    return 1;
+}

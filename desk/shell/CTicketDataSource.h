@@ -102,6 +102,16 @@ public:
 
     int TicketCount() const { return static_cast<int>(m_rows.size()); }
 
+    // Every field group of every row, for printing and graphs; 1.
+    int LoadFullRows();
+    // The long text under a ticket (its index in the list): 1 "PROBLEM: " and the whole problem,
+    // 2 "RESOLUTION: " and the whole resolution ("RESOLUTION: None" without one). 0 for an index
+    // outside the list.
+    int GetSecondLineText(long ticket, int which, QString& text);
+    // The row data of a ticket (its index in the list) with the groups read so far; null outside
+    // the list or when the record cannot be read.
+    const TicketRowData* TicketRow(long ticket);
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

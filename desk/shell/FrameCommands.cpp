@@ -2,30 +2,23 @@
 
 namespace {
 
-std::vector<std::pair<int, FrameCommandHandler>>& Commands()
+std::map<int, FrameCommand>& Commands()
 {
-    static std::vector<std::pair<int, FrameCommandHandler>> commands; // built on first use
+    static std::map<int, FrameCommand> commands;
     return commands;
 }
 
 } // namespace
 
-void RegisterFrameCommand(int id, FrameCommandHandler handler)
+void RegisterFrameCommand(int id, FrameCommand command)
 {
-    auto& commands = Commands();
-    for (auto it = commands.begin(); it != commands.end(); ++it)
-        if (it->first == id) {
-            if (handler)
-                it->second = std::move(handler);
-            else
-                commands.erase(it);
-            return;
-        }
-    if (handler)
-        commands.emplace_back(id, std::move(handler));
+    if (command)
+        Commands()[id] = std::move(command);
+    else
+        Commands().erase(id);
 }
 
-const std::vector<std::pair<int, FrameCommandHandler>>& RegisteredFrameCommands()
+const std::map<int, FrameCommand>& FrameCommands()
 {
     return Commands();
 }

@@ -1,16 +1,14 @@
-// Commands of the main frame that windows outside the shell run: each registers its handler
-// before the frame is built, and the frame enables and runs it like its own.
+// Commands of the main frame that libraries above the shell carry out: the program installs
+// them before the frame is built, and the frame runs each with itself as the parent window.
 #pragma once
 
 #include <functional>
-#include <utility>
-#include <vector>
+#include <map>
 
 class QWidget;
 
-using FrameCommandHandler = std::function<void(QWidget* frame)>;
+using FrameCommand = std::function<void(QWidget* frame)>;
 
-// Registers (or, given an empty function, removes) the handler of a command id.
-void RegisterFrameCommand(int id, FrameCommandHandler handler);
-// The registered commands, in the order of their first registration.
-const std::vector<std::pair<int, FrameCommandHandler>>& RegisteredFrameCommands();
+// An empty command removes the entry.
+void RegisterFrameCommand(int id, FrameCommand command);
+const std::map<int, FrameCommand>& FrameCommands();

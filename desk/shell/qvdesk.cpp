@@ -2,10 +2,12 @@
 #include "AuditCommands.h"
 #include "CDeskApp.h"
 #include "TicketDialogInstall.h"
+#include "ViewCommands.h"
 
 int main(int argc, char** argv)
 {
     InstallAuditCommands();
     InstallTicketDialog();
+    InstallViewCommands();
     return CDeskApp::Run(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTextLayout>
 #include <QtMath>
 #include <map>
 #include <memory>
@@ -62,6 +63,11 @@ struct Document
     std::vector<Item> headers; // headers and footers, on every page
     QRectF last;
     int gotoPage = 1;
+    size_t current = 0; // the page output goes on
+    bool hasOutRect = false;
+    bool hasDefOutRect = false;
+    VpeRect outRect;
+    VpeRect defOutRect;
     VpeNotifier notifier;
     QPointer<QPrintPreviewDialog> preview;
 };
@@ -85,6 +91,12 @@ VpePrinterChooser& Chooser()
         return dialog.exec() == QDialog::Accepted;
     };
     return chooser;
+}
+
+VpePrinterHook& PrinterHook()
+{
+    static VpePrinterHook hook;
+    return hook;
 }
 
 Document* Find(VpeHandle doc)
@@ -115,6 +127,31 @@ int TextFlags(int align, bool wrap)
     return flags | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
 }
 
+struct LineSpan
+{
+    int start;
+    int length;
+    double height;
+};
+
+std::vector<LineSpan> LayOut(const Style& style, double width, const QString& text)
+{
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, style.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<LineSpan> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.push_back({line.textStart(), line.textLength(), line.height()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
 // Places a text and gives its rectangle: wrapped at x2 unless x2 is free, as high as it needs
 // unless y2 is given.
 Item TextItem(const Document& d, int x1, int y1, int x2, int y2, const QString& text)
@@ -138,6 +175,19 @@ Item TextItem(const Document& d, int x1, int y1, int x2, int y2, const QString& 
     needed = qMax(needed, metrics.height());
     const double bottom = y2 == VFREE ? y1 + needed : y2;
     item.rect = QRectF(QPointF(x1, y1), QPointF(right, bottom));
+    // A box shows the lines that fit in it, at least the first; the rest is not drawn at all.
+    if (item.wrap && y2 != VFREE && needed > y2 - y1 + 0.5) {
+        const std::vector<LineSpan> lines = LayOut(d.style, x2 - x1, text);
+        double height = 0;
+        int end = 0;
+        for (const LineSpan& line : lines) {
+            if (end > 0 && height + line.height > y2 - y1 + 0.5)
+                break;
+            height += line.height;
+            end = line.start + line.length;
+        }
+        item.text = text.left(end);
+    }
     return item;
 }
 
@@ -145,7 +195,58 @@ int Place(Document& d, Item item)
 {
     d.last = item.rect;
     const int bottom = qCeil(item.rect.bottom());
-    d.pages.back().push_back(std::move(item));
+    d.pages[d.current].push_back(std::move(item));
+    return bottom;
+}
+
+void NextPage(Document& d)
+{
+    if (d.current + 1 == d.pages.size())
+        d.pages.emplace_back();
+    ++d.current;
+    d.last = QRectF();
+}
+
+// A text with a free bottom that runs past the flow area's bottom, placed page by page.
+int Flow(Document& d, int x1, int y1, int x2, const QString& text)
+{
+    const std::vector<LineSpan> lines = LayOut(d.style, x2 - x1, text);
+    const int nextTop = d.hasDefOutRect ? d.defOutRect.top : d.outRect.top;
+    const double limit = d.outRect.bottom;
+    double top = y1;
+    size_t first = 0;
+    int bottom = y1;
+    while (first < lines.size()) {
+        // A fresh page takes at least one line, so a line taller than the area still moves on.
+        const bool fresh = top <= nextTop;
+        double height = 0;
+        size_t end = first;
+        while (end < lines.size()) {
+            const bool fits = top + height + lines[end].height <= limit + 0.5;
+            if (!fits && !(fresh && end == first))
+                break;
+            height += lines[end].height;
+            ++end;
+        }
+        if (end > first) {
+            const int from = lines[first].start;
+            const int to = lines[end - 1].start + lines[end - 1].length;
+            Item item;
+            item.kind = Item::Text;
+            item.text = text.mid(from, to - from);
+            while (item.text.endsWith(QLatin1Char('\n')) || item.text.endsWith(QLatin1Char('\r')))
+                item.text.chop(1);
+            item.style = d.style;
+            item.wrap = true;
+            item.rect = QRectF(QPointF(x1, top), QPointF(x2, top + height));
+            bottom = Place(d, std::move(item));
+        }
+        first = end;
+        if (first < lines.size()) {
+            NextPage(d);
+            top = nextTop;
+        }
+    }
     return bottom;
 }
 
@@ -252,7 +353,12 @@ bool VpeIsOpen(VpeHandle doc)
 int VpeWrite(VpeHandle doc, int x1, int y1, int x2, int y2, const QString& text)
 {
     Document* d = Find(doc);
-    return d ? Place(*d, TextItem(*d, x1, y1, x2, y2, text)) : 0;
+    if (!d)
+        return 0;
+    Item item = TextItem(*d, x1, y1, x2, y2, text);
+    if (d->hasOutRect && y2 == VFREE && item.wrap && item.rect.bottom() > d->outRect.bottom)
+        return Flow(*d, x1, y1, x2, text);
+    return Place(*d, std::move(item));
 }
 
 int VpeWriteBox(VpeHandle doc, int x1, int y1, int x2, int y2, const QString& text)
@@ -404,6 +510,7 @@ void VpePageBreak(VpeHandle doc)
 {
     if (Document* d = Find(doc)) {
         d->pages.emplace_back();
+        d->current = d->pages.size() - 1;
         d->last = QRectF();
     }
 }
@@ -416,8 +523,42 @@ int VpeGetPageCount(VpeHandle doc)
 
 void VpeGotoPage(VpeHandle doc, int page)
 {
-    if (Document* d = Find(doc))
+    if (Document* d = Find(doc)) {
         d->gotoPage = qBound(1, page, static_cast<int>(d->pages.size()));
+        d->current = static_cast<size_t>(d->gotoPage - 1);
+    }
+}
+
+int VpeGetCurrentPage(VpeHandle doc)
+{
+    Document* d = Find(doc);
+    return d ? static_cast<int>(d->current) + 1 : 0;
+}
+
+void VpeSetFontAttr(VpeHandle doc, int align, int bold, int underlined, int italic)
+{
+    if (Document* d = Find(doc)) {
+        d->style.align = align;
+        d->style.font.setBold(bold != 0);
+        d->style.font.setUnderline(underlined != 0);
+        d->style.font.setItalic(italic != 0);
+    }
+}
+
+void VpeSetOutRect(VpeHandle doc, const VpeRect& rect)
+{
+    if (Document* d = Find(doc)) {
+        d->outRect = rect;
+        d->hasOutRect = rect.bottom > rect.top;
+    }
+}
+
+void VpeSetDefOutRectSP(VpeHandle doc, int x1, int y1, int x2, int y2)
+{
+    if (Document* d = Find(doc)) {
+        d->defOutRect = {x1, y1, x2, y2};
+        d->hasDefOutRect = y2 > y1;
+    }
 }
 
 int VpePreviewDoc(VpeHandle doc, const QRect* rect, int /*showHint*/)
@@ -460,6 +601,8 @@ int VpePrintDoc(VpeHandle doc, int setup)
     printer.setDocName(d->title);
     if (setup && !Chooser()(printer, d->parent))
         return 0;
+    if (PrinterHook())
+        PrinterHook()(printer);
     return pages->Print(printer) ? 1 : 0;
 }
 
@@ -487,5 +630,12 @@ VpePrinterChooser VpeSetPrinterChooser(VpePrinterChooser chooser)
 {
     VpePrinterChooser previous = std::move(Chooser());
     Chooser() = std::move(chooser);
+    return previous;
+}
+
+VpePrinterHook VpeSetPrinterHook(VpePrinterHook hook)
+{
+    VpePrinterHook previous = std::move(PrinterHook());
+    PrinterHook() = std::move(hook);
     return previous;
 }

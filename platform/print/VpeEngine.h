@@ -81,7 +81,24 @@ void VpeSetPen(VpeHandle doc, int width, int style, unsigned long colour);
 int VpeGet(VpeHandle doc, int what);
 void VpePageBreak(VpeHandle doc);
 int VpeGetPageCount(VpeHandle doc);
+// Makes an existing page (1 is the first) the one that later output goes on, and the one the
+// preview opens at.
 void VpeGotoPage(VpeHandle doc, int page);
+// The page that output goes on, 1 for the first; 0 for no document.
+int VpeGetCurrentPage(VpeHandle doc);
+// Alignment and the three font attributes at once.
+void VpeSetFontAttr(VpeHandle doc, int align, int bold, int underlined, int italic);
+
+// The area a long text flows in: a text written with a free bottom that runs past the
+// rectangle's bottom goes on at the top of the next page (made when there is none) until all of
+// it is placed; the bottom of its last part is returned. The default rectangle gives the top on
+// the following pages; without one the text continues at the area's own top.
+struct VpeRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+void VpeSetOutRect(VpeHandle doc, const VpeRect& rect);
+void VpeSetDefOutRectSP(VpeHandle doc, int x1, int y1, int x2, int y2);
 
 // The preview window, a child of the document's parent filling it (or a window of its own
 // without a parent); closing it raises PreviewClosed. 0 for no document.
@@ -99,3 +116,7 @@ QImage VpeRenderPage(VpeHandle doc, int page, int dpi);
 // parent, true to print. The default runs the system's print dialog; tests answer in advance.
 using VpePrinterChooser = std::function<bool(QPrinter&, QWidget*)>;
 VpePrinterChooser VpeSetPrinterChooser(VpePrinterChooser chooser);
+// Sees the printer of every VpePrintDoc just before the pages go to it, chosen or not; tests
+// point it at a file. None by default.
+using VpePrinterHook = std::function<void(QPrinter&)>;
+VpePrinterHook VpeSetPrinterHook(VpePrinterHook hook);

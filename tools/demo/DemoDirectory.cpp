@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -87,6 +89,14 @@ const DemoTicket kTickets[] = {
     {"000002", 1, "MS", "3", "O", "Needs access to the shared sales folder."},
     {"000003", 2, "JD", "2", "O", "Laptop does not connect to the branch network."},
     {"000004", 0, "ADM", "4", "C", "New monitor requested.", "Monitor delivered and connected."},
+};
+// The category and product of each demo ticket, in the order above, so the graphs of a view
+// have items to count.
+const std::pair<const char*, const char*> kTicketCodes[] = {
+    {"Printing", "LaserJet 4200"},
+    {"Access", "File server"},
+    {"Network", "Laptop T480"},
+    {"Hardware", "Monitor 24in"},
 };
 
 // The print templates of tickets and users, as a help desk writes them (CR LF line ends).
@@ -310,6 +320,11 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         record.strUserName = kUsers[t.user].name;
         record.strLocation = kUsers[t.user].location;
         record.strProblem = t.problem;
+        const size_t index = static_cast<size_t>(&t - kTickets);
+        if (index < std::size(kTicketCodes)) {
+            record.strCategory = kTicketCodes[index].first;
+            record.strProduct = kTicketCodes[index].second;
+        }
         if (*t.status == 'C') {
             record.strResolvedBy = t.assignTo;
             record.dtOut = today;

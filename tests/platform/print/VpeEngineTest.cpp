@@ -229,3 +229,136 @@ TEST(VpeEngine, PicturesScaleIntoTheirRectangle)
     EXPECT_EQ(page.pixel(100, 75), qRgb(0, 200, 0));
     EXPECT_EQ(page.pixel(100, 110), qRgb(255, 255, 255));
 }
+
+TEST(VpeEngine, OutputGoesOnThePageGoneTo)
+{
+    qvtest::TempDir dir;
+    Doc doc;
+    VpeWrite(doc.handle, 100, 400, 2000, VFREE, "first body");
+    VpePageBreak(doc.handle);
+    VpePageBreak(doc.handle);
+    EXPECT_EQ(VpeGetCurrentPage(doc.handle), 3);
+    for (int page : {2, 1, 3}) {
+        VpeGotoPage(doc.handle, page);
+        EXPECT_EQ(VpeGetCurrentPage(doc.handle), page);
+        VpeWrite(doc.handle, 100, 100, 2000, VFREE, QStringLiteral("title of %1").arg(page));
+    }
+    // A page break from an earlier page still adds a page at the end.
+    VpeGotoPage(doc.handle, 1);
+    VpePageBreak(doc.handle);
+    EXPECT_EQ(VpeGetPageCount(doc.handle), 4);
+    EXPECT_EQ(VpeGetCurrentPage(doc.handle), 4);
+    const auto pdf = dir / "goto.pdf";
+    ASSERT_EQ(VpeWriteDoc(doc.handle, QString::fromStdString(pdf.string())), 1);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 4);
+    for (int p = 1; p <= 3; ++p) {
+        EXPECT_TRUE(pages[p - 1].contains(QStringLiteral("title of %1").arg(p))) << p;
+        EXPECT_EQ(pages[p - 1].count("title of"), 1) << p;
+    }
+    EXPECT_TRUE(pages[0].contains("first body"));
+}
+
+TEST(VpeEngine, LongTextsFlowOnInTheOutputArea)
+{
+    QString text;
+    for (int i = 1; i <= 600; ++i)
+        text += QStringLiteral("w%1 ").arg(i, 3, 10, QLatin1Char('0'));
+    const struct
+    {
+        const char* name;
+        bool area; // an output area set
+        int top; // where the text starts
+        int pages; // at least
+    } cases[] = {
+        {"no area: one page, past the area", false, 200, 1},
+        {"area: on over pages", true, 800, 3},
+        {"starting below the area: all on the next pages", true, 1250, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::TempDir dir;
+        Doc doc;
+        VpeSelectFont(doc.handle, "Arial", 10);
+        if (c.area) {
+            VpeSetOutRect(doc.handle, {300, 200, 1500, 1200});
+            VpeSetDefOutRectSP(doc.handle, 300, 300, 1500, 1200);
+        }
+        const int bottom = VpeWrite(doc.handle, 300, c.top, 1500, VFREE, text);
+        const int count = VpeGetPageCount(doc.handle);
+        if (c.area) {
+            EXPECT_GE(count, c.pages);
+        } else {
+            EXPECT_EQ(count, 1);
+        }
+        EXPECT_EQ(VpeGetCurrentPage(doc.handle), count);
+        if (c.area) {
+            EXPECT_LE(bottom, 1200);
+            EXPECT_GT(bottom, 300);
+        }
+        const auto pdf = dir / "flow.pdf";
+        ASSERT_EQ(VpeWriteDoc(doc.handle, QString::fromStdString(pdf.string())), 1);
+        const QStringList pages = PdfPages(pdf);
+        ASSERT_EQ(pages.size(), count);
+        const QString all = pages.join(' ');
+        // Every word once, in order.
+        int last = -1;
+        for (int i = 1; i <= 600; i += 37) {
+            const QString word = QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+            EXPECT_EQ(all.count(word), 1) << word.toStdString();
+            EXPECT_GT(all.indexOf(word), last) << word.toStdString();
+            last = all.indexOf(word);
+        }
+        EXPECT_EQ(pages[0].contains("w001"), c.top < 1200);
+        EXPECT_TRUE(pages.back().contains("w600"));
+    }
+}
+
+TEST(VpeEngine, ABoxShowsTheLinesThatFitInIt)
+{
+    qvtest::TempDir dir;
+    Doc doc;
+    VpeSetFontAttr(doc.handle, ALIGN_LEFT, 0, 0, 0);
+    // One line high and narrow: the words of the first line only.
+    VpeWrite(doc.handle, 100, 100, 700, 145, "alpha beta gamma delta epsilon zeta eta theta iota");
+    // High enough for all.
+    VpeWrite(doc.handle, 100, 300, 700, 800, "kappa lambda mu nu xi omicron pi rho sigma tau");
+    const auto pdf = dir / "box.pdf";
+    ASSERT_EQ(VpeWriteDoc(doc.handle, QString::fromStdString(pdf.string())), 1);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("alpha"));
+    EXPECT_FALSE(pages[0].contains("iota"));
+    EXPECT_TRUE(pages[0].contains("kappa"));
+    EXPECT_TRUE(pages[0].contains("tau"));
+}
+
+TEST(VpeEngine, PrintingWithoutSetupAsksForNoPrinter)
+{
+    qvtest::TempDir dir;
+    const auto pdf = dir / "direct.pdf";
+    int asked = 0, hooked = 0;
+    VpePrinterChooser previous = VpeSetPrinterChooser([&](QPrinter&, QWidget*) {
+        ++asked;
+        return false;
+    });
+    VpePrinterHook previousHook = VpeSetPrinterHook([&](QPrinter& printer) {
+        ++hooked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    });
+    {
+        Doc doc;
+        VpeWrite(doc.handle, 100, 100, 2000, VFREE, "straight out");
+        EXPECT_EQ(VpePrintDoc(doc.handle, 0), 1);
+        // A printer choice that is refused prints nothing.
+        EXPECT_EQ(VpePrintDoc(doc.handle, 1), 0);
+    }
+    VpeSetPrinterHook(std::move(previousHook));
+    VpeSetPrinterChooser(std::move(previous));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(hooked, 1);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("straight out"));
+}

@@ -1,0 +1,44 @@
+#include "ViewCommands.h"
+
+#include "CCurrentViewPrintDlg.h"
+#include "CQvdeskView.h"
+#include "CSelectGraphDlg.h"
+#include "Cp1252.h"
+#include "FixedText.h"
+#include "FrameCommands.h"
+
+void OnPrintCurrentView(QWidget* frame)
+{
+    CQvdeskView* view = g_pMainView;
+    if (!view || !view->CurrentView())
+        return;
+    CCurrentViewPrintDlg dialog(frame);
+    dialog.SetViewDef(view->CurrentView());
+    dialog.SetGrid(view->Grid());
+    dialog.SetDataSource(&view->DataSource());
+    dialog.DoModal();
+}
+
+void OnGraphCurrentView(QWidget* frame)
+{
+    CQvdeskView* view = g_pMainView;
+    CSelectGraphDlg dialog(frame);
+    if (view && view->CurrentView()) {
+        dialog.SetDataSource(&view->DataSource());
+        dialog.SetViewName(qv::os::FromCp1252(FixedText(view->CurrentView()->szName)));
+    }
+    dialog.DoModal();
+}
+
+void OnResetAllGraphs(QWidget* frame)
+{
+    CSelectGraphDlg dialog(frame);
+    dialog.OnResetAllGraphs();
+}
+
+void InstallViewCommands()
+{
+    RegisterFrameCommand(10020, OnPrintCurrentView);
+    RegisterFrameCommand(10040, OnGraphCurrentView);
+    RegisterFrameCommand(10129, OnResetAllGraphs);
+}

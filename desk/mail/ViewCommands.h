@@ -1,0 +1,12 @@
+// The main frame's commands on the current view: Print Current View, Graph Current View and
+// Reset All Graphs.
+#pragma once
+
+class QWidget;
+
+void OnPrintCurrentView(QWidget* frame);
+void OnGraphCurrentView(QWidget* frame);
+void OnResetAllGraphs(QWidget* frame);
+
+// Hands the three to the main frame; the desk program calls it before the frame is built.
+void InstallViewCommands();
