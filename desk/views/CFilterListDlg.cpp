@@ -209,10 +209,15 @@ void CFilterListDlg::OnOK()
     }
     ViewFilterBlock& f = g_pEditViewDef->filter;
     QListWidget* list = List();
+    // The selected rows in list order, read once: asking each of many entries whether it is
+    // selected would walk the whole selection for every entry.
+    std::vector<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
     std::vector<std::string> selected;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            selected.push_back(ToCp1252(list->item(i)->text()));
+    for (int row : rows)
+        selected.push_back(ToCp1252(list->item(row)->text()));
     const int any = selected.empty() ? 0 : 1;
 
     if (criterion->kind == kCriterionList) {

@@ -99,6 +99,7 @@ CSolutionTreeDlg::CSolutionTreeDlg(QWidget* parent) : CDialog(parent, 360, 300)
         AddControl<QLineEdit>(kRefIds[i], 184, 194 + 15 * i, 150, 12)->setReadOnly(true);
         auto* open = AddButton(kOpenIds[i], QString(), 337, 194 + 15 * i, 16, 12);
         open->setFlat(true);
+        open->setIcon(QFileIconProvider().icon(QFileIconProvider::File));
         // Opening a reference waits for the attachment rows of ticket editing.
         open->setEnabled(false);
     }

@@ -64,9 +64,9 @@ CSolutionTreeFilterDlg::CSolutionTreeFilterDlg(QWidget* parent) : CDialog(parent
     auto* tree = AddControl<QTreeWidget>(IDC_TREE, 7, 7, 140, 150);
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(true);
-    AddButton(IDC_ADD, QStringLiteral("Add >>"), 152, 50, 36, 14);
-    AddButton(IDC_REMOVE, QStringLiteral("<<Remove"), 152, 70, 36, 14);
-    AddButton(IDC_CLEAR, QStringLiteral("Clear"), 152, 90, 36, 14);
+    AddButton(IDC_ADD, QStringLiteral("Add >>"), 150, 50, 40, 14);
+    AddButton(IDC_REMOVE, QStringLiteral("<<Remove"), 150, 70, 40, 14);
+    AddButton(IDC_CLEAR, QStringLiteral("Clear"), 150, 90, 40, 14);
     AddStatic(QStringLiteral("Selected Items"), 193, 7, 140, 8);
     AddControl<QListWidget>(IDC_SELECTED, 193, 17, 140, 140);
 

@@ -3,6 +3,7 @@
 // the paste controls, Paste, Cancel, and the picture of the window.
 #include "CSolutionTreeDlg.h"
 #include "CSolutionTreeFilterDlg.h"
+#include "DemoDirectory.h"
 #include "Screenshot.h"
 #include "ViewDialogsFixture.h"
 
@@ -287,4 +288,23 @@ TEST_F(SolutionTree, TheSolutionTreeIsRendered)
     Ask(dlg.m_Exchange, "Software", "Mail", "Bounces", "Quota", 0);
     dlg.InitDialog();
     EXPECT_FALSE(qvtest::SaveScreenshot(&dlg, QStringLiteral("SolutionTreeDlg")).empty());
+}
+
+TEST_F(ViewDialogs, TheDemoDirectoryShowsItsSolutionTreeWithTexts)
+{
+    const std::string demo = (env.dir / "demo").string();
+    std::string error;
+    ASSERT_TRUE(CreateDemoDirectory(demo, error)) << error;
+    EXPECT_EQ(g_SystemSettings.bUseSolutionTree, 1);
+    g_nCurSecurityLevel = 0;
+    Dlg dlg;
+    std::strcpy(dlg.m_Exchange.szCategory, "Hardware");
+    std::strcpy(dlg.m_Exchange.szProduct, "Printer");
+    std::strcpy(dlg.m_Exchange.szSymptom, "Paper jam");
+    std::strcpy(dlg.m_Exchange.szResCode, "Cleaned rollers");
+    dlg.InitDialog();
+    EXPECT_EQ(dlg.Tree()->topLevelItemCount(), 3);
+    EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_PROBLEM), "The printer jams on every page.");
+    EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_REF1), "<1>printer-rollers.pdf");
+    EXPECT_FALSE(qvtest::SaveScreenshot(&dlg, QStringLiteral("DemoSolutionTreeDlg")).empty());
 }
