@@ -118,18 +118,18 @@ TEST_F(ViewDialogs, ThePickerSortsWithoutCaseAndDropsVanishedEntries)
     std::strcpy(g_SystemSettings.aszCategories[1], "Hardware");
     std::strcpy(g_SystemSettings.aszCategories[5], "Network");
     ViewFilterBlock& f = view->filter;
-    for (const char* text : {"Hardware", "Gone"})
+    for (const char* text : {"Network", "Gone"})
         std::strcpy(CViewFilter::AddTextItem(&f.aListSlots[kListCategories]), text);
     f.use.abLists[kListCategories] = 0;
     CFilterListDlg picker;
     picker.m_nButton = 7008;
     picker.InitDialog();
     EXPECT_EQ(Entries(picker.List()), QStringList({"Hardware", "Network", "software"}));
-    EXPECT_EQ(SelectedEntries(picker.List()), QStringList({"Hardware"}));
+    EXPECT_EQ(SelectedEntries(picker.List()), QStringList({"Network"}));
     EXPECT_EQ(f.use.abLists[kListCategories], 1) << "the flag follows the list";
     EXPECT_EQ(picker.List()->item(1)->data(Qt::UserRole).toInt(), 5) << "the source index";
     picker.OnOK();
-    EXPECT_EQ(TextList(kListCategories), std::vector<std::string>({"Hardware"}));
+    EXPECT_EQ(TextList(kListCategories), std::vector<std::string>({"Network"}));
 }
 
 TEST_F(ViewDialogs, CancelLeavesTheCriterionAsItWasAndReportsNoSelection)
