@@ -86,8 +86,8 @@ void BM_UsersPickerOpenToOk(benchmark::State& state)
     }
     state.counters["cached"] = g_pUserCache ? g_pUserCache->size() - 1 : 0;
     state.counters["selected"] = selected;
-    state.counters["stored"]
-        = static_cast<double>(CViewFilter::TextItems(&data.view->filter.aListSlots[kListUsers]).size());
+    state.counters["stored"] = static_cast<double>(
+        CViewFilter::TextItems(&data.view->filter.aListSlots[kListUsers]).size());
 }
 
 } // namespace

@@ -56,23 +56,24 @@ CColumnOptionsDlg::CColumnOptionsDlg(QWidget* parent) : CDialog(parent, 220, 170
         return box;
     };
     // Each group is its own set of radio buttons.
-    const auto radios = [this](QGroupBox* box, std::initializer_list<std::pair<int, const char*>> items,
-                               int x, int y) {
-        for (const auto& [id, text] : items) {
-            auto* radio = new QRadioButton(QString::fromLatin1(text), box);
-            radio->move(box->mapFromParent(MapDialogRect(QRect(x, y, 0, 0)).topLeft()));
-            radio->adjustSize();
-            RegisterItem(id, radio);
-            y += 12;
-        }
-    };
+    const auto radios
+        = [this](QGroupBox* box, std::initializer_list<std::pair<int, const char*>> items, int x,
+                 int y) {
+              for (const auto& [id, text] : items) {
+                  auto* radio = new QRadioButton(QString::fromLatin1(text), box);
+                  radio->move(box->mapFromParent(MapDialogRect(QRect(x, y, 0, 0)).topLeft()));
+                  radio->adjustSize();
+                  RegisterItem(id, radio);
+                  y += 12;
+              }
+          };
     radios(group(7, 24, 100, 50, "Justify"),
            {{IDC_LEFT, "Left "}, {IDC_CENTER, "Center"}, {IDC_RIGHT, "Right"}}, 13, 35);
-    radios(group(113, 24, 100, 38, "Date"), {{IDC_DATE_SHORT, "01/01/99"}, {IDC_DATE_LONG, "Jan 1, 1999"}},
-           119, 35);
+    radios(group(113, 24, 100, 38, "Date"),
+           {{IDC_DATE_SHORT, "01/01/99"}, {IDC_DATE_LONG, "Jan 1, 1999"}}, 119, 35);
     auto* coded = group(7, 78, 100, 50, "Coded Fields");
-    const std::pair<int, const char*> checks[] = {
-        {IDC_CODE, "Code"}, {IDC_DESCRIPTION, "Description"}, {IDC_ICON, "Icon"}};
+    const std::pair<int, const char*> checks[]
+        = {{IDC_CODE, "Code"}, {IDC_DESCRIPTION, "Description"}, {IDC_ICON, "Icon"}};
     int y = 89;
     for (const auto& [id, text] : checks) {
         auto* check = new QCheckBox(QString::fromLatin1(text), coded);
@@ -81,9 +82,10 @@ CColumnOptionsDlg::CColumnOptionsDlg(QWidget* parent) : CDialog(parent, 220, 170
         RegisterItem(id, check);
         y += 12;
     }
-    radios(group(113, 66, 100, 50, "Elapsed Time"),
-           {{IDC_ELAPSED_FULL, "01D 00H 01M"}, {IDC_ELAPSED_DAYS, "1D"}, {IDC_ELAPSED_GRAPH, "Graph"}},
-           119, 77);
+    radios(
+        group(113, 66, 100, 50, "Elapsed Time"),
+        {{IDC_ELAPSED_FULL, "01D 00H 01M"}, {IDC_ELAPSED_DAYS, "1D"}, {IDC_ELAPSED_GRAPH, "Graph"}},
+        119, 77);
 
     AddButton(IDOK, QStringLiteral("OK"), 53, 150, 50, 14, true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), 108, 150, 50, 14);
@@ -123,10 +125,13 @@ void CColumnOptionsDlg::UpdateControls(int column)
     for (int id : {IDC_ELAPSED_FULL, IDC_ELAPSED_DAYS, IDC_ELAPSED_GRAPH})
         EnableItem(id, elapsed);
 
-    CheckDlgButton(m_cJustify == 0 ? IDC_LEFT : (m_cJustify & 2) ? IDC_CENTER : IDC_RIGHT, BST_CHECKED);
-    CheckDlgButton(m_cElapsedStyle == 0   ? IDC_ELAPSED_FULL
-                   : m_cElapsedStyle == 1 ? IDC_ELAPSED_DAYS
-                                          : IDC_ELAPSED_GRAPH,
+    CheckDlgButton(m_cJustify == 0        ? IDC_LEFT
+                       : (m_cJustify & 2) ? IDC_CENTER
+                                          : IDC_RIGHT,
+                   BST_CHECKED);
+    CheckDlgButton(m_cElapsedStyle == 0       ? IDC_ELAPSED_FULL
+                       : m_cElapsedStyle == 1 ? IDC_ELAPSED_DAYS
+                                              : IDC_ELAPSED_GRAPH,
                    BST_CHECKED);
     if (m_cDateStyle == 0)
         CheckDlgButton(IDC_DATE_SHORT, BST_CHECKED);
@@ -147,7 +152,9 @@ void CColumnOptionsDlg::OnFieldChanged()
 void CColumnOptionsDlg::OnOK()
 {
     const int column = Item<QComboBox>(IDC_FIELD)->currentData().toInt();
-    const uint8_t justify = IsDlgButtonChecked(IDC_CENTER) ? 2 : IsDlgButtonChecked(IDC_RIGHT) ? 1 : 0;
+    const uint8_t justify = IsDlgButtonChecked(IDC_CENTER) ? 2
+        : IsDlgButtonChecked(IDC_RIGHT)                    ? 1
+                                                           : 0;
     uint8_t date = IsDlgButtonChecked(IDC_DATE_LONG) ? 1 : 0;
     if (!IsDateField(column))
         date = 0;

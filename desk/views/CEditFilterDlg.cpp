@@ -71,7 +71,8 @@ CEditFilterDlg::CEditFilterDlg(QWidget* parent) : CDialog(parent, 330, 262)
     for (const FilterCriterion& c : kFilterCriteria) {
         if (c.nList == kListTakenBy || c.nList == kListResolvedBy || c.nList == kListAssigned)
             continue;
-        AddControl<QCheckBox>(c.nCheckId, 14, y, 72, 10)->setText(QString::fromLatin1(c.pszCaption));
+        AddControl<QCheckBox>(c.nCheckId, 14, y, 72, 10)
+            ->setText(QString::fromLatin1(c.pszCaption));
         AddButton(c.nButtonId, QStringLiteral("..."), 88, y - 1, 16, 12);
         y += 15;
     }
@@ -100,7 +101,8 @@ CEditFilterDlg::CEditFilterDlg(QWidget* parent) : CDialog(parent, 330, 262)
         // Entered and resolved carry date bounds; review dates sit in the third row below.
         for (int side = 0; side < 2; ++side) {
             const BoundRow& row = kBoundRows[2 * g + side];
-            AddStatic(QString::fromLatin1(side ? "To:" : "From:"), 210, top + 10 + 12 * side, 20, 8);
+            AddStatic(QString::fromLatin1(side ? "To:" : "From:"), 210, top + 10 + 12 * side, 20,
+                      8);
             AddStatic(QString(), 232, top + 10 + 12 * side, 56, 8, row.nLabel);
             AddButton(row.nButton, QStringLiteral("Edit"), 290, top + 9 + 12 * side, 28, 11);
         }
@@ -125,7 +127,8 @@ CEditFilterDlg::CEditFilterDlg(QWidget* parent) : CDialog(parent, 330, 262)
             word->setCursorPosition(at);
         });
     }
-    AddControl<QCheckBox>(IDC_USE_TREE, 7, 224, 90, 10)->setText(QStringLiteral("Select Solution Tree"));
+    AddControl<QCheckBox>(IDC_USE_TREE, 7, 224, 90, 10)
+        ->setText(QStringLiteral("Select Solution Tree"));
     AddButton(IDC_SELECT_TREE, QStringLiteral("Select From Tree"), 100, 222, 70, 13);
 
     AddButton(IDC_CLEAR, QStringLiteral("Clear"), 7, 242, 50, 14);

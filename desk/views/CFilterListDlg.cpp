@@ -105,22 +105,24 @@ void CFilterListDlg::Fill()
     if (criterion->kind == kCriterionStatuses) {
         for (int i = 0; i < 52; ++i)
             if (s.aTicketStatuses[i].cLetter)
-                entries.push_back({FromCp1252(std::string(1, s.aTicketStatuses[i].cLetter) + "  "
-                                              + std::string(FixedText(s.aTicketStatuses[i].szDescription))),
-                                   i});
+                entries.push_back(
+                    {FromCp1252(std::string(1, s.aTicketStatuses[i].cLetter) + "  "
+                                + std::string(FixedText(s.aTicketStatuses[i].szDescription))),
+                     i});
     } else if (criterion->kind == kCriterionPriorities) {
         for (int i = 0; i < 5; ++i)
             if (s.aPriorities[i].cCode)
-                entries.push_back({FromCp1252(std::string(1, s.aPriorities[i].cCode) + "  "
-                                              + std::string(FixedText(s.aPriorities[i].szDescription))),
-                                   i});
+                entries.push_back(
+                    {FromCp1252(std::string(1, s.aPriorities[i].cCode) + "  "
+                                + std::string(FixedText(s.aPriorities[i].szDescription))),
+                     i});
     } else if (const SettingsList source = SettingsListOf(criterion->nList); source.first) {
         for (int i = 0; i < source.count; ++i) {
             const char* text = source.first + static_cast<size_t>(i) * source.width;
             if (text[0])
-                entries.push_back(
-                    {FromCp1252(std::string_view(text, strnlen(text, static_cast<size_t>(source.width)))),
-                     i});
+                entries.push_back({FromCp1252(std::string_view(
+                                       text, strnlen(text, static_cast<size_t>(source.width)))),
+                                   i});
         }
     } else if (criterion->nList == kListUsers) {
         if (!g_pUserCache)
@@ -240,7 +242,8 @@ void CFilterListDlg::OnOK()
         // The priorities go in last selected first.
         std::memset(f.szPriorities, 0, sizeof f.szPriorities);
         size_t slot = 0;
-        for (auto it = selected.rbegin(); it != selected.rend() && slot < sizeof f.szPriorities; ++it)
+        for (auto it = selected.rbegin(); it != selected.rend() && slot < sizeof f.szPriorities;
+             ++it)
             f.szPriorities[slot++] = (*it)[0];
         f.use.bUsePriorities = static_cast<uint8_t>(any);
     }

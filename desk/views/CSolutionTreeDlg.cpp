@@ -29,10 +29,11 @@ namespace {
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
-constexpr int kPathIds[4] = {CSolutionTreeDlg::IDC_PATH_CATEGORY, CSolutionTreeDlg::IDC_PATH_PRODUCT,
-                             CSolutionTreeDlg::IDC_PATH_SYMPTOM, CSolutionTreeDlg::IDC_PATH_RESCODE};
-constexpr int kRefIds[3] = {CSolutionTreeDlg::IDC_REF1, CSolutionTreeDlg::IDC_REF2,
-                            CSolutionTreeDlg::IDC_REF3};
+constexpr int kPathIds[4]
+    = {CSolutionTreeDlg::IDC_PATH_CATEGORY, CSolutionTreeDlg::IDC_PATH_PRODUCT,
+       CSolutionTreeDlg::IDC_PATH_SYMPTOM, CSolutionTreeDlg::IDC_PATH_RESCODE};
+constexpr int kRefIds[3]
+    = {CSolutionTreeDlg::IDC_REF1, CSolutionTreeDlg::IDC_REF2, CSolutionTreeDlg::IDC_REF3};
 constexpr int kOpenIds[3] = {CSolutionTreeDlg::IDC_OPEN_REF1, CSolutionTreeDlg::IDC_OPEN_REF2,
                              CSolutionTreeDlg::IDC_OPEN_REF3};
 constexpr int kTextLimit = 1999;
@@ -107,9 +108,11 @@ CSolutionTreeDlg::CSolutionTreeDlg(QWidget* parent) : CDialog(parent, 360, 300)
 
     auto* paste = AddControl<QGroupBox>(IDC_PASTE_GROUP, 184, 240, 169, 34);
     paste->setTitle(QStringLiteral("Paste into current ticket"));
-    AddControl<QCheckBox>(IDC_PASTE_CLASS, 189, 252, 58, 10)->setText(QStringLiteral("Classification"));
+    AddControl<QCheckBox>(IDC_PASTE_CLASS, 189, 252, 58, 10)
+        ->setText(QStringLiteral("Classification"));
     AddControl<QCheckBox>(IDC_PASTE_PROBLEM, 249, 252, 40, 10)->setText(QStringLiteral("Problem"));
-    AddControl<QCheckBox>(IDC_PASTE_RESOLUTION, 291, 252, 58, 10)->setText(QStringLiteral("Resolution"));
+    AddControl<QCheckBox>(IDC_PASTE_RESOLUTION, 291, 252, 58, 10)
+        ->setText(QStringLiteral("Resolution"));
     AddButton(IDC_PASTE, QStringLiteral("&Paste"), 189, 262, 40, 11);
 
     AddButton(IDOK, QStringLiteral("OK"), 193, 280, 50, 14, true);
@@ -337,7 +340,8 @@ void CSolutionTreeDlg::FillTree()
 
 void CSolutionTreeDlg::SetItemLook(int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_rows.size()) || !m_rows[static_cast<size_t>(index)])
+    if (index < 0 || index >= static_cast<int>(m_rows.size())
+        || !m_rows[static_cast<size_t>(index)])
         return;
     const SolutionTreeItem& item = *Items()[static_cast<size_t>(index)];
     QTreeWidgetItem* row = m_rows[static_cast<size_t>(index)];
@@ -427,7 +431,8 @@ void CSolutionTreeDlg::OnSearchTickets()
     CopyName(m_Exchange.szCategory, block.strCategory);
     CopyName(m_Exchange.szSymptom, block.strSymptom);
     CopyName(m_Exchange.szResCode, block.strResCode);
-    std::snprintf(m_Exchange.szProblem, sizeof m_Exchange.szProblem, "%s", block.strProblem.c_str());
+    std::snprintf(m_Exchange.szProblem, sizeof m_Exchange.szProblem, "%s",
+                  block.strProblem.c_str());
     std::snprintf(m_Exchange.szResolution, sizeof m_Exchange.szResolution, "%s",
                   block.strResolution.c_str());
     // A paste from the tickets ends this dialog too; the tree was written when items were added.

@@ -22,15 +22,13 @@ namespace {
 
 using qv::os::FromCp1252;
 
-constexpr int kCurrentIds[4] = {CSolutionTreeFilterDlg::IDC_CUR_CATEGORY,
-                                CSolutionTreeFilterDlg::IDC_CUR_PRODUCT,
-                                CSolutionTreeFilterDlg::IDC_CUR_SYMPTOM,
-                                CSolutionTreeFilterDlg::IDC_CUR_RESCODE};
+constexpr int kCurrentIds[4]
+    = {CSolutionTreeFilterDlg::IDC_CUR_CATEGORY, CSolutionTreeFilterDlg::IDC_CUR_PRODUCT,
+       CSolutionTreeFilterDlg::IDC_CUR_SYMPTOM, CSolutionTreeFilterDlg::IDC_CUR_RESCODE};
 constexpr int kCurrentLabels[4] = {2448, 2449, 2450, 2451};
-constexpr int kSelectedIds[4] = {CSolutionTreeFilterDlg::IDC_SEL_CATEGORY,
-                                 CSolutionTreeFilterDlg::IDC_SEL_PRODUCT,
-                                 CSolutionTreeFilterDlg::IDC_SEL_SYMPTOM,
-                                 CSolutionTreeFilterDlg::IDC_SEL_RESCODE};
+constexpr int kSelectedIds[4]
+    = {CSolutionTreeFilterDlg::IDC_SEL_CATEGORY, CSolutionTreeFilterDlg::IDC_SEL_PRODUCT,
+       CSolutionTreeFilterDlg::IDC_SEL_SYMPTOM, CSolutionTreeFilterDlg::IDC_SEL_RESCODE};
 constexpr int kSelectedLabels[4] = {2460, 2461, 2462, 2463};
 constexpr const char* kLevelNames[4] = {"Category", "Product", "Symptom", "Resolution"};
 
@@ -70,7 +68,8 @@ CSolutionTreeFilterDlg::CSolutionTreeFilterDlg(QWidget* parent) : CDialog(parent
     AddStatic(QStringLiteral("Selected Items"), 193, 7, 140, 8);
     AddControl<QListWidget>(IDC_SELECTED, 193, 17, 140, 140);
 
-    const auto panel = [this](int x, const char* title, const int(&labels)[4], const int(&values)[4]) {
+    const auto panel = [this](int x, const char* title, const int(&labels)[4],
+                              const int(&values)[4]) {
         auto* box = AddControl<QGroupBox>(IDC_STATIC, x, 160, 160, 56);
         box->setTitle(QString::fromLatin1(title));
         for (int i = 0; i < 4; ++i) {
@@ -121,7 +120,8 @@ bool CSolutionTreeFilterDlg::OnInitDialog()
 
     // Stored items are shown only when a node with all four names still exists.
     if (g_pEditViewDef) {
-        for (const auto& stored : CViewFilter::TreeItems(&g_pEditViewDef->filter.aListSlots[kListTree])) {
+        for (const auto& stored :
+             CViewFilter::TreeItems(&g_pEditViewDef->filter.aListSlots[kListTree])) {
             for (int i = 0; i < count; ++i) {
                 const SolutionTreeItem& item = *(*g_ppTreeItems)[static_cast<size_t>(i)];
                 if (item.Name(0) == FixedText(stored->szCategory)
@@ -138,10 +138,9 @@ bool CSolutionTreeFilterDlg::OnInitDialog()
     }
 
     QFileIconProvider icons;
-    const QIcon levelIcons[4] = {icons.icon(QFileIconProvider::Folder),
-                                 icons.icon(QFileIconProvider::Folder),
-                                 icons.icon(QFileIconProvider::Folder),
-                                 icons.icon(QFileIconProvider::File)};
+    const QIcon levelIcons[4]
+        = {icons.icon(QFileIconProvider::Folder), icons.icon(QFileIconProvider::Folder),
+           icons.icon(QFileIconProvider::Folder), icons.icon(QFileIconProvider::File)};
     QTreeWidget* tree = Tree();
     tree->setIconSize(QSize(16, 16));
     QTreeWidgetItem* last[3] = {nullptr, nullptr, nullptr};
@@ -259,7 +258,8 @@ void CSolutionTreeFilterDlg::OnOK()
         ViewTreeItem* out = CViewFilter::AddTreeItem(slot);
         char* names[4] = {out->szCategory, out->szProduct, out->szSymptom, out->szResCode};
         for (int level = 0; level < 4; ++level)
-            std::snprintf(names[level], kTreeNameSize, "%s", std::string(item->Name(level)).c_str());
+            std::snprintf(names[level], kTreeNameSize, "%s",
+                          std::string(item->Name(level)).c_str());
         out->cLevel = static_cast<uint8_t>(item->nLevel);
         // The two bytes after the level are the ticket count of the tree file's record.
         std::memcpy(out->abCarried, &item->nTicketCount, 2);

@@ -103,21 +103,26 @@ const DemoTreeItem kTree[] = {
     {{"Hardware"}, 0},
     {{"Hardware", "Monitor"}, 1},
     {{"Hardware", "Monitor", "No picture"}, 2},
-    {{"Hardware", "Monitor", "No picture", "Replaced cable"}, 3, "The monitor stays dark.",
+    {{"Hardware", "Monitor", "No picture", "Replaced cable"},
+     3,
+     "The monitor stays dark.",
      "Replace the video cable and check the monitor's input setting."},
     {{"Hardware", "Printer"}, 1},
     {{"Hardware", "Printer", "Paper jam"}, 2},
-    {{"Hardware", "Printer", "Paper jam", "Cleaned rollers"}, 3,
+    {{"Hardware", "Printer", "Paper jam", "Cleaned rollers"},
+     3,
      "The printer jams on every page.",
-     "Open the rear cover, clean the feed rollers and load fresh paper.", "<1>printer-rollers.pdf"},
+     "Open the rear cover, clean the feed rollers and load fresh paper.",
+     "<1>printer-rollers.pdf"},
     {{"Network"}, 0},
     {{"Network", "Wireless"}, 1},
-    {{"Network", "Wireless", "Cannot connect"}, 2,
-     "The laptop does not see the branch network."},
+    {{"Network", "Wireless", "Cannot connect"}, 2, "The laptop does not see the branch network."},
     {{"Software"}, 0},
     {{"Software", "Access"}, 1},
     {{"Software", "Access", "Shared folder"}, 2},
-    {{"Software", "Access", "Shared folder", "Granted"}, 3, "A user needs a shared folder.",
+    {{"Software", "Access", "Shared folder", "Granted"},
+     3,
+     "A user needs a shared folder.",
      "Add the user to the folder's group."},
 };
 
@@ -270,8 +275,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     g_SystemSettings.bUseSolutionTree = 1;
     for (size_t i = 0; i < std::size(kTree); ++i)
         if (kTree[i].level == 0)
-            std::snprintf(g_SystemSettings.aszCategories[i], sizeof g_SystemSettings.aszCategories[i],
-                          "%s", kTree[i].names[0]);
+            std::snprintf(g_SystemSettings.aszCategories[i],
+                          sizeof g_SystemSettings.aszCategories[i], "%s", kTree[i].names[0]);
     if (!WriteDemoSolutionTree())
         return failed("the solution tree");
     if (!g_SettingsFile().Write())

@@ -20,8 +20,9 @@ namespace {
 
 using Dlg = CEditFilterDlg;
 
-constexpr int kBoundLabels[6] = {Dlg::IDC_ENTERED_FROM, Dlg::IDC_ENTERED_TO, Dlg::IDC_RESOLVED_FROM,
-                                 Dlg::IDC_RESOLVED_TO,  Dlg::IDC_REVIEW_FROM, Dlg::IDC_REVIEW_TO};
+constexpr int kBoundLabels[6]
+    = {Dlg::IDC_ENTERED_FROM, Dlg::IDC_ENTERED_TO,  Dlg::IDC_RESOLVED_FROM,
+       Dlg::IDC_RESOLVED_TO,  Dlg::IDC_REVIEW_FROM, Dlg::IDC_REVIEW_TO};
 
 bool Shown(CDialog& dlg, int id)
 {

@@ -54,7 +54,8 @@ TEST_F(ViewDialogs, UnassignedAndOneTechnicianStoreTwoItemsThatTheFilterPasses)
     picker.OnOK();
     EXPECT_EQ(picker.m_bSelection, 1);
     const ViewListSlot* list = &view->filter.aListSlots[kListAssigned];
-    EXPECT_EQ(TextList(kListAssigned), std::vector<std::string>({"*Unassigned*    ", "JD    John Doe"}));
+    EXPECT_EQ(TextList(kListAssigned),
+              std::vector<std::string>({"*Unassigned*    ", "JD    John Doe"}));
     EXPECT_EQ(view->filter.use.abLists[kListAssigned], 1);
     EXPECT_EQ(CViewFilter::ListHasId("", list), 1) << "unassigned tickets pass";
     EXPECT_EQ(CViewFilter::ListHasId("JD", list), 1);

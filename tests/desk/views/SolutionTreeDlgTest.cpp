@@ -95,14 +95,15 @@ protected:
 
 TEST_F(SolutionTree, AMissingProductIsInsertedAfterTheCategorysBranchAndSelected)
 {
-    ui.ExpectMessage(QStringLiteral("Item not found; Add to list?"), IDYES, MB_YESNO | MB_ICONERROR);
+    ui.ExpectMessage(QStringLiteral("Item not found; Add to list?"), IDYES,
+                     MB_YESNO | MB_ICONERROR);
     Dlg dlg;
     Ask(dlg.m_Exchange, "Hardware", "Printer", "Jams", "", 1);
     dlg.InitDialog();
-    const std::vector<std::string> expected = {
-        "0:Hardware///",          "1:Hardware/Monitor//",    "2:Hardware/Monitor/Flicker/",
-        "1:Hardware/Printer//",   "2:Hardware/Printer/Jams/", "0:Software///",
-        "1:Software/Mail//",      "2:Software/Mail/Bounces/", "3:Software/Mail/Bounces/Quota"};
+    const std::vector<std::string> expected
+        = {"0:Hardware///",        "1:Hardware/Monitor//",     "2:Hardware/Monitor/Flicker/",
+           "1:Hardware/Printer//", "2:Hardware/Printer/Jams/", "0:Software///",
+           "1:Software/Mail//",    "2:Software/Mail/Bounces/", "3:Software/Mail/Bounces/Quota"};
     EXPECT_EQ(LoadedTree(), expected);
     EXPECT_EQ(SelectedText(dlg), "Jams");
     EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_PATH_PRODUCT), "Printer");
@@ -236,7 +237,8 @@ TEST_F(SolutionTree, ThePasteControlsNeedRightTwentyOfOneOrThree)
         bool shown;
     } cases[] = {{0, 1, false}, {1, 1, true}, {2, 1, false}, {3, 1, true}, {3, 0, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "right " << int(c.right) << " caller " << int(c.callerAllows));
+        SCOPED_TRACE(testing::Message()
+                     << "right " << int(c.right) << " caller " << int(c.callerAllows));
         SetRights(1, c.right);
         Dlg dlg;
         dlg.m_Exchange.bPasteAllowed = c.callerAllows;
