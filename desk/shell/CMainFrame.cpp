@@ -6,6 +6,7 @@
 #include "CDeskApp.h"
 #include "CNewsBoardDlg.h"
 #include "CQvdeskView.h"
+#include "CSolutionTreeDlg.h"
 #include "Cp1252.h"
 #include "FrameCommands.h"
 #include "MessageBox.h"
@@ -161,6 +162,11 @@ void CMainFrame::CreateCommandBars()
     handle(59393, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     handle(32806, [this] { OnQuickFind(); });
     handle(32812, [this] { OnTicketEdit(); });
+    handle(32838, [this] {
+        // Browsing only: nothing is handed back.
+        CSolutionTreeDlg tree(this);
+        tree.DoModal();
+    });
     handle(32823, [this] { OnReturn(); });
     m_pBars->OnUpdate(32823, [this](CCmdUI& ui) { ui.Enable(m_bReturnEnabled != 0); });
     handle(10076, [this] { ShowPanels(true); });

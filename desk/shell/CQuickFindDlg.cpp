@@ -1,6 +1,7 @@
 #include "CQuickFindDlg.h"
 
 #include "CQvdeskView.h"
+#include "CSolutionTreeDlg.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
 #include "FixedText.h"
@@ -222,5 +223,23 @@ void CQuickFindDlg::OnHelp()
 
 void CQuickFindDlg::OnSolutionTree()
 {
-    // Picking from the solution tree arrives with the Solution Tree dialog.
+    CSolutionTreeDlg tree(this);
+    tree.m_Exchange.bPasteAllowed = 1;
+    tree.DoModal();
+    if (!tree.m_Exchange.bClassificationTaken)
+        return;
+    const std::pair<int, const char*> lists[] = {
+        {IDC_QF_CATEGORY, tree.m_Exchange.szCategory},
+        {IDC_QF_PRODUCT, tree.m_Exchange.szProduct},
+        {IDC_QF_SYMPTOM, tree.m_Exchange.szSymptom},
+        {IDC_QF_RESOLUTION, tree.m_Exchange.szResCode},
+    };
+    for (const auto& [id, name] : lists) {
+        auto* combo = Item<QComboBox>(id);
+        const int at = combo->findText(qv::os::FromCp1252(name), Qt::MatchFixedString);
+        if (at >= 0)
+            combo->setCurrentIndex(at);
+        else if (combo->isEditable())
+            combo->setEditText(qv::os::FromCp1252(name));
+    }
 }

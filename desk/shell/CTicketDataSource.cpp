@@ -277,6 +277,36 @@ void CTicketDataSource::LoadColumns()
         m_nColumnFlags |= kGroupFlags;
 }
 
+int CTicketDataSource::SetColumn(int col, const GridColumn& edited)
+{
+    if (col < 0 || col >= GetColumnCount())
+        return 0;
+    GridColumn& column = m_columns[static_cast<size_t>(col)];
+    column = edited;
+    column.nCatalogIndex = column.nViewColumn == 1 ? -1 : FindCatalogColumn(column.nViewColumn);
+    if (column.nCatalogIndex < 0)
+        column.bNonField = 1;
+    if (column.nViewColumn == 1)
+        column.nWidth = 10;
+    if (column.nCatalogIndex >= 0) {
+        const FieldCatalogEntry& entry = g_FieldCatalog[column.nCatalogIndex];
+        m_nColumnFlags |= entry.groupBits & ~kWholeTexts;
+        if (entry.tableLetter == 'U')
+            m_nColumnFlags |= kGroupUser;
+        if (entry.tableLetter == 'L')
+            m_nColumnFlags |= kGroupLocation;
+        if (entry.typeLetter == 't')
+            m_nColumnFlags |= kGroupTaken | kGroupFlags;
+    }
+    for (GridRow& row : m_rows)
+        if (static_cast<size_t>(col) < row.made.size())
+            row.made[static_cast<size_t>(col)] = 0;
+    Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
+    if (const int rows = rowCount(); rows > 0)
+        Q_EMIT dataChanged(index(0, col), index(rows - 1, col));
+    return 1;
+}
+
 int CTicketDataSource::InsertColumn()
 {
     const int col = GetColumnCount();

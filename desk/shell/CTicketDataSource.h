@@ -79,6 +79,10 @@ public:
     int InsertColumn();
     // Removes a column from the view; 0 when there is none.
     int DeleteColumn(int col);
+    // Takes a column's edited descriptor: its field is looked up again (an unknown one shows
+    // like the Blank column), the groups it needs join the load's, and its cells are made anew.
+    // 0 when there is no such column.
+    int SetColumn(int col, const GridColumn& column);
 
     QString GetColumnCaption(int col) const;
     // The text of a cell (row -1: the heading).

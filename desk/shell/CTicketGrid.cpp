@@ -1,5 +1,6 @@
 #include "CTicketGrid.h"
 
+#include "CColumnOptionsDlg.h"
 #include "CMainFrame.h"
 #include "CQvdeskView.h"
 #include "CTicketDataSource.h"
@@ -568,6 +569,9 @@ void CTicketGrid::OnMenuCommand(int col, int item)
             source && horizontalHeader()->visualIndex(col) > 0 && source->DeleteColumn(col))
             ResetSpans(*source);
         break;
+    case kEditColumn:
+        EditColumn(col);
+        break;
     case kTipsOn:
         m_bTipsOff = 0;
         break;
@@ -599,6 +603,20 @@ void CTicketGrid::OnMenuCommand(int col, int item)
     default:
         break;
     }
+}
+
+void CTicketGrid::EditColumn(int col)
+{
+    CTicketDataSource* source = Source();
+    if (!source || !source->Column(col))
+        return;
+    GridColumn column = *source->Column(col);
+    CColumnOptionsDlg dialog(this);
+    dialog.m_pColumn = &column;
+    if (dialog.DoModal() != IDOK)
+        return;
+    source->SetColumn(col, column);
+    viewport()->update();
 }
 
 bool CTicketGrid::viewportEvent(QEvent* event)

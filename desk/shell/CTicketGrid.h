@@ -76,6 +76,8 @@ public:
     std::vector<std::pair<int, QString>> MenuItems(int col, bool heading) const;
     QMenu* BuildContextMenu(int col, bool heading, QWidget* parent);
     void OnMenuCommand(int col, int item);
+    // Column Options on a data column's descriptor; the grid redraws after OK.
+    void EditColumn(int col);
     int TipsOff() const { return m_bTipsOff; }
 
     // Fonts of the problem line, for the cells that draw it.

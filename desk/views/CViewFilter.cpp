@@ -82,6 +82,8 @@ void SetFilterDefaults(ViewFilterBlock& f)
 
 } // namespace
 
+CViewDef* g_pEditViewDef = nullptr;
+
 void ViewDefDeleter::operator()(CViewDef* view) const
 {
     CViewFilter::DeleteViewDef(view);

@@ -50,6 +50,10 @@ struct ViewDefDeleter
 // A definition from NewViewDef; its lists are freed with it.
 using ViewDefPtr = std::unique_ptr<CViewDef, ViewDefDeleter>;
 
+// The definition the view dialogs edit in place. The code that opens them owns the record and
+// points this at it first; the dialogs never allocate or free the record itself.
+extern CViewDef* g_pEditViewDef;
+
 class CViewFilter
 {
 public:

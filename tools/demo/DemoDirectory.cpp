@@ -1,5 +1,6 @@
 #include "DemoDirectory.h"
 
+#include "CBKB.h"
 #include "CBLoc.h"
 #include "CBSync.h"
 #include "CBTech.h"
@@ -17,6 +18,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <utility>
+#include <memory>
 
 namespace {
 
@@ -98,6 +100,65 @@ const std::pair<const char*, const char*> kTicketCodes[] = {
     {"Network", "Laptop T480"},
     {"Hardware", "Monitor 24in"},
 };
+
+// The solution tree with a few standard texts and a reference, so that the Solution Tree
+// dialog and the tree filter have something to show.
+struct DemoTreeItem
+{
+    const char* names[4];
+    int level;
+    const char* problem = "";
+    const char* resolution = "";
+    const char* see = "";
+};
+const DemoTreeItem kTree[] = {
+    {{"Hardware"}, 0},
+    {{"Hardware", "Monitor"}, 1},
+    {{"Hardware", "Monitor", "No picture"}, 2},
+    {{"Hardware", "Monitor", "No picture", "Replaced cable"},
+     3,
+     "The monitor stays dark.",
+     "Replace the video cable and check the monitor's input setting."},
+    {{"Hardware", "Printer"}, 1},
+    {{"Hardware", "Printer", "Paper jam"}, 2},
+    {{"Hardware", "Printer", "Paper jam", "Cleaned rollers"},
+     3,
+     "The printer jams on every page.",
+     "Open the rear cover, clean the feed rollers and load fresh paper.",
+     "<1>printer-rollers.pdf"},
+    {{"Network"}, 0},
+    {{"Network", "Wireless"}, 1},
+    {{"Network", "Wireless", "Cannot connect"}, 2, "The laptop does not see the branch network."},
+    {{"Software"}, 0},
+    {{"Software", "Access"}, 1},
+    {{"Software", "Access", "Shared folder"}, 2},
+    {{"Software", "Access", "Shared folder", "Granted"},
+     3,
+     "A user needs a shared folder.",
+     "Add the user to the folder's group."},
+};
+
+bool WriteDemoSolutionTree()
+{
+    TreeItemList items;
+    for (const DemoTreeItem& d : kTree) {
+        auto item = std::make_unique<SolutionTreeItem>();
+        for (int level = 0; level <= d.level; ++level)
+            item->SetName(level, d.names[level]);
+        item->nLevel = static_cast<int8_t>(d.level);
+        item->strProbText = d.problem;
+        item->bProbTextOwned = *d.problem ? 1 : 0;
+        item->strResText = d.resolution;
+        item->bResTextOwned = *d.resolution ? 1 : 0;
+        std::snprintf(item->szSee[0], sizeof item->szSee[0], "%s", d.see);
+        item->bSave = 1;
+        items.push_back(std::move(item));
+    }
+    SetTreeFilePath();
+    const int saved = g_CBKB().SaveTreeFile(items);
+    g_CBKB().CloseTable();
+    return saved == 1;
+}
 
 // The print templates of tickets and users, as a help desk writes them (CR LF line ends).
 const char* const kTicketTemplate
@@ -251,6 +312,13 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     }
     if (!WriteHowDoIList(dir))
         return failed("the How-Do-I list");
+    g_SystemSettings.bUseSolutionTree = 1;
+    for (size_t i = 0; i < std::size(kTree); ++i)
+        if (kTree[i].level == 0)
+            std::snprintf(g_SystemSettings.aszCategories[i],
+                          sizeof g_SystemSettings.aszCategories[i], "%s", kTree[i].names[0]);
+    if (!WriteDemoSolutionTree())
+        return failed("the solution tree");
     if (!g_SettingsFile().Write())
         return failed("the settings block");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TPT", kTicketTemplate)

@@ -2,6 +2,7 @@
 // context menu offers, how its keys move, and the checks before a ticket opens on every path.
 #include "CBSync.h"
 #include "CBTick.h"
+#include "CColumnOptionsDlg.h"
 #include "CQvdeskView.h"
 #include "CTicketNumberDlg.h"
 #include "CViewDefFile.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
@@ -408,6 +410,34 @@ TEST_F(TicketGridTest, AddColumnPutsABlankColumnInPlaceAndRemoveColumnTakesOneAw
             break;
     }
     EXPECT_EQ(columns, (std::vector<int> {1, 2, 1, 5, 3, 22, -1}));
+}
+
+TEST_F(TicketGridTest, ColumnOptionsChangeTheClickedColumnOnlyAfterOk)
+{
+    Show(1);
+    const QString statusText = Source().GetCellContents(cStatus, 0);
+    ASSERT_FALSE(statusText.isEmpty());
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
+        QTimer::singleShot(0, [answer] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<CColumnOptionsDlg*>(w); d && d->isVisible()) {
+                    EXPECT_EQ(d->IsDlgButtonChecked(CColumnOptionsDlg::IDC_CODE), BST_CHECKED)
+                        << "a status column shows its code";
+                    auto* field = d->Item<QComboBox>(CColumnOptionsDlg::IDC_FIELD);
+                    field->setCurrentIndex(field->findData(CColumnOptionsDlg::kBlankColumn));
+                    d->OnFieldChanged();
+                    answer == IDOK ? d->accept() : d->reject();
+                    return;
+                }
+            ADD_FAILURE() << "no Column Options dialog";
+        });
+        Grid().OnMenuCommand(cStatus, CTicketGrid::kEditColumn);
+        const GridColumn* column = Source().Column(cStatus);
+        EXPECT_EQ(column->nViewColumn, answer == IDOK ? 1 : 5);
+        EXPECT_EQ(column->bNonField, answer == IDOK ? 1 : 0);
+        EXPECT_EQ(Source().GetCellContents(cStatus, 0).isEmpty(), answer == IDOK);
+    }
 }
 
 TEST_F(TicketGridTest, WithTipsOffNoTipIsShown)
