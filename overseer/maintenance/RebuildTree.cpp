@@ -226,12 +226,9 @@ RebuildTreeResult Rebuild::Run()
     if (SortFile(m_strExtract, m_strExtract, spec, m_nSortBuffer) != 0)
         return failed("Sort Extract File");
     Show(kRebuildStatusLine, "Clear KB database");
+    // Cleared in one job, which makes the tags that leave out deleted records again from the
+    // cleared table: no emptied entries are left for the additions to step over.
     g_CBKB().DeleteAll();
-    // The tags are made again from the cleared table: the entries the deletions left empty
-    // would otherwise be stepped over by every addition, the more the more often the tree
-    // was rebuilt.
-    if (g_CBKB().IsOpen() && g_CBKB().Index())
-        i4reindex(g_CBKB().Index());
     Show(kRebuildStatusLine, "Load KB From Extract File");
     if (!LoadKBFromExtract())
         return failed("Load KB From Extract File");
