@@ -1,7 +1,8 @@
 // Whole jobs as qvtool runs them on a data directory of tickets that each carry a problem text,
 // side by side with the engine's own walk over the same fields and texts and with SQLite writing
 // the same rows as CSV: the export of eight fields, the rebuild of the solution tree, and the
-// rebuild of all tables with its peak memory. QV_BENCH_TICKETS sets the number of tickets
+// rebuild of all tables with its peak memory against cp copying the directory's files, both
+// timed after a sync. QV_BENCH_TICKETS sets the number of tickets
 // (200,000 when unset), so that a quick run can use a small directory.
 #include "RatioReporter.h"
 #include "d4all.h"
@@ -342,11 +343,42 @@ void BM_QvtoolRebuildTree(benchmark::State& state)
     }
 }
 
+// Written data goes to the disk first, so that a timed job does not pay for the one before.
+void SyncUntimed(benchmark::State& state)
+{
+    state.PauseTiming();
+    Run({"/bin/sync"});
+    state.ResumeTiming();
+}
+
+// What the rebuild is held against: cp copying the directory's files into a fresh folder.
+void BM_CopyDirectoryFiles(benchmark::State& state)
+{
+    Directory& data = Data();
+    const fs::path copy = data.top / "copy";
+    std::vector<std::string> argv = {"/bin/cp"};
+    for (const auto& entry : fs::directory_iterator(data.data))
+        if (entry.is_regular_file())
+            argv.push_back(entry.path().string());
+    argv.push_back(copy.string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(copy);
+        fs::create_directories(copy);
+        state.ResumeTiming();
+        SyncUntimed(state);
+        if (Run(argv).exitCode != 0)
+            state.SkipWithError("cp failed");
+    }
+    fs::remove_all(copy);
+}
+
 // The rebuild of every table, with a backup; peak_MB is the largest the process grew.
 void BM_QvtoolRebuild(benchmark::State& state)
 {
     Directory& data = Data();
     for (auto _ : state) {
+        SyncUntimed(state);
         const Outcome out = Run({QVTOOL_PATH, "rebuild", data.data.string()});
         if (out.exitCode != 0)
             state.SkipWithError("qvtool rebuild failed");
@@ -359,6 +391,7 @@ BENCHMARK(BM_SqliteExportCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseR
 BENCHMARK(BM_QvtoolExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_EngineWalkWithTexts)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_QvtoolRebuildTree)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopyDirectoryFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_QvtoolRebuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
@@ -370,6 +403,7 @@ int main(int argc, char** argv)
         {"export vs engine walk of its fields", "BM_QvtoolExport", "BM_EngineWalkExportFields"},
         {"export vs SQLite to CSV", "BM_QvtoolExport", "BM_SqliteExportCsv"},
         {"rebuild-tree vs walk with both texts", "BM_QvtoolRebuildTree", "BM_EngineWalkWithTexts"},
+        {"rebuild vs cp of the directory's files", "BM_QvtoolRebuild", "BM_CopyDirectoryFiles"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -156,6 +156,21 @@ int CBKB::DeleteAll()
     d4refresh(m_pTable);
     if (d4top(m_pTable) != 0)
         return 0;
+    // All at once under the table's lock; while another program holds a record, one by one,
+    // and the attempt neither waits long nor shows the refusal.
+    CODE4& c4 = g_Code4();
+    auto handler = std::move(c4.messageHandler);
+    c4.messageHandler = nullptr;
+    const int wait = c4.lockWaitMs;
+    c4.lockWaitMs = std::min(wait, 250);
+    const int rc = d4deleteAll(m_pTable);
+    c4.lockWaitMs = wait;
+    c4.messageHandler = std::move(handler);
+    if (rc == 0)
+        return 1;
+    error4set(&c4, 0);
+    if (d4top(m_pTable) != 0)
+        return 0;
     do {
         DeleteCurrent();
     } while (d4skip(m_pTable, 1) == 0);

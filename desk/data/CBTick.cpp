@@ -65,20 +65,24 @@ void CBTick::ClearBuffer()
     nRecNo = -1;
 }
 
+void CBTick::ReadField(DATA4* table, int n)
+{
+    // Assigned in place, so that a walk reuses each field's buffer from record to record.
+    std::string_view text = FieldView(table, n);
+    if (n == PROBLEM || n == RESOLUTION) {
+        text = text.substr(0, kShortMemo);
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+    }
+    m_fields[static_cast<size_t>(n - 1)].assign(text.data(), text.size());
+}
+
 int CBTick::getCB(DATA4* table)
 {
     ClearBuffer();
     const int count = std::min(d4numFields(table), static_cast<int>(FieldCount));
-    for (int n = 1; n <= count; ++n) {
-        // Assigned in place, so that a walk reuses each field's buffer from record to record.
-        std::string_view text = FieldView(table, n);
-        if (n == PROBLEM || n == RESOLUTION) {
-            text = text.substr(0, kShortMemo);
-            while (!text.empty() && text.back() == ' ')
-                text.remove_suffix(1);
-        }
-        m_fields[static_cast<size_t>(n - 1)].assign(text.data(), text.size());
-    }
+    for (int n = 1; n <= count; ++n)
+        ReadField(table, n);
     nTimeSpent = GetFieldLong(table, TIME_SPENT);
     nUDFI1 = GetFieldLong(table, UDFI1);
     if (Buffer(ESCFROM).empty())
@@ -86,6 +90,33 @@ int CBTick::getCB(DATA4* table)
     bDeleted = d4deleted(table) ? 1 : 0;
     nRecNo = d4recNoLow(table);
     return bDeleted;
+}
+
+void CBTick::GetFields(DATA4* table, const std::vector<int>& fields)
+{
+    ClearBuffer();
+    const int count = std::min(d4numFields(table), static_cast<int>(FieldCount));
+    for (const int n : fields) {
+        if (n < 1 || n > count)
+            continue;
+        if (n == PROBLEM || n == RESOLUTION) {
+            // Read whole straight away; the buffer's short form is not needed.
+            std::string& whole = n == PROBLEM ? strProblem : strResolution;
+            const std::string_view text = FieldView(table, n);
+            whole.assign(text.data(), text.size());
+            (n == PROBLEM ? bProblemLoaded : bResolutionLoaded) = 1;
+            continue;
+        }
+        ReadField(table, n);
+        if (n == TIME_SPENT)
+            nTimeSpent = GetFieldLong(table, TIME_SPENT);
+        else if (n == UDFI1)
+            nUDFI1 = GetFieldLong(table, UDFI1);
+        else if (n == ESCFROM && Buffer(ESCFROM).empty())
+            Buffer(ESCFROM) = "    ";
+    }
+    bDeleted = d4deleted(table) ? 1 : 0;
+    nRecNo = d4recNoLow(table);
 }
 
 void CBTick::putCB(DATA4* table)

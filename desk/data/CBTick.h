@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 struct CTicketRecord
 {
@@ -61,6 +62,10 @@ public:
     int AddRec() override { return AppendForBuild(); }
     int Update() override { return RewriteFromBuffer(); }
 
+    // Reads only the fields at positions `fields` of the current ticket into the cleared
+    // buffer, each as getCB reads it, long texts whole: a job that needs a few fields of every
+    // ticket copies no others.
+    void GetFields(DATA4* table, const std::vector<int>& fields);
     // Reads the requested long texts of the current ticket that are not loaded yet, whole.
     int LoadMemos(int problem, int resolution);
     void ClearBuffer();
@@ -144,6 +149,7 @@ public:
 
 protected:
     int ReadOn(int direction, bool memos);
+    void ReadField(DATA4* table, int n);
     std::string m_strTableFolder;
     void WriteRecord(const CTicketRecord& record);
 };

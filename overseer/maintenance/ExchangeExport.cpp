@@ -45,13 +45,36 @@ int ReadExportRecord(int set, int next)
     return 1;
 }
 
+namespace {
+
+// ReadExportRecord for the chosen fields alone: a ticket gets only the fields at positions
+// `fields` (its long texts among them whole), the other sets their whole record.
+int ReadExportFields(int set, int next, const std::vector<int>& fields)
+{
+    if (set != kSetTickets)
+        return ReadExportRecord(set, next);
+    CBTick& tick = g_CBTick();
+    if (!tick.EnsureOpen())
+        return 0;
+    d4refresh(tick.Table());
+    if (!tick.StepToLive(next))
+        return 0;
+    tick.GetFields(tick.Table(), fields);
+    return 1;
+}
+
+} // namespace
+
 ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int withNames,
                                 const ExchangeProgress& progress)
 {
     std::vector<const ImportField*> chosen;
+    std::vector<int> fields;
     for (const ImportField& row : ImportFieldTable())
-        if (row.nSet == set && row.nColumnSlot != -1)
+        if (row.nSet == set && row.nColumnSlot != -1) {
             chosen.push_back(&row);
+            fields.push_back(row.nTableField);
+        }
     if (chosen.empty())
         return {0, "No fields selected", kBoxError};
     ExchangeOutcome outcome = CheckNobodyOnline();
@@ -87,18 +110,28 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
     // other programs may be writing.
     d4readSnapshot(table->Table(), 1);
     long records = 0;
-    std::string line; // one buffer for every line
-    for (int rc = ReadExportRecord(set, 0); rc == 1 && error4code(&c4) >= 0;
-         rc = ReadExportRecord(set, 1)) {
-        line.clear();
-        for (const ImportField* row : chosen)
-            AppendExchangeValue(line, ImportFieldValue(*row), row->chType == 'M',
-                                mode == 0 ? row->nMaxLen : -1);
-        out << line << "\r\n";
+    constexpr size_t kWriteChunk = 1 << 20;
+    std::string line; // the lines not written yet
+    line.reserve(kWriteChunk + (64 << 10));
+    for (int rc = ReadExportFields(set, 0, fields); rc == 1 && error4code(&c4) >= 0;
+         rc = ReadExportFields(set, 1, fields)) {
+        bool first = true;
+        for (const ImportField* row : chosen) {
+            AppendExchangeCell(line, ImportFieldValue(*row), row->chType == 'M',
+                               mode == 0 ? row->nMaxLen : -1, !first);
+            first = false;
+        }
+        line += "\r\n";
+        // Lines go out in large writes.
+        if (line.size() >= kWriteChunk) {
+            out.write(line.data(), static_cast<std::streamsize>(line.size()));
+            line.clear();
+        }
         ++records;
         if (progress)
             progress(records);
     }
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
     if (table->IsOpen())
         d4readSnapshot(table->Table(), 0);
     const bool readWhole = error4code(&c4) >= 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -50,16 +51,46 @@ std::string UnescapeLineBreaks(std::string_view text)
 
 void AppendExchangeValue(std::string& line, std::string_view value, bool memo, int pad)
 {
-    // A quote inside a value is doubled, so that reading it back does not end the value.
-    const std::string text
-        = ReplaceAll(memo ? EscapeLineBreaks(value) : std::string(value), "\"", "\"\"");
-    if (!line.empty())
+    AppendExchangeCell(line, value, memo, pad, !line.empty());
+}
+
+void AppendExchangeCell(std::string& line, std::string_view value, bool memo, int pad, bool comma)
+{
+    if (comma)
         line += ',';
     line += '"';
-    line += text;
+    const size_t start = line.size();
+    // A quote inside a value is doubled, so that reading it back does not end the value; a
+    // long text's line breaks are written as their escapes. Plain runs are copied whole.
+    const auto next = [&](char c, size_t from) {
+        const void* hit = std::memchr(value.data() + from, c, value.size() - from);
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - value.data())
+                   : value.size();
+    };
+    size_t quote = next('"', 0);
+    size_t feed = memo ? next('\n', 0) : value.size();
+    size_t ret = memo ? next('\r', 0) : value.size();
+    for (size_t from = 0;;) {
+        const size_t at = std::min({quote, feed, ret});
+        line.append(value.data() + from, at - from);
+        if (at == value.size())
+            break;
+        if (at == quote) {
+            line += "\"\"";
+            quote = next('"', at + 1);
+        } else if (at == feed) {
+            line += kEscapedLineFeed;
+            feed = next('\n', at + 1);
+        } else {
+            line += kEscapedReturn;
+            ret = next('\r', at + 1);
+        }
+        from = at + 1;
+    }
+    const size_t written = line.size() - start;
     line += '"';
-    if (pad > static_cast<int>(text.size()))
-        line.append(static_cast<size_t>(pad) - text.size(), ' ');
+    if (pad > static_cast<int>(written))
+        line.append(static_cast<size_t>(pad) - written, ' ');
 }
 
 int ImportFile::ReadImportFile(const std::string& path)

@@ -24,6 +24,8 @@ std::string UnescapeLineBreaks(std::string_view text);
 // double quotes (a double quote inside doubled, line breaks escaped for a memo), and in fixed
 // mode (pad >= 0) spaces after the closing quote up to `pad` characters of value.
 void AppendExchangeValue(std::string& line, std::string_view value, bool memo, int pad = -1);
+// The same with the comma before the value given: for a buffer that holds several lines.
+void AppendExchangeCell(std::string& out, std::string_view value, bool memo, int pad, bool comma);
 
 enum ImportLineKind {
     kLineIgnored = 0,

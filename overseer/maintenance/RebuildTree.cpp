@@ -1,5 +1,6 @@
 #include "RebuildTree.h"
 
+#include "Batch4.h"
 #include "CBKB.h"
 #include "CBTick.h"
 #include "DataMessages.h"
@@ -12,12 +13,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
 constexpr const char* kTicketFields[] = {"CATEGORY", "PRODUCT", "SYMPTOM", "RES_CODE"};
+// Bytes of the extract held at once while it is written and read.
+constexpr size_t kExtractChunk = 1 << 20;
 
 std::string ExtractPath()
 {
@@ -29,7 +34,9 @@ std::string ExtractPath()
 class Rebuild
 {
 public:
-    explicit Rebuild(const RebuildProgress& progress) : m_progress(progress) { }
+    Rebuild(const RebuildProgress& progress, size_t sortBuffer)
+        : m_progress(progress), m_nSortBuffer(sortBuffer)
+    { }
 
     RebuildTreeResult Run();
 
@@ -45,6 +52,7 @@ private:
     void BuildListFromKB();
 
     const RebuildProgress& m_progress;
+    size_t m_nSortBuffer;
     std::string m_strExtract = ExtractPath();
 };
 
@@ -66,8 +74,14 @@ bool Rebuild::CreateExtract()
     for (int level = 0; level < kTreeLevels; ++level)
         names[level] = d4field(d4, kTicketFields[level]);
     FIELD4* number = d4field(d4, "TICKETNR");
+    qv::data::FileDescriptor out(
+        ::open(m_strExtract.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (out.get() < 0)
+        return false;
+    // The extract goes out in large writes, whatever the number of tickets.
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(std::max(0L, d4recCountDo2(d4))) * sizeof(CatFileRecord));
+    bytes.reserve(kExtractChunk + sizeof(CatFileRecord));
+    bool written = true;
     for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1)) {
         if (d4deleted(d4))
             continue;
@@ -78,21 +92,34 @@ bool Rebuild::CreateExtract()
         if (m_progress)
             Show(kRebuildNameBox, record.szTicketNr);
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+        if (bytes.size() >= kExtractChunk) {
+            written = written && qv::data::WriteAll(out.get(), bytes);
+            bytes.clear();
+        }
     }
     Show(kRebuildNameBox, "");
     tickets.CloseTable();
-    return qv::data::ReplaceFileContents(m_strExtract, bytes);
+    written = written && qv::data::WriteAll(out.get(), bytes);
+    return out.Close() && written;
 }
 
 bool Rebuild::LoadKBFromExtract()
 {
-    std::string bytes;
-    if (!qv::data::ReadWholeFile(m_strExtract, bytes))
+    qv::data::FileDescriptor in(::open(m_strExtract.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
         return false;
     CBKB& kb = g_CBKB();
     // Once the knowledge base holds no live record, what a look-up can find there is what this
-    // load added: the names are looked up in memory.
+    // load added: the names are looked up in memory, and the records go in as one batch.
     const bool emptied = kb.Find(1) != 0;
+    dbase::AppendBatch batch(kb.Table());
+    if (emptied && kb.IsOpen() && batch.Begin() == 0)
+        kb.SetAppendBatch(&batch);
+    struct BatchEnd
+    {
+        CBKB& kb;
+        ~BatchEnd() { kb.SetAppendBatch(nullptr); }
+    } batchEnd {kb};
     std::unordered_set<std::string> added;
     CatFileRecord previous {};
     // The names last found in or added to the knowledge base: the sorted extract brings each
@@ -100,8 +127,19 @@ bool Rebuild::LoadKBFromExtract()
     char known[kTreeLevels][kTreeNameSize] = {};
     bool anyKnown = false;
     int count = 0;
-    for (size_t at = 0; at + sizeof(CatFileRecord) <= bytes.size();
-         at += sizeof(CatFileRecord), ++count) {
+    // The extract is read a part at a time.
+    std::vector<char> bytes(kExtractChunk / sizeof(CatFileRecord) * sizeof(CatFileRecord));
+    size_t held = 0;
+    for (size_t at = 0;; at += sizeof(CatFileRecord), ++count) {
+        if (at + sizeof(CatFileRecord) > held) {
+            const long got = qv::data::ReadAll(in.get(), bytes.data(), bytes.size());
+            if (got < 0)
+                return false;
+            held = static_cast<size_t>(got);
+            at = 0;
+            if (held < sizeof(CatFileRecord))
+                break;
+        }
         CatFileRecord record;
         std::memcpy(&record, bytes.data() + at, sizeof record);
         if (m_progress) {
@@ -135,7 +173,7 @@ bool Rebuild::LoadKBFromExtract()
     }
     Show(kRebuildCounter, "");
     Show(kRebuildNameBox, "");
-    return true;
+    return batch.End() == 0;
 }
 
 void Rebuild::BuildListFromKB()
@@ -185,15 +223,12 @@ RebuildTreeResult Rebuild::Run()
         return failed("Create Extract List");
     Show(kRebuildStatusLine, "Sort Extract File");
     const SortSpec spec {211, {{1, 51, 'a'}, {52, 51, 'a'}, {103, 51, 'a'}, {154, 51, 'a'}, {}}};
-    if (SortFile(m_strExtract, m_strExtract, spec) != 0)
+    if (SortFile(m_strExtract, m_strExtract, spec, m_nSortBuffer) != 0)
         return failed("Sort Extract File");
     Show(kRebuildStatusLine, "Clear KB database");
+    // Cleared in one job, which makes the tags that leave out deleted records again from the
+    // cleared table: no emptied entries are left for the additions to step over.
     g_CBKB().DeleteAll();
-    // The tags are made again from the cleared table: the entries the deletions left empty
-    // would otherwise be stepped over by every addition, the more the more often the tree
-    // was rebuilt.
-    if (g_CBKB().IsOpen() && g_CBKB().Index())
-        i4reindex(g_CBKB().Index());
     Show(kRebuildStatusLine, "Load KB From Extract File");
     if (!LoadKBFromExtract())
         return failed("Load KB From Extract File");
@@ -212,7 +247,7 @@ RebuildTreeResult Rebuild::Run()
 
 } // namespace
 
-RebuildTreeResult RebuildTree(const RebuildProgress& progress)
+RebuildTreeResult RebuildTree(const RebuildProgress& progress, size_t sortBuffer)
 {
-    return Rebuild(progress).Run();
+    return Rebuild(progress, sortBuffer).Run();
 }

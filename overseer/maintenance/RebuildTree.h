@@ -3,6 +3,7 @@
 // without texts and a chain of tree items with count 0, written to TREEFILE.KBT.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,4 +36,7 @@ struct RebuildTreeResult
 // keeping the extract catfile.dat in the data directory. When the
 // extract or its sort fails, nothing else is done: the knowledge base and TREEFILE.KBT stay as
 // they were.
-RebuildTreeResult RebuildTree(const RebuildProgress& progress = {});
+// The extract is sorted in memory up to sortBuffer bytes at a time, in runs on disk beyond.
+inline constexpr size_t kTreeSortBuffer = size_t {4} << 20;
+RebuildTreeResult RebuildTree(const RebuildProgress& progress = {},
+                              size_t sortBuffer = kTreeSortBuffer);

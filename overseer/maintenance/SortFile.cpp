@@ -9,6 +9,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <numeric>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -52,6 +56,27 @@ public:
             }
         }
         return 0;
+    }
+
+    // The bytes of all keys of a record, so that comparing two such texts byte by byte
+    // orders the records as Compare does: letters lowered, a descending key's bytes inverted.
+    size_t KeyBytes() const
+    {
+        size_t n = 0;
+        for (const SortKey& key : m_keys)
+            n += static_cast<size_t>(key.nLength);
+        return n;
+    }
+    void Normalize(const char* record, unsigned char* out) const
+    {
+        for (const SortKey& key : m_keys) {
+            const auto* x = reinterpret_cast<const unsigned char*>(record + key.nPosition - 1);
+            const bool down = key.cOrder == 'd';
+            for (int i = 0; i < key.nLength; ++i) {
+                const int c = Lower(x[i]);
+                *out++ = static_cast<unsigned char>(down ? 255 - c : c);
+            }
+        }
     }
 
 private:
@@ -167,11 +192,47 @@ private:
 
 std::vector<size_t> Sorter::SortedBuffer(size_t count) const
 {
+    // Records share few distinct keys (the tickets of one classification): each distinct key
+    // is sorted once, and the records are then placed by their key's rank in input order.
+    const size_t width = m_keys.KeyBytes();
+    std::string distinct; // the distinct keys' bytes, one after another
+    std::unordered_map<std::string_view, uint32_t> groups;
+    std::vector<uint32_t> groupOf(count);
+    std::string key(width, '\0');
+    for (size_t i = 0; i < count; ++i) {
+        m_keys.Normalize(Record(i), reinterpret_cast<unsigned char*>(key.data()));
+        auto found = groups.find(key);
+        if (found == groups.end()) {
+            // The views keep pointing into `distinct`, which therefore never moves.
+            if (distinct.empty())
+                distinct.reserve(count * width);
+            distinct.append(key);
+            found = groups.emplace(std::string_view(distinct).substr(distinct.size() - width),
+                                   static_cast<uint32_t>(groups.size()))
+                        .first;
+        }
+        groupOf[i] = found->second;
+    }
+    std::vector<std::string_view> keys(groups.size());
+    for (const auto& [text, group] : groups)
+        keys[group] = text;
+    std::vector<uint32_t> byKey(keys.size());
+    std::iota(byKey.begin(), byKey.end(), uint32_t {0});
+    std::sort(byKey.begin(), byKey.end(),
+              [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    // Where each group's records start in the output, then each record in input order.
+    std::vector<size_t> sizes(keys.size(), 0);
+    for (uint32_t g : groupOf)
+        ++sizes[g];
+    std::vector<size_t> next(keys.size(), 0);
+    size_t at = 0;
+    for (uint32_t g : byKey) {
+        next[g] = at;
+        at += sizes[g];
+    }
     std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t {0});
-    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-        return m_keys.Compare(Record(a), Record(b)) < 0;
-    });
+    for (size_t i = 0; i < count; ++i)
+        order[next[groupOf[i]]++] = i;
     return order;
 }
 
@@ -327,7 +388,13 @@ int SortFile(const std::string& input, const std::string& output, const SortSpec
     if (spec.nRecordLength < 1 || !keys.Set(spec))
         return -1;
     const auto length = static_cast<size_t>(spec.nRecordLength);
-    Sorter sorter(keys, length, std::max<size_t>(1, bufferSize / length));
+    size_t perRun = std::max<size_t>(1, bufferSize / length);
+    // A buffer larger than the input would only be cleared for nothing: one record more than
+    // the input is enough to see that it fits.
+    struct stat st {};
+    if (::fstat(in.get(), &st) == 0 && st.st_size >= 0)
+        perRun = std::min(perRun, static_cast<size_t>(st.st_size) / length + 1);
+    Sorter sorter(keys, length, perRun);
     // The input is read whole before the output is created, so both may be one file.
     return sorter.Run(in.get(), output);
 }

@@ -4,6 +4,7 @@
 #include "Undo4.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -1112,6 +1113,71 @@ int d4pack(DATA4* d4)
             rc = dbase::IndexRebuild(d4);
         return rc;
     });
+}
+
+int d4deleteAll(DATA4* d4)
+{
+    if (int rc = d4flush(d4); rc != 0)
+        return rc;
+    CODE4* c4 = d4->c4;
+    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
+        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
+    DropCache(d4);
+    const auto job = [d4, c4] {
+        long count = 0;
+        if (!ReadCount(d4, count))
+            return error4(c4, e4read, d4->dbfPath);
+        if (count < 1)
+            return 0;
+        {
+            MirrorGuard guard(d4->dbf, d4->RecordOffset(1),
+                              d4->RecordOffset(count + 1) - d4->RecordOffset(1), true);
+            if (!guard)
+                return error4(c4, e4lock, d4->dbfPath);
+            const long batch = std::max<long>(1, static_cast<long>(kReadAheadBytes / d4->recLen));
+            std::vector<char> buf(static_cast<size_t>(batch) * d4->recLen);
+            for (long first = 1; first <= count; first += batch) {
+                const long n = std::min(batch, count - first + 1);
+                const size_t bytes = static_cast<size_t>(n) * d4->recLen;
+                if (!d4->dbf.Read(d4->RecordOffset(first), buf.data(), bytes))
+                    return error4(c4, e4read, d4->dbfPath);
+                for (long i = 0; i < n; ++i)
+                    buf[static_cast<size_t>(i) * d4->recLen] = '*';
+                if (!d4->dbf.Write(d4->RecordOffset(first), buf.data(), bytes))
+                    return error4(c4, e4write, d4->dbfPath);
+            }
+        }
+        unsigned char date[3];
+        TodayYmd(date);
+        MirrorGuard guard(d4->dbf, 1, 3, true);
+        if (!guard || !d4->dbf.Write(1, date, 3))
+            return error4(c4, guard ? e4write : e4lock, d4->dbfPath);
+        return 0;
+    };
+    int rc = job();
+    // Tags that look at the deletion mark change with it and are made again from the marked
+    // records; the others keep their keys, and readers learn of the change by the counter.
+    if (d4->index) {
+        bool markInKeys = false;
+        for (const TAG4INFO& tag : i4tagInfo(d4->index.get())) {
+            for (const char* text : {tag.expression, tag.filter}) {
+                std::string upper = text ? text : "";
+                for (char& c : upper)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                markInKeys = markInKeys || upper.find("DELETED") != std::string::npos;
+            }
+        }
+        if (markInKeys) {
+            const int built = dbase::IndexRebuild(d4);
+            rc = rc != 0 ? rc : built;
+        } else {
+            dbase::IndexTouch(d4->index.get());
+        }
+    }
+    d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
+    ForgetPosition(d4);
+    PositionAtEof(d4);
+    return rc;
 }
 
 namespace {

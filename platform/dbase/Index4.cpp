@@ -85,6 +85,9 @@ void DropBlocks(INDEX4* ix, uint32_t counter)
     ++ix->generation;
 }
 
+// Blocks read at once after the one a walk along the leaves asks for.
+constexpr int kAheadBlocks = 16;
+
 // A block of the file, from the cache or read into it. Null when it lies outside the file.
 const unsigned char* Block(INDEX4* ix, uint32_t page)
 {
@@ -108,6 +111,23 @@ const unsigned char* Block(INDEX4* ix, uint32_t page)
                 DropBlocks(ix, counter);
             if (!dirty && (page < kHeaderBytes / kPage || !ix->file.Read(offset, block.data(), block.size())))
                 return nullptr;
+            // A walk along the leaves meets block after block: once it reads the block after
+            // the last one read, the blocks after it come with one read, under the same check.
+            const uint32_t step = static_cast<uint32_t>(ix->blockSize / kPage);
+            const bool walking
+                = !dirty && step > 0 && ix->lastRead != 0 && page == ix->lastRead + step;
+            ix->lastRead = page;
+            if (walking) {
+                std::vector<unsigned char> ahead(static_cast<size_t>(kAheadBlocks) * ix->blockSize);
+                const long got
+                    = ix->file.ReadSome(offset + ix->blockSize, ahead.data(), ahead.size());
+                for (long i = 0; got > 0 && (i + 1) * ix->blockSize <= got; ++i) {
+                    const uint32_t next = page + static_cast<uint32_t>(i + 1) * step;
+                    const auto* from = ahead.data() + static_cast<size_t>(i) * ix->blockSize;
+                    ix->blocks.try_emplace(next, from, from + ix->blockSize);
+                    ix->lastRead = next;
+                }
+            }
         }
         // A writer died half-way: rebuild the index from the table, then read the new one.
         if (dirty)

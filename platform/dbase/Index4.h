@@ -70,6 +70,7 @@ struct INDEX4
     uint32_t epoch = 0;
     bool epochKnown = false;
     uint64_t generation = 1; // bumped whenever the blocks are dropped
+    uint32_t lastRead = 0; // the last block read from the file, for reading a walk ahead
     bool stuck = false; // a block could not be read: another program kept the file locked
 
     // While a write is under way: the index lock is held and these are kept.

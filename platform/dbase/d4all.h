@@ -145,6 +145,10 @@ void d4changed(DATA4* d4, int flag);
 void d4delete(DATA4* d4);
 void d4recall(DATA4* d4);
 int d4pack(DATA4* d4);
+// Marks every record deleted as one job under the table's whole-file lock: the marks go out in
+// large writes and the tags are made again once. 0, or the error (reported); after a failure
+// part of the records may carry the mark.
+int d4deleteAll(DATA4* d4);
 int d4memoCompress(DATA4* d4);
 // Appends, in record order, every record of `from` not marked deleted to `to`, each memo text as
 // a new entry of to's memo file, then builds to's tags once. The tables must store the same

@@ -350,6 +350,71 @@ TEST_F(ExchangeTest, FixedModePadsEachValueToItsMaximum)
               "\"xy\"" + std::string(7998, ' ') + "\r\n");
 }
 
+TEST_F(ExchangeTest, AnExportReadsEachChosenTicketFieldAsTheWholeRecordReadGivesIt)
+{
+    // Every field filled with quotes and line breaks, and a ticket left blank (its escalation
+    // source reads as four blanks).
+    {
+        CODE4 c4;
+        DATA4* d4 = d4open(&c4, (fs::path(g_szTableDir) / "CBTICK").c_str());
+        ASSERT_NE(d4, nullptr);
+        for (int ticket = 1; ticket <= 3; ++ticket) {
+            d4appendStart(d4, 0);
+            d4blank(d4);
+            for (int j = 1; ticket != 2 && j <= d4numFields(d4); ++j) {
+                FIELD4* f = d4fieldJ(d4, j);
+                const std::string text = f4type(f) == 'M'
+                    ? "Line " + std::to_string(j) + "\r\n\"quoted\"\n" + std::string(300, 'x')
+                    : f4type(f) == 'N' ? std::to_string(j * ticket)
+                                       : std::to_string(ticket) + "\"" + std::to_string(j);
+                f4assignN(f, text.data(), static_cast<unsigned>(text.size()));
+            }
+            ASSERT_EQ(d4append(d4), 0);
+        }
+        d4unlock(d4);
+        d4close(d4);
+    }
+    std::vector<const ImportField*> rows;
+    for (const ImportField& row : ImportFieldTable())
+        if (row.nSet == kSetTickets)
+            rows.push_back(&row);
+    ASSERT_GE(rows.size(), 40u);
+
+    // What the export of these rows gives when every ticket is read whole.
+    const auto expected = [&](const std::vector<const ImportField*>& chosen, int mode) {
+        std::string file;
+        for (int rc = ReadExportRecord(kSetTickets, 0); rc == 1;
+             rc = ReadExportRecord(kSetTickets, 1)) {
+            std::string line;
+            for (const ImportField* row : chosen)
+                AppendExchangeValue(line, ImportFieldValue(*row), row->chType == 'M',
+                                    mode == 0 ? row->nMaxLen : -1);
+            file += line + "\r\n";
+        }
+        return file;
+    };
+    for (const int mode : {1, 0}) {
+        for (const ImportField* row : rows) {
+            SCOPED_TRACE(testing::Message() << row->szCaption << " mode " << mode);
+            EXPECT_EQ(Export(kSetTickets, {row->szCaption}, mode, 0), expected({row}, mode));
+        }
+        std::vector<std::string> captions;
+        for (const ImportField* row : rows)
+            captions.push_back(row->szCaption);
+        EXPECT_EQ(Export(kSetTickets, captions, mode, 0), expected(rows, mode));
+    }
+    // A doubled quote counts towards the padding, and a long text's line breaks are written
+    // as their escapes.
+    const ImportField& numberRow
+        = ImportFieldTable()[static_cast<size_t>(FindImportField(kSetTickets, "Ticket Number"))];
+    ASSERT_GT(numberRow.nMaxLen, 4);
+    const std::string number = Export(kSetTickets, {"Ticket Number"}, 0, 0);
+    const std::string pad(static_cast<size_t>(numberRow.nMaxLen) - 4, ' ');
+    EXPECT_EQ(number, "\"\"" + pad + "    \r\n\"1\"\"1\"" + pad + "\r\n\"3\"\"1\"" + pad + "\r\n");
+    EXPECT_NE(Export(kSetTickets, {"Problem Desc"}).find("Line 23/$$0d/$$0a\"\"quoted\"\"/$$0axx"),
+              std::string::npos);
+}
+
 TEST_F(ExchangeTest, ExportRefusesWithoutFieldsAndWhileAnyoneIsOnline)
 {
     ResetColumnSlots();

@@ -211,7 +211,8 @@ TEST_F(SolutionTreeTest, AFailedExtractOrSortLeavesTreeAndKnowledgeBaseAsTheyWer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.breakIt();
-        const RebuildTreeResult result = RebuildTree();
+        // A sort buffer smaller than the extract, so that the sort needs its work files.
+        const RebuildTreeResult result = RebuildTree({}, 50000);
         c.mendIt();
         EXPECT_EQ(result.nResult, 0);
         EXPECT_EQ(result.strFailedStep, c.failedStep);

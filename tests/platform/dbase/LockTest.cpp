@@ -222,3 +222,81 @@ TEST_F(LockTest, ReadersNeverSeeATornRecordOrACountAheadOfTheData)
 }
 
 } // namespace
+
+namespace {
+
+// Keys of a tag in its order, the table walked through it.
+std::vector<long> TagSeqs(DATA4* d4, const char* tag)
+{
+    d4tagSelect(d4, d4tag(d4, tag));
+    std::vector<long> seqs;
+    for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1))
+        seqs.push_back(f4long(d4field(d4, "SEQ")));
+    d4tagSelect(d4, nullptr);
+    return seqs;
+}
+
+} // namespace
+
+TEST(DeleteAllTest, MarksEveryRecordInOneJobAndWaitsForNoRecordAnotherProgramHolds)
+{
+    qvtest::TempDir dir;
+    TestCode4 c4;
+    const std::string path = (dir / "MARKED").string();
+    const TAG4INFO tags[] = {{"SEQ", "SEQ", nullptr, 0, 0},
+                             {"LIVE", "SEQ", ".NOT. DELETED()", 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* d4 = d4create(&c4, path.c_str(), kFields, tags);
+    ASSERT_NE(d4, nullptr);
+    for (long i = 1; i <= 5; ++i) {
+        AppendRow(d4, 0, i);
+        ASSERT_EQ(d4append(d4), 0);
+        d4unlock(d4);
+    }
+    // One record carries the mark already.
+    ASSERT_EQ(d4go(d4, 4), 0);
+    d4delete(d4);
+    ASSERT_EQ(d4flush(d4), 0);
+    d4unlock(d4);
+
+    // Another open that has read every record before the job.
+    TestCode4 otherC4;
+    DATA4* other = d4open(&otherC4, path.c_str());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(TagSeqs(other, "LIVE"), (std::vector<long> {1, 2, 3, 5}));
+
+    const auto marks = [&] {
+        std::string text;
+        d4refresh(other);
+        for (int rc = d4top(other); rc == 0; rc = d4skip(other, 1))
+            text += d4deleted(other) ? '*' : ' ';
+        return text;
+    };
+    {
+        // While another program holds a record, nothing is marked.
+        qvtest::ChildProcess child(qvtest::ChildCommand("hold_record_lock", {path, "2", dir.str()}));
+        WaitForFile(dir / "locked");
+        ASSERT_TRUE(fs::exists(dir / "locked"));
+        c4.lockWaitMs = 0;
+        EXPECT_NE(d4deleteAll(d4), 0);
+        EXPECT_EQ(marks(), "   * ");
+        qvtest::WriteFile(dir / "release", "");
+        EXPECT_EQ(child.Wait().exitCode, 0);
+    }
+    error4set(&c4, 0);
+    c4.lockWaitMs = 10000;
+    ASSERT_EQ(d4deleteAll(d4), 0);
+    EXPECT_TRUE(d4eof(d4));
+    EXPECT_EQ(marks(), "*****");
+    // The tag that looks at the mark is emptied, the other keeps every key, in both opens.
+    for (DATA4* open : {d4, other}) {
+        EXPECT_EQ(TagSeqs(open, "LIVE"), std::vector<long> {});
+        EXPECT_EQ(TagSeqs(open, "SEQ"), (std::vector<long> {1, 2, 3, 4, 5}));
+    }
+    // An empty table has nothing to mark.
+    TestCode4 emptyC4;
+    DATA4* empty = d4create(&emptyC4, (dir / "EMPTY").c_str(), kFields, tags);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(d4deleteAll(empty), 0);
+    EXPECT_EQ(d4recCountDo2(empty), 0);
+}
