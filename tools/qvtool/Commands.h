@@ -28,6 +28,7 @@ int ArchiveCommand(const Args& args);
 int PurgeCommand(const Args& args);
 int BalancesCommand(const Args& args);
 int PhoneticKeys(const Args& args);
+int ReportCommand(const Args& args);
 
 // Points the data directory and the table folder at `dir`; false, after a message, when the
 // folder name is too long.

@@ -59,6 +59,8 @@ const Command kCommands[] = {
      BalancesCommand},
     {"phonetic", "WORD...", "print each word's phonetic keys: word, primary, alternate",
      PhoneticKeys},
+    {"report", "management|actiondue|category|tickets DIR FROM TO OUT.pdf [--tech ID]",
+     "write a coded report of the period FROM-TO (YYYYMMDD) to a PDF file", ReportCommand},
 };
 
 const Command* FindCommand(const std::string& name)
