@@ -8,6 +8,7 @@
 #include "CDeskHelpers.h"
 #include "CSettingsFile.h"
 #include "DeskPaths.h"
+#include "FieldCaptions.h"
 #include "NewDataDirectory.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -87,6 +89,25 @@ const DemoTicket kTickets[] = {
     {"000004", 0, "ADM", "4", "C", "New monitor requested.", "Monitor delivered and connected."},
 };
 
+// The problem classification of each demo ticket, for the category reports.
+struct DemoClassification
+{
+    const char* category;
+    const char* product;
+    const char* symptom;
+};
+const DemoClassification kTicketClasses[] = {
+    {"Hardware", "Printer", "Paper jam"},
+    {"Access", "File share", "No permission"},
+    {"Network", "Wireless", "No connection"},
+    {"Hardware", "Monitor", "Replacement"},
+};
+static_assert(std::size(kTicketClasses) == std::size(kTickets));
+
+// The captions the coded reports head their columns with.
+const int kReportCaptions[]
+    = {2001, 2003, 2005, 2007, 2008, 2009, 2010, 2011, 2014, 2019, 2021, 2452};
+
 // The print templates of tickets and users, as a help desk writes them (CR LF line ends).
 const char* const kTicketTemplate
     = "; Ticket print\r\n"
@@ -120,7 +141,8 @@ const char* const kTicketTemplate
       "W 140 -1 2000 -1 \"Resolution\"\r\n"
       "XFB 0\r\n"
       "WB 140 -1 2000 -1 %1029%\r\n"
-      "IE\r\n";
+      "IE\r\n"
+      "E\r\n";
 const char* const kUserTemplate = "; User print\r\n"
                                   "S\r\n"
                                   "H 130 60 2020 -1 \"Quorvane Help Desk - User\"\r\n"
@@ -205,6 +227,11 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket], "TICKET.TPT");
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintUser],
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintUser], "USER.TPU");
+    std::snprintf(g_SystemSettings.szOrganization, sizeof g_SystemSettings.szOrganization,
+                  "Sarvello Help Desk");
+    for (int id : kReportCaptions)
+        if (ReadFieldCaption(id).empty())
+            SetFieldCaption(id, DefaultFieldCaption(id), 0);
     if (CopySpellFiles(dir)) {
         g_SystemSettings.bUseSpellChecker = 1;
         g_SystemSettings.bUseThesaurus = 1;
@@ -260,8 +287,12 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
     const COleDateTime today(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 9, 0, 0);
-    for (const DemoTicket& t : kTickets) {
+    for (size_t i = 0; i < std::size(kTickets); ++i) {
+        const DemoTicket& t = kTickets[i];
         CTicketRecord record;
+        record.strCategory = kTicketClasses[i].category;
+        record.strProduct = kTicketClasses[i].product;
+        record.strSymptom = kTicketClasses[i].symptom;
         record.strTicketNr = t.number;
         record.strTakenBy = "ADM";
         record.dtIn = today;

@@ -61,6 +61,7 @@ TEST_F(ActionDueReportTest, EachReportTakesTheTicketsThatNeedAttention)
         EXPECT_EQ(Taken(r, '3'), c.exceptions);
     }
     // A report not chosen takes nothing.
+    g_SystemSettings.bReviewClosedTickets = 0;
     CActionDueReport r;
     ActionDueReportOptions options;
     options.bHighPriority = options.bOpenTooLong = 0;

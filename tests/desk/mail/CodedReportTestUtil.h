@@ -7,6 +7,8 @@
 #include "CBTech.h"
 #include "CBTick.h"
 #include "CBUser.h"
+#include "DateKeys.h"
+#include "MessageBox.h"
 #include "FakeClock.h"
 #include "FieldCaptions.h"
 #include "PrintTestUtil.h"
@@ -20,16 +22,16 @@
 
 struct TicketSpec
 {
-    std::string nr;
-    std::string in; // YYYYMMDD, empty for none
-    std::string out;
+    std::string nr {};
+    std::string in {}; // YYYYMMDD, empty for none
+    std::string out {};
     std::string status = "O";
     std::string priority = "3";
-    std::string takenBy, assignTo, resolvedBy;
-    std::string review;
-    std::string location, category, product, symptom;
-    std::string problem;
-    std::string user;
+    std::string takenBy {}, assignTo {}, resolvedBy {};
+    std::string review {};
+    std::string location {}, category {}, product {}, symptom {};
+    std::string user {};
+    std::string problem {};
 };
 
 class CodedReportTest : public PrintTest

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -65,7 +66,6 @@ TEST_F(ReportDialogsTest, OptionsDialogsStartOnTodayWithTheirReportsTicked)
     EXPECT_TRUE(management.Item<QRadioButton>(IDC_PERIOD_DAY)->isChecked());
     management.Item<QCheckBox>(IDC_TECH_LOAD)->setChecked(false);
     management.Item<QCheckBox>(IDC_TECH_NAMES)->setChecked(true);
-    management.resize(management.sizeHint());
     EXPECT_FALSE(qvtest::SaveScreenshot(&management, "management-reports-options").empty());
     management.OnOK();
     EXPECT_EQ(management.m_Options.bTechSummary, 1);
@@ -129,7 +129,12 @@ TEST_F(ReportDialogsTest, ThePrintDialogShowsItsDocumentAndClosesWithThePreview)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->parentWidget(), &dlg);
     EXPECT_FALSE(dlg.IsEnded());
-    preview->close();
+    dlg.show();
+    dlg.resize(dlg.width() + 40, dlg.height() + 60);
+    EXPECT_EQ(preview->geometry(), dlg.rect());
+    EXPECT_FALSE(qvtest::SaveScreenshot(&dlg, "management-reports-print-view").empty());
+    // Closing the preview closes the window as cancelled.
+    qobject_cast<QDialog*>(preview)->reject();
     EXPECT_TRUE(dlg.IsEnded());
     EXPECT_EQ(dlg.ModalResult(), IDCANCEL);
 }
