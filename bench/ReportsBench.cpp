@@ -37,7 +37,7 @@ struct Data
         CODE4 c4;
         DATA4* d4 = d4create(&c4, base.c_str(), kTicketFields, nullptr);
         const char* techs[] = {"BOB", "ANN", "JD", "MS", "", "ADM", "KIM"};
-        char number[16], in[16], out[16];
+        char number[40], in[40], out[40];
         for (long i = 1; i <= kRows; ++i) {
             d4appendStart(d4, 0);
             d4blank(d4);
@@ -47,7 +47,7 @@ struct Data
             std::snprintf(in, sizeof in, "%04d%02d%02d", 2024 + day / 365, 1 + day % 12,
                           1 + day % 28);
             std::snprintf(out, sizeof out, "%04d%02d%02d", 2024 + day / 365, 1 + day % 12,
-                          1 + (day + i % 5) % 28);
+                          1 + (day + static_cast<int>(i % 5)) % 28);
             const bool open = i % 2 == 0;
             expectedOpen += open ? 1 : 0;
             f4assign(d4field(d4, "TICKETNR"), number);

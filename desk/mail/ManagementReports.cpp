@@ -203,6 +203,9 @@ VpeHandle CManagementReport::BuildManagementReports(QWidget* parent,
     GatherTechnicianTable();
     const VpeHandle doc = OpenReportDoc(parent, "Management Reports", 1);
     g_ReportLayout.bFirstPage = 1;
+    // Without tickets nothing was counted, and the document stays empty.
+    if (m_Rows.empty())
+        return doc;
     if (options.bTechSummary)
         PrintActivitySummary(options);
     if (options.bTechEfficiency)

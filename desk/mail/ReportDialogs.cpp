@@ -90,7 +90,7 @@ void CReportOptionsDlg::AddPeriodControls(int x, int y)
     }
     Item<QRadioButton>(IDC_PERIOD_DAY)->setChecked(true);
 
-    auto* range = AddControl<QGroupBox>(IDC_STATIC, x, y + 76, 170, 50);
+    auto* range = AddControl<QGroupBox>(IDC_STATIC, x, y + 76, 200, 50);
     range->setTitle(QStringLiteral("Date Range"));
     AddStatic(QStringLiteral("Start Date"), x + 6, y + 90, 40, 8);
     AddStatic(QStringLiteral("End Date"), x + 6, y + 108, 40, 8);
@@ -99,7 +99,7 @@ void CReportOptionsDlg::AddPeriodControls(int x, int y)
     const QDate today = FromPeriodText(g_ReportLayout.szPeriodEnd);
     for (int id : {IDC_START_DATE, IDC_END_DATE}) {
         auto* picker = AddControl<QDateEdit>(id, x + 48, id == IDC_START_DATE ? y + 88 : y + 106,
-                                             116, 13);
+                                             146, 13);
         picker->setDisplayFormat(QString::fromLatin1(kReportDateFormat));
         picker->setCalendarPopup(true);
         picker->setDate(today);
@@ -169,11 +169,11 @@ void CReportOptionsDlg::StorePeriod()
 }
 
 CManagementReportsDlg::CManagementReportsDlg(QWidget* parent)
-    : CReportOptionsDlg(parent, QStringLiteral("Management Reports"), 270, 140, 13005)
+    : CReportOptionsDlg(parent, QStringLiteral("Management Reports"), 300, 140, 13005)
 {
     setObjectName(QStringLiteral("ManagementReportsDlg"));
     AddPeriodControls(7, 7);
-    auto* reports = AddControl<QGroupBox>(IDC_STATIC, 84, 7, 120, 70);
+    auto* reports = AddControl<QGroupBox>(IDC_STATIC, 84, 7, 140, 70);
     reports->setTitle(QStringLiteral("Reports"));
     const std::pair<int, const char*> boxes[] = {{IDC_TECH_SUMMARY, "Technician Summary"},
                                                  {IDC_TECH_LOAD, "Current Technician Load"},
@@ -185,9 +185,9 @@ CManagementReportsDlg::CManagementReportsDlg(QWidget* parent)
         box->setChecked(true);
         y += 16;
     }
-    auto* names = AddControl<QCheckBox>(IDC_TECH_NAMES, 184, 90, 80, 10);
+    auto* names = AddControl<QCheckBox>(IDC_TECH_NAMES, 214, 92, 84, 10);
     names->setText(QStringLiteral("Include Tech Names"));
-    AddButtons(212, 7);
+    AddButtons(242, 7);
 }
 
 void CManagementReportsDlg::OnOK()
@@ -231,11 +231,11 @@ void CActionDueReportsDlg::OnOK()
 }
 
 CCategoryReportsDlg::CCategoryReportsDlg(QWidget* parent)
-    : CReportOptionsDlg(parent, QStringLiteral("Category Reports"), 270, 160, 13004)
+    : CReportOptionsDlg(parent, QStringLiteral("Category Reports"), 300, 160, 13004)
 {
     setObjectName(QStringLiteral("CategoryReportsDlg"));
     AddPeriodControls(7, 7);
-    auto* reports = AddControl<QGroupBox>(IDC_STATIC, 84, 7, 120, 70);
+    auto* reports = AddControl<QGroupBox>(IDC_STATIC, 84, 7, 140, 70);
     reports->setTitle(QStringLiteral("Reports"));
     const std::pair<int, const char*> boxes[] = {{IDC_CATEGORY_SUMMARY, "Category Summary"},
                                                  {IDC_CATEGORY_DETAIL, "Category Detail"}};
@@ -246,10 +246,10 @@ CCategoryReportsDlg::CCategoryReportsDlg(QWidget* parent)
         box->setChecked(true);
         y += 16;
     }
-    auto* closed = AddControl<QCheckBox>(IDC_INCLUDE_CLOSED, 184, 90, 84, 10);
+    auto* closed = AddControl<QCheckBox>(IDC_INCLUDE_CLOSED, 214, 92, 84, 10);
     closed->setText(QStringLiteral("Include Closed Tickets"));
     AddFilterControls(7, 142);
-    AddButtons(212, 7);
+    AddButtons(242, 7);
 }
 
 void CCategoryReportsDlg::OnOK()
@@ -264,12 +264,12 @@ void CCategoryReportsDlg::OnOK()
 }
 
 CTicketReportsDlg::CTicketReportsDlg(QWidget* parent)
-    : CReportOptionsDlg(parent, QStringLiteral("Ticket Reports"), 250, 160, 13003)
+    : CReportOptionsDlg(parent, QStringLiteral("Ticket Reports"), 280, 160, 13003)
 {
     setObjectName(QStringLiteral("TicketReportsDlg"));
     AddPeriodControls(7, 7);
     AddFilterControls(7, 142);
-    AddButtons(192, 7);
+    AddButtons(222, 7);
 }
 
 void CTicketReportsDlg::OnOK()

@@ -113,7 +113,7 @@ const char* const kTicketTemplate
     = "; Ticket print\r\n"
       "T \"Ticket \" %1001%\r\n"
       "S\r\n"
-      "H 130 60 2020 -1 \"Quorvane Help Desk - Ticket \" %1001%\r\n"
+      "H 130 60 2020 -1 \"Quorvane Help Desk\"\r\n"
       "F 130 2650 2020 -1 \"Printed from the desk program\"\r\n"
       "XPS 3\r\n"
       "XTM 0\r\n"

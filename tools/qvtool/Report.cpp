@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Commands.h"
 #include "ReportDialogs.h"
+#include "TechProfile.h"
 #include "UiHost.h"
 #include "VpeEngine.h"
 
@@ -124,6 +125,7 @@ int ReportCommand(const Args& input)
     if (!UseDataDirectory(dir) || !ReadSettings())
         return 1;
     CBPROFIL profiles;
+    EnsureTechProfile();
     if (!tech.empty() && !profiles.Load(tech)) {
         std::fprintf(stderr, "qvtool: no profile for technician %s\n", tech.c_str());
         return 1;

@@ -217,3 +217,12 @@ TEST_F(ManagementReportTest, TheThreeReportsPrintEachOnPagesNumberedFromOne)
     EXPECT_EQ(LineNumbers(open), (std::vector<int> {2, 0, 0, 0, 0, 1, 1, 0, 0, 0}))
         << open.toStdString();
 }
+
+TEST_F(ManagementReportTest, AnEmptyTicketTableLeavesTheDocumentEmpty)
+{
+    CManagementReport r;
+    const VpeHandle doc = r.BuildManagementReports(nullptr, ManagementReportOptions());
+    EXPECT_TRUE(VpeIsOpen(doc));
+    EXPECT_TRUE(r.m_Rows.empty());
+    EXPECT_EQ(g_ReportLayout.nPageNumber, 0);
+}

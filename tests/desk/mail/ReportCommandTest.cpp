@@ -1,6 +1,9 @@
 // qvtool report: the coded reports written to a PDF file by a real qvtool run on a demo data
 // directory, with the clock it is given.
+#include "CBPROFIL.h"
 #include "DemoDirectory.h"
+#include "DeskPaths.h"
+#include "TechProfile.h"
 #include "PrintTestUtil.h"
 
 namespace {
@@ -76,4 +79,41 @@ TEST_F(ReportCommandTest, WrongArgumentsAndEmptyReportsFail)
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(ReportCommandTest, TicketsPrintThroughTheTechniciansOwnTemplate)
+{
+    // JD's profile names a ticket template of its own.
+    EnsureTechProfile();
+    std::snprintf(g_pTechProfile->szPrintTicket, sizeof g_pTechProfile->szPrintTicket, "OWN.TPT");
+    g_pViewList = std::make_unique<ViewTreeList>();
+    {
+        std::snprintf(g_szTableDir, sizeof g_szTableDir, "%s", dir.str().c_str());
+        std::snprintf(g_szDataDir, sizeof g_szDataDir, "%s", dir.str().c_str());
+        CBPROFIL profiles;
+        ASSERT_EQ(profiles.OpenOrCreate(), 1);
+        ASSERT_EQ(profiles.Save("JD"), 1);
+        profiles.Close();
+    }
+    std::memset(g_pTechProfile->szPrintTicket, 0, sizeof g_pTechProfile->szPrintTicket);
+    qvtest::WriteFile(dir.path() / "REPORTS" / "OWN.TPT", "S\nP 130 200 \"Own \" %1001%\nE\n");
+    struct Case
+    {
+        std::vector<std::string> tech;
+        const char* printed;
+    };
+    const Case cases[] = {{{}, "Ticket 000001"}, {{"--tech", "JD"}, "Own 000001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const auto pdf = dir.path() / "own.pdf";
+        std::vector<std::string> args = {"tickets", dir.str(), "00000000", "99999999", pdf.string()};
+        args.insert(args.end(), c.tech.begin(), c.tech.end());
+        const qvtest::ProcessResult r = Run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const QStringList pages = PdfPages(pdf);
+        ASSERT_EQ(pages.size(), 4); // one page for each demo ticket
+        EXPECT_TRUE(pages[0].contains(c.printed)) << pages[0].toStdString();
+        // The other template is not run.
+        EXPECT_EQ(pages[0].contains("Own "), c.tech.empty() ? false : true);
+    }
 }

@@ -78,12 +78,14 @@ TEST_F(ReportDialogsTest, OptionsDialogsStartOnTodayWithTheirReportsTicked)
     for (int id : {IDC_HIGH_PRIORITY, IDC_REVIEW_DUE, IDC_OPEN_TOO_LONG})
         EXPECT_TRUE(actionDue.IsDlgButtonChecked(id)) << id;
     EXPECT_EQ(actionDue.GetDlgItem(IDC_START_DATE), nullptr);
+    EXPECT_FALSE(qvtest::SaveScreenshot(&actionDue, "action-due-reports-options").empty());
 
     CCategoryReportsDlg category;
     category.InitDialog();
     EXPECT_TRUE(category.IsDlgButtonChecked(IDC_CATEGORY_SUMMARY));
     EXPECT_TRUE(category.IsDlgButtonChecked(IDC_CATEGORY_DETAIL));
     EXPECT_FALSE(category.IsDlgButtonChecked(IDC_INCLUDE_CLOSED));
+    EXPECT_FALSE(qvtest::SaveScreenshot(&category, "category-reports-options").empty());
 }
 
 TEST_F(ReportDialogsTest, UseFilterCreatesTheReportFilterAndTheDialogFreesIt)
