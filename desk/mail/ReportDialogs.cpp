@@ -231,7 +231,7 @@ void CActionDueReportsDlg::OnOK()
 }
 
 CCategoryReportsDlg::CCategoryReportsDlg(QWidget* parent)
-    : CReportOptionsDlg(parent, QStringLiteral("Category Reports"), 300, 160, 13004)
+    : CReportOptionsDlg(parent, QStringLiteral("Category Reports"), 312, 160, 13004)
 {
     setObjectName(QStringLiteral("CategoryReportsDlg"));
     AddPeriodControls(7, 7);
@@ -246,10 +246,10 @@ CCategoryReportsDlg::CCategoryReportsDlg(QWidget* parent)
         box->setChecked(true);
         y += 16;
     }
-    auto* closed = AddControl<QCheckBox>(IDC_INCLUDE_CLOSED, 214, 92, 84, 10);
+    auto* closed = AddControl<QCheckBox>(IDC_INCLUDE_CLOSED, 214, 92, 96, 10);
     closed->setText(QStringLiteral("Include Closed Tickets"));
     AddFilterControls(7, 142);
-    AddButtons(242, 7);
+    AddButtons(254, 7);
 }
 
 void CCategoryReportsDlg::OnOK()

@@ -232,6 +232,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     for (int id : kReportCaptions)
         if (ReadFieldCaption(id).empty())
             SetFieldCaption(id, DefaultFieldCaption(id), 0);
+    // The reports give the ticket number six characters' room.
+    SetFieldCaption(2001, "Ticket", 0);
     if (CopySpellFiles(dir)) {
         g_SystemSettings.bUseSpellChecker = 1;
         g_SystemSettings.bUseThesaurus = 1;
