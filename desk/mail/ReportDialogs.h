@@ -156,7 +156,6 @@ public:
 
 private:
     ActionDueReportOptions m_Options;
-    int m_bCollected = 0;
 };
 
 class CCategoryReportPrintDlg : public CReportPrintDlg, public CCategoryReport

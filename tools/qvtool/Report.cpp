@@ -79,7 +79,8 @@ public:
 
 } // namespace
 
-// qvtool report KIND DIR FROM TO OUT.pdf [--tech ID]
+// qvtool report KIND DIR FROM TO OUT.pdf [--tech ID]: the reports with the options dialogs'
+// choices as they open (every report, closed tickets left out, no filter).
 int ReportCommand(const Args& input)
 {
     Args args = input;
@@ -143,9 +144,7 @@ int ReportCommand(const Args& input)
     } else if (kind == "actiondue") {
         doc = BuildActionDueDocument(actionDue, nullptr, ActionDueReportOptions());
     } else if (kind == "category") {
-        CategoryReportOptions options;
-        options.bIncludeClosed = 1;
-        doc = BuildCategoryDocument(category, nullptr, options);
+        doc = BuildCategoryDocument(category, nullptr, CategoryReportOptions());
     } else {
         tickets.RunTicketReport(nullptr, nullptr);
         doc = tickets.m_hDoc;
