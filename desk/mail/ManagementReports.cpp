@@ -65,8 +65,8 @@ TechnicianRow& CManagementReport::FindTechnicianRow(const std::string& id)
     return m_Rows.back();
 }
 
-void CManagementReport::CountCurrentLoad(TechnicianRow& row, const std::string& status,
-                                         const std::string& priority, int32_t dateIn,
+void CManagementReport::CountCurrentLoad(TechnicianRow& row, std::string_view status,
+                                         std::string_view priority, int32_t dateIn,
                                          int32_t today)
 {
     if (status.empty() || priority.empty())
@@ -97,9 +97,10 @@ void CManagementReport::CountCurrentLoad(TechnicianRow& row, const std::string& 
 void CManagementReport::CountTicket(DATA4* t, int32_t today)
 {
     const ReportLayout& l = g_ReportLayout;
-    const std::string dateIn = TicketField(t, CBTick::DATE_IN);
-    const std::string status = TicketField(t, CBTick::STATUS);
-    const std::string priority = TicketField(t, CBTick::PRIORITY);
+    // The fields are read in place: the record stays current until the ticket is counted.
+    const std::string_view dateIn = CCBase::FieldView(t, CBTick::DATE_IN);
+    const std::string_view status = CCBase::FieldView(t, CBTick::STATUS);
+    const std::string_view priority = CCBase::FieldView(t, CBTick::PRIORITY);
     // A priority outside 1 to 5 counts in the totals, in no priority column.
     const int p = PriorityIndex(priority);
     const int32_t inKey = YYYYMMDDToDateKey(dateIn);
@@ -111,7 +112,7 @@ void CManagementReport::CountTicket(DATA4* t, int32_t today)
             ++row.anOpened[p];
     }
     if (status == "C") {
-        const std::string dateOut = TicketField(t, CBTick::DATE_OUT);
+        const std::string_view dateOut = CCBase::FieldView(t, CBTick::DATE_OUT);
         const int32_t outKey = YYYYMMDDToDateKey(dateOut);
         // Without both dates there are no days to average.
         const bool dated = inKey != kNoDateKey && outKey != kNoDateKey;

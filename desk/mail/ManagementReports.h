@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -57,8 +58,8 @@ public:
     void GatherTechnicianTable();
     // Counts the ticket in the current record of `table`.
     void CountTicket(DATA4* table, int32_t today);
-    void CountCurrentLoad(TechnicianRow& row, const std::string& status,
-                          const std::string& priority, int32_t dateIn, int32_t today);
+    void CountCurrentLoad(TechnicianRow& row, std::string_view status, std::string_view priority,
+                          int32_t dateIn, int32_t today);
     // The row of the id (an empty id is "Unassigned"); a new row when the id is not there yet.
     TechnicianRow& FindTechnicianRow(const std::string& id);
 
