@@ -9,6 +9,7 @@
 #include "MergeRecords.h"
 #include "SystemSettings.h"
 
+#include <QCollator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,13 @@ std::vector<std::string_view> SplitLines(std::string_view text)
 }
 
 } // namespace
+
+int CompareReportKeys(std::string_view a, std::string_view b)
+{
+    // A key holds at most 31 characters.
+    const QCollator collator;
+    return collator.compare(Q(std::string(a.substr(0, 31))), Q(std::string(b.substr(0, 31))));
+}
 
 CReportWriter::~CReportWriter()
 {

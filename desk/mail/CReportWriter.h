@@ -34,6 +34,10 @@ struct ReportLayout
 
 extern ReportLayout g_ReportLayout;
 
+// The sort order of the management reports' rows: the keys' first 31 characters, compared by
+// the locale's collation. Negative, 0 or positive.
+int CompareReportKeys(std::string_view a, std::string_view b);
+
 class CReportWriter
 {
 public:

@@ -3,6 +3,7 @@
 #include "CBPROFIL.h"
 #include "CBSync.h"
 #include "CDeskAboutDlg.h"
+#include "CDeskWindowHelpers.h"
 #include "CDeskApp.h"
 #include "CNewsBoardDlg.h"
 #include "CQvdeskView.h"
@@ -11,6 +12,7 @@
 #include "FrameCommands.h"
 #include "MessageBox.h"
 #include "RegistryFile.h"
+#include "ReportDialogs.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
@@ -169,6 +171,13 @@ void CMainFrame::CreateCommandBars()
     });
     handle(32823, [this] { OnReturn(); });
     m_pBars->OnUpdate(32823, [this](CCmdUI& ui) { ui.Enable(m_bReturnEnabled != 0); });
+    // The coded reports.
+    SetReportHelpOpener(
+        [](QWidget* window, int context) { ShowHelpTopic(window, kHelpContext, context); });
+    handle(10021, [this] { RunManagementReports(this); });
+    handle(10022, [this] { RunActionDueReports(this); });
+    handle(10023, [this] { RunCategoryReports(this); });
+    handle(10024, [this] { RunTicketReports(this); });
     handle(10076, [this] { ShowPanels(true); });
     handle(10077, [this] { ShowPanels(false); });
     m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });

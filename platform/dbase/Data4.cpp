@@ -164,10 +164,11 @@ void ReadMemosAhead(DATA4* d4)
     }
 }
 
-// Reads record n (and, when walking forwards, the records after it) into the cache. The
-// read-ahead starts short and doubles while the walk keeps reading past it, so that a run of a
-// few records in a walk that jumps about does not pay for a long read.
-bool LoadRecords(DATA4* d4, long n, bool ahead)
+// Reads record n (and, when walking forwards, the records after it; backwards, the records
+// before it) into the cache. The read-ahead starts short and doubles while the walk keeps
+// reading past it, so that a run of a few records in a walk that jumps about does not pay for a
+// long read.
+bool LoadRecords(DATA4* d4, long n, bool ahead, bool backwards = false)
 {
     const bool walkedThrough = d4->aheadRecords > 0 && d4->lastRead >= d4->cacheFirst
         && d4->lastRead < d4->cacheFirst + d4->cacheCount;
@@ -180,9 +181,13 @@ bool LoadRecords(DATA4* d4, long n, bool ahead)
         d4->aheadRecords = std::max<long>(1, static_cast<long>(kFirstReadAheadBytes / d4->recLen));
     }
     long want = std::max<long>(1, d4->aheadRecords);
-    want = std::min(want, d4->count - n + 1);
+    want = std::min(want, backwards ? n : d4->count - n + 1);
     if (want < 1)
         return false;
+    // Backwards, the records read end with n.
+    const long wanted = n;
+    if (backwards)
+        n = n - want + 1;
     // Texts read ahead that nobody took are not read ahead again until a walk asks for one.
     if (!d4->aheadMemos.empty() && !d4->memosUsed)
         d4->memosWanted = false;
@@ -210,7 +215,7 @@ bool LoadRecords(DATA4* d4, long n, bool ahead)
     }
     if (held)
         d4->dbf.Unlock(lockAt, want);
-    return got >= d4->recLen;
+    return got >= d4->recLen && wanted < d4->cacheFirst + d4->cacheCount;
 }
 
 const char* CachedRecord(DATA4* d4, long n)
@@ -235,6 +240,8 @@ int ReadRecordAt(DATA4* d4, long n, bool fresh)
         // A little way forward counts as a walk too: tags in near-record order (open tickets by
         // number, say) skip a few records at a time.
         const bool ahead = !fresh && n > d4->lastRead && n - d4->lastRead <= 64;
+        // A walk from the last record to the first reads the records before it in one go.
+        const bool behind = !fresh && n < d4->lastRead && d4->lastRead - n <= 64;
         if (fresh) {
             DropCache(d4);
             const int64_t offset = d4->RecordOffset(n);
@@ -242,7 +249,7 @@ int ReadRecordAt(DATA4* d4, long n, bool fresh)
             if (!guard || !d4->dbf.Read(offset, d4->ownRecord.data(), d4->recLen))
                 return error4(d4->c4, guard ? e4read : e4lock, d4->dbfPath);
             rec = d4->ownRecord.data();
-        } else if (LoadRecords(d4, n, ahead)) {
+        } else if (LoadRecords(d4, n, ahead || behind, behind)) {
             rec = CachedRecord(d4, n);
         } else {
             return error4(d4->c4, e4read, d4->dbfPath);

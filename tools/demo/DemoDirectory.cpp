@@ -9,6 +9,7 @@
 #include "CDeskHelpers.h"
 #include "CSettingsFile.h"
 #include "DeskPaths.h"
+#include "FieldCaptions.h"
 #include "NewDataDirectory.h"
 
 #include <cstdio>
@@ -160,12 +161,31 @@ bool WriteDemoSolutionTree()
     return saved == 1;
 }
 
+// The problem classification of each demo ticket, for the category reports.
+struct DemoClassification
+{
+    const char* category;
+    const char* product;
+    const char* symptom;
+};
+const DemoClassification kTicketClasses[] = {
+    {"Hardware", "Printer", "Paper jam"},
+    {"Access", "File share", "No permission"},
+    {"Network", "Wireless", "No connection"},
+    {"Hardware", "Monitor", "Replacement"},
+};
+static_assert(std::size(kTicketClasses) == std::size(kTickets));
+
+// The captions the coded reports head their columns with.
+const int kReportCaptions[]
+    = {2001, 2003, 2005, 2007, 2008, 2009, 2010, 2011, 2014, 2019, 2021, 2452};
+
 // The print templates of tickets and users, as a help desk writes them (CR LF line ends).
 const char* const kTicketTemplate
     = "; Ticket print\r\n"
       "T \"Ticket \" %1001%\r\n"
       "S\r\n"
-      "H 130 60 2020 -1 \"Quorvane Help Desk - Ticket \" %1001%\r\n"
+      "H 130 60 2020 -1 \"Quorvane Help Desk\"\r\n"
       "F 130 2650 2020 -1 \"Printed from the desk program\"\r\n"
       "XPS 3\r\n"
       "XTM 0\r\n"
@@ -193,7 +213,8 @@ const char* const kTicketTemplate
       "W 140 -1 2000 -1 \"Resolution\"\r\n"
       "XFB 0\r\n"
       "WB 140 -1 2000 -1 %1029%\r\n"
-      "IE\r\n";
+      "IE\r\n"
+      "E\r\n";
 const char* const kUserTemplate = "; User print\r\n"
                                   "S\r\n"
                                   "H 130 60 2020 -1 \"Quorvane Help Desk - User\"\r\n"
@@ -306,6 +327,13 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     // A user-defined ticket field, so the ticket dialog's Other page has something to show.
     std::snprintf(g_SystemSettings.udfTicket.aszText[0], sizeof g_SystemSettings.udfTicket.aszText[0],
                   "Asset Tag");
+    std::snprintf(g_SystemSettings.szOrganization, sizeof g_SystemSettings.szOrganization,
+                  "Sarvello Help Desk");
+    for (int id : kReportCaptions)
+        if (ReadFieldCaption(id).empty())
+            SetFieldCaption(id, DefaultFieldCaption(id), 0);
+    // The reports give the ticket number six characters' room.
+    SetFieldCaption(2001, "Ticket", 0);
     if (CopySpellFiles(dir)) {
         g_SystemSettings.bUseSpellChecker = 1;
         g_SystemSettings.bUseThesaurus = 1;
@@ -376,8 +404,12 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
     const COleDateTime today(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 9, 0, 0);
-    for (const DemoTicket& t : kTickets) {
+    for (size_t i = 0; i < std::size(kTickets); ++i) {
+        const DemoTicket& t = kTickets[i];
         CTicketRecord record;
+        record.strCategory = kTicketClasses[i].category;
+        record.strProduct = kTicketClasses[i].product;
+        record.strSymptom = kTicketClasses[i].symptom;
         record.strTicketNr = t.number;
         record.strTakenBy = "ADM";
         record.dtIn = today;

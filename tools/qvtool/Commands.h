@@ -31,6 +31,7 @@ int PhoneticKeys(const Args& args);
 int AuditFiles(const Args& args);
 int TesResave(const Args& args);
 int MailMerge(const Args& args);
+int ReportCommand(const Args& args);
 
 // Points the data directory and the table folder at `dir`; false, after a message, when the
 // folder name is too long.

@@ -65,6 +65,8 @@ const Command kCommands[] = {
      TesResave},
     {"mail-merge", "DIR TICKETNR TEMPLATE [--tech ID] [--strict]",
      "print the e-mail a ticket gets from REPORTS\\TEMPLATE, sent by technician ID", MailMerge},
+    {"report", "management|actiondue|category|tickets DIR FROM TO OUT.pdf [--tech ID]",
+     "write a coded report of the period FROM-TO (YYYYMMDD) to a PDF file", ReportCommand},
 };
 
 const Command* FindCommand(const std::string& name)

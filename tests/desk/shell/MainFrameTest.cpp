@@ -107,6 +107,10 @@ TEST_F(MainFrameTest, AfterLoginTheFrameShowsItsBarsPanesAndCountPanes)
                                                                         {32811, false},
                                                                         {32816, false},
                                                                         {10020, false},
+                                                                        {10021, true},
+                                                                        {10022, true},
+                                                                        {10023, true},
+                                                                        {10024, true},
                                                                         {32902, true}}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(frame->Bars().Action(id)->isEnabled(), enabled);

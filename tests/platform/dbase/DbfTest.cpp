@@ -145,6 +145,45 @@ TEST_F(DbfTest, WalkingGoesFromTopToEofAndBackToBof)
     EXPECT_EQ(d4go(d4, 9), r4entry);
 }
 
+TEST_F(DbfTest, AWalkFromTheLastRecordToTheFirstReadsEveryRecordAsWritten)
+{
+    // Enough records for several reads of the records before the current one.
+    static const FIELD4INFO fields[] = {{"V", 'N', 7, 0}, {nullptr, 0, 0, 0}};
+    constexpr long kCount = 5000;
+    DATA4* d4 = d4create(&c4, Path("BACK").c_str(), fields, nullptr);
+    for (long i = 1; i <= kCount; ++i) {
+        d4appendStart(d4, 0);
+        d4blank(d4);
+        f4assignLong(d4field(d4, "V"), i);
+        ASSERT_EQ(d4append(d4), 0);
+        d4unlock(d4);
+    }
+    d4close(d4);
+    DATA4* reader = d4open(&c4, Path("BACK").c_str());
+    DATA4* writer = d4open(&c4, Path("BACK").c_str());
+    ASSERT_TRUE(reader && writer);
+    // Walked back part of the way, the reader is told of a change another open wrote before it.
+    long expected = kCount;
+    int rc = d4bottom(reader);
+    for (; rc == 0 && expected > 4000; rc = d4skip(reader, -1), --expected)
+        ASSERT_EQ(f4long(d4field(reader, "V")), expected);
+    ASSERT_EQ(d4go(writer, 3999), 0);
+    f4assignLong(d4field(writer, "V"), -1);
+    ASSERT_EQ(d4flush(writer), 0);
+    d4refresh(reader);
+    for (; rc == 0; rc = d4skip(reader, -1), --expected)
+        ASSERT_EQ(f4long(d4field(reader, "V")), expected == 3999 ? -1 : expected) << expected;
+    EXPECT_EQ(rc, r4bof);
+    EXPECT_EQ(expected, 0);
+    // Forwards again from the first record.
+    long sum = 0;
+    for (rc = d4top(reader); rc == 0; rc = d4skip(reader, 1))
+        sum += f4long(d4field(reader, "V"));
+    EXPECT_EQ(sum, kCount * (kCount + 1) / 2 - 3999 - 1);
+    d4close(writer);
+    d4close(reader);
+}
+
 TEST_F(DbfTest, RewriteDeleteAndRecallAreWrittenOnFlushOrMove)
 {
     static const FIELD4INFO fields[] = {{"NAME", 'C', 8, 0}, {nullptr, 0, 0, 0}};
