@@ -33,7 +33,7 @@ long WalkReportTickets(bool backward, const std::function<void(DATA4*)>& visit)
 
 const ViewFilterBlock* ActiveReportFilter(const CViewDef* filter)
 {
-    return filter && filter->bFiltered ? &filter->filter : nullptr;
+    return filter && filter->filter.bFilterSet ? &filter->filter : nullptr;
 }
 
 int32_t ReportTodayKey()

@@ -1,5 +1,8 @@
 #include "ReportDialogs.h"
 
+#include "CEditFilterDlg.h"
+#include "CViewFilter.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -140,15 +143,21 @@ void CReportOptionsDlg::OnUseFilter()
             g_pReportFilter = CViewFilter::NewViewDef();
             CViewFilter::ResetFilter(g_pReportFilter.get());
         }
-        // The filter editor is not part of the desk yet, so Change Filter stays hidden.
-    } else {
-        ShowItem(IDC_CHANGE_FILTER, false);
     }
+    ShowItem(IDC_CHANGE_FILTER, IsDlgButtonChecked(IDC_USE_FILTER));
 }
 
 void CReportOptionsDlg::OnChangeFilter()
 {
-    // Reached only once the filter editor exists.
+    if (!g_pReportFilter)
+        return;
+    // The filter editor works on whatever definition is its target; the report filter is only
+    // that while the editor runs.
+    CViewDef* previous = g_pEditViewDef;
+    g_pEditViewDef = g_pReportFilter.get();
+    CEditFilterDlg editor(this);
+    editor.DoModal();
+    g_pEditViewDef = previous;
 }
 
 void CReportOptionsDlg::OnHelp()
@@ -159,7 +168,7 @@ void CReportOptionsDlg::OnHelp()
 
 int CReportOptionsDlg::FilterSwitch()
 {
-    return g_pReportFilter && g_pReportFilter->bFiltered ? 1 : 0;
+    return g_pReportFilter && g_pReportFilter->filter.bFilterSet ? 1 : 0;
 }
 
 void CReportOptionsDlg::StorePeriod()

@@ -89,7 +89,7 @@ TEST_F(ActionDueReportTest, TheFilterIsAppliedAndNamedOnlyOnceItIsDefined)
     const Case cases[] = {{0, {"000001", "000002"}}, {1, {"000002"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defined);
-        filter->bFiltered = static_cast<uint8_t>(c.defined);
+        filter->filter.bFilterSet = static_cast<uint8_t>(c.defined);
         CActionDueReport r;
         ActionDueReportOptions options;
         options.pFilter = ActiveReportFilter(filter.get());

@@ -1,15 +1,19 @@
 // The coded reports' windows: the period buttons and pickers of the options dialogs, the report
 // filter that Use Filter creates and the dialog frees, what OK stores, and the print dialog that
 // shows its document and closes with its preview.
+#include "CEditFilterDlg.h"
+#include "CViewFilter.h"
 #include "CodedReportTestUtil.h"
 #include "ReportDialogs.h"
 #include "Screenshot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -99,20 +103,45 @@ TEST_F(ReportDialogsTest, UseFilterCreatesTheReportFilterAndTheDialogFreesIt)
         dlg.Item<QCheckBox>(IDC_USE_FILTER)->click();
         ASSERT_TRUE(g_pReportFilter);
         CViewDef* created = g_pReportFilter.get();
-        // The filter editor is not there: Change Filter stays hidden.
-        EXPECT_TRUE(dlg.GetDlgItem(IDC_CHANGE_FILTER)->isHidden());
-        // Ticked again, the same filter is kept.
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_CHANGE_FILTER)->isHidden());
+        // Unticked, Change Filter goes; ticked again, the same filter is kept.
         dlg.Item<QCheckBox>(IDC_USE_FILTER)->click();
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_CHANGE_FILTER)->isHidden());
         dlg.Item<QCheckBox>(IDC_USE_FILTER)->click();
         EXPECT_EQ(g_pReportFilter.get(), created);
         // A filter nobody edited filters nothing.
         dlg.OnOK();
         EXPECT_EQ(dlg.m_bFiltered, 0);
-        g_pReportFilter->bFiltered = 1;
+        g_pReportFilter->filter.bFilterSet = 1;
         dlg.OnOK();
         EXPECT_EQ(dlg.m_bFiltered, 1);
     }
     EXPECT_FALSE(g_pReportFilter);
+}
+
+TEST_F(ReportDialogsTest, ChangeFilterEditsTheReportFilterInTheFilterEditor)
+{
+    CViewDef* before = g_pEditViewDef;
+    CActionDueReportsDlg dlg;
+    dlg.InitDialog();
+    dlg.Item<QCheckBox>(IDC_USE_FILTER)->click();
+    ASSERT_TRUE(g_pReportFilter);
+    CViewDef* target = nullptr;
+    // The editor is modal: it is filled in and closed from the event loop it runs.
+    QTimer::singleShot(0, [&target] {
+        auto* editor = qobject_cast<CEditFilterDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        target = g_pEditViewDef;
+        editor->SetDlgItemText(CEditFilterDlg::IDC_TICKET_FROM, QStringLiteral("42"));
+        editor->OnOK();
+    });
+    dlg.Item<QPushButton>(IDC_CHANGE_FILTER)->click();
+    EXPECT_EQ(target, g_pReportFilter.get());
+    EXPECT_EQ(g_pEditViewDef, before);
+    EXPECT_STREQ(g_pReportFilter->filter.szTicketFrom, "000042");
+    EXPECT_EQ(g_pReportFilter->filter.bFilterSet, 1);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.m_bFiltered, 1);
 }
 
 TEST_F(ReportDialogsTest, ThePrintDialogShowsItsDocumentAndClosesWithThePreview)
