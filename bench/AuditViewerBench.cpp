@@ -28,7 +28,8 @@ std::vector<AuditSoftwareRecord> SoftwareRecords(int count, const std::string& e
         // Names come in no order, as a disk walk gives them.
         const std::string name = "file" + std::to_string((i * 7919) % count) + ext;
         const std::string folder = "C:\\Program Files\\Vendor" + std::to_string(i % 300);
-        records.push_back({name, folder, "1.0", "2026-01-02", "4096", "", "", folder + "\\" + name});
+        records.push_back(
+            {name, folder, "1.0", "2026-01-02", "4096", "", "", folder + "\\" + name});
     }
     return records;
 }

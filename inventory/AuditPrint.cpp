@@ -16,7 +16,10 @@ constexpr int kLeft = 100;
 constexpr int kRight = 2060;
 constexpr int kPageBottom = 2700;
 
-QString Text(const std::string& bytes) { return qv::os::FromCp1252(bytes); }
+QString Text(const std::string& bytes)
+{
+    return qv::os::FromCp1252(bytes);
+}
 
 void WriteCheckedText(VpeHandle doc, int x1, int y1, int x2, int y2, const QString& text)
 {
@@ -77,12 +80,25 @@ void PrintSystemSection(VpeHandle doc, int y, const AuditData& a)
         std::vector<std::pair<const char*, int>> rows;
     };
     const Group groups[] = {
-        {0, 60, "User Information",
-         {{"Registered User: ", 1}, {"Registered Company: ", 2}, {"User Name: ", 3},
+        {0,
+         60,
+         "User Information",
+         {{"Registered User: ", 1},
+          {"Registered Company: ", 2},
+          {"User Name: ", 3},
           {"Computer Name: ", 4}}},
-        {1, 60, "Drive Summary", {{"Removable: ", 11}, {"Fixed: ", 12}, {"CD-ROM: ", 13}, {"Network: ", 14}}},
-        {0, 290, "Operating System Information", {{"Name: ", 5}, {"Version: ", 6}, {"Build Number: ", 7}}},
-        {1, 290, "Time Information", {{"Time Zone: ", 15}, {"GMT Offset: ", 16}, {"Audit Run Time: ", 17}}},
+        {1,
+         60,
+         "Drive Summary",
+         {{"Removable: ", 11}, {"Fixed: ", 12}, {"CD-ROM: ", 13}, {"Network: ", 14}}},
+        {0,
+         290,
+         "Operating System Information",
+         {{"Name: ", 5}, {"Version: ", 6}, {"Build Number: ", 7}}},
+        {1,
+         290,
+         "Time Information",
+         {{"Time Zone: ", 15}, {"GMT Offset: ", 16}, {"Audit Run Time: ", 17}}},
         {0, 480, "Processor Information", {{"Type: ", 8}, {"Speed: ", 9}, {"Number: ", 10}}},
         {1, 480, "Video Settings", {{"Resolution: ", 18}, {"Colors: ", 19}, {"Font size: ", 20}}},
     };
@@ -109,7 +125,8 @@ void PrintMemorySection(VpeHandle doc, int y, const AuditData& a)
     BlockTitle(doc, y, "Memory Information");
     Font(doc, 10, ALIGN_CENTER, 1, 0);
     WriteCheckedText(doc, 1072, y + 40, 1340, y + 80, "Percentage");
-    const std::pair<int, const char*> columns[] = {{400, "Total"}, {716, "Available"}, {1074, "Used"}, {1232, "Free"}};
+    const std::pair<int, const char*> columns[]
+        = {{400, "Total"}, {716, "Available"}, {1074, "Used"}, {1232, "Free"}};
     const int ends[] = {716, 1074, 1232, 1560};
     for (int c = 0; c < 4; ++c)
         Heading(doc, columns[c].first, y + 80, ends[c], y + 125, columns[c].second, ALIGN_CENTER);
@@ -123,7 +140,8 @@ void PrintMemorySection(VpeHandle doc, int y, const AuditData& a)
         Font(doc, 10, ALIGN_RIGHT, 1, 0);
         WriteCheckedText(doc, 100, row, 300, row + 40, rows[r]);
         Font(doc, 10, ALIGN_CENTER, 0, 0);
-        const std::string cells[] = {FormatMegabytes(total), FormatMegabytes(available), used, availablePercent};
+        const std::string cells[]
+            = {FormatMegabytes(total), FormatMegabytes(available), used, availablePercent};
         for (int c = 0; c < 4; ++c)
             WriteCheckedText(doc, columns[c].first, row, ends[c], row + 40, Text(cells[c]));
     }
@@ -132,12 +150,12 @@ void PrintMemorySection(VpeHandle doc, int y, const AuditData& a)
 void PrintDriveSection(VpeHandle doc, int y, const AuditData& a)
 {
     BlockTitle(doc, y, "Drive Information");
-    const std::pair<int, int> xs[] = {{120, 240},   {240, 540},   {540, 720},   {720, 920},
-                                      {920, 1050},  {1050, 1250}, {1250, 1450}, {1450, 1650},
-                                      {1750, 1900}, {1900, 2050}};
-    const char* headings[] = {"Letter",     "Label",      "Type",       "Serial Number",
-                              "File System", "Total Size", "Total Used", "Total Free",
-                              "Used",        "Free"};
+    const std::pair<int, int> xs[]
+        = {{120, 240},   {240, 540},   {540, 720},   {720, 920},   {920, 1050},
+           {1050, 1250}, {1250, 1450}, {1450, 1650}, {1750, 1900}, {1900, 2050}};
+    const char* headings[]
+        = {"Letter",     "Label",      "Type",       "Serial Number", "File System",
+           "Total Size", "Total Used", "Total Free", "Used",          "Free"};
     for (int c = 0; c < 10; ++c)
         Heading(doc, xs[c].first, y + 50, xs[c].second, y + 100, headings[c], ALIGN_LEFT);
     int row = y + 100;
@@ -147,9 +165,13 @@ void PrintDriveSection(VpeHandle doc, int y, const AuditData& a)
             break;
         const int64_t total = AuditNumber(d.Value(7));
         const int64_t used = AuditNumber(d.Value(8));
-        const QString cells[] = {Text(d.Value(1)), Text(d.Value(2)), Text(d.Value(3)),
-                                 Text(d.Value(4)), Text(d.Value(5)),
-                                 Text(FormatAuditSize(d.Value(7))), Text(FormatAuditSize(d.Value(8))),
+        const QString cells[] = {Text(d.Value(1)),
+                                 Text(d.Value(2)),
+                                 Text(d.Value(3)),
+                                 Text(d.Value(4)),
+                                 Text(d.Value(5)),
+                                 Text(FormatAuditSize(d.Value(7))),
+                                 Text(FormatAuditSize(d.Value(8))),
                                  Text(FormatAuditSize(d.Value(9))),
                                  Text(FormatPercent(used, total)),
                                  Text(FormatPercent(total - used, total))};
@@ -223,11 +245,11 @@ void PrintSoftwareList(VpeHandle doc, int y, const QString& userName, const char
 CPrintOptions::CPrintOptions(QWidget* parent) : CDialog(parent, 200, 150)
 {
     setWindowTitle("Print Configuration");
-    const std::pair<int, const char*> boxes[] = {
-        {1033, "Print Audit Information"},  {1034, "Print System Information"},
-        {1035, "Print Network Information"}, {1036, "Print Memory Information"},
-        {1039, "Print Drive Information"},   {1037, "Print Software Information (exe)"},
-        {1038, "Print Software Information (dll)"}};
+    const std::pair<int, const char*> boxes[]
+        = {{1033, "Print Audit Information"},         {1034, "Print System Information"},
+           {1035, "Print Network Information"},       {1036, "Print Memory Information"},
+           {1039, "Print Drive Information"},         {1037, "Print Software Information (exe)"},
+           {1038, "Print Software Information (dll)"}};
     int y = 7;
     for (const auto& [id, text] : boxes) {
         AddControl<QCheckBox>(id, 7, y, 140, 10)->setText(text);
@@ -241,10 +263,10 @@ CPrintOptions::CPrintOptions(QWidget* parent) : CDialog(parent, 200, 150)
 
 bool CPrintOptions::OnInitDialog()
 {
-    const std::pair<int, bool> boxes[] = {{1033, offered.summary}, {1034, offered.system},
-                                          {1035, offered.network}, {1036, offered.memory},
-                                          {1039, offered.drives},  {1037, offered.executables},
-                                          {1038, offered.dlls}};
+    const std::pair<int, bool> boxes[]
+        = {{1033, offered.summary}, {1034, offered.system}, {1035, offered.network},
+           {1036, offered.memory},  {1039, offered.drives}, {1037, offered.executables},
+           {1038, offered.dlls}};
     for (const auto& [id, shown] : boxes) {
         CheckDlgButton(id, BST_UNCHECKED);
         ShowItem(id, shown);
@@ -256,9 +278,9 @@ bool CPrintOptions::OnInitDialog()
 void CPrintOptions::OnSelectAll()
 {
     CheckDlgButton(1033, BST_CHECKED);
-    const std::pair<int, bool> boxes[] = {{1034, offered.system}, {1035, offered.network},
-                                          {1036, offered.memory}, {1039, offered.drives},
-                                          {1037, offered.executables}, {1038, offered.dlls}};
+    const std::pair<int, bool> boxes[]
+        = {{1034, offered.system}, {1035, offered.network},     {1036, offered.memory},
+           {1039, offered.drives}, {1037, offered.executables}, {1038, offered.dlls}};
     for (const auto& [id, shown] : boxes)
         if (shown)
             CheckDlgButton(id, BST_CHECKED);
@@ -288,8 +310,8 @@ AuditPrintChoice CFenwix_k7Dlg::PrintOffer() const
     offer.network = settings.getNetwork;
     offer.memory = settings.getMemory;
     offer.drives = settings.getHarddrive;
-    const bool software = settings.getSoftware && !softwarePage->executables.empty()
-        && !softwarePage->dlls.empty();
+    const bool software
+        = settings.getSoftware && !softwarePage->executables.empty() && !softwarePage->dlls.empty();
     offer.executables = offer.dlls = software;
     return offer;
 }

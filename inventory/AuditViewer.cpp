@@ -32,7 +32,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString Text(const std::string& bytes) { return qv::os::FromCp1252(bytes); }
+QString Text(const std::string& bytes)
+{
+    return qv::os::FromCp1252(bytes);
+}
 
 QLineEdit* ReadOnlyField(QWidget* parent)
 {
@@ -196,7 +199,8 @@ void CSearchAuditInfo::OnGetUsers()
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string ext = entry.path().extension().string();
-        if (ext.size() == 4 && QString::fromStdString(ext).compare(".aci", Qt::CaseInsensitive) == 0)
+        if (ext.size() == 4
+            && QString::fromStdString(ext).compare(".aci", Qt::CaseInsensitive) == 0)
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
@@ -221,8 +225,10 @@ CSystemConfig::CSystemConfig(QWidget* parent) : QWidget(parent)
         std::vector<std::pair<const char*, int>> rows; // label, system value number
     };
     const Group groups[] = {
-        {"User", {{"Reg. User:", 1}, {"Reg. Company:", 2}, {"User Name:", 3}, {"Computer Name:", 4}}},
-        {"Drive Information", {{"Removable:", 11}, {"Fixed:", 12}, {"CD-ROM:", 13}, {"Network:", 14}}},
+        {"User",
+         {{"Reg. User:", 1}, {"Reg. Company:", 2}, {"User Name:", 3}, {"Computer Name:", 4}}},
+        {"Drive Information",
+         {{"Removable:", 11}, {"Fixed:", 12}, {"CD-ROM:", 13}, {"Network:", 14}}},
         {"Operating System", {{"Name:", 5}, {"Version:", 6}, {"Build Number:", 7}}},
         {"Time Information", {{"Time Zone:", 15}, {"GMT Offset:", 16}, {"Audit Run Time:", 17}}},
         {"Processor", {{"Type:", 8}, {"Speed:", 9}, {"Number of:", 10}}},
@@ -269,9 +275,9 @@ CDriveInfo::CDriveInfo(QWidget* parent) : QWidget(parent)
                       {40, 150, 85, 85, 55, 55});
     auto* box = new QGroupBox("Drive Detail", this);
     auto* grid = new QGridLayout(box);
-    const char* labels[] = {"Drive Letter", "Label", "Type", "Serial Number", "File System",
-                            "Total Size", "Total Used", "Total Free", "Total Folders",
-                            "Total Files"};
+    const char* labels[]
+        = {"Drive Letter", "Label",      "Type",       "Serial Number", "File System",
+           "Total Size",   "Total Used", "Total Free", "Total Folders", "Total Files"};
     for (int i = 0; i < 10; ++i) {
         detail[i] = ReadOnlyField(box);
         grid->addWidget(new QLabel(labels[i], box), i % 5, (i / 5) * 2);
@@ -372,8 +378,9 @@ void CSoftwareConfig::FillSoftwareTree()
             names.reserve(indexes->size());
             for (size_t i : *indexes)
                 names.emplace_back(Text(records[i][0]), i);
-            std::stable_sort(names.begin(), names.end(),
-                             [&](const auto& a, const auto& b) { return byText(a.first, b.first); });
+            std::stable_sort(names.begin(), names.end(), [&](const auto& a, const auto& b) {
+                return byText(a.first, b.first);
+            });
             QList<QTreeWidgetItem*> files;
             for (const auto& [name, i] : names) {
                 auto* file = new QTreeWidgetItem({name});
@@ -392,8 +399,8 @@ void CSoftwareConfig::FillSoftwareTree()
 
 void CSoftwareConfig::AddRow(const AuditSoftwareRecord& r)
 {
-    list->addTopLevelItem(new QTreeWidgetItem(
-        {Text(r[0]), Text(r[4]), Text(r[3]), Text(r[2]), Text(r[7])}));
+    list->addTopLevelItem(
+        new QTreeWidgetItem({Text(r[0]), Text(r[4]), Text(r[3]), Text(r[2]), Text(r[7])}));
 }
 
 void CSoftwareConfig::OnSelChangedTree()
@@ -629,8 +636,8 @@ void CFenwix_k7Dlg::OnExport()
         AfxMessageBox(kExportNoUsersText);
         return;
     }
-    const QString target = qv::ui::CurrentUiHost().GetSaveFileName(this, QString(), "export.txt",
-                                                                   "*.*");
+    const QString target
+        = qv::ui::CurrentUiHost().GetSaveFileName(this, QString(), "export.txt", "*.*");
     if (target.isEmpty())
         return;
     std::string message;
@@ -657,8 +664,14 @@ void CFenwix_k7Dlg::CloseDialog()
     Q_EMIT ProgramEnds();
 }
 
-void CFenwix_k7Dlg::OnOK() { CloseDialog(); }
-void CFenwix_k7Dlg::OnCancel() { CloseDialog(); }
+void CFenwix_k7Dlg::OnOK()
+{
+    CloseDialog();
+}
+void CFenwix_k7Dlg::OnCancel()
+{
+    CloseDialog();
+}
 
 void CFenwix_k7Dlg::SetAutomation(CFenwix_k7DlgAutoProxy* proxy)
 {

@@ -138,7 +138,10 @@ struct AuditPrintChoice
 {
     bool summary = false, system = false, network = false, memory = false, drives = false,
          executables = false, dlls = false;
-    bool Any() const { return summary || system || network || memory || drives || executables || dlls; }
+    bool Any() const
+    {
+        return summary || system || network || memory || drives || executables || dlls;
+    }
 };
 
 class CPrintOptions : public CDialog

@@ -17,8 +17,9 @@ int main(int argc, char** argv)
     CFenwix_k7Dlg dialog(userNumber);
     CFenwix_k7DlgAutoProxy proxy;
     // Without a session bus the viewer runs without its automation object.
-    if (proxy.Register(QDBusConnection::sessionBus(),
-                       QString("%1.p%2").arg(kAutomationInterface).arg(QCoreApplication::applicationPid())))
+    if (proxy.Register(
+            QDBusConnection::sessionBus(),
+            QString("%1.p%2").arg(kAutomationInterface).arg(QCoreApplication::applicationPid())))
         dialog.SetAutomation(&proxy);
     QObject::connect(&dialog, &CFenwix_k7Dlg::ProgramEnds, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

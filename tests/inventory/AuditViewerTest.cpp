@@ -1,13 +1,14 @@
 // The viewer's windows over a folder of real audit files: command line, search list, pages,
 // software tree, print to PDF and the automation object on a private session bus.
-#include "AciWriter.h"
 #include "AuditViewer.h"
+#include "AciWriter.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QLineEdit>
 #include <QProcess>
@@ -99,9 +100,8 @@ QStringList PdfPages(const fs::path& pdf)
     qvtest::ProcessResult r = qvtest::RunProcess({"pdftotext", "-layout", pdf.string(), "-"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     // Ligatures ("fi") are read back as their letters.
-    QStringList pages = QString::fromStdString(r.output)
-                            .normalized(QString::NormalizationForm_KC)
-                            .split('\f');
+    QStringList pages
+        = QString::fromStdString(r.output).normalized(QString::NormalizationForm_KC).split('\f');
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -140,7 +140,8 @@ TEST(AuditCommandLine, AcceptsOnlyNothingOrUAndANumber)
     };
     for (const Case& c : cases) {
         QString number = "stale";
-        EXPECT_EQ(CheckAuditCommandLine(c.args, number), c.accepted) << c.args.join(' ').toStdString();
+        EXPECT_EQ(CheckAuditCommandLine(c.args, number), c.accepted)
+            << c.args.join(' ').toStdString();
         if (c.accepted) {
             EXPECT_EQ(number, c.userNumber) << c.args.join(' ').toStdString();
         }
@@ -149,8 +150,8 @@ TEST(AuditCommandLine, AcceptsOnlyNothingOrUAndANumber)
 
 TEST(AuditCommandLine, PadsUserNumbersToSixDigits)
 {
-    const std::pair<int, QString> cases[]
-        = {{0, "000000"}, {42, "000042"}, {99999, "099999"}, {123456, "123456"}, {1234567, "1234567"}};
+    const std::pair<int, QString> cases[] = {
+        {0, "000000"}, {42, "000042"}, {99999, "099999"}, {123456, "123456"}, {1234567, "1234567"}};
     for (const auto& [number, text] : cases)
         EXPECT_EQ(CFenwix_k7Dlg::PadUserNumber(number), text);
     EXPECT_EQ(LeadingNumber("42ab"), 42);
@@ -171,12 +172,12 @@ TEST(AuditSettingsFile, ReadsTheCurrentFolderOnlyWhenEverySwitchIsOff)
     const Case cases[] = {
         {"audit folder used", "[Quorvane Audit Settings]\r\nUserName=Ann\r\nGetMemory=true\r\n",
          "[Quorvane Audit Settings]\r\nUserName=Bob\r\nGetMemory=TRUE\r\n", "Ann", true, false},
-        {"only StackTabs on keeps the first", "[Quorvane Audit Settings]\r\nUserName=Ann\r\nStackTabs=TRUE\r\n",
+        {"only StackTabs on keeps the first",
+         "[Quorvane Audit Settings]\r\nUserName=Ann\r\nStackTabs=TRUE\r\n",
          "[Quorvane Audit Settings]\r\nUserName=Bob\r\n", "Ann", false, true},
         {"all off reads again", "[Quorvane Audit Settings]\r\nUserName=Ann\r\nGetMemory=FALSE\r\n",
          "[Quorvane Audit Settings]\r\nUserName=Bob\r\nGetSystem=TRUE\r\n", "Bob", false, false},
-        {"second reading kept whatever it gives", "",
-         "", "", false, false},
+        {"second reading kept whatever it gives", "", "", "", false, false},
     };
     for (const Case& c : cases) {
         qvtest::TempDir audit, current;
@@ -308,22 +309,37 @@ TEST_F(AuditViewerTest, PrintLaysOutTheChosenBlocks)
         std::vector<std::pair<int, QString>> contains;
     };
     const Case cases[] = {
-        {"everything", {true, true, true, true, true, true, true}, 3,
-         {{0, "Audit Summary for Jane Doe"}, {1, "Audit Software Information for Jane Doe"},
+        {"everything",
+         {true, true, true, true, true, true, true},
+         3,
+         {{0, "Audit Summary for Jane Doe"},
+          {1, "Audit Software Information for Jane Doe"},
           {2, "Audit Software Information for Jane Doe"}},
-         {{0, "Virtural:"}, {0, "Drive Information"}, {1, "Executables"}, {2, "DLL's"},
+         {{0, "Virtural:"},
+          {0, "Drive Information"},
+          {1, "Executables"},
+          {2, "DLL's"},
           {1, "alpha.exe"}}},
-        {"network alone at the top", {.network = true}, 1, {{0, "Network Information"}},
+        {"network alone at the top",
+         {.network = true},
+         1,
+         {{0, "Network Information"}},
          {{0, "10.0.0.42"}}},
-        {"executables after a block", {.summary = true, .executables = true}, 2,
+        {"executables after a block",
+         {.summary = true, .executables = true},
+         2,
          {{0, "Audit Summary for Jane Doe"}, {1, "Audit Software Information for Jane Doe"}},
          {{1, "Executables"}}},
-        {"DLLs alone start on the first page", {.dlls = true}, 1,
-         {{0, "Audit Software Information for Jane Doe"}}, {{0, "DLL's"}, {0, "first.dll"}}},
+        {"DLLs alone start on the first page",
+         {.dlls = true},
+         1,
+         {{0, "Audit Software Information for Jane Doe"}},
+         {{0, "DLL's"}, {0, "first.dll"}}},
     };
     for (const Case& c : cases) {
         const VpeHandle doc = dlg->PrintAudit(c.choice, nullptr);
-        const fs::path pdf = qvtest::BuildDir() / "screenshots" / ("inventory-print-" + std::string(c.name) + ".pdf");
+        const fs::path pdf = qvtest::BuildDir() / "screenshots"
+            / ("inventory-print-" + std::string(c.name) + ".pdf");
         fs::create_directories(pdf.parent_path());
         ASSERT_TRUE(VpeWriteDoc(doc, QString::fromStdString(pdf.string()))) << c.name;
         VpeCloseDoc(doc);
@@ -465,7 +481,7 @@ TEST_F(AutomationTest, AHeldViewerHidesOnCloseAndEndsWhenTheLastHoldGoes)
 
         auto call = [&](const char* method) {
             ASSERT_TRUE(client->send(QDBusMessage::createMethodCall(service, kAutomationPath,
-                                                                   kAutomationInterface, method)));
+                                                                    kAutomationInterface, method)));
         };
         call("Hold");
         ASSERT_TRUE(QTest::qWaitFor([&] { return proxy.Holds() == 1; }, 10000)) << name;
@@ -501,4 +517,40 @@ TEST_F(AutomationTest, AnUnheldViewerEndsOnClose)
     QSignalSpy ends(&dlg, &CFenwix_k7Dlg::ProgramEnds);
     dlg.OnOK();
     EXPECT_EQ(ends.count(), 1);
+}
+
+TEST_F(AutomationTest, EveryRunningViewerHasAnObjectOfItsOwn)
+{
+    qvtest::TempDir dir;
+    WriteFullAudit(dir / "000042.aci");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    environment.insert("QVAUDIT_DIR", QString::fromStdString(dir.str()));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess viewers[2];
+    for (QProcess& viewer : viewers) {
+        viewer.setProcessEnvironment(environment);
+        viewer.start(QV_QVINVENTORY, {"U000042"});
+        ASSERT_TRUE(viewer.waitForStarted());
+    }
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(address, "client");
+        for (QProcess& viewer : viewers) {
+            const QString service
+                = QString("%1.p%2").arg(kAutomationInterface).arg(viewer.processId());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return client.interface()->isServiceRegistered(service).value(); }, 20000));
+            for (const char* method : {"Hold", "Release"}) {
+                const QDBusMessage reply = client.call(QDBusMessage::createMethodCall(
+                    service, kAutomationPath, kAutomationInterface, method));
+                EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method;
+            }
+            // Released while its window is shown: the viewer goes on.
+            EXPECT_EQ(viewer.state(), QProcess::Running);
+        }
+    }
+    for (QProcess& viewer : viewers) {
+        viewer.terminate();
+        viewer.waitForFinished();
+    }
 }
