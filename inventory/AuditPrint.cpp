@@ -4,9 +4,11 @@
 #include "AuditViewer.h"
 #include "Cp1252.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -326,8 +328,13 @@ void CFenwix_k7Dlg::OnPrint()
     options.offered = PrintOffer();
     if (options.DoModal() != IDOK)
         return;
-    const VpeHandle doc = PrintAudit(options.chosen, this);
+    // The preview is a window of its own: as a child it would cover the dialog.
+    const VpeHandle doc = PrintAudit(options.chosen, nullptr);
     VpeGotoPage(doc, 1);
+    if (VpeNotifier* notifier = VpeGetNotifier(doc))
+        connect(notifier, &VpeNotifier::PreviewClosed, qApp, [](VpeHandle closed) {
+            QTimer::singleShot(0, qApp, [closed] { VpeCloseDoc(closed); });
+        });
     VpePreviewDoc(doc, nullptr, 1);
 }
 

@@ -469,13 +469,20 @@ bool CFenwix_k7Dlg::OnInitDialog()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (auto [id, text] : {std::pair {1032, "Print"}, {1, "OK"}, {2, "Cancel"}}) {
+    for (auto [id, text] : {std::pair {1001, "About"}, {1032, "Print"}, {1, "OK"}, {2, "Cancel"}}) {
         auto* button = new QPushButton(text, this);
         RegisterItem(id, button);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
     connect(Item<QPushButton>(1032), &QPushButton::clicked, this, &CFenwix_k7Dlg::OnPrint);
+    connect(Item<QPushButton>(1001), &QPushButton::clicked, this, [this] {
+        CDialog about(this);
+        about.setWindowTitle("About Fenwix_k7");
+        about.AddStatic("Quorvane Audit", 10, 10, 120, 10);
+        about.AddButton(IDOK, "OK", 45, 30, 50, 14, true);
+        about.DoModal();
+    });
     connect(Item<QPushButton>(1), &QPushButton::clicked, this, &CFenwix_k7Dlg::OnOK);
     connect(Item<QPushButton>(2), &QPushButton::clicked, this, &CFenwix_k7Dlg::OnCancel);
     connect(searchPage, &CSearchAuditInfo::UserChosen, this, [this](int number) {

@@ -361,6 +361,35 @@ TEST_F(AuditViewerTest, PrintLaysOutTheChosenBlocks)
     }
 }
 
+TEST_F(AuditViewerTest, PrintSetsTextInASerifFaceAndSkipsOverlongCells)
+{
+    // A location of 1000 characters is left out with a message; the rest is printed.
+    AciWriter w;
+    w.Section(kAuditUserName).Value("Long Path");
+    w.Section(kAuditUserNumber).Value("000050");
+    w.Section(kAuditExecutables).Software("tool.exe", "C:\\Tools", kExecutableTag).Value("", 0);
+    w.Section(kAuditDlls)
+        .Values({"deep.dll", "C:\\Deep", "1.0", "2026-01-02", "1", "", "", std::string(1000, 'x')},
+                kDllTag)
+        .Value("", 0);
+    w.Save(dir / "000050.aci");
+    auto dlg = Open("000050");
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(kStringTooLongText);
+    const VpeHandle doc = dlg->PrintAudit({.dlls = true}, nullptr);
+    EXPECT_TRUE(ui.Done());
+    const fs::path pdf = dir / "long.pdf";
+    ASSERT_TRUE(VpeWriteDoc(doc, QString::fromStdString(pdf.string())));
+    VpeCloseDoc(doc);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("deep.dll"));
+    EXPECT_FALSE(pages[0].contains("xxxx"));
+    // "Times New Roman" is not installed here; the serif face stands in.
+    const qvtest::ProcessResult fonts = qvtest::RunProcess({"pdffonts", pdf.string()});
+    EXPECT_NE(fonts.output.find("Serif"), std::string::npos) << fonts.output;
+}
+
 TEST_F(AuditViewerTest, PrintNeedsAUserAndAChoice)
 {
     auto dlg = Open("");
