@@ -492,7 +492,7 @@ bool CFenwix_k7Dlg::OnInitDialog()
         QGuiApplication::restoreOverrideCursor();
     });
     connect(searchPage, &CSearchAuditInfo::ExportChosen, this, &CFenwix_k7Dlg::OnExport);
-    resize(640, 480);
+    resize(800, 520);
 
     if (!commandLineUser.isEmpty()) {
         selectedUserNumber = LeadingNumber(commandLineUser.left(6));
