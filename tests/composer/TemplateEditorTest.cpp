@@ -4,7 +4,11 @@
 #include "CTemplateLanguage.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
+#include "ShellRecorder.h"
 #include "TestSupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -368,4 +372,32 @@ TEST(TemplateEditor, RendersWithATemplateOpen)
     CTemplateEditorDlg dialog(Path(file), dir / "QVTemplt.ini");
     dialog.InitDialog();
     EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, QStringLiteral("qvcomposer")).empty());
+}
+
+TEST(TemplateEditor, HelpOpensTheHelpPageBesideTheProgramAtItsContext)
+{
+    // The page lives beside the program; the test program stands in for it.
+    const std::filesystem::path page
+        = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
+          / "QVHelp.htm";
+    qvtest::WriteFile(page, "<html></html>");
+    qvtest::ShellRecorder shell;
+    Editor editor;
+    editor.dialog.OnHelp();
+    std::filesystem::remove(page);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0].toLocalFile().toStdString(), page.string());
+    EXPECT_EQ(shell.opened[0].fragment(), QStringLiteral("15000"));
+}
+
+TEST(TemplateEditor, TheAboutItemSitsOnTheContextMenu)
+{
+    Editor editor;
+    auto* about = editor.dialog.findChild<QAction*>(QStringLiteral("aboutAction"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), QStringLiteral("&About qvcomposer..."));
+    EXPECT_TRUE(editor.dialog.actions().contains(about));
+    EXPECT_EQ(editor.dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
+    CTemplateAboutDlg box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("About qvcomposer"));
 }

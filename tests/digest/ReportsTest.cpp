@@ -8,6 +8,7 @@
 #include "ScriptedUi.h"
 #include "ShellRecorder.h"
 
+#include <QAction>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -217,6 +218,19 @@ TEST(ReportList, HelpOpensTheDataDirectorysHelpPageAtItsContext)
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_TRUE(shell.opened[0].toLocalFile().endsWith(QStringLiteral("help/Quorvane_Version_8.htm")));
     EXPECT_EQ(shell.opened[0].fragment(), QStringLiteral("13001"));
+}
+
+TEST(ReportList, TheAboutItemSitsOnTheContextMenu)
+{
+    qvtest::TempDir dir;
+    WriteList(dir.str(), kList);
+    CReportsDlg dialog(dir.str());
+    auto* about = dialog.findChild<QAction*>(QStringLiteral("aboutAction"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), QStringLiteral("&About Quorvane Reports..."));
+    EXPECT_EQ(dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
+    CReportsAboutDlg box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("About Quorvane Reports"));
 }
 
 TEST(ReportList, RendersTheTree)
