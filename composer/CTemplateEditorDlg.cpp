@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,14 +18,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 
 const TEMPLATE_RECIPIENT g_TemplateRecipients[6] = {
-    {"Self (For testing)", "%TECHSENDING%"},
-    {"User", "%USER%"},
-    {"Technician Taken By", "%TECH_IN%"},
-    {"Technician Resolved By", "%TECH_OUT%"},
-    {"Technician Tranferred from", "%TECH_XFER%"},
-    {"Technician Assigned", "%TECH_ASSIGNED%"},
+    {"Self (For testing)", "%TECHSENDING%"},       {"User", "%USER%"},
+    {"Technician Taken By", "%TECH_IN%"},          {"Technician Resolved By", "%TECH_OUT%"},
+    {"Technician Tranferred from", "%TECH_XFER%"}, {"Technician Assigned", "%TECH_ASSIGNED%"},
 };
 
 namespace {
@@ -60,8 +60,7 @@ QString CutTo(const QString& text, int length)
 
 } // namespace
 
-CTemplateAboutDlg::CTemplateAboutDlg(QWidget* parent)
-    : CDialog(parent, 180, 60)
+CTemplateAboutDlg::CTemplateAboutDlg(QWidget* parent) : CDialog(parent, 180, 60)
 {
     setObjectName(QStringLiteral("CTemplateAboutDlg"));
     setWindowTitle(QStringLiteral("About qvcomposer"));
@@ -71,9 +70,7 @@ CTemplateAboutDlg::CTemplateAboutDlg(QWidget* parent)
 
 CTemplateEditorDlg::CTemplateEditorDlg(const QString& fileName, std::filesystem::path languageFile,
                                        QWidget* parent)
-    : CDialog(parent, 400, 300)
-    , m_strCmdLineFile(fileName)
-    , m_LanguageFile(std::move(languageFile))
+    : CDialog(parent, 400, 300), m_strCmdLineFile(fileName), m_LanguageFile(std::move(languageFile))
 {
     setObjectName(QStringLiteral("CTemplateEditorDlg"));
     AddStatic(QStringLiteral("Description"), 7, 7, 50, 8, 1018);
@@ -144,6 +141,7 @@ bool CTemplateEditorDlg::OnInitDialog()
         m_pBody->setPalette(palette);
     }
     m_pHighlighter = new CTemplateHighlighter(m_pBody->document(), m_Language);
+    m_pBody->installEventFilter(this);
 
     UpdateTitle();
     ShowEditControls(false);
@@ -185,6 +183,32 @@ bool CTemplateEditorDlg::OnCommand(int id)
     default:
         return CDialog::OnCommand(id);
     }
+}
+
+bool CTemplateEditorDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_pBody || event->type() != QEvent::KeyPress)
+        return CDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    QTextCursor cursor = m_pBody->textCursor();
+    if (key->key() == Qt::Key_Tab && m_Language.bReplaceTabs) {
+        const int tab = qMax(1, m_Language.nTabSize);
+        const int column = cursor.positionInBlock();
+        cursor.insertText(QString(tab - column % tab, QLatin1Char(' ')));
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_Language.bAutoIndent) {
+        const QString line = cursor.block().text();
+        int indent = 0;
+        while (indent < line.size()
+               && (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
+            ++indent;
+        cursor.insertText(QLatin1Char('\n') + line.left(qMin(indent, cursor.positionInBlock())));
+        return true;
+    }
+    return false;
 }
 
 void CTemplateEditorDlg::UpdateTitle()
@@ -296,7 +320,7 @@ bool CTemplateEditorDlg::SaveTemplateText(const QString& fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), static_cast<qint64>(text.size()))
-               != static_cast<qint64>(text.size())
+            != static_cast<qint64>(text.size())
         || !file.commit()) {
         AfxMessageBox(QStringLiteral("An error occurred while writing %1.").arg(fileName),
                       MB_ICONEXCLAMATION);
@@ -355,8 +379,8 @@ void CTemplateEditorDlg::OnPrint()
 
 void CTemplateEditorDlg::OnHelp()
 {
-    const QString page = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("QVHelp.htm"));
+    const QString page
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QVHelp.htm"));
     qv::os::OpenHelpPage(page, 15000);
 }
 

@@ -92,6 +92,10 @@ public:
     const CTemplateLanguage& Language() const { return m_Language; }
     CTemplateHighlighter* Highlighter() const { return m_pHighlighter; }
 
+protected:
+    // The body's Tab and Return follow the language's ReplaceTabs and AutoIndent switches.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void StartEditing();
 

@@ -41,7 +41,7 @@ bool ReadColour(const std::optional<std::string>& value, QColor& colour)
 std::string ColourText(const QColor& colour)
 {
     return std::to_string(colour.red()) + "," + std::to_string(colour.green()) + ","
-           + std::to_string(colour.blue());
+        + std::to_string(colour.blue());
 }
 
 const char* Switch(bool on)
@@ -202,10 +202,8 @@ QFont CTemplateLanguage::Font() const
 
 CTemplateHighlighter::CTemplateHighlighter(QTextDocument* document,
                                            const CTemplateLanguage& language)
-    : QSyntaxHighlighter(document)
-    , m_language(language)
-{
-}
+    : QSyntaxHighlighter(document), m_language(language)
+{ }
 
 QTextCharFormat CTemplateHighlighter::GroupFormat(const std::string& name) const
 {

@@ -67,8 +67,7 @@ std::vector<REPORT_LIST_ENTRY> ParseReportList(const std::string& bytes)
     return entries;
 }
 
-CReportsAboutDlg::CReportsAboutDlg(QWidget* parent)
-    : CDialog(parent, 200, 70)
+CReportsAboutDlg::CReportsAboutDlg(QWidget* parent) : CDialog(parent, 200, 70)
 {
     setObjectName(QStringLiteral("CReportsAboutDlg"));
     setWindowTitle(QStringLiteral("About Quorvane Reports"));
@@ -78,8 +77,7 @@ CReportsAboutDlg::CReportsAboutDlg(QWidget* parent)
 }
 
 CReportsDlg::CReportsDlg(std::string dataDir, QWidget* parent)
-    : CDialog(parent, 260, 220)
-    , m_strDataDir(std::move(dataDir))
+    : CDialog(parent, 260, 220), m_strDataDir(std::move(dataDir))
 {
     setObjectName(QStringLiteral("CReportsDlg"));
     setWindowTitle(QStringLiteral("Quorvane Reports"));
@@ -137,8 +135,8 @@ bool CReportsDlg::OnCommand(int id)
 
 int CReportsDlg::ReadReportList()
 {
-    const auto found = qv::os::FindExisting(
-        qv::os::HostPath(m_strDataDir + "\\reports\\QVREPTS.QVW"));
+    const auto found
+        = qv::os::FindExisting(qv::os::HostPath(m_strDataDir + "\\reports\\QVREPTS.QVW"));
     QFile file;
     if (found)
         file.setFileName(QString::fromStdString(found->string()));

@@ -37,7 +37,8 @@ TEST(DemoTemplate, TheDemoTemplateOpensColouredAndSavesBackTheSameBytes)
     const QTextBlock first = dialog.Body()->document()->firstBlock();
     bool coloured = false;
     for (const QTextLayout::FormatRange& range : first.layout()->formats())
-        coloured = coloured || (range.start == 5 && range.format.foreground().color() == QColor(0, 0, 160));
+        coloured = coloured
+            || (range.start == 5 && range.format.foreground().color() == QColor(0, 0, 160));
     EXPECT_TRUE(coloured);
     qvtest::SaveScreenshot(&dialog, QStringLiteral("qvcomposer-demo"));
 

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -119,8 +120,7 @@ TEST(TemplateEditor, AChosenFieldIsInsertedInEditingFormAndSavedAsItsCode)
     const auto file = editor.dir / "out.tes";
     ui.ExpectFileName(Path(file));
     ASSERT_TRUE(editor.dialog.OnSave());
-    EXPECT_EQ(qvtest::ReadFile(file),
-              "~V7\r\n~0 \r\n~1 %USER%\r\n~2 \r\n~3 \r\n~4 \r\n%1328%\r\n");
+    EXPECT_EQ(qvtest::ReadFile(file), "~V7\r\n~0 \r\n~1 %USER%\r\n~2 \r\n~3 \r\n~4 \r\n%1328%\r\n");
     EXPECT_EQ(editor.dialog.windowTitle(), QStringLiteral("qvcomposer - ") + Path(file));
     EXPECT_FALSE(editor.dialog.Body()->document()->isModified());
 }
@@ -129,8 +129,9 @@ TEST(TemplateEditor, AnOldFormatFileIsConvertedOnOpenAndSavedInTheCurrentForm)
 {
     qvtest::TempDir dir;
     const auto file = dir / "old.tes";
-    qvtest::WriteFile(file, "; notice of a new ticket\r\nTO %USER%\r\nTEXT\r\n"
-                            "Ticket %1001% is open\r\n");
+    qvtest::WriteFile(file,
+                      "; notice of a new ticket\r\nTO %USER%\r\nTEXT\r\n"
+                      "Ticket %1001% is open\r\n");
     qvtest::ScriptedUi ui;
     ui.ExpectMessage(kOldFormatText);
     Editor editor(Path(file));
@@ -163,8 +164,8 @@ TEST(TemplateEditor, TheRecipientListSelectsTheCodeOrKeepsWhatWasTyped)
     for (const Case& c : cases) {
         qvtest::TempDir dir;
         const auto file = dir / "t.tes";
-        const std::string content = std::string("~V7\r\n~0 D\r\n~1 ") + c.to
-                                    + "\r\n~2 \r\n~3 \r\n~4 S\r\nBody\r\n";
+        const std::string content
+            = std::string("~V7\r\n~0 D\r\n~1 ") + c.to + "\r\n~2 \r\n~3 \r\n~4 S\r\nBody\r\n";
         qvtest::WriteFile(file, content);
         Editor editor(Path(file));
         EXPECT_EQ(editor.Combo(IDC_TPL_TO)->currentText(), QString::fromLatin1(c.shown)) << c.name;
@@ -366,9 +367,10 @@ TEST(TemplateEditor, RendersWithATemplateOpen)
     qvtest::TempDir dir;
     qvtest::WriteFile(dir / "QVTemplt.ini", kLanguage);
     const auto file = dir / "closing.tes";
-    qvtest::WriteFile(file, "~V7\r\n~0 Closing notice\r\n~1 %USER%\r\n~2 \r\n~3 \r\n"
-                            "~4 Ticket %1001% closed\r\nDear %U.First_Name%,\r\n\r\n"
-                            "your ticket %1001% is \"closed\".\r\n");
+    qvtest::WriteFile(file,
+                      "~V7\r\n~0 Closing notice\r\n~1 %USER%\r\n~2 \r\n~3 \r\n"
+                      "~4 Ticket %1001% closed\r\nDear %U.First_Name%,\r\n\r\n"
+                      "your ticket %1001% is \"closed\".\r\n");
     CTemplateEditorDlg dialog(Path(file), dir / "QVTemplt.ini");
     dialog.InitDialog();
     EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, QStringLiteral("qvcomposer")).empty());
@@ -379,7 +381,7 @@ TEST(TemplateEditor, HelpOpensTheHelpPageBesideTheProgramAtItsContext)
     // The page lives beside the program; the test program stands in for it.
     const std::filesystem::path page
         = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
-          / "QVHelp.htm";
+        / "QVHelp.htm";
     qvtest::WriteFile(page, "<html></html>");
     qvtest::ShellRecorder shell;
     Editor editor;
@@ -400,4 +402,32 @@ TEST(TemplateEditor, TheAboutItemSitsOnTheContextMenu)
     EXPECT_EQ(editor.dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
     CTemplateAboutDlg box;
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About qvcomposer"));
+}
+
+TEST(TemplateLanguage, TabAndReturnFollowTheEditingSwitches)
+{
+    struct Case
+    {
+        const char* name;
+        const char* editor; // the [Editor] section
+        const char* typed; // before the key
+        Qt::Key key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a tab stays a tab", "TabSize=4\r\n", "ab", Qt::Key_Tab, "ab\t"},
+        {"a tab becomes blanks to the next stop", "TabSize=4\r\nReplaceTabs=1\r\n", "ab",
+         Qt::Key_Tab, "ab  "},
+        {"a new line starts at the margin", "", "  x", Qt::Key_Return, "  x\n"},
+        {"a new line keeps the indent", "AutoIndent=1\r\n", "\t x", Qt::Key_Return, "\t x\n\t "},
+    };
+    for (const Case& c : cases) {
+        qvtest::TempDir dir;
+        qvtest::WriteFile(dir / "QVTemplt.ini", std::string("[Editor]\r\n") + c.editor);
+        Editor editor({}, dir / "QVTemplt.ini");
+        editor.dialog.OnNew();
+        editor.dialog.Body()->insertPlainText(QString::fromLatin1(c.typed));
+        QTest::keyClick(editor.dialog.Body(), c.key);
+        EXPECT_EQ(editor.dialog.Body()->toPlainText(), QString::fromLatin1(c.expected)) << c.name;
+    }
 }

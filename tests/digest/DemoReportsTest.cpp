@@ -65,9 +65,10 @@ TEST_F(DemoReportsTest, ADemoTechnicianSeesTheReportTreeAndLeavesNoOnlineMark)
     watcher.start();
     CReportsApp app;
     EXPECT_TRUE(app.InitInstance());
-    EXPECT_EQ(seen, QStringList({QStringLiteral("1000 - 1099  Ticket Reports"),
-                                 QStringLiteral("2000 - 2099  Management Reports"),
-                                 QStringLiteral("3000 - 3099  Inventory Reports")}));
+    EXPECT_EQ(seen,
+              QStringList({QStringLiteral("1000 - 1099  Ticket Reports"),
+                           QStringLiteral("2000 - 2099  Management Reports"),
+                           QStringLiteral("3000 - 3099  Inventory Reports")}));
     EXPECT_EQ(OnlineList(), "");
     EXPECT_TRUE(ui.Done());
 }

@@ -135,15 +135,19 @@ TEST(ReportList, LinesBecomeGroupsAndReportsUntilAShortLine)
     };
     const std::string longTitle(120, 'x');
     const Case cases[] = {
-        {"groups with their reports", kList,
+        {"groups with their reports",
+         kList,
          {"1000 - 1099  Ticket Reports", "  1001 - Open tickets by technician",
           "  1002 - Closed tickets", "2500 - 2599  Management", "  2501 - Workload"}},
         {"an 8-character line with CR LF ends the list",
-         "1000       Tickets\r\n1000 p D\r\n1001 p D A Open\r\n", {"1000 - 1099  Tickets"}},
+         "1000       Tickets\r\n1000 p D\r\n1001 p D A Open\r\n",
+         {"1000 - 1099  Tickets"}},
         {"a 9-character line with CR LF is long enough",
-         "1000       Tickets\r\n1001 p D \r\n", {"1000 - 1099  Tickets", "  1001 - "}},
+         "1000       Tickets\r\n1001 p D \r\n",
+         {"1000 - 1099  Tickets", "  1001 - "}},
         {"an empty line ends the list",
-         "1000       Tickets\r\n\r\n1001 p D A Open\r\n", {"1000 - 1099  Tickets"}},
+         "1000       Tickets\r\n\r\n1001 p D A Open\r\n",
+         {"1000 - 1099  Tickets"}},
         {"a short comment ends the list, a long one is skipped",
          "; long comment here\r\n1000       Tickets\r\n;short\r\n1001 p D A Open\r\n",
          {"1000 - 1099  Tickets"}},
@@ -216,7 +220,8 @@ TEST(ReportList, HelpOpensTheDataDirectorysHelpPageAtItsContext)
     ASSERT_TRUE(dialog.InitDialog());
     dialog.OnHelp();
     ASSERT_EQ(shell.opened.size(), 1u);
-    EXPECT_TRUE(shell.opened[0].toLocalFile().endsWith(QStringLiteral("help/Quorvane_Version_8.htm")));
+    EXPECT_TRUE(
+        shell.opened[0].toLocalFile().endsWith(QStringLiteral("help/Quorvane_Version_8.htm")));
     EXPECT_EQ(shell.opened[0].fragment(), QStringLiteral("13001"));
 }
 

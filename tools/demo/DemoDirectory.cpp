@@ -253,23 +253,24 @@ const char* const kTicketMailTemplate = "~V7\r\n"
                                         "Kind regards - Gr\xfc\xdf""e from the help desk\r\n";
 
 // The template editor's colouring: quoted texts, placeholders and a few words of a letter.
-const char* const kTemplateLanguage = "[Parser]\r\n"
-                                      "Operators=+-*/=<>\r\n"
-                                      "Delimiters= ,.;:!?()\r\n"
-                                      "KWStartChars=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\r\n"
-                                      "NumTags=2\r\n"
-                                      "[Tag1]\r\nColorGroup=String\r\nBeginTag=\"\r\nEndTag=\"\r\n"
-                                      "EscapeChar=\\\r\nMultiLine=1\r\n"
-                                      "[Tag2]\r\nColorGroup=Field\r\nBeginTag=%\r\nEndTag=%\r\n"
-                                      "EscapeChar=\r\nMultiLine=0\r\n"
-                                      "[Editor]\r\nTabSize=4\r\nMatchCase=0\r\n"
-                                      "[ColorGroups]\r\nNumGroups=3\r\nGroup1=String\r\n"
-                                      "Group2=Field\r\nGroup3=Greeting\r\n"
-                                      "[String]\r\nForeground=163,21,21\r\n"
-                                      "[Field]\r\nDisplayName=Placeholders\r\n"
-                                      "Foreground=0,0,160\r\nBackground=232,240,255\r\n"
-                                      "[Greeting]\r\nForeground=0,110,0\r\n"
-                                      "[Keywords]\r\nDear=Greeting\r\nregards=Greeting\r\n";
+const char* const kTemplateLanguage
+    = "[Parser]\r\n"
+      "Operators=+-*/=<>\r\n"
+      "Delimiters= ,.;:!?()\r\n"
+      "KWStartChars=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\r\n"
+      "NumTags=2\r\n"
+      "[Tag1]\r\nColorGroup=String\r\nBeginTag=\"\r\nEndTag=\"\r\n"
+      "EscapeChar=\\\r\nMultiLine=1\r\n"
+      "[Tag2]\r\nColorGroup=Field\r\nBeginTag=%\r\nEndTag=%\r\n"
+      "EscapeChar=\r\nMultiLine=0\r\n"
+      "[Editor]\r\nTabSize=4\r\nMatchCase=0\r\n"
+      "[ColorGroups]\r\nNumGroups=3\r\nGroup1=String\r\n"
+      "Group2=Field\r\nGroup3=Greeting\r\n"
+      "[String]\r\nForeground=163,21,21\r\n"
+      "[Field]\r\nDisplayName=Placeholders\r\n"
+      "Foreground=0,0,160\r\nBackground=232,240,255\r\n"
+      "[Greeting]\r\nForeground=0,110,0\r\n"
+      "[Keywords]\r\nDear=Greeting\r\nregards=Greeting\r\n";
 
 // The reports program's list of report groups and reports.
 const char* const kReportList = "; Quorvane reports\r\n"
