@@ -252,6 +252,38 @@ const char* const kTicketMailTemplate = "~V7\r\n"
                                         "\r\n"
                                         "Kind regards - Gr\xfc\xdf""e from the help desk\r\n";
 
+// The template editor's colouring: quoted texts, placeholders and a few words of a letter.
+const char* const kTemplateLanguage
+    = "[Parser]\r\n"
+      "Operators=+-*/=<>\r\n"
+      "Delimiters= ,.;:!?()\r\n"
+      "KWStartChars=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\r\n"
+      "NumTags=2\r\n"
+      "[Tag1]\r\nColorGroup=String\r\nBeginTag=\"\r\nEndTag=\"\r\n"
+      "EscapeChar=\\\r\nMultiLine=1\r\n"
+      "[Tag2]\r\nColorGroup=Field\r\nBeginTag=%\r\nEndTag=%\r\n"
+      "EscapeChar=\r\nMultiLine=0\r\n"
+      "[Editor]\r\nTabSize=4\r\nMatchCase=0\r\n"
+      "[ColorGroups]\r\nNumGroups=3\r\nGroup1=String\r\n"
+      "Group2=Field\r\nGroup3=Greeting\r\n"
+      "[String]\r\nForeground=163,21,21\r\n"
+      "[Field]\r\nDisplayName=Placeholders\r\n"
+      "Foreground=0,0,160\r\nBackground=232,240,255\r\n"
+      "[Greeting]\r\nForeground=0,110,0\r\n"
+      "[Keywords]\r\nDear=Greeting\r\nregards=Greeting\r\n";
+
+// The reports program's list of report groups and reports.
+const char* const kReportList = "; Quorvane reports\r\n"
+                                "1000       Ticket Reports\r\n"
+                                "1001 p D A Open tickets by technician\r\n"
+                                "1002 p C C Closed tickets by category\r\n"
+                                "1003 p O A Tickets by priority\r\n"
+                                "2000       Management Reports\r\n"
+                                "2001 p N A Workload by department\r\n"
+                                "2002 p D A Response times\r\n"
+                                "3000       Inventory Reports\r\n"
+                                "3001 p N A Equipment by location\r\n";
+
 bool WriteDemoFile(const std::string& dir, const char* relative, const char* text)
 {
     std::ofstream out(dir + "/" + relative, std::ios::binary);
@@ -358,6 +390,10 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the instruction texts");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TES", kTicketMailTemplate))
         return failed("the e-mail template");
+    if (!WriteDemoFile(dir, "REPORTS/QVTemplt.ini", kTemplateLanguage))
+        return failed("the template editor's colouring");
+    if (!WriteDemoFile(dir, "REPORTS/QVREPTS.QVW", kReportList))
+        return failed("the report list");
     for (const DemoTech& t : kTechs) {
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;
