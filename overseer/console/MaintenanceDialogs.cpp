@@ -2,6 +2,7 @@
 
 #include "ArchiveTickets.h"
 #include "CBSync.h"
+#include "CDatabaseDlg.h"
 #include "Clock.h"
 #include "DataMessages.h"
 #include "PurgeTables.h"
@@ -387,6 +388,11 @@ void InstallMaintenanceDialogs()
     SetSupervisorDialog(SupervisorDialog::LockControl, RunModal<CLockControlDlg>);
     SetSupervisorDialog(SupervisorDialog::Resync, RunModal<CResyncDlg>);
     SetSupervisorDialog(SupervisorDialog::RebuildTree, RunModal<CRebuildTreeDlg>);
+    SetSupervisorDialog(SupervisorDialog::DatabaseTable, [](QWidget* parent, int kind) {
+        CDatabaseDlg dialog(parent);
+        dialog.SetTable(kind);
+        return dialog.DoModal();
+    });
 }
 
 } // namespace qv::overseer
