@@ -2,6 +2,7 @@
 
 #include "ArchiveTickets.h"
 #include "CBSync.h"
+#include "CChangeNameDlg.h"
 #include "CDatabaseDlg.h"
 #include "Clock.h"
 #include "DataMessages.h"
@@ -388,6 +389,10 @@ void InstallMaintenanceDialogs()
     SetSupervisorDialog(SupervisorDialog::LockControl, RunModal<CLockControlDlg>);
     SetSupervisorDialog(SupervisorDialog::Resync, RunModal<CResyncDlg>);
     SetSupervisorDialog(SupervisorDialog::RebuildTree, RunModal<CRebuildTreeDlg>);
+    SetSupervisorDialog(SupervisorDialog::ChangeName, [](QWidget* parent, int kind) {
+        CChangeNameDlg dialog(kind, parent);
+        return dialog.DoModal();
+    });
     SetSupervisorDialog(SupervisorDialog::DatabaseTable, [](QWidget* parent, int kind) {
         CDatabaseDlg dialog(parent);
         dialog.SetTable(kind);
