@@ -10,6 +10,7 @@
 #include "DeskPaths.h"
 #include "DeskTables.h"
 #include "EngineContext.h"
+#include "MaintenanceDialogs.h"
 #include "MaintenanceRun.h"
 #include "Paths.h"
 #include "RegistryFile.h"
@@ -131,6 +132,7 @@ int CSupervisorApp::Run(int argc, char** argv)
     ShowDataMessages();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    InstallMaintenanceDialogs();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();
