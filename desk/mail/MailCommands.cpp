@@ -3,6 +3,7 @@
 #include "CEmailBlastDlg.h"
 #include "CEmailMessageDlg.h"
 #include "CMailSession.h"
+#include "CMailboxDlg.h"
 #include "CMapiMailer.h"
 #include "CQvdeskView.h"
 #include "CSearchDlg.h"
@@ -107,8 +108,17 @@ void OpenUserBlast(QWidget* parent)
     dialog.DoModal();
 }
 
+void OpenMailbox(QWidget* parent)
+{
+    if (!IsMailEnabled())
+        return;
+    CMailboxDlg mailbox(parent);
+    mailbox.DoModal();
+}
+
 void InstallMailCommands()
 {
+    RegisterFrameCommand(ID_MAIL_RECEIVE, OpenMailbox);
     RegisterFrameCommand(ID_TICKET_EMAIL_BLAST, OpenTicketBlast);
     RegisterFrameCommand(ID_USER_EMAIL_BLAST, OpenUserBlast);
     RegisterFrameCommand(ID_MAIL_TO_ANYONE,

@@ -39,5 +39,8 @@ std::string PickEmailAddresses(QWidget* parent, bool technicians);
 void OpenTicketBlast(QWidget* parent);
 void OpenUserBlast(QWidget* parent);
 
+// The POP3 mailbox; it has no mail-client form.
+void OpenMailbox(QWidget* parent);
+
 // Registers the frame's mail commands.
 void InstallMailCommands();
