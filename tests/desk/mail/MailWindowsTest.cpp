@@ -358,3 +358,35 @@ TEST_F(MailWindows, SelectedTemplateFollowsTheLevelsRight)
         EXPECT_EQ(CEmailBlastDlg::CanEditTemplate(), c.enabled) << c.level << " " << +c.right34;
     }
 }
+
+TEST_F(MailWindows, EveryOpenerDoesNothingWhileMailIsOff)
+{
+    struct Case
+    {
+        uint8_t systemSwitch; // byte 494 of the settings block
+        int32_t enabled; // the technician's flag
+    };
+    const std::function<void()> openers[] = {
+        [] { OpenComposeWindow(nullptr, nullptr, "ann.baker@example.org"); },
+        [] { OpenMailbox(nullptr); },
+        [] { OpenUserBlast(nullptr); },
+        [] { OpenTicketBlast(nullptr); },
+    };
+    for (const Case& c : {Case {0, 1}, Case {1, 0}, Case {0, 0}}) {
+        g_SystemSettings.bUseEmail = c.systemSwitch;
+        ProfileMailSettings().bEnabled = c.enabled;
+        for (size_t i = 0; i < std::size(openers); ++i) {
+            qvtest::ScriptedUi ui;
+            bool opened = false;
+            QTimer::singleShot(0, [&opened] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    opened = true;
+                    modal->close();
+                }
+            });
+            openers[i]();
+            QApplication::processEvents();
+            EXPECT_FALSE(opened) << int(c.systemSwitch) << c.enabled << " opener " << i;
+        }
+    }
+}
