@@ -1,6 +1,7 @@
 // qvdesk: the desk program every technician uses.
 #include "AuditCommands.h"
 #include "CDeskApp.h"
+#include "MailCommands.h"
 #include "TicketDialogInstall.h"
 #include "ViewCommands.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     InstallAuditCommands();
     InstallTicketDialog();
     InstallViewCommands();
+    InstallMailCommands();
     return CDeskApp::Run(argc, argv);
 }

@@ -1,0 +1,134 @@
+#include "MailCommands.h"
+
+#include "CEmailBlastDlg.h"
+#include "CEmailMessageDlg.h"
+#include "CMailSession.h"
+#include "CMailboxDlg.h"
+#include "CMapiMailer.h"
+#include "CQvdeskView.h"
+#include "CSearchDlg.h"
+#include "FrameCommands.h"
+#include "SystemSettings.h"
+#include "TechProfile.h"
+
+#include <cstddef>
+
+namespace {
+
+std::function<void(CMailSession&)>& SessionHook()
+{
+    static std::function<void(CMailSession&)> hook;
+    return hook;
+}
+
+// The profile's mail block starts at its use-e-mail flag and has the settings' layout.
+static_assert(offsetof(TechProfile, bUseDefaultEmail) - offsetof(TechProfile, bUseEmail)
+              == offsetof(TechMailSettings, bUseMapi));
+
+} // namespace
+
+TechMailSettings& ProfileMailSettings()
+{
+    EnsureTechProfile();
+    return *reinterpret_cast<TechMailSettings*>(&g_pTechProfile->bUseEmail);
+}
+
+bool IsMailEnabled()
+{
+    return g_SystemSettings.bUseEmail != 0 && ProfileMailSettings().bEnabled == 1;
+}
+
+int ConfigureMailSession(CMailSession& session)
+{
+    const int ok = session.ConfigureFromProfile(ProfileMailSettings());
+    if (SessionHook())
+        SessionHook()(session);
+    return ok;
+}
+
+void SetMailSessionHook(std::function<void(CMailSession&)> hook)
+{
+    SessionHook() = std::move(hook);
+}
+
+void OpenComposeWindow(QWidget* parent, const MailMessage* message, const std::string& address)
+{
+    if (!IsMailEnabled())
+        return;
+    TechMailSettings& settings = ProfileMailSettings();
+    if (settings.bUseMapi == 1) {
+        SendMailThroughMapi(message, address);
+        return;
+    }
+    CEmailMessageDlg dialog(settings, message, parent);
+    if (!address.empty())
+        dialog.AddRecipient(address);
+    dialog.DoModal();
+}
+
+std::string PickEmailAddresses(QWidget* parent, bool technicians)
+{
+    CSearchDlg search(technicians ? 3 : 1, 0, 1, parent);
+    search.SetReturnEmail(1);
+    if (search.DoModal() != IDOK)
+        return {};
+    const std::string list = search.GetEmailList();
+    return list.empty() ? search.GetEmailAddress() : list;
+}
+
+void OpenTicketBlast(QWidget* parent)
+{
+    if (!IsMailEnabled() || !g_pMainView)
+        return;
+    // The current view's tickets, in the grid's order.
+    CTicketDataSource& source = g_pMainView->DataSource();
+    std::vector<long> recNos;
+    const long count = source.GetRowCount();
+    for (long row = 0; row < count; ++row)
+        recNos.push_back(source.GetRecordNumber(row));
+    CEmailBlastDlg dialog(CEmailBlastDlg::Tickets, parent);
+    dialog.AddTicketRows(recNos);
+    dialog.DoModal();
+}
+
+void OpenUserBlast(QWidget* parent)
+{
+    if (!IsMailEnabled())
+        return;
+    CSearchDlg search(8, 0, 1, parent);
+    if (search.DoModal() != IDOK)
+        return;
+    std::vector<std::string> names;
+    for (const SearchRow& row : search.SelectedRows())
+        names.push_back(search.CellText(row, 0));
+    if (names.empty())
+        return;
+    CEmailBlastDlg dialog(CEmailBlastDlg::Users, parent);
+    dialog.AddUserRows(names);
+    dialog.DoModal();
+}
+
+void OpenMailbox(QWidget* parent)
+{
+    if (!IsMailEnabled())
+        return;
+    CMailboxDlg mailbox(parent);
+    mailbox.DoModal();
+}
+
+void InstallMailCommands()
+{
+    RegisterFrameCommand(ID_MAIL_RECEIVE, OpenMailbox);
+    RegisterFrameCommand(ID_TICKET_EMAIL_BLAST, OpenTicketBlast);
+    RegisterFrameCommand(ID_USER_EMAIL_BLAST, OpenUserBlast);
+    RegisterFrameCommand(ID_MAIL_TO_ANYONE,
+                         [](QWidget* frame) { OpenComposeWindow(frame, nullptr, {}); });
+    for (int id : {ID_MAIL_TO_USER, ID_MAIL_TO_TECHNICIAN})
+        RegisterFrameCommand(id, [id](QWidget* frame) {
+            if (!IsMailEnabled())
+                return;
+            const std::string picked = PickEmailAddresses(frame, id == ID_MAIL_TO_TECHNICIAN);
+            if (!picked.empty())
+                OpenComposeWindow(frame, nullptr, picked);
+        });
+}
