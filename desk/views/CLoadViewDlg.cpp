@@ -43,9 +43,10 @@ bool CLoadViewDlg::OnInitDialog()
     for (int id : {IDOK, IDCANCEL, int(IDC_HELP_BUTTON)})
         SetResize(id, ANCHOR_BOTTOMRIGHT, ANCHOR_BOTTOMRIGHT);
     QTreeWidget* list = List();
+    // Widths in pixels, as the report list takes them; the last column fills the rest.
     const int widths[] = {100, 150, 50};
     for (int column = 0; column < 3; ++column)
-        list->setColumnWidth(column, DuToPixelsX(widths[column]));
+        list->setColumnWidth(column, widths[column]);
     list->header()->setStretchLastSection(true);
     FillList();
     setWindowTitle(m_strTitle);

@@ -92,7 +92,10 @@ QFont FontOf(const ViewFontBlock& block)
 
 QString ColourStyle(uint32_t colour)
 {
-    return QStringLiteral("background-color: %1;").arg(qv::ui::ColorFromColorRef(colour).name());
+    // The caption stays readable on whatever colour the button shows.
+    const QColor c = qv::ui::ColorFromColorRef(colour);
+    return QStringLiteral("background-color: %1; color: %2;")
+        .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black"));
 }
 
 } // namespace
@@ -119,9 +122,9 @@ CViewFontsColorsDlg::CViewFontsColorsDlg(QWidget* parent) : CDialog(parent, 330,
     };
 
     group(7, 4, 316, 28, "Display Options");
-    check(IDC_PROBLEM_LINE, "Show Problem Description as second line", 14, 16, 150);
-    check(IDC_GRID_LINES, "Show Grid Lines", 170, 16, 70);
-    button(IDC_GRID_COLOUR, "Grid", 250, 15);
+    check(IDC_PROBLEM_LINE, "Show Problem Description as second line", 14, 16, 170);
+    check(IDC_GRID_LINES, "Show Grid Lines", 190, 16, 70);
+    button(IDC_GRID_COLOUR, "Grid", 265, 15);
 
     group(7, 34, 316, 28, "Column Headers");
     button(IDC_HEADER_FONT, "Font", 14, 46);
