@@ -8,11 +8,9 @@
 #include "CBUser.h"
 #include "CDeskHelpers.h"
 #include "CSettingsFile.h"
-#include "CViewDefFile.h"
 #include "DeskPaths.h"
 #include "FieldCaptions.h"
 #include "NewDataDirectory.h"
-#include "ViewColourSchemes.h"
 
 #include <cstdio>
 #include <ctime>
@@ -299,40 +297,6 @@ bool WriteHowDoIList(const std::string& dir)
 
 } // namespace
 
-// A personal view of JD and a global view in a colour scheme, for Load View and Add Tab.
-bool WriteDemoViews()
-{
-    struct DemoView
-    {
-        const char* file;
-        const char* name;
-        const char* description;
-        int number;
-        bool global;
-        int scheme;
-    };
-    constexpr DemoView kViews[] = {
-        {"JD001.VEW", "Printer calls", "Open tickets about printers", 1, false, 0},
-        {"~~~001.VEW", "Network team", "Everything the network team works on", 1, true, 4},
-    };
-    for (const DemoView& d : kViews) {
-        ViewDefPtr view = CViewFilter::NewViewDef();
-        CViewDefFile store;
-        store.BuildStandardView(view.get(), 900);
-        std::snprintf(view->szFileName, sizeof view->szFileName, "%s", d.file);
-        std::snprintf(view->szName, sizeof view->szName, "%s", d.name);
-        std::snprintf(view->szDescription, sizeof view->szDescription, "%s", d.description);
-        std::snprintf(view->szOwner, sizeof view->szOwner, "%s", d.global ? "ADM" : "JD");
-        view->nViewNumber = d.number;
-        view->nStandardNumber = -1;
-        view->bGlobal = d.global;
-        ApplyColourScheme(&view->colours, kViewColourSchemes[d.scheme]);
-        if (!store.WriteViewFile(view.get()))
-            return false;
-    }
-    return true;
-}
-
 bool CreateDemoDirectory(const std::string& dir, std::string& error)
 {
     if (!CreateDataDirectory(dir, error))
@@ -394,8 +358,6 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the instruction texts");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TES", kTicketMailTemplate))
         return failed("the e-mail template");
-    if (!WriteDemoViews())
-        return failed("the demo views");
     for (const DemoTech& t : kTechs) {
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;
