@@ -6,6 +6,7 @@
 #include "CDeskWindowHelpers.h"
 #include "CDeskApp.h"
 #include "CNewsBoardDlg.h"
+#include "CLoadViewDlg.h"
 #include "CQvdeskView.h"
 #include "CSolutionTreeDlg.h"
 #include "Cp1252.h"
@@ -16,6 +17,7 @@
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
+#include <cstdio>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -178,6 +180,8 @@ void CMainFrame::CreateCommandBars()
     handle(10022, [this] { RunActionDueReports(this); });
     handle(10023, [this] { RunCategoryReports(this); });
     handle(10024, [this] { RunTicketReports(this); });
+    handle(10359, [this] { OnLoadView(false); });
+    handle(10355, [this] { OnLoadView(true); });
     handle(10076, [this] { ShowPanels(true); });
     handle(10077, [this] { ShowPanels(false); });
     m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
@@ -190,6 +194,29 @@ void CMainFrame::CreateCommandBars()
             DisableUnhandled(button.split);
         }
     m_pBars->UpdateCommands();
+}
+
+void CMainFrame::OnLoadView(bool newTab)
+{
+    auto* view = qobject_cast<CQvdeskView*>(centralWidget());
+    if (!view || !view->Tabs())
+        return;
+    CLoadViewDlg dlg(this);
+    if (newTab)
+        dlg.SetTitle(QStringLiteral("Select a view for the new tab."));
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (newTab) {
+        // Selecting the new tab loads its view.
+        view->Tabs()->AddTab(dlg.m_strViewName, dlg.m_strFileName, 1);
+        return;
+    }
+    view->Tabs()->SetCurrentTab(dlg.m_strViewName, dlg.m_strFileName);
+    ViewTreeEntry descriptor {};
+    descriptor.cKind = 'V';
+    std::snprintf(descriptor.szFileName, sizeof descriptor.szFileName, "%s.VEW",
+                  dlg.m_strFileName.c_str());
+    view->LoadView(descriptor, 1, nullptr, 1);
 }
 
 void CMainFrame::DisableUnhandled(const std::vector<MenuEntry>& entries)

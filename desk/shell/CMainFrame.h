@@ -36,6 +36,8 @@ public:
     int ReturnEnabled() const { return m_bReturnEnabled; }
     void UpdateStatusPanes();
 
+    // Load View and Add Tab: a view picked from the view files, in the selected or a new tab.
+    void OnLoadView(bool newTab);
     // Quick Find: the dialog, which shows its own view.
     void OnQuickFind();
     // Ticket Edit: the ticket whose number the Edit dialog gives.

@@ -2,10 +2,13 @@
 
 #include "CHowDoICaption.h"
 #include "CMainFrame.h"
+#include "CNewViewNameDlg.h"
 #include "CViewDefFile.h"
 #include "DeskPaths.h"
 #include "FixedText.h"
 #include "MessageBox.h"
+#include "SystemSettings.h"
+#include "ViewNaming.h"
 #include "TechProfile.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <cstring>
 
 CQvdeskView* g_pMainView = nullptr;
@@ -168,6 +172,29 @@ void CQvdeskView::OnFitColumns()
     m_pGrid->viewport()->update();
 }
 
+bool CQvdeskView::SaveViewAs(CViewDef* view)
+{
+    CSaveViewDlg dlg(this);
+    dlg.m_pViewDef = view;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    std::vector<int> order, widths;
+    m_pGrid->DisplayOrder(order, widths);
+    m_DataSource.StoreColumns(view, order, widths);
+    if (dlg.m_nSaveMode == 1)
+        return CViewDefFile().WriteViewFile(view) != 0;
+    const ViewTreeEntry& entry = dlg.m_Entry;
+    std::snprintf(view->szFileName, sizeof view->szFileName, "%s", entry.szFileName);
+    view->bGlobal = entry.cScope == 'G';
+    view->nStandardNumber = -1;
+    std::snprintf(view->szOwner, sizeof view->szOwner, "%.4s", g_szCurTechID);
+    std::snprintf(view->szName, sizeof view->szName, "%s", entry.szName);
+    std::snprintf(view->szDescription, sizeof view->szDescription, "%s", entry.szDescription);
+    view->nViewNumber = entry.nNumber;
+    // Another desk may take the number meanwhile: the file then follows the next free one.
+    return CreateNewViewFile(view) != 0;
+}
+
 void CQvdeskView::SaveNewView()
 {
     if (!m_pViewDef || !m_pGrid)
@@ -188,8 +215,9 @@ void CQvdeskView::SaveNewView()
             view->cSaveState = 0;
             return;
         }
-        // The Save View dialog names a new or changed view; until it runs, nothing is written.
-        return;
+        if (!SaveViewAs(view))
+            return;
+        break;
     default:
         return;
     }

@@ -33,6 +33,8 @@ public:
                   int saveFirst);
     // Writes the shown view back to its file before it is replaced and when the frame closes.
     void SaveNewView();
+    // The Save View dialog and the write it asks for; false when cancelled or not written.
+    bool SaveViewAs(CViewDef* view);
     void OnTabSelected();
     // Fits the columns to the window when the view asks for it.
     void OnFitColumns();

@@ -259,6 +259,11 @@ int CViewDefFile::LoadViewByName(CViewDef* view, const std::string& fileName, in
     return LoadView(view, name, standardNumber);
 }
 
+std::string ViewFileImage(const CViewDef& view)
+{
+    return FileImage(view);
+}
+
 int CViewDefFile::WriteViewFile(const CViewDef* view)
 {
     const std::string path = ViewFilePath(FixedText(view->szFileName));

@@ -64,6 +64,8 @@ private:
     int ReadCurrentFormat(const char* fileName, size_t limit, std::vector<unsigned char>& bytes);
 };
 
+// The bytes a view's file holds: the record, then its tagged criteria lists.
+std::string ViewFileImage(const CViewDef& view);
 // 1 when VIEWS\<fileName> exists in the data directory (any letter case), else 0.
 int ViewFileExists(const std::string& fileName);
 // Fills a colour block from preset 1-5 (the dialog's buttons) or one of the standard presets.

@@ -84,6 +84,39 @@ void SetFilterDefaults(ViewFilterBlock& f)
 
 CViewDef* g_pEditViewDef = nullptr;
 
+namespace {
+
+ViewDefPtr& EditViewDefOwner()
+{
+    static ViewDefPtr owner;
+    return owner;
+}
+
+} // namespace
+
+CViewDef* InstallEditViewDef(ViewDefPtr copy)
+{
+    EditViewDefOwner() = std::move(copy);
+    g_pEditViewDef = EditViewDefOwner().get();
+    return g_pEditViewDef;
+}
+
+ViewDefPtr TakeEditViewDef()
+{
+    ViewDefPtr copy;
+    if (EditViewDefOwner().get() == g_pEditViewDef)
+        copy = std::move(EditViewDefOwner());
+    g_pEditViewDef = nullptr;
+    return copy;
+}
+
+void DiscardEditViewDef()
+{
+    if (EditViewDefOwner().get() == g_pEditViewDef)
+        EditViewDefOwner().reset();
+    g_pEditViewDef = nullptr;
+}
+
 void ViewDefDeleter::operator()(CViewDef* view) const
 {
     CViewFilter::DeleteViewDef(view);

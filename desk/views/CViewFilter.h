@@ -53,6 +53,14 @@ using ViewDefPtr = std::unique_ptr<CViewDef, ViewDefDeleter>;
 // The definition the view dialogs edit in place. The code that opens them owns the record and
 // points this at it first; the dialogs never allocate or free the record itself.
 extern CViewDef* g_pEditViewDef;
+// The working copy has one owner, so that a dialog's Cancel and its caller may both discard it.
+// Makes `copy` the working copy, freeing an earlier one; returns it.
+CViewDef* InstallEditViewDef(ViewDefPtr copy);
+// Hands the working copy to the caller (null when there is none) and clears g_pEditViewDef.
+ViewDefPtr TakeEditViewDef();
+// Frees the working copy when it is the owned one and clears g_pEditViewDef; a record that
+// g_pEditViewDef points at but that someone else owns is left to that owner. Safe to repeat.
+void DiscardEditViewDef();
 
 class CViewFilter
 {
