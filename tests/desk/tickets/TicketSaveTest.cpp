@@ -308,3 +308,119 @@ TEST_F(TicketSaveTest, AWriteThatFailsKeepsTheDialogOpenWithAMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TicketBillingText, TheAddQuestionNamesTheTimeInWords)
+{
+    const struct
+    {
+        long seconds;
+        const char* text;
+    } cases[] = {
+        {3661, "1 hour, 1 minute, 1 second"}, {3600, "1 hour"},
+        {120, "2 minutes"},                   {7205, "2 hours and 5 seconds"},
+        {125, "2 minutes and 5 seconds"},     {7320, "2 hours and 2 minutes"},
+        {1, "1 second"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTicketBillingDlg::DurationText(c.seconds), QString::fromLatin1(c.text))
+            << c.seconds;
+}
+
+class TicketBillingTest : public TicketSaveTest
+{
+};
+
+TEST_F(TicketBillingTest, TheFieldsShowTheTimeAndTheTimerAddsToThem)
+{
+    g_SystemSettings.bUseTimer = 1;
+    const long recNo = AddTicket({.number = "000040", .assignTo = "JD"});
+    {
+        CTicketRecord r;
+        ASSERT_EQ(g_CBTick().LoadRecord(recNo, r), 1);
+        r.nTimeSpent = 3725;
+        r.bChanged = 1;
+        ASSERT_EQ(g_CBTick().SaveRecord(recNo, r), 1);
+    }
+    auto dialog = OpenExisting(recNo);
+    CTicketBillingDlg& page = dialog->Sheet().m_BillingPage;
+    const auto fields = [&] {
+        return std::vector<QString> {page.GetDlgItemText(CTicketBillingDlg::IDC_HOURS),
+                                     page.GetDlgItemText(CTicketBillingDlg::IDC_MINUTES),
+                                     page.GetDlgItemText(CTicketBillingDlg::IDC_SECONDS)};
+    };
+    EXPECT_EQ(fields(), (std::vector<QString> {"1", "2", "5"}));
+
+    // 0, 59, 45 and a timer of 30 seconds give 1, 0, 15.
+    page.SetDlgItemText(CTicketBillingDlg::IDC_HOURS, QStringLiteral("0"));
+    page.SetDlgItemText(CTicketBillingDlg::IDC_MINUTES, QStringLiteral("59"));
+    page.SetDlgItemText(CTicketBillingDlg::IDC_SECONDS, QStringLiteral("45"));
+    page.OnTimerButton();
+    EXPECT_EQ(page.m_bTimerStartedHere, 1);
+    EXPECT_EQ(CDeskHelpers::GetWorkTimerTicket(), "000040");
+    clock.Advance(std::chrono::seconds(30));
+    ui.ExpectMessage(QStringLiteral("Would you like to add 30 seconds to this ticket?"), IDYES);
+    page.OnTimerButton();
+    EXPECT_EQ(fields(), (std::vector<QString> {"1", "0", "15"}));
+    EXPECT_EQ(CDeskHelpers::IsWorkTimerActive(), 0);
+
+    dialog->Sheet().setCurrentWidget(&page);
+    qvtest::SaveScreenshot(dialog.get(), QStringLiteral("TicketBillingTimer"));
+    dialog->OnOK();
+    ASSERT_EQ(dialog->ModalResult(), IDOK);
+    CTicketRecord stored;
+    ASSERT_EQ(g_CBTick().LoadRecord(recNo, stored), 1);
+    EXPECT_EQ(stored.nTimeSpent, 3615);
+}
+
+TEST_F(TicketBillingTest, EscapeAsksToSaveAndEachAnswerEndsAsItSays)
+{
+    const struct
+    {
+        const char* name;
+        int answer;
+        int result; // 0: still open
+        const char* storedStatus;
+    } cases[] = {
+        {"yes saves", IDYES, IDOK, "C"},
+        {"no drops the change", IDNO, IDCANCEL, "O"},
+        {"cancel stays", IDCANCEL, 0, "O"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string number = "00050" + std::to_string(n++);
+        const long recNo = AddTicket({.number = number.c_str(), .assignTo = "JD"});
+        auto dialog = OpenExisting(recNo);
+        SelectStatus(*dialog, QLatin1Char('C'));
+        ui.ExpectMessage(QStringLiteral("Would you like to save your information?\n\nNote: To "
+                                        "avoid the message in the future click the OK button "
+                                        "to save your information."),
+                         c.answer);
+        dialog->OnCommand(CTicketDlg::ID_CLOSE_COMMAND);
+        EXPECT_EQ(dialog->ModalResult(), c.result);
+        CTicketRecord stored;
+        ASSERT_EQ(g_CBTick().LoadRecord(recNo, stored), 1);
+        EXPECT_EQ(stored.strStatus, c.storedStatus);
+        EXPECT_EQ(stored.strEditBy, c.result == 0 ? "JD" : "");
+        if (c.result == 0)
+            dialog->OnCancel();
+    }
+}
+
+TEST_F(TicketBillingTest, CloseTicketPicksTheFirstStatusWithACapitalC)
+{
+    const long recNo = AddTicket({.number = "000060", .assignTo = "JD"});
+    auto dialog = OpenExisting(recNo);
+    auto* status = dialog->Item<QComboBox>(CTicketDlg::IDC_STATUS);
+    status->insertItem(0, QStringLiteral("c - checked"));
+    dialog->OnCommand(CTicketDlg::ID_CLOSE_TICKET);
+    ASSERT_EQ(dialog->ModalResult(), IDOK);
+    CTicketRecord stored;
+    ASSERT_EQ(g_CBTick().LoadRecord(recNo, stored), 1);
+    EXPECT_EQ(stored.strStatus, "C");
+    EXPECT_EQ(stored.strResolvedBy, "JD");
+}
+
+} // namespace
