@@ -2,6 +2,8 @@
 // ticket dialog, locked while it is open and free again after Cancel, and not one box.
 #include "CDeskApp.h"
 #include "CMainFrame.h"
+#include "CQvdeskView.h"
+#include "CBSync.h"
 #include "CSpellEdit.h"
 #include "CTicketDlg.h"
 #include "DemoDirectory.h"
@@ -53,6 +55,49 @@ TEST(TicketDemo, JDOpensTheFirstDemoTicketAndCancels)
     EXPECT_EQ(problem, QStringLiteral("Printer on the second floor jams on every page."));
     EXPECT_EQ(g_CBTick().GetEditBy(1), "");
     SetTicketDialogRunner({});
+    app.ExitInstance();
+    g_CBSync().Close();
+    g_szCurTechID[0] = g_szCurDept[0] = '\0';
+    g_nCurSecurityLevel = -1;
+}
+
+} // namespace
+
+namespace {
+
+// JD adds a ticket for a demo user through the dialog: it gets the next number, the grid shows
+// it after the reload, and the counts another desk program polls have risen.
+TEST(TicketDemo, JDAddsATicketAndTheGridShowsIt)
+{
+    DataEnvironment env;
+    PrivateSession session;
+    const std::string dataDir = (env.dir / "demo").string();
+    std::string error;
+    ASSERT_TRUE(CreateDemoDirectory(dataDir, error)) << error;
+    ASSERT_TRUE(RegisterDataDirectory(dataDir));
+
+    qvtest::ScriptedUi ui;
+    CDeskApp app;
+    AnswerLogin("JD", kDemoPassword);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(g_pMainView, nullptr);
+    const int before = g_pMainView->DataSource().TicketCount();
+    const std::string expected = g_CBSync().NextTicketNumber(0);
+    const int openBefore = g_CBSync().GetOpenCount(0);
+    {
+        CTicketDlg dialog(1, 1, app.MainFrame());
+        ASSERT_TRUE(dialog.InitDialog());
+        dialog.Sheet().m_ResolutionPage.ProblemEdit()->setPlainText(
+            QStringLiteral("Monitor flickers after lunch."));
+        qvtest::SaveScreenshot(&dialog, QStringLiteral("DemoNewTicketDlg"));
+        dialog.OnOK();
+        ASSERT_EQ(dialog.ModalResult(), IDOK);
+        EXPECT_EQ(dialog.m_Ticket.strTicketNr, expected);
+    }
+    g_pMainView->LoadView(g_pMainView->CurrentDescriptor(), 1, nullptr, 1);
+    EXPECT_EQ(g_pMainView->DataSource().TicketCount(), before + 1);
+    EXPECT_EQ(g_CBSync().GetOpenCount(0), openBefore + 1);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
     app.ExitInstance();
     g_CBSync().Close();
     g_szCurTechID[0] = g_szCurDept[0] = '\0';
