@@ -65,6 +65,50 @@ TEST(TicketDemo, JDOpensTheFirstDemoTicketAndCancels)
 
 namespace {
 
+// Previous and next in the demo's first view: the top says so, and a changed ticket is not
+// left without asking.
+void MovingAsksBeforeLeavingChanges(qvtest::ScriptedUi& ui, QWidget* frame)
+{
+    CTicketGrid* grid = g_pMainView->Grid();
+    grid->GotoRow(0);
+    {
+        CTicketDlg dialog(0, -1, frame);
+        dialog.m_nTicketRecNo = 1;
+        ASSERT_TRUE(dialog.InitDialog());
+        ASSERT_EQ(dialog.m_bReadOnly, 0);
+        const std::string first = dialog.m_Ticket.strTicketNr;
+
+        ui.ExpectMessage(QStringLiteral("Reached top of view."), IDOK, MB_ICONERROR);
+        dialog.OnMoveToAdjacent(1);
+        EXPECT_EQ(dialog.m_Ticket.strTicketNr, first);
+        EXPECT_EQ(g_CBTick().GetEditBy(1), "JD");
+
+        dialog.Sheet().m_ResolutionPage.ProblemEdit()->setPlainText(
+            QStringLiteral("Printer on the second floor jams on every page. Toner low."));
+        const QString question = QStringLiteral(
+            "Would you like to save your information?\n\nNote: To avoid the message in the "
+            "future click the OK button to save your information.");
+        ui.ExpectMessage(question, IDCANCEL);
+        dialog.OnMoveToAdjacent(-1);
+        EXPECT_EQ(dialog.m_nTicketRecNo, 1) << "cancel stays on the ticket";
+
+        ui.ExpectMessage(question, IDYES);
+        dialog.OnMoveToAdjacent(-1);
+        EXPECT_NE(dialog.m_nTicketRecNo, 1);
+        EXPECT_EQ(g_CBTick().GetEditBy(1), "");
+        EXPECT_EQ(g_CBTick().GetEditBy(dialog.m_nTicketRecNo), "JD");
+        CTicketRecord saved;
+        ASSERT_EQ(g_CBTick().LoadRecord(1, saved), 1);
+        EXPECT_EQ(saved.strProblem, "Printer on the second floor jams on every page. Toner low.");
+        dialog.OnCancel();
+    }
+    EXPECT_TRUE(ui.Done());
+}
+
+} // namespace
+
+namespace {
+
 // JD adds a ticket for a demo user through the dialog: it gets the next number, the grid shows
 // it after the reload, and the counts another desk program polls have risen.
 TEST(TicketDemo, JDAddsATicketAndTheGridShowsIt)
@@ -98,6 +142,7 @@ TEST(TicketDemo, JDAddsATicketAndTheGridShowsIt)
     EXPECT_EQ(g_pMainView->DataSource().TicketCount(), before + 1);
     EXPECT_EQ(g_CBSync().GetOpenCount(0), openBefore + 1);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
+    MovingAsksBeforeLeavingChanges(ui, app.MainFrame());
     app.ExitInstance();
     g_CBSync().Close();
     g_szCurTechID[0] = g_szCurDept[0] = '\0';
@@ -105,3 +150,4 @@ TEST(TicketDemo, JDAddsATicketAndTheGridShowsIt)
 }
 
 } // namespace
+
