@@ -146,9 +146,9 @@ int CBLoc::LoadRecord(long n, CLocationRecord& record)
     return 1;
 }
 
-void CBLoc::SaveRecord(long n, CLocationRecord& record)
+int CBLoc::SaveRecord(long n, CLocationRecord& record)
 {
-    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+    return SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
                 [&](DATA4* table) { AssignFields(table, record); });
 }
 

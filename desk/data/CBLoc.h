@@ -132,7 +132,7 @@ public:
     int Update() override { return RewriteFromBuffer(); }
 
     int LoadRecord(long n, CLocationRecord& record);
-    void SaveRecord(long n, CLocationRecord& record);
+    int SaveRecord(long n, CLocationRecord& record);
     long AssignFields(DATA4* table, CLocationRecord& record);
     int AppendRecord(CLocationRecord& record);
     int RewriteRecord(CLocationRecord& record);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolTip>
@@ -104,6 +105,7 @@ std::vector<ToolEntry> TicketToolBar()
 const int kHandledCommands[] = {
     CTicketDlg::ID_SPELL_CHECK, CTicketDlg::ID_HELP_SCREEN, CTicketDlg::ID_HELP_CONTENTS,
     CTicketDlg::ID_HELP_INDEX,  CTicketDlg::ID_HELP_SEARCH,
+    CTicketDlg::ID_CLOSE_TICKET, CTicketDlg::ID_DELETE,
 };
 
 } // namespace
@@ -274,6 +276,8 @@ void CTicketDlg::BuildCommandBars()
         disableOthers(disableOthers, {MenuEntry(button.id, button.text)});
     m_pBars->UpdateCommands();
     AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
+    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_D), ID_DELETE);
+    AddAccelerator(QKeySequence(Qt::Key_Escape), ID_CLOSE_COMMAND);
 }
 
 bool CTicketDlg::OnInitDialog()
@@ -297,8 +301,18 @@ bool CTicketDlg::OnInitDialog()
     OnStatusChanged();
 
     ShowItem(IDC_MEMO_BITMAP, MemoExists(kMemoTicket, m_Ticket.strTicketNr) != 0);
-    if (auto* spin = Item<QSpinBox>(IDC_NAVIGATOR))
-        spin->setRange(0, 1);
+    if (auto* spin = Item<QSpinBox>(IDC_NAVIGATOR)) {
+        // Up (+1) is the previous ticket, down (-1) the next; the box always returns to 0.
+        spin->setRange(-1, 1);
+        spin->setValue(0);
+        connect(spin, &QSpinBox::valueChanged, this, [this, spin](int value) {
+            if (value == 0)
+                return;
+            const QSignalBlocker block(spin);
+            spin->setValue(0);
+            OnMoveToAdjacent(value);
+        });
+    }
 
     CTicketTabSheet& sheet = *m_pSheet;
     if (m_bNewTicket) {
@@ -311,10 +325,7 @@ bool CTicketDlg::OnInitDialog()
         if (last < sheet.count())
             sheet.setCurrentIndex(last);
     }
-    // Saving comes with validation; until then OK cannot be pressed, so nothing typed is lost
-    // silently by an OK that does not save.
-    EnableItem(IDOK, false);
-    // Esc, Ctrl+D and Ctrl+P come with the commands they start.
+    // Ctrl+P comes with printing.
     ShowItem(IDC_NAVIGATOR, m_bShowNavigator && !m_bNewTicket);
     return true;
 }
@@ -415,7 +426,12 @@ void CTicketDlg::ShowTicket(int reload)
     }
     SetDlgItemText(IDC_ASSIGNMENT, AssignmentText(m_Ticket.strAssignTo, m_Ticket.strDepartment));
     FillPriorityCombo(Item<QComboBox>(IDC_PRIORITY), m_Ticket.strPriority);
-    FillTicketStatusCombo(Item<QComboBox>(IDC_STATUS), m_Ticket.strStatus);
+    {
+        // Filling is not a choice of the technician: the review-date rule runs once the
+        // ticket is shown, not against the picker of the ticket shown before.
+        const QSignalBlocker quiet(Item<QComboBox>(IDC_STATUS));
+        FillTicketStatusCombo(Item<QComboBox>(IDC_STATUS), m_Ticket.strStatus);
+    }
 
     auto* review = Item<CDatePicker>(IDC_REVIEW_DATE);
     review->SetDayFirst(g_SystemSettings.bInternationalDates ? 1 : 0);
@@ -514,12 +530,6 @@ void CTicketDlg::DisableAllControls()
         sheet.m_UDFPage.DisableControls();
 }
 
-void CTicketDlg::OnOK()
-{
-    // Validation and saving are not here yet: OK is disabled and, reached another way,
-    // changes nothing and keeps the dialog open, so no typed text is dropped silently.
-}
-
 void CTicketDlg::OnCancel()
 {
     m_bClosing = 1;
@@ -550,6 +560,15 @@ bool CTicketDlg::OnCommand(int id)
         return true;
     case ID_HELP_SCREEN:
         ShowHelpTopic(this, ::kHelpContext, kHelpId);
+        return true;
+    case ID_CLOSE_TICKET:
+        OnCloseTicket();
+        return true;
+    case ID_DELETE:
+        OnDelete();
+        return true;
+    case ID_CLOSE_COMMAND:
+        OnClose();
         return true;
     case ID_HELP_CONTENTS:
         ShowHelpTopic(this, kHelpContents, 0);

@@ -133,6 +133,22 @@ public:
     void StyleButtons();
     void OnStatusChanged();
     void DisableAllControls();
+
+    // Reads the controls back into m_Ticket and checks them; with `save` the ticket is written.
+    // 1 when valid (and saved), 0 otherwise with the dialog left as it was.
+    int ValidateTicket(int save);
+    int SaveTicket();
+    void OnCloseTicket();
+    void OnDelete();
+    void OnClose();
+    void OnMoveToAdjacent(int delta);
+    // Minutes charged for time spent growing from oldSeconds to newSeconds: whole minutes of the
+    // totals, so that no second is lost over several saves.
+    static long ChargedMinutes(long oldSeconds, long newSeconds);
+    // The change-log line of a deletion.
+    std::string DeleteLogLine() const;
+    // The ticket as read back differs from the ticket as opened.
+    bool HasUnsavedChanges() const;
     // The tip of a header field: its whole text (at most 80 characters), so that a text the
     // field's width cuts can be read; empty for other controls.
     QString OnToolTipText(int controlId) const;
@@ -171,6 +187,8 @@ public:
     int m_bNoEditRight = 0;
     int m_bShowNavigator = 1;
     int m_bSaving = 0;
+    int m_bDeletePending = 0; // Delete was chosen; its log line follows the save
+    std::string m_strOrigCategory, m_strOrigProduct, m_strOrigSymptom, m_strOrigResCode;
     std::string m_strOpenTicketNr;
 
 protected:
@@ -185,6 +203,10 @@ private:
     void ReleaseLock();
     int TimerCanBeUsed() const;
     void RememberActivePage();
+    int WriteTicket();
+    int UpdateOpenCounts(bool isNew, bool closing, bool reopening);
+    int ChargeTime(long minutes);
+    void SaveFailed(const QString& what);
 
     CTicketTabSheet* m_pSheet = nullptr;
     CommandBars* m_pBars = nullptr;

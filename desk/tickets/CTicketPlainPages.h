@@ -2,6 +2,7 @@
 // elsewhere: each takes its tab and its ticket.
 #pragma once
 
+#include "CTicketBillingDlg.h"
 #include "CTicketPage.h"
 
 class CTicketAttachmentsDlg : public CTicketPage
@@ -13,16 +14,4 @@ public:
     void ShowAttachments(int) { }
     void StoreAttachments() { }
     void DisableControls() override { }
-};
-
-class CTicketBillingDlg : public CTicketPage
-{
-    Q_OBJECT
-public:
-    enum { IDD = 116, IDC_MINUTES_AVAILABLE = 1011 };
-    explicit CTicketBillingDlg(QWidget* parent = nullptr);
-    void ShowBilling(int) { }
-    void StoreBilling() { }
-    void UpdateLocationControls() { }
-    void DisableControls() override;
 };

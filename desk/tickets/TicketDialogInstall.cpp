@@ -1,7 +1,36 @@
 #include "TicketDialogInstall.h"
 
+#include "CMainFrame.h"
+#include "CQvdeskView.h"
+#include "CSearchDlg.h"
 #include "CTicketDlg.h"
+#include "FrameCommands.h"
+#include "MessageBox.h"
 #include "TicketOpening.h"
+
+namespace {
+
+constexpr int kTicketAdd = 32811;
+
+// Ticket Add: the user is chosen in the Search dialog, then the ticket dialog opens on a new
+// ticket of that user; a saved ticket shows in the grid at once.
+void OnTicketAdd(QWidget* frame)
+{
+    CSearchDlg search(1, 0, 0, frame);
+    if (search.DoModal() != IDOK)
+        return;
+    CTicketDlg dialog(1, search.m_nRecordNo, frame);
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (g_pMainView) {
+        const ViewTreeEntry descriptor = g_pMainView->CurrentDescriptor();
+        g_pMainView->LoadView(descriptor, 1, nullptr, 1);
+    }
+    if (auto* main = qobject_cast<CMainFrame*>(frame))
+        main->UpdateStatusPanes();
+}
+
+} // namespace
 
 void InstallTicketDialog()
 {
@@ -13,4 +42,5 @@ void InstallTicketDialog()
         outcome.bChanged = dialog.m_bViewNeedsReload;
         return outcome;
     });
+    RegisterFrameCommand(kTicketAdd, OnTicketAdd);
 }

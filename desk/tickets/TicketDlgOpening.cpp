@@ -215,6 +215,10 @@ void CTicketDlg::InitAssignment()
     m_strOrigProblem = m_Ticket.strProblem;
     m_strOrigResolution = m_Ticket.strResolution;
     m_nOrigTimeSpent = m_Ticket.nTimeSpent;
+    m_strOrigCategory = m_Ticket.strCategory;
+    m_strOrigProduct = m_Ticket.strProduct;
+    m_strOrigSymptom = m_Ticket.strSymptom;
+    m_strOrigResCode = m_Ticket.strResCode;
 }
 
 void CTicketDlg::ApplySecurity()

@@ -78,7 +78,7 @@ TEST_F(TicketDlgTest, AHeldLockMakesTheDialogReadOnlyUnlessItsHolderIsGone)
         EXPECT_EQ(dialog->m_bReadOnly, c.readOnly ? 1 : 0);
         EXPECT_EQ(dialog->m_bLockHeldByOther, c.readOnly ? 1 : 0);
         EXPECT_EQ(EditBy(recNo), c.editByAfterOpening);
-        EXPECT_EQ(dialog->GetDlgItem(IDOK)->isEnabled(), false) << "saving comes later";
+        EXPECT_EQ(dialog->GetDlgItem(IDOK)->isEnabled(), !c.readOnly);
         EXPECT_EQ(dialog->Sheet().m_ResolutionPage.ProblemEdit()->isEnabled(), !c.readOnly);
         EXPECT_EQ(dialog->GetDlgItem(CTicketDlg::IDC_STATUS)->isEnabled(), !c.readOnly);
         // A dialog that did not take the lock never clears it.
