@@ -6,6 +6,7 @@
 #include "CDeskWindowHelpers.h"
 #include "CDeskApp.h"
 #include "CNewsBoardDlg.h"
+#include "CNotesDlg.h"
 #include "CQvdeskView.h"
 #include "CSolutionTreeDlg.h"
 #include "Cp1252.h"
@@ -170,6 +171,10 @@ void CMainFrame::CreateCommandBars()
         tree.DoModal();
     });
     handle(32823, [this] { OnReturn(); });
+    handle(32836, [this] {
+        CNotesDlg notes(this);
+        notes.DoModal();
+    });
     m_pBars->OnUpdate(32823, [this](CCmdUI& ui) { ui.Enable(m_bReturnEnabled != 0); });
     // The coded reports.
     SetReportHelpOpener(

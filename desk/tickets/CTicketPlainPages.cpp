@@ -2,11 +2,6 @@
 
 #include <QLabel>
 
-CTicketAttachmentsDlg::CTicketAttachmentsDlg(QWidget* parent) : CTicketPage(IDD, parent)
-{
-    setObjectName(QStringLiteral("TicketAttachmentsPage"));
-}
-
 CTicketBillingDlg::CTicketBillingDlg(QWidget* parent) : CTicketPage(IDD, parent)
 {
     setObjectName(QStringLiteral("TicketBillingPage"));

@@ -2,18 +2,8 @@
 // elsewhere: each takes its tab and its ticket.
 #pragma once
 
+#include "CTicketAttachmentsDlg.h"
 #include "CTicketPage.h"
-
-class CTicketAttachmentsDlg : public CTicketPage
-{
-    Q_OBJECT
-public:
-    enum { IDD = 115 };
-    explicit CTicketAttachmentsDlg(QWidget* parent = nullptr);
-    void ShowAttachments(int) { }
-    void StoreAttachments() { }
-    void DisableControls() override { }
-};
 
 class CTicketBillingDlg : public CTicketPage
 {

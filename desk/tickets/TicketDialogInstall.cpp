@@ -1,6 +1,8 @@
 #include "TicketDialogInstall.h"
 
+#include "CHelpRequestDlg.h"
 #include "CTicketDlg.h"
+#include "FrameCommands.h"
 #include "TicketOpening.h"
 
 void InstallTicketDialog()
@@ -12,5 +14,9 @@ void InstallTicketDialog()
         outcome.nResult = dialog.DoModal();
         outcome.bChanged = dialog.m_bViewNeedsReload;
         return outcome;
+    });
+    RegisterFrameCommand(32839, [](QWidget* frame) {
+        CHelpRequestDlg requests(frame);
+        requests.DoModal();
     });
 }
