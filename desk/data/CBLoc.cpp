@@ -326,6 +326,21 @@ int CBLoc::ChargeMinutes(CLocationRecord& record, long seconds)
     return 1;
 }
 
+int CBLoc::AdjustBalance(CLocationRecord& record, long change)
+{
+    if (!LockRecord(record.nRecNo))
+        return 0;
+    const long balance = GetFieldLong(m_pTable, kTCurBal) + change;
+    SetFieldLong(m_pTable, kTCurBal, balance);
+    const int rc = d4flush(m_pTable);
+    d4unlock(m_pTable);
+    error4exitTest(&g_Code4());
+    if (rc != 0)
+        return 0;
+    record.billing.nTCurBal = balance;
+    return 1;
+}
+
 CBLoc& g_CBLoc()
 {
     static CBLoc loc;

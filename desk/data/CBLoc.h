@@ -154,6 +154,10 @@ public:
     // the record's lock, the stored time used goes up and the stored current balance down by
     // them, and the record's billing takes the stored result. 1 when written, else 0.
     int ChargeMinutes(CLocationRecord& record, long seconds);
+    // Adds `change` minutes to the current balance as stored now, under the record's lock, so
+    // that a charge another desk made meanwhile is kept; the record's billing takes the stored
+    // result. 1 when written, else 0 and nothing written.
+    int AdjustBalance(CLocationRecord& record, long change);
 
     static int FlagFromText(const std::string& text);
     static const char* FlagText(int flag);

@@ -7,6 +7,7 @@
 #include "CDeskApp.h"
 #include "CNewsBoardDlg.h"
 #include "CLoadViewDlg.h"
+#include "CNotesDlg.h"
 #include "CQvdeskView.h"
 #include "CSolutionTreeDlg.h"
 #include "Cp1252.h"
@@ -172,6 +173,10 @@ void CMainFrame::CreateCommandBars()
         tree.DoModal();
     });
     handle(32823, [this] { OnReturn(); });
+    handle(32836, [this] {
+        CNotesDlg notes(this);
+        notes.DoModal();
+    });
     m_pBars->OnUpdate(32823, [this](CCmdUI& ui) { ui.Enable(m_bReturnEnabled != 0); });
     // The coded reports.
     SetReportHelpOpener(

@@ -5,7 +5,8 @@
 #include "CEmbeddedSheet.h"
 #include "CFieldHelper.h"
 #include "CTicketEquipmentDlg.h"
-#include "CTicketPlainPages.h"
+#include "CTicketAttachmentsDlg.h"
+#include "CTicketBillingDlg.h"
 #include "CTicketResolutionDlg.h"
 #include "CTicketUDFDlg.h"
 

@@ -1,5 +1,6 @@
 #include "TicketDialogInstall.h"
 
+#include "CHelpRequestDlg.h"
 #include "CMainFrame.h"
 #include "CQvdeskView.h"
 #include "CSearchDlg.h"
@@ -43,4 +44,8 @@ void InstallTicketDialog()
         return outcome;
     });
     RegisterFrameCommand(kTicketAdd, OnTicketAdd);
+    RegisterFrameCommand(32839, [](QWidget* frame) {
+        CHelpRequestDlg requests(frame);
+        requests.DoModal();
+    });
 }

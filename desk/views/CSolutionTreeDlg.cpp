@@ -1,5 +1,7 @@
 #include "CSolutionTreeDlg.h"
 
+#include "CAttachIcon.h"
+
 #include "CBKB.h"
 #include "CSolutionTreeTicketsDlg.h"
 #include "Cp1252.h"
@@ -101,8 +103,9 @@ CSolutionTreeDlg::CSolutionTreeDlg(QWidget* parent) : CDialog(parent, 360, 300)
         auto* open = AddButton(kOpenIds[i], QString(), 337, 194 + 15 * i, 16, 12);
         open->setFlat(true);
         open->setIcon(QFileIconProvider().icon(QFileIconProvider::File));
-        // Opening a reference waits for the attachment rows of ticket editing.
         open->setEnabled(false);
+        connect(open, &QPushButton::clicked, this,
+                [this, i] { CAttachIcon::OpenAttachment(this, kRefIds[i]); });
     }
     AddButton(IDC_SEARCH_TICKETS, QStringLiteral("Search for Matching Tickets"), 7, 248, 120, 14);
 
@@ -391,6 +394,7 @@ void CSolutionTreeDlg::ShowTreeItem(int index)
         m_strSee[i] = sees[i];
         SetDlgItemText(kRefIds[i], FromCp1252(m_strSee[i]));
         ShowItem(kOpenIds[i], !m_strSee[i].empty());
+        EnableItem(kOpenIds[i], !m_strSee[i].empty());
     }
     // The path: the row's own text at its level, its ancestors' above it.
     QTreeWidgetItem* row = m_rows[static_cast<size_t>(index)];

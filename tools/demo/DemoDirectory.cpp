@@ -379,6 +379,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
                           sizeof g_SystemSettings.aszCategories[i], "%s", kTree[i].names[0]);
     if (!WriteDemoSolutionTree())
         return failed("the solution tree");
+    if (!WriteDemoShelves(dir))
+        return failed("the notes, attachments and help requests");
     if (!g_SettingsFile().Write())
         return failed("the settings block");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TPT", kTicketTemplate)
@@ -466,6 +468,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
             record.dtOut = today;
             record.strResolution = t.resolution;
         }
+        if (index == 0)
+            record.strAttachA = kDemoAttachment;
         record.bNew = 1;
         if (!g_CBTick().SaveRecord(0, record))
             return failed("a ticket");

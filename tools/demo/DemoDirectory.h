@@ -16,3 +16,7 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error);
 // The default audit configuration and two users' audit files in the QVAUDIT folder of `dir`;
 // false when a file cannot be written.
 bool WriteDemoAudits(const std::string& dir);
+// Notes, the attachment of the first ticket and help requests (names their folder in the
+// settings block, written after).
+bool WriteDemoShelves(const std::string& dir);
+extern const char kDemoAttachment[];

@@ -4,10 +4,14 @@
 #include "CSolutionTreeDlg.h"
 #include "CSolutionTreeFilterDlg.h"
 #include "DemoDirectory.h"
+#include "DeskPaths.h"
+#include "Paths.h"
 #include "Screenshot.h"
+#include "ShellRecorder.h"
 #include "ViewDialogsFixture.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -274,6 +278,26 @@ TEST_F(SolutionTree, PasteHandsBackTheClassificationProductFirstAndTheTexts)
     EXPECT_STREQ(bytes + 3, "Mail") << "the product comes first in the block";
     EXPECT_STREQ(bytes + 3 + 51, "Software");
     EXPECT_STREQ(x.szResolution, "Raise the quota.");
+}
+
+// A reference kept as "<1>" and a name opens that file of the ATTACH folder on the desktop.
+TEST_F(SolutionTree, AReferenceOpensItsAttachedFile)
+{
+    qvtest::ShellRecorder shell;
+    std::string folder = "ATTACH";
+    PrefixDataFolder(folder);
+    const std::filesystem::path attach = qv::os::HostPath(folder);
+    std::filesystem::create_directories(attach);
+    qvtest::WriteFile(attach / "quota.pdf", "pdf");
+    Dlg dlg;
+    Ask(dlg.m_Exchange, "Software", "Mail", "Bounces", "Quota", 0);
+    dlg.InitDialog();
+    auto* open = dlg.Item<QPushButton>(Dlg::IDC_OPEN_REF1);
+    ASSERT_TRUE(open->isEnabled());
+    open->click();
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(shell.opened[0].toLocalFile().toStdString()),
+              std::filesystem::absolute(attach / "quota.pdf"));
 }
 
 TEST_F(SolutionTree, AMissingTreeFileIsNamedAndTheDialogCloses)

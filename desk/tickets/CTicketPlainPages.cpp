@@ -1,8 +1,0 @@
-#include "CTicketPlainPages.h"
-
-#include <QLabel>
-
-CTicketAttachmentsDlg::CTicketAttachmentsDlg(QWidget* parent) : CTicketPage(IDD, parent)
-{
-    setObjectName(QStringLiteral("TicketAttachmentsPage"));
-}
