@@ -35,32 +35,12 @@ bool IsOnline(const std::string& techId)
 bool CheckReportsLogin(const std::string& techId, const std::string& password, bool showMessages,
                        bool skipPassword, bool leaveFocus, CDialog* dialog)
 {
-    if (techId.empty())
-        return false;
-    if (!g_CBTech().FindID(techId)) {
-        if (showMessages)
-            AfxMessageBox(
-                QStringLiteral("Technician ID %1 doesn't exist.").arg(qv::os::FromCp1252(techId)),
-                MB_ICONERROR);
-        if (dialog && !leaveFocus)
-            dialog->FocusItem(IDC_LOGIN_TECHID);
-        return false;
-    }
     CTechnicianRecord record;
-    if (g_CBTech().FindAndLoad(techId, record) != 1)
+    const TechnicianCheck how {.showMessages = showMessages,
+                               .checkPassword = !skipPassword,
+                               .moveFocus = !leaveFocus};
+    if (!VerifyTechnician(techId, password, dialog, record, how))
         return false;
-    std::string stored = record.strPW;
-    while (!stored.empty() && stored.back() == ' ')
-        stored.pop_back();
-    g_nCurSecurityLevel = CDeskHelpers::DecodeSecurityLevel(stored);
-    if (!skipPassword && !stored.empty()
-        && EncodeTechPassword(techId, password, g_nCurSecurityLevel) != stored) {
-        if (showMessages)
-            AfxMessageBox(QStringLiteral("Password Incorrect, Please try again!"), MB_ICONERROR);
-        if (dialog && !leaveFocus)
-            dialog->FocusItem(IDC_LOGIN_PASSWORD);
-        return false;
-    }
     qv::data::CopyField(g_szCurTechID, techId);
     qv::data::CopyField(g_szCurDept, record.strDepartment);
     if (g_CBSync().SeekTechRecord(techId) != 1)

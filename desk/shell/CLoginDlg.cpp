@@ -297,28 +297,38 @@ bool CLoginDlg::OpenDataDirectory(const std::string& path, const std::string&, c
     return true;
 }
 
-bool CLoginDlg::CheckTechnician(const std::string& techId, const std::string& password)
+bool VerifyTechnician(const std::string& techId, const std::string& password, CDialog* dialog,
+                      CTechnicianRecord& record, TechnicianCheck how)
 {
     if (techId.empty())
         return false;
-    if (!g_CBTech().FindID(techId)) {
-        AfxMessageBox(QStringLiteral("Technician ID %1 doesn't exist.").arg(FromCp1252(techId)),
-                      MB_ICONERROR);
-        FocusItem(IDC_LOGIN_TECHID);
+    auto refuse = [&](const QString& text, int field) {
+        if (how.showMessages)
+            AfxMessageBox(text, MB_ICONERROR);
+        if (dialog && how.moveFocus)
+            dialog->FocusItem(field);
         return false;
-    }
-    CTechnicianRecord record;
+    };
+    if (!g_CBTech().FindID(techId))
+        return refuse(QStringLiteral("Technician ID %1 doesn't exist.").arg(FromCp1252(techId)),
+                      IDC_LOGIN_TECHID);
     if (g_CBTech().FindAndLoad(techId, record) != 1)
         return false;
     std::string stored = record.strPW;
     while (!stored.empty() && stored.back() == ' ')
         stored.pop_back();
     g_nCurSecurityLevel = CDeskHelpers::DecodeSecurityLevel(stored);
-    if (!stored.empty() && EncodeTechPassword(techId, password, g_nCurSecurityLevel) != stored) {
-        AfxMessageBox(QStringLiteral("Password Incorrect, Please try again!"), MB_ICONERROR);
-        FocusItem(IDC_LOGIN_PASSWORD);
+    if (how.checkPassword && !stored.empty()
+        && EncodeTechPassword(techId, password, g_nCurSecurityLevel) != stored)
+        return refuse(QStringLiteral("Password Incorrect, Please try again!"), IDC_LOGIN_PASSWORD);
+    return true;
+}
+
+bool CLoginDlg::CheckTechnician(const std::string& techId, const std::string& password)
+{
+    CTechnicianRecord record;
+    if (!VerifyTechnician(techId, password, this, record))
         return false;
-    }
     qv::data::CopyField(g_szCurTechID, techId);
     qv::data::CopyField(g_szCurDept, record.strDepartment);
     // A technician added after the counter table was built has no record there yet; without

@@ -26,6 +26,22 @@ quint32 ReloadPathSettingsMessage();
 // empty id, else the 19 letters of the password code with the level.
 std::string EncodeTechPassword(const std::string& id, const std::string& password, int level);
 
+struct CTechnicianRecord;
+
+// How a login program checks the technician: the reports program checks some logins quietly.
+struct TechnicianCheck
+{
+    bool showMessages = true;
+    bool checkPassword = true;
+    bool moveFocus = true;
+};
+
+// The check every login program shares: the technician exists and is read into `record`, his
+// security level goes into g_nCurSecurityLevel and the password matches the stored code (an
+// empty code needs none). A failure shows its message and focuses the field at fault on `dialog`.
+bool VerifyTechnician(const std::string& techId, const std::string& password, CDialog* dialog,
+                      CTechnicianRecord& record, TechnicianCheck how = {});
+
 class CLoginDlg : public CDialog
 {
     Q_OBJECT
