@@ -30,8 +30,8 @@ constexpr int kRight = 0x420 | 0x40;
 constexpr int kTitle = 129;
 
 const char* const kListNames[kPrintListCount] = {
-    "Categories",    "Products",          "Symptoms",         "Resolutions",
-    "Priorities",    "User Status",       "Ticket Status",    "Location Status",
+    "Categories",        "Products",         "Symptoms",        "Resolutions",
+    "Priorities",        "User Status",      "Ticket Status",   "Location Status",
     "Technician Status", "Equipment Status", "Equipment Types", "Equipment Models",
 };
 
@@ -193,8 +193,7 @@ bool CPrintPreviewDlg::OnInitDialog()
     }
     VpeGotoPage(m_hDoc, 1);
     // The engine's closing of its preview ends the dialog, as OK would.
-    connect(VpeGetNotifier(m_hDoc), &VpeNotifier::PreviewClosed, this,
-            [this] { EndDialog(IDOK); });
+    connect(VpeGetNotifier(m_hDoc), &VpeNotifier::PreviewClosed, this, [this] { EndDialog(IDOK); });
     VpePreviewDoc(m_hDoc, nullptr, 1);
     return true;
 }

@@ -127,8 +127,8 @@ TEST_F(PrintTablesTest, EachListPrintsItsRowsUnderItsHeadings)
          {"Orphan", "4", "5"}},
         {"priorities print all five, an empty one too",
          kPrintPriorities,
-         {"Priorities", "Code Description Exception Days", "1 Critical or Urgent 0", "2 High 7", "3 14",
-          "4 Low 21", "5 Someday 28"},
+         {"Priorities", "Code Description Exception Days", "1 Critical or Urgent 0", "2 High 7",
+          "3 14", "4 Low 21", "5 Someday 28"},
          {}},
         {"a status list prints its 52 rows",
          kPrintTicketStatus,
@@ -189,8 +189,8 @@ TEST_F(PrintTablesTest, AFullListGoesOnOverPagesEachWithItsHeadings)
         EXPECT_EQ(lines[1], "Description") << p;
         for (int row = 2; row < lines.size(); ++row) {
             ++printed;
-            EXPECT_EQ(lines[row], QStringLiteral("%1 Product %2").arg(printed).arg(printed, 3, 10,
-                                                                                      QChar('0')));
+            EXPECT_EQ(lines[row],
+                      QStringLiteral("%1 Product %2").arg(printed).arg(printed, 3, 10, QChar('0')));
         }
         EXPECT_EQ(lines.size() - 2, p < 5 ? 59 : 300 - 5 * 59) << p;
     }
