@@ -1,5 +1,7 @@
 #include "CDatabaseDlg.h"
 
+#include "CDeskHelpers.h"
+#include "CLoginDlg.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
@@ -34,6 +36,35 @@ std::string TrimRight(std::string text)
 }
 
 } // namespace
+
+// ---- technician password
+
+CTechPasswordDlg::CTechPasswordDlg(QWidget* parent, const QString& oldId, const QString& newId)
+    : CDialog(parent, 200, 70)
+{
+    setWindowTitle(QStringLiteral("Technician Password"));
+    AddStatic(QStringLiteral("The password code of %1 is made with the ID. Type the "
+                             "technician's password to code it under %2.")
+                  .arg(oldId, newId),
+              7, 7, 186, 20, IDC_PROMPT)
+        ->setWordWrap(true);
+    auto* password = AddControl<QLineEdit>(IDC_PASSWORD, 7, 30, 80, 12);
+    password->setEchoMode(QLineEdit::Password);
+    password->setMaxLength(8);
+    AddButton(IDOK, QStringLiteral("OK"), 89, 50, 50, 14, true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), 143, 50, 50, 14);
+}
+
+void CTechPasswordDlg::SetPassword(const QString& password)
+{
+    Item<QLineEdit>(IDC_PASSWORD)->setText(password);
+}
+
+void CTechPasswordDlg::OnOK()
+{
+    m_strPassword = ToCp1252(Item<QLineEdit>(IDC_PASSWORD)->text());
+    EndDialog(IDOK);
+}
 
 // ---- field edit
 
@@ -333,9 +364,47 @@ void CDatabaseDlg::EditCell(int row, int column)
     if (edit.DoModal() != IDOK)
         return;
     d4go(m_pData, RecordOfRow(row));
-    StoreField(field, edit.Bytes());
+    const int password = m_nKind == 4 && info.name == "HELPDESKID" ? FieldIndex("PW") : -1;
+    if (password >= 0 && edit.Bytes() != FieldBytes(field) && !FieldBytes(password).empty()) {
+        if (!RenameTechnician(field, edit.Bytes()))
+            return;
+        d4go(m_pData, RecordOfRow(row));
+        m_pList->item(row, password + 1)->setText(CellText(password));
+    } else {
+        StoreField(field, edit.Bytes());
+    }
     d4go(m_pData, RecordOfRow(row));
     m_pList->item(row, column)->setText(CellText(field));
+}
+
+int CDatabaseDlg::FieldIndex(const char* name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CDatabaseDlg::RenameTechnician(int field, const std::string& newId)
+{
+    const int pw = FieldIndex("PW");
+    const std::string oldId = FieldBytes(field);
+    const std::string code = FieldBytes(pw);
+    CTechPasswordDlg ask(this, FromCp1252(oldId), FromCp1252(newId));
+    if (ask.DoModal() != IDOK)
+        return false;
+    const int level = CDeskHelpers::DecodeSecurityLevel(code);
+    if (level < 0 || EncodeTechPassword(oldId, ask.Password(), level) != code) {
+        AfxMessageBox(QStringLiteral("The password does not match the technician's password "
+                                     "code; the ID is not changed."),
+                      MB_ICONSTOP);
+        return false;
+    }
+    const std::string newCode = EncodeTechPassword(newId, ask.Password(), level);
+    f4assign(d4fieldJ(m_pData, field + 1), newId.c_str());
+    f4assign(d4fieldJ(m_pData, pw + 1), newCode.c_str());
+    d4flush(m_pData);
+    return true;
 }
 
 void CDatabaseDlg::CloseTable()

@@ -42,6 +42,23 @@ private:
     QPlainTextEdit* m_pMemo = nullptr;
 };
 
+// Asks for a technician's password when his id changes: the stored password code is made with
+// the id, so it must be made again under the new one, and the password is not kept anywhere.
+class CTechPasswordDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    enum { IDC_PROMPT = 3508, IDC_PASSWORD = 3509 };
+    CTechPasswordDlg(QWidget* parent, const QString& oldId, const QString& newId);
+    void OnOK() override;
+    void SetPassword(const QString& password);
+    // The typed password as stored bytes.
+    const std::string& Password() const { return m_strPassword; }
+
+private:
+    std::string m_strPassword;
+};
+
 class CDatabaseDlg : public CDialog
 {
     Q_OBJECT
@@ -82,6 +99,10 @@ private:
     QString CellText(int field);
     std::string FieldBytes(int field);
     void StoreField(int field, const std::string& bytes);
+    // A technician's new id with his password code made again under it; false when the
+    // password is not given or does not match the stored code, and nothing is changed then.
+    bool RenameTechnician(int field, const std::string& newId);
+    int FieldIndex(const char* name) const;
     long RecordOfRow(int row) const;
     void CloseTable();
 

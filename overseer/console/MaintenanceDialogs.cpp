@@ -4,6 +4,8 @@
 #include "CBSync.h"
 #include "CChangeNameDlg.h"
 #include "CDatabaseDlg.h"
+#include "CPrintPreviewDlg.h"
+#include "CPrintTablesDlg.h"
 #include "Clock.h"
 #include "DataMessages.h"
 #include "PurgeTables.h"
@@ -396,6 +398,11 @@ void InstallMaintenanceDialogs()
     SetSupervisorDialog(SupervisorDialog::DatabaseTable, [](QWidget* parent, int kind) {
         CDatabaseDlg dialog(parent);
         dialog.SetTable(kind);
+        return dialog.DoModal();
+    });
+    SetSupervisorDialog(SupervisorDialog::PrintTables, RunModal<CPrintTablesDlg>);
+    SetSupervisorDialog(SupervisorDialog::PrintFieldLists, [](QWidget* parent, int mode) {
+        CPrintPreviewDlg dialog(mode, parent);
         return dialog.DoModal();
     });
 }

@@ -6,6 +6,7 @@
 #include "RenameKeys.h"
 #include "Screenshot.h"
 #include "SupervisorSession.h"
+#include "TestSupport.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -127,6 +128,53 @@ TEST_F(ChangeNameDlgTest, ALocationRenameRunsOnTheWorkerAndTheDialogCannotCloseM
     EXPECT_TRUE(Holds(Values("CBTECH", "LOCATION"), "NEW"));
     EXPECT_TRUE(Holds(Values("CBEQUP", "USER"), "@NEW"));
     EXPECT_FALSE(Holds(Values("CBEQUP", "USER"), "@B12"));
+}
+
+TEST_F(ChangeNameDlgTest, AUserRenameThroughTheDialogCarriesTheNameAndMovesTheMemo)
+{
+    Append("CBUSER", {{"NAME", "Ann Lee"}, {"LOCATION", "B12"}});
+    Append("CBTICK", {{"TICKETNR", "000201"}, {"USER_NAME", "Ann Lee"}});
+    Append("CBTICK", {{"TICKETNR", "000202"}, {"USER_NAME", "ann lee"}});
+    Append("CBARCH", {{"TICKETNR", "000203"}, {"USER_NAME", "Ann Lee"}});
+    Append("CBEQUP", {{"EQUIPID", "PC7"}, {"USER", "Ann Lee"}});
+    fs::create_directories(fs::path(dataDir) / "MEMOS");
+    const fs::path memos = fs::path(dataDir) / "MEMOS";
+    const fs::path oldMemo = memos / MakeMemoFileName(kMemoUser, "Ann Lee");
+    const fs::path newMemo = memos / MakeMemoFileName(kMemoUser, "Ann Smith");
+    ASSERT_NE(oldMemo, newMemo);
+    std::ofstream(oldMemo) << "prefers e-mail";
+
+    CChangeNameDlg dialog(kRenameUser);
+    dialog.InitDialog();
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Change User Name");
+    EXPECT_EQ(dialog.GetDlgItemText(CChangeNameDlg::IDC_LIST_LABEL), "Pick a User name");
+    EXPECT_EQ(dialog.GetDlgItemText(CChangeNameDlg::IDC_NEW_LABEL), "Change User name to");
+    ui.ExpectMessage(QStringLiteral("Are you sure you want to rename Ann Lee?\n\nNOTE: The new "
+                                    "name will change in related records (tickets, user "
+                                    "profile, equipment assigned to them, etc).  Problem and "
+                                    "resolution description for tickets will not be affected."),
+                     IDYES, MB_YESNO);
+    bool closedMidRun = true;
+    Rename(dialog, "Ann Lee", "Ann Smith", &closedMidRun);
+    EXPECT_FALSE(closedMidRun);
+    EXPECT_EQ(dialog.GetDlgItemText(CChangeNameDlg::IDC_STATUS), "Done");
+    EXPECT_EQ(dialog.Keys()->currentText(), "Ann Smith");
+    EXPECT_EQ(dialog.Keys()->findText("Ann Lee"), -1);
+    EXPECT_TRUE(dialog.NewKey()->text().isEmpty());
+    qvtest::SaveScreenshot(&dialog, "change_user_name");
+
+    EXPECT_TRUE(Holds(Values("CBUSER", "NAME"), "Ann Smith"));
+    EXPECT_FALSE(Holds(Values("CBUSER", "NAME"), "Ann Lee"));
+    const auto tickets = Values("CBTICK", "USER_NAME");
+    EXPECT_TRUE(Holds(tickets, "Ann Smith"));
+    EXPECT_TRUE(Holds(tickets, "ann lee"));
+    EXPECT_FALSE(Holds(tickets, "Ann Lee"));
+    EXPECT_EQ(Values("CBARCH", "USER_NAME"), std::vector<std::string> {"Ann Lee"});
+    EXPECT_TRUE(Holds(Values("CBEQUP", "USER"), "Ann Smith"));
+    EXPECT_FALSE(Holds(Values("CBEQUP", "USER"), "Ann Lee"));
+    EXPECT_FALSE(fs::exists(oldMemo));
+    EXPECT_EQ(qvtest::ReadFile(newMemo), "prefers e-mail");
 }
 
 TEST_F(ChangeNameDlgTest, RefusalsAndTheMemoQuestionComeOnTheDialogsThread)

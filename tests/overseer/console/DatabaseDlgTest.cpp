@@ -1,7 +1,10 @@
 // The raw record editor on the demo directory's tables: the field checks in Windows-1252
 // bytes, delete and undelete with the production index following, and memo texts kept whole.
+#include "CBTech.h"
 #include "CDatabaseDlg.h"
+#include "CLoginDlg.h"
 #include "Cp1252.h"
+#include "DemoDirectory.h"
 #include "EngineContext.h"
 #include "MessageBox.h"
 #include "Screenshot.h"
@@ -16,6 +19,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -164,6 +169,105 @@ TEST_F(DatabaseDlgTest, ALongMemoSurvivesAnEditOfItsRecord)
     d4go(data, 1);
     EXPECT_EQ(qv::os::FromCp1252(f4memoView(d4field(data, "PROBLEM"))), memo + QStringLiteral("!"));
     d4close(data);
+}
+
+TEST_F(DatabaseDlgTest, ATechnicianIdChangeCodesThePasswordAgainUnderTheNewId)
+{
+    {
+        CODE4 c4;
+        const std::string path = (fs::path(dataDir) / "CBTECH.DBF").string();
+        DATA4* data = d4open(&c4, path.c_str());
+        ASSERT_NE(data, nullptr);
+        d4appendStart(data, 0);
+        d4blank(data);
+        f4assign(d4field(data, "HELPDESKID"), "ZZ");
+        ASSERT_EQ(d4append(data), 0);
+        d4close(data);
+    }
+    // The desk program's login check, quietly: true when the id exists and the password
+    // matches its code. The desk's technician table is closed again at once, as a desk program
+    // would hold it in a process of its own: the editor ends the shared engine context.
+    auto login = [](const char* id, const char* password, CTechnicianRecord& record) {
+        const bool in = VerifyTechnician(id, password, nullptr, record, {.showMessages = false});
+        ::g_CBTech().CloseTable();
+        return in;
+    };
+    auto logsIn = [&](const char* id, const char* password) {
+        CTechnicianRecord record;
+        return login(id, password, record);
+    };
+    CTechnicianRecord jd;
+    ASSERT_TRUE(login("JD", kDemoPassword, jd));
+    const int level = ::CDeskHelpers::DecodeSecurityLevel(jd.strPW);
+
+    struct Case
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        std::optional<QString> password; // nothing: the question is cancelled
+        bool asked;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"cancelled, nothing changes", "JD", "JX", std::nullopt, true, false},
+        {"a wrong password changes nothing", "JD", "JX", QStringLiteral("nope"), true, false},
+        {"an empty code needs no password", "ZZ", "ZY", std::nullopt, false, true},
+        {"the right password codes it under the new id", "JD", "JX", QString(kDemoPassword), true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDatabaseDlg dialog;
+        dialog.SetTable(4);
+        dialog.InitDialog();
+        const int idColumn = Column(dialog, "HELPDESKID");
+        ASSERT_GT(idColumn, 0);
+        int row = -1;
+        for (int r = 0; r < dialog.List()->rowCount(); ++r)
+            if (dialog.List()->item(r, idColumn)->text() == QLatin1String(c.from))
+                row = r;
+        ASSERT_GE(row, 0);
+        if (c.asked && c.password && !c.renamed)
+            ui.ExpectMessage(QStringLiteral("The password does not match the technician's "
+                                            "password code; the ID is not changed."));
+        bool asked = false;
+        int tries = 0;
+        std::function<void()> answer = [&] {
+            auto* ask = qobject_cast<CTechPasswordDlg*>(QApplication::activeModalWidget());
+            if (!ask) {
+                if (++tries < 20)
+                    QTimer::singleShot(0, answer);
+                return;
+            }
+            asked = true;
+            qvtest::SaveScreenshot(ask, "technician_password");
+            if (c.password) {
+                ask->SetPassword(*c.password);
+                ask->OnOK();
+            } else {
+                ask->OnCancel();
+            }
+        };
+        AnswerEdit(QString::fromLatin1(c.to));
+        if (c.asked)
+            QTimer::singleShot(0, answer);
+        dialog.EditCell(row, idColumn);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(dialog.List()->item(row, idColumn)->text(),
+                  QLatin1String(c.renamed ? c.to : c.from));
+        if (c.asked && c.password && c.renamed)
+            qvtest::SaveScreenshot(&dialog, "raw_record_editor_technicians");
+        dialog.OnOK();
+    }
+    EXPECT_TRUE(logsIn("JX", kDemoPassword));
+    EXPECT_FALSE(logsIn("JX", "nope"));
+    EXPECT_FALSE(logsIn("JD", kDemoPassword));
+    CTechnicianRecord jx;
+    ASSERT_TRUE(login("JX", kDemoPassword, jx));
+    EXPECT_EQ(::CDeskHelpers::DecodeSecurityLevel(jx.strPW), level);
+    EXPECT_TRUE(logsIn("ZY", "anything"));
+    EXPECT_FALSE(logsIn("ZZ", "anything"));
 }
 
 TEST_F(DatabaseDlgTest, ATableThatCannotBeOpenedIsReportedAndTheDialogCloses)
