@@ -239,7 +239,7 @@ std::unique_ptr<QSettings> OpenScopeStore(QSettings::Scope scope, const QString&
         const QString& folder = ExplicitStoreFolder();
         QSettings::setPath(RegistryFormat(), QSettings::UserScope,
                            folder.isEmpty() ? QStandardPaths::writableLocation(
-                                                  QStandardPaths::GenericConfigLocation)
+                               QStandardPaths::GenericConfigLocation)
                                             : folder + "/user");
     }
     return std::make_unique<QSettings>(RegistryFormat(), scope, kOrganization, application);

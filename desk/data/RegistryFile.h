@@ -37,7 +37,8 @@ std::unique_ptr<QSettings> OpenUserStore();
 // The store of a scope. The user's store lies in the configuration folder as the environment
 // names it at this call, or in the folder given to SetStoreFolder.
 std::unique_ptr<QSettings> OpenScopeStore(QSettings::Scope scope,
-                                          const QString& application = QString::fromLatin1(kApplication));
+                                          const QString& application
+                                          = QString::fromLatin1(kApplication));
 
 // Puts the stores under `folder` (the user's in "user", the machine's in "system"); an empty
 // folder puts them back where the environment says.

@@ -111,8 +111,8 @@ int CTicketBillingDlg::ReadBillingLocation()
     }
     if (d4recCountDo2(table) <= 0) {
         if (d4close(table) < 0)
-            AfxMessageBox(
-                QStringLiteral("Unable to close BillLoc.dbf before reading information."), MB_OK);
+            AfxMessageBox(QStringLiteral("Unable to close BillLoc.dbf before reading information."),
+                          MB_OK);
         c4.errOpen = errOpen;
         return 0;
     }

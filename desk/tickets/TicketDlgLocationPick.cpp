@@ -10,9 +10,8 @@ void CTicketDlg::OnPickUserLocation()
     if (m_bReadOnly)
         return;
     if (!HasRight(kRightEditUser)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Users."),
-            MB_OK | MB_ICONERROR);
+        AfxMessageBox(QStringLiteral("Your security level does not allow adding or editing Users."),
+                      MB_OK | MB_ICONERROR);
         return;
     }
     CSearchDlg search(2, 0, 0, this);

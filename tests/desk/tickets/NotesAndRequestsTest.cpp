@@ -235,8 +235,8 @@ TEST_F(NotesAndRequestsTest, MakeTicketOpensANewTicketOfTheSender)
     g_SystemSettings.bLocationNotRequired = 1;
     UseRequestFolder();
     AddUser("Ann Smith", "", "2");
-    Put("requests/a.HMR", FixedRequest("12/25/06", "02:15 PM", "Ann Smith" + std::string(26, ' '),
-                                       "No sound"));
+    Put("requests/a.HMR",
+        FixedRequest("12/25/06", "02:15 PM", "Ann Smith" + std::string(26, ' '), "No sound"));
     CHelpRequestDlg dlg;
     dlg.InitDialog();
     SelectRow(dlg, 0);

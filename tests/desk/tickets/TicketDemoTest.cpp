@@ -1,11 +1,12 @@
 // What a technician meets in the demo directory: a ticket opened from the grid's path in the
-// ticket dialog, locked while it is open and free again after Cancel, and not one box.
-#include "CDeskApp.h"
-#include "CMainFrame.h"
-#include "CQvdeskView.h"
+// ticket dialog, locked while it is open and free again after Cancel, and not one box; a ticket
+// added that another desk program notices at its next poll; the frame's Notes and Help Request.
 #include "CBSync.h"
+#include "CDeskApp.h"
 #include "CHelpRequestDlg.h"
+#include "CMainFrame.h"
 #include "CNotesDlg.h"
+#include "CQvdeskView.h"
 #include "CSpellEdit.h"
 #include "CTicketDlg.h"
 #include "DemoDirectory.h"
@@ -164,7 +165,6 @@ TEST(TicketDemo, JDAddsATicketAndTheGridShowsIt)
 
 } // namespace
 
-
 namespace {
 
 // A desk session on the demo directory with JD logged in; the frame's commands of the ticket
@@ -213,8 +213,8 @@ TEST(TicketDemo, NotesAndHelpRequestsRunFromTheFrame)
     });
     ASSERT_TRUE(frame->Bars().Action(32836)->isEnabled());
     frame->Bars().Action(32836)->trigger();
-    EXPECT_EQ(notes, (QStringList {QStringLiteral("Escalation.nts"),
-                                   QStringLiteral("Phone list.NTS")}));
+    EXPECT_EQ(notes,
+              (QStringList {QStringLiteral("Escalation.nts"), QStringLiteral("Phone list.NTS")}));
 
     QStringList senders;
     QString user, problem;
@@ -323,9 +323,10 @@ TEST(TicketDemo, ASecondDeskSeesTheNewTicketAtItsNextPoll)
     std::filesystem::create_directories(otherMachine / "run");
     std::filesystem::permissions(otherMachine / "run", std::filesystem::perms::owner_all);
     std::filesystem::create_directories(otherMachine / "config");
-    qvtest::ChildProcess second(qvtest::ChildCommand(
-        "second_desk", {desk.dataDir, (otherMachine / "run").string(),
-                        (otherMachine / "config").string(), tell, go}));
+    qvtest::ChildProcess second(
+        qvtest::ChildCommand("second_desk",
+                             {desk.dataDir, (otherMachine / "run").string(),
+                              (otherMachine / "config").string(), tell, go}));
     EXPECT_EQ(ReadLine(tellFd), "Open " + std::to_string(openBefore));
 
     const std::string expected = g_CBSync().NextTicketNumber(0);

@@ -1,10 +1,11 @@
 // The ticket's location: the billing program's facts of it on the Billing page under Advanced
 // Billing, and the location picker that a required but missing location leads to.
 #include "CSearchDlg.h"
+#include "CSpellEdit.h"
 #include "CTicketBillingDlg.h"
 #include "EngineContext.h"
-#include "CSpellEdit.h"
 #include "ModalSteps.h"
+#include "Screenshot.h"
 #include "SystemSettings.h"
 #include "TicketDlgFixture.h"
 
@@ -61,8 +62,8 @@ protected:
         if (withBalance)
             fields.push_back({"TBALANCE", 'N', 10, 2});
         fields.push_back({nullptr, 0, 0, 0});
-        const TAG4INFO tags[] = {{"LOCATIONID", "LOCATIONID", nullptr, 0, 0},
-                                 {nullptr, nullptr, nullptr, 0, 0}};
+        const TAG4INFO tags[]
+            = {{"LOCATIONID", "LOCATIONID", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
         CODE4 c4;
         DATA4* d4 = d4create(&c4, (env.dir / "BILLLOC").c_str(), fields.data(), tags);
         ASSERT_NE(d4, nullptr);
@@ -99,8 +100,8 @@ TEST_F(TicketLocationTest, TheBillingPageShowsTheBillingProgramsFactsOfTheLocati
         {"the location's row, not one whose id begins with it",
          std::vector<BillRow> {{"HQ2", "Second site", 5}, {"HQ", "Prepaid block", 125.5}}, true,
          nullptr, 1, "Prepaid block", "125.50"},
-        {"no row of the location", std::vector<BillRow> {{"BRANCH", "Other", 9}}, true, nullptr,
-         1, "", ""},
+        {"no row of the location", std::vector<BillRow> {{"BRANCH", "Other", 9}}, true, nullptr, 1,
+         "", ""},
         {"no table", std::nullopt, true, "open", 0, "", ""},
         {"an empty table", std::vector<BillRow> {}, true, nullptr, 0, "", ""},
         {"no balance field", std::vector<BillRow> {{"HQ", "Prepaid block", 0}}, false, nullptr, 0,
@@ -122,6 +123,10 @@ TEST_F(TicketLocationTest, TheBillingPageShowsTheBillingProgramsFactsOfTheLocati
         EXPECT_EQ(page.GetDlgItemText(CTicketBillingDlg::IDC_BILLING_COMMENT),
                   QString::fromLatin1(c.comment));
         EXPECT_TRUE(ui.Done());
+        if (c.result == 1 && *c.comment) {
+            dialog->Sheet().setCurrentWidget(&page);
+            qvtest::SaveScreenshot(dialog.get(), QStringLiteral("TicketBillingAdvanced"));
+        }
 
         // Read again on its own: the balance goes to "Minutes Available".
         page.SetDlgItemText(CTicketBillingDlg::IDC_MINUTES_AVAILABLE, QString());
@@ -180,8 +185,7 @@ TEST_F(TicketLocationTest, ARequiredLocationIsPickedFromTheQuestion)
         CTicketDlg dialog(1, userRecNo);
         ASSERT_TRUE(dialog.InitDialog());
         ASSERT_TRUE(dialog.GetDlgItem(CTicketDlg::IDC_PICK_LOCATION)->isVisibleTo(&dialog));
-        dialog.Sheet().m_ResolutionPage.ProblemEdit()->setPlainText(
-            QStringLiteral("No dial tone"));
+        dialog.Sheet().m_ResolutionPage.ProblemEdit()->setPlainText(QStringLiteral("No dial tone"));
         for (int answer : c.answers)
             ui.ExpectMessage(question, answer, MB_OKCANCEL | MB_ICONWARNING);
         std::vector<std::string> offered;
@@ -198,9 +202,9 @@ TEST_F(TicketLocationTest, ARequiredLocationIsPickedFromTheQuestion)
                     search->OnCancel();
                     return;
                 }
-                search->List()->selectionModel()->select(
-                    model->index(row, 0),
-                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                search->List()->selectionModel()->select(model->index(row, 0),
+                                                         QItemSelectionModel::ClearAndSelect
+                                                             | QItemSelectionModel::Rows);
                 search->OnOK();
             });
         }
@@ -237,9 +241,9 @@ TEST_F(TicketLocationTest, ThePickButtonGivesTheUserALocation)
         CTicketDlg dialog(1, userRecNo);
         ASSERT_TRUE(dialog.InitDialog());
         WhenModal<CSearchDlg>([](CSearchDlg* search) {
-            search->List()->selectionModel()->select(
-                search->List()->model()->index(0, 0),
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            search->List()->selectionModel()->select(search->List()->model()->index(0, 0),
+                                                     QItemSelectionModel::ClearAndSelect
+                                                         | QItemSelectionModel::Rows);
             search->OnOK();
         });
         dialog.Item<QPushButton>(CTicketDlg::IDC_PICK_LOCATION)->click();
