@@ -65,10 +65,8 @@ std::unique_ptr<QSettings> OpenStore(HKEY root)
 {
     if (root != HKEY_CURRENT_USER && root != HKEY_LOCAL_MACHINE)
         return nullptr;
-    return std::make_unique<QSettings>(qv::data::RegistryFormat(),
-                                       root == HKEY_CURRENT_USER ? QSettings::UserScope
-                                                                 : QSettings::SystemScope,
-                                       qv::data::kOrganization, qv::data::kApplication);
+    return qv::data::OpenScopeStore(root == HKEY_CURRENT_USER ? QSettings::UserScope
+                                                              : QSettings::SystemScope);
 }
 
 // The group of the key, each name taken in the case it already has in the store.
@@ -452,7 +450,5 @@ bool KeyExists(const char* path, HKEY parent)
 
 void SetRegistryFolder(const std::string& folder)
 {
-    const QString path = QString::fromStdString(folder);
-    QSettings::setPath(qv::data::RegistryFormat(), QSettings::UserScope, path + "/user");
-    QSettings::setPath(qv::data::RegistryFormat(), QSettings::SystemScope, path + "/system");
+    qv::data::SetStoreFolder(QString::fromStdString(folder));
 }

@@ -138,5 +138,6 @@ private:
 
 bool KeyExists(const char* path, HKEY parent);
 
-// Where the store's files lie, for tests: every key opened afterwards uses folder `folder`.
+// Where the store's files lie, for tests: every key opened afterwards uses folder `folder`; an
+// empty folder gives the stores back to the configuration folders of the environment.
 void SetRegistryFolder(const std::string& folder);

@@ -9,6 +9,8 @@
 #include <chrono>
 
 #include <QIODevice>
+#include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <map>
@@ -211,10 +213,41 @@ QSettings::Format RegistryFormat()
     return format;
 }
 
+namespace {
+
+QString& ExplicitStoreFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void SetStoreFolder(const QString& folder)
+{
+    ExplicitStoreFolder() = folder;
+    QSettings::setPath(RegistryFormat(), QSettings::SystemScope,
+                       folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::SettingsPath)
+                                        : folder + "/system");
+}
+
+std::unique_ptr<QSettings> OpenScopeStore(QSettings::Scope scope, const QString& application)
+{
+    if (scope == QSettings::UserScope) {
+        // QSettings settles the user's folder at its first use in the process; the folder is
+        // asked for again here, so that a configuration folder named later is the one used.
+        const QString& folder = ExplicitStoreFolder();
+        QSettings::setPath(RegistryFormat(), QSettings::UserScope,
+                           folder.isEmpty() ? QStandardPaths::writableLocation(
+                               QStandardPaths::GenericConfigLocation)
+                                            : folder + "/user");
+    }
+    return std::make_unique<QSettings>(RegistryFormat(), scope, kOrganization, application);
+}
+
 std::unique_ptr<QSettings> OpenUserStore()
 {
-    return std::make_unique<QSettings>(RegistryFormat(), QSettings::UserScope, kOrganization,
-                                       kApplication);
+    return OpenScopeStore(QSettings::UserScope);
 }
 
 namespace {

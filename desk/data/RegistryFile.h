@@ -22,11 +22,27 @@
 
 namespace qv::data {
 
+// The product key all stored paths lie under.
+inline constexpr const char* kProductKey
+    = "Software\\SRVL Sarvello Software Applications\\Quorvane";
+inline constexpr const char* kOrganization = "SRVL Sarvello Software Applications";
+inline constexpr const char* kApplication = "Quorvane";
+
 // The store's settings format, registered on first use.
 QSettings::Format RegistryFormat();
 
 // The current user's store at the product key.
 std::unique_ptr<QSettings> OpenUserStore();
+
+// The store of a scope. The user's store lies in the configuration folder as the environment
+// names it at this call, or in the folder given to SetStoreFolder.
+std::unique_ptr<QSettings> OpenScopeStore(QSettings::Scope scope,
+                                          const QString& application
+                                          = QString::fromLatin1(kApplication));
+
+// Puts the stores under `folder` (the user's in "user", the machine's in "system"); an empty
+// folder puts them back where the environment says.
+void SetStoreFolder(const QString& folder);
 
 // Writes the store's pending changes under a lock that all the store's writers share, on what
 // the file holds at that moment; false when the file could not be written.
@@ -34,11 +50,5 @@ bool SyncStoreWrites(QSettings& settings);
 
 // The name of the entry that marks a key as existing; never a value.
 QString RegistryKeyMarker();
-
-// The product key all stored paths lie under.
-inline constexpr const char* kProductKey
-    = "Software\\SRVL Sarvello Software Applications\\Quorvane";
-inline constexpr const char* kOrganization = "SRVL Sarvello Software Applications";
-inline constexpr const char* kApplication = "Quorvane";
 
 } // namespace qv::data

@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 
 #include <QFileIconProvider>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -38,6 +39,36 @@ CTicketAttachmentsDlg::CTicketAttachmentsDlg(QWidget* parent) : CTicketPage(IDD,
         remove->setEnabled(false);
         open->hide();
     }
+}
+
+namespace {
+
+bool IsPlainEscape(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
+// Esc is the ticket dialog's close command, which this page does not pass on: while the page
+// has the focus, Esc neither closes the ticket nor asks about saving it.
+bool CTicketAttachmentsDlg::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && IsPlainEscape(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return CTicketPage::event(event);
+}
+
+void CTicketAttachmentsDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (IsPlainEscape(*event)) {
+        event->accept();
+        return;
+    }
+    CTicketPage::keyPressEvent(event);
 }
 
 QPushButton* CTicketAttachmentsDlg::Button(int id) const

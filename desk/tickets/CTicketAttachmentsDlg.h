@@ -29,6 +29,10 @@ public:
     void StoreAttachments();
     void DisableControls() override;
 
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::string* Field(int row) const;
     QPushButton* Button(int id) const;

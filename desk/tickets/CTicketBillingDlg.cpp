@@ -1,6 +1,8 @@
 #include "CTicketBillingDlg.h"
 
 #include "Cp1252.h"
+#include "DeskPaths.h"
+#include "EngineContext.h"
 #include "MessageBox.h"
 #include "SystemSettings.h"
 
@@ -86,6 +88,79 @@ int CTicketBillingDlg::ShowBilling(int reload)
     } else {
         SetTimerChecked(false);
     }
+    if (g_SystemSettings.bAdvancedBilling)
+        ReadBillingLocation();
+    return 1;
+}
+
+int CTicketBillingDlg::ReadBillingLocation()
+{
+    char path[260] = "BILLLOC.DBF";
+    if (!MakeTablePath(path))
+        return 0;
+    CODE4& c4 = g_Code4();
+    const int errOpen = c4.errOpen;
+    c4.errOpen = 0;
+    DATA4* table = d4open(&c4, path);
+    if (!table) {
+        error4set(&c4, 0);
+        AfxMessageBox(QStringLiteral("Unable to open BillLoc.dbf before reading information."),
+                      MB_OK);
+        c4.errOpen = errOpen;
+        return 0;
+    }
+    if (d4recCountDo2(table) <= 0) {
+        if (d4close(table) < 0)
+            AfxMessageBox(QStringLiteral("Unable to close BillLoc.dbf before reading information."),
+                          MB_OK);
+        c4.errOpen = errOpen;
+        return 0;
+    }
+    c4.errOpen = errOpen;
+    // A table of the billing program may lack one of the fields; that is no error here.
+    const int errFieldName = c4.errFieldName;
+    c4.errFieldName = 0;
+    FIELD4* locationId = d4field(table, "LOCATIONID");
+    FIELD4* comment = d4field(table, "COMMENT");
+    FIELD4* balance = d4field(table, "TBALANCE");
+    c4.errFieldName = errFieldName;
+    if (d4top(table) != r4success || !locationId || !comment || !balance) {
+        d4close(table);
+        error4set(&c4, 0);
+        return 0;
+    }
+    const auto trimmed = [](FIELD4* field) {
+        std::string value(f4str(field));
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
+        return value;
+    };
+    const std::string location = m_pTicket ? m_pTicket->strLocation : std::string();
+    // The default order is the production index's first tag. A seek finds keys that only begin
+    // with the id, so the entries that follow are looked at until the id itself.
+    bool found = false;
+    if (TAG4* tag = d4tagNext(table, nullptr); tag && !location.empty()) {
+        d4tagSelect(table, tag);
+        for (int rc = d4seek(table, location.c_str()); rc == r4success && !d4eof(table);
+             rc = d4skip(table, 1)) {
+            const std::string id = trimmed(locationId);
+            if (id == location) {
+                found = true;
+                break;
+            }
+            if (id.compare(0, location.size(), location) != 0)
+                break;
+        }
+    }
+    if (found) {
+        const auto text = [&](FIELD4* field) { return qv::os::FromCp1252(trimmed(field)); };
+        SetDlgItemText(IDC_BILLING_COMMENT, text(comment));
+        SetDlgItemText(IDC_MINUTES_AVAILABLE, text(balance).trimmed());
+    }
+    if (d4close(table) < 0)
+        AfxMessageBox(QStringLiteral("Unable to close BillLoc.dbf after reading information."),
+                      MB_OK);
+    error4exitTest(&c4);
     return 1;
 }
 

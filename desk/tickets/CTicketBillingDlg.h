@@ -31,6 +31,9 @@ public:
     void OnTimerButton();
     void DisableControls() override;
     void ApplyTimeRight();
+    // The location's comment and balance from the billing program's table BILLLOC.DBF; 1 when
+    // the table was read.
+    int ReadBillingLocation();
 
     // "1 hour, 1 minute, 1 second" and its shorter forms, as the add question names a time.
     static QString DurationText(long seconds);

@@ -224,6 +224,8 @@ void CTicketDlg::BuildHeader()
 
     connect(Item<QComboBox>(IDC_STATUS), &QComboBox::currentIndexChanged, this,
             [this] { OnStatusChanged(); });
+    connect(Item<QPushButton>(IDC_PICK_LOCATION), &QPushButton::clicked, this,
+            [this] { OnPickUserLocation(); });
     for (int id : kTippedFields)
         GetDlgItem(id)->installEventFilter(this);
 }

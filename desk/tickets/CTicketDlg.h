@@ -142,6 +142,8 @@ public:
     void OnDelete();
     void OnClose();
     void OnMoveToAdjacent(int delta);
+    // The user of the ticket gets a location chosen in the Search dialog, saved at once.
+    void OnPickUserLocation();
     // Minutes charged for time spent growing from oldSeconds to newSeconds: whole minutes of the
     // totals, so that no second is lost over several saves.
     static long ChargedMinutes(long oldSeconds, long newSeconds);

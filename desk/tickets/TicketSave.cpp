@@ -130,10 +130,9 @@ int CTicketDlg::ValidateTicket(int save)
                                "now.\n\nReason: Require location option is set.")
                     .arg(FromCp1252(m_User.strName)),
                 MB_OKCANCEL | MB_ICONWARNING);
-            // The location picker comes with the ticket's record tools; until then the
-            // technician gives the user a location in the user's record.
-            (void)answer;
-            return 0;
+            if (answer != IDOK)
+                return 0;
+            OnPickUserLocation();
         }
     }
 

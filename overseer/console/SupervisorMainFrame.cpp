@@ -41,9 +41,7 @@ constexpr char kOnlineRefusal[] = "Technicians are on-line. Please have everyone
 // The supervisor's own part of the user's settings store.
 std::unique_ptr<QSettings> OpenSupervisorStore()
 {
-    return std::make_unique<QSettings>(qv::data::RegistryFormat(), QSettings::UserScope,
-                                       QString::fromLatin1(qv::data::kOrganization),
-                                       QStringLiteral("qvoverseer"));
+    return qv::data::OpenScopeStore(QSettings::UserScope, QStringLiteral("qvoverseer"));
 }
 
 struct TaskRow

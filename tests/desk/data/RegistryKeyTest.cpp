@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -348,6 +349,38 @@ TEST_F(RegistryKeyTest, AnotherProgramsValuesAreSeenAtTheNextOpen)
     EXPECT_EQ(key.GetValue("Options").GetDword(), 8u);
     EXPECT_EQ(key.GetValue("Options").GetType(), REG_DWORD);
     EXPECT_STREQ(key.GetValue("Title").GetString(), "mine");
+}
+
+// A program whose configuration folder changes (a new private one per session) reads and writes
+// the store of the folder named now, never the one it met first.
+TEST(RegistryStore, TheUsersStoreFollowsTheConfigurationFolderOfTheMoment)
+{
+    SetRegistryFolder("");
+    qvtest::TempDir first, second;
+    const auto write = [](const char* text) {
+        CRegistryKey key(REGKEY_CREATE);
+        return key.Open(kKey, HKEY_CURRENT_USER, KEY_ALL_ACCESS)
+            && key.GetValue("Path").SetString(text);
+    };
+    const auto read = [] {
+        CRegistryKey key;
+        if (!key.Open(kKey, HKEY_CURRENT_USER, KEY_READ))
+            return std::string("(no key)");
+        return std::string(key.GetValue("Path").GetString());
+    };
+    {
+        qvtest::ScopedEnv config("XDG_CONFIG_HOME", first.str());
+        ASSERT_TRUE(write("first"));
+    }
+    {
+        qvtest::ScopedEnv config("XDG_CONFIG_HOME", second.str());
+        EXPECT_EQ(read(), "(no key)");
+        ASSERT_TRUE(write("second"));
+        EXPECT_TRUE(
+            std::filesystem::exists(second / "SRVL Sarvello Software Applications/Quorvane.reg"));
+    }
+    qvtest::ScopedEnv config("XDG_CONFIG_HOME", first.str());
+    EXPECT_EQ(read(), "first");
 }
 
 } // namespace

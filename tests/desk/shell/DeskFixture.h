@@ -80,6 +80,7 @@ protected:
     }
     ~DeskFixture() override
     {
+        SetRegistryFolder(""); // a later session's private folder is not overruled
         g_CBSync().Close();
         g_CBTech().CloseTable();
         g_szCurTechID[0] = g_szCurDept[0] = '\0';

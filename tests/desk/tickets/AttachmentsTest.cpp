@@ -2,6 +2,7 @@
 // copies, moves or leaves a chosen file, the ticket's Attachments page and opening an attachment.
 #include "CAttachIcon.h"
 #include "CAttachmentOptionsDlg.h"
+#include "CSpellEdit.h"
 #include "CTicketAttachmentsDlg.h"
 #include "DeskPaths.h"
 #include "Screenshot.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -372,6 +374,50 @@ TEST_F(AttachmentsTest, AProgramOrScriptRunsOnlyWhenConfirmed)
         const std::string real = CAttachIcon::FromAttachmentToken(std::string("<1>") + c.name, 1);
         EXPECT_EQ(OpenFileForUser(QString::fromStdString(real)), c.opened ? 1 : 0);
         EXPECT_EQ(shell.opened.size() + shell.started.size(), c.opened ? 1u : 0u);
+    }
+}
+
+// Esc is the ticket dialog's close command: from the Resolution page it asks about saving, and
+// while the Attachments page has the focus it does nothing at all.
+TEST_F(AttachmentsTest, EscapeOnTheAttachmentsPageLeavesTheTicketAsItIs)
+{
+    const long recNo = AddTicket({.number = "000001", .assignTo = "JD"});
+    const struct
+    {
+        const char* name;
+        bool onAttachments;
+        bool asks;
+    } cases[] = {
+        {"the Resolution page asks", false, true},
+        {"the Attachments page does nothing", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = OpenExisting(recNo);
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        CTicketTabSheet& sheet = dialog->Sheet();
+        QWidget* focus = nullptr;
+        if (c.onAttachments) {
+            sheet.setCurrentWidget(&sheet.m_AttachmentsPage);
+            focus = sheet.m_AttachmentsPage.GetDlgItem(CTicketAttachmentsDlg::kRows[0].attach);
+        } else {
+            sheet.setCurrentWidget(&sheet.m_ResolutionPage);
+            focus = sheet.m_ResolutionPage.ProblemEdit();
+        }
+        focus->setFocus();
+        if (c.asks)
+            ui.ExpectMessage(QStringLiteral("Would you like to save your information?\n\nNote: "
+                                            "To avoid the message in the future click the OK "
+                                            "button to save your information."),
+                             IDCANCEL);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(ui.Done());
+        EXPECT_EQ(dialog->ModalResult(), 0);
+        EXPECT_TRUE(sheet.m_AttachmentsPage.isVisible() == c.onAttachments);
+        EXPECT_EQ(g_CBTick().GetEditBy(recNo), "JD");
+        dialog->OnCancel();
+        EXPECT_EQ(g_CBTick().GetEditBy(recNo), "");
     }
 }
 

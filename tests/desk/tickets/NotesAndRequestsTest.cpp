@@ -3,6 +3,8 @@
 #include "CBSync.h"
 #include "CHelpRequestDlg.h"
 #include "CNotesDlg.h"
+#include "CSpellEdit.h"
+#include "ModalSteps.h"
 #include "Screenshot.h"
 #include "SystemSettings.h"
 #include "TicketDlgFixture.h"
@@ -224,6 +226,41 @@ TEST_F(NotesAndRequestsTest, MakeTicketIsRefusedWhenItCannotAddTheTicket)
     ui.ExpectMessage(QString::fromLatin1(FilesLockedText("SUP")));
     dlg.OnMakeTicket();
     g_CBSync().SetLock(0, "");
+}
+
+// Make Ticket opens a new ticket of the sender with the request's text as its problem; OK saves
+// it, Cancel writes nothing.
+TEST_F(NotesAndRequestsTest, MakeTicketOpensANewTicketOfTheSender)
+{
+    g_SystemSettings.bLocationNotRequired = 1;
+    UseRequestFolder();
+    AddUser("Ann Smith", "", "2");
+    Put("requests/a.HMR",
+        FixedRequest("12/25/06", "02:15 PM", "Ann Smith" + std::string(26, ' '), "No sound"));
+    CHelpRequestDlg dlg;
+    dlg.InitDialog();
+    SelectRow(dlg, 0);
+    for (const int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        QString user, problem;
+        bool isNew = false;
+        WhenModal<CTicketDlg>([&](CTicketDlg* ticket) {
+            user = ticket->GetDlgItemText(CTicketDlg::IDC_USER_NAME);
+            problem = ticket->Sheet().m_ResolutionPage.ProblemEdit()->toPlainText();
+            isNew = ticket->m_bNewTicket != 0;
+            button == IDOK ? ticket->OnOK() : ticket->OnCancel();
+        });
+        dlg.OnMakeTicket();
+        EXPECT_EQ(user, QStringLiteral("Ann Smith"));
+        EXPECT_EQ(problem, QStringLiteral("No sound"));
+        EXPECT_TRUE(isNew);
+        EXPECT_EQ(g_CBTick().GetRecCount(), button == IDOK ? 1 : 0);
+    }
+    CTicketRecord saved;
+    ASSERT_EQ(g_CBTick().LoadRecord(1, saved), 1);
+    EXPECT_EQ(saved.strUserName, "Ann Smith");
+    EXPECT_EQ(saved.strProblem, "No sound");
+    EXPECT_EQ(saved.strTicketNr, "000001");
 }
 
 // Delete renames .HMR to .HMD; an older .HMD of the same name is kept and the row stays.

@@ -49,6 +49,7 @@ protected:
     void TearDown() override
     {
         RemoveDialogRunners();
+        SetRegistryFolder(""); // a later session's private folder is not overruled
         g_CBSync().Close();
         g_szCurTechID[0] = '\0';
         g_nCurSecurityLevel = -1;
