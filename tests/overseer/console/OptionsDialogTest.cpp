@@ -27,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +178,47 @@ TEST_F(OptionsTest, AByteAnotherProgramChangedMeanwhileSurvivesOk)
     EXPECT_EQ(after[offsetof(SystemSettings, bUseTimer)], 1);
     EXPECT_EQ(after[offsetof(SystemSettings, bUseEmail)], 0);
     EXPECT_EQ(std::string(g_SystemSettings.szOrganization), "New Name");
+}
+
+TEST_F(OptionsTest, ACommitWaitsForAWriterThatHoldsTheFileLock)
+{
+    Store([](SystemSettings& s) { s.bUseEmail = 1; });
+    CSettingsEdit edit;
+    g_SystemSettings.bUseEmail = 0;
+    int locked[2], go[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another program takes the lock, rewrites the block and lets go only when it ends.
+        const int fd = ::open(settingsPath.c_str(), O_RDWR);
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+            _exit(2);
+        char c = 'L';
+        if (write(locked[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
+            _exit(3);
+        std::string bytes;
+        if (!qv::data::ReadWholeFile(settingsPath, bytes))
+            _exit(4);
+        bytes[offsetof(SystemSettings, szOrganization)] = 'Z';
+        _exit(qv::data::ReplaceFileContents(settingsPath, bytes) ? 0 : 5);
+    }
+    char c = 0;
+    ASSERT_EQ(read(locked[0], &c, 1), 1);
+    ASSERT_EQ(write(go[1], &c, 1), 1);
+    EXPECT_TRUE(edit.Commit());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {locked[0], locked[1], go[0], go[1]})
+        ::close(fd);
+    const std::string after = FileBytes(settingsPath);
+    EXPECT_EQ(after[offsetof(SystemSettings, szOrganization)], 'Z');
+    EXPECT_EQ(after[offsetof(SystemSettings, bUseEmail)], 0);
 }
 
 TEST_F(OptionsTest, AFailedWriteIsReported)
@@ -763,8 +805,17 @@ TEST_F(OptionsTest, PicturesOfDescriptionAndSwitchPages)
     COptionsRun run(nullptr, 41);
     run.Dialog().InitDialog();
     EXPECT_FALSE(qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-ticket")).empty());
-    Leave(run, 131);
-    EXPECT_FALSE(qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-templates")).empty());
+    const struct
+    {
+        int pageId;
+        const char* picture;
+    } pages[] = {{131, "options-templates"}, {61, "options-udf"}, {133, "options-user-tickets"},
+                 {32, "options-priority"}};
+    for (const auto& page : pages) {
+        Leave(run, page.pageId);
+        EXPECT_FALSE(
+            qvtest::SaveScreenshot(&run.Dialog(), QString::fromLatin1(page.picture)).empty());
+    }
     Cancel(run);
 }
 
