@@ -139,8 +139,8 @@ void CPrefsCaption::paintEvent(QPaintEvent* /*event*/)
     }
     painter.setFont(title);
     painter.setPen(m_titleColour);
-    painter.drawText(rect().adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     m_strText);
+    painter.drawText(rect().adjusted(5, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_strText);
 }
 
 // ---- the dialog

@@ -97,16 +97,16 @@ constexpr SwitchRow kTicketOptions[] = {
     {3081, "Allow Quick Ticket", offsetof(SystemSettings, bAllowQuickTicket), false, 14, 18},
     {3083, "Always reload Solution Tree", offsetof(SystemSettings, bAlwaysReloadTree), false, 14,
      30},
-    {3092, "Add Solution Tree to Flat Lists", offsetof(SystemSettings, bTreeInFlatLists), false,
-     14, 42},
+    {3092, "Add Solution Tree to Flat Lists", offsetof(SystemSettings, bTreeInFlatLists), false, 14,
+     42},
     {3082, "Use Spell Checker", offsetof(SystemSettings, bUseSpellChecker), false, 14, 54},
     {3085, "Use Thesaurus", offsetof(SystemSettings, bUseThesaurus), false, 14, 66},
     {3086, "Auto Assign on Add", offsetof(SystemSettings, bAutoAssignOnAdd), false, 14, 78},
     {3093, "New Line Before", offsetof(SystemSettings, bStampNoLineBefore), true, 14, 114},
     {3094, "New Line After", offsetof(SystemSettings, bStampNoLineAfter), true, 14, 126},
     {3095, "Include Time", offsetof(SystemSettings, bStampNoTime), true, 14, 138},
-    {3084, "Default to Assigned Tech", offsetof(SystemSettings, bNotDefaultAssignedTech), true,
-     157, 114},
+    {3084, "Default to Assigned Tech", offsetof(SystemSettings, bNotDefaultAssignedTech), true, 157,
+     114},
 };
 
 constexpr SwitchRow kUserOptions[] = {
@@ -140,8 +140,7 @@ CSwitchPage::CSwitchPage(int templateId, const QString& group, std::span<const S
                          int helpContext, const char* helpTopic, QWidget* parent)
     : CSAPrefsSubDlg(templateId, parent), m_strGroup(group), m_rows(rows),
       m_nHelpContext(helpContext), m_pszHelpTopic(helpTopic)
-{
-}
+{ }
 
 uint8_t& CSwitchPage::Byte(size_t offset)
 {
@@ -166,8 +165,8 @@ int CSwitchPage::LoadPage(const QString& /*topic*/)
 {
     m_bLoaded = true;
     for (const SwitchRow& row : m_rows)
-        CheckDlgButton(row.id, (Byte(row.offset) != 0) != row.inverted ? BST_CHECKED
-                                                                      : BST_UNCHECKED);
+        CheckDlgButton(row.id,
+                       (Byte(row.offset) != 0) != row.inverted ? BST_CHECKED : BST_UNCHECKED);
     return 1;
 }
 
@@ -191,8 +190,7 @@ void CSwitchPage::OnPageHelp()
 COperationsPage::COperationsPage(QWidget* parent)
     : CSwitchPage(135, QStringLiteral("Operations"), kOperations, 12032,
                   "lHelp_SUPER_GenOpts_General", parent)
-{
-}
+{ }
 
 int COperationsPage::LoadPage(const QString& topic)
 {
@@ -204,8 +202,7 @@ int COperationsPage::LoadPage(const QString& topic)
 
 CTicketOptionsPage::CTicketOptionsPage(QWidget* parent)
     : CSwitchPage(141, QString(), kTicketOptions, 12038, "lHelp_SUPER_DlgOpt_Tickets", parent)
-{
-}
+{ }
 
 bool CTicketOptionsPage::OnInitDialog()
 {
@@ -218,8 +215,7 @@ bool CTicketOptionsPage::OnInitDialog()
     constexpr int kTabX[] = {14, 68, 124, 190, 234};
     constexpr int kTabWidth[] = {52, 54, 64, 42, 42};
     for (int i = 0; i < 5; ++i) {
-        auto* radio
-            = AddControl<QRadioButton>(kFirstTabRadio + i, kTabX[i], 174, kTabWidth[i], 10);
+        auto* radio = AddControl<QRadioButton>(kFirstTabRadio + i, kTabX[i], 174, kTabWidth[i], 10);
         radio->setText(QString::fromLatin1(kTabNames[i]));
     }
     return true;
@@ -255,20 +251,17 @@ int CTicketOptionsPage::StorePage(int reason)
 CUserOptionsPage::CUserOptionsPage(QWidget* parent)
     : CSwitchPage(143, QStringLiteral("User"), kUserOptions, 12035, "lHelp_SUPER_DlgOpt_Users",
                   parent)
-{
-}
+{ }
 
 CLocationOptionsPage::CLocationOptionsPage(QWidget* parent)
     : CSwitchPage(144, QStringLiteral("Location"), kLocationOptions, 12036,
                   "lHelp_SUPER_DlgOpt_Locs", parent)
-{
-}
+{ }
 
 CEquipmentOptionsPage::CEquipmentOptionsPage(QWidget* parent)
     : CSwitchPage(145, QStringLiteral("Equipment"), kEquipmentOptions, 12039,
                   "lHelp_SUPER_DlgOpt_Equip", parent)
-{
-}
+{ }
 
 bool CEquipmentOptionsPage::OnInitDialog()
 {
@@ -324,9 +317,8 @@ constexpr TemplateRow kTemplates[] = {
 // The settings field of a kind (1-11).
 char* TemplateField(int kind)
 {
-    static constexpr EmailTemplateKind kEmail[] = {kEmailTicketAdd, kEmailTicketClose,
-                                                   kEmailTicketUpdate, kEmailReviewDate,
-                                                   kEmailSendTicket};
+    static constexpr EmailTemplateKind kEmail[] = {
+        kEmailTicketAdd, kEmailTicketClose, kEmailTicketUpdate, kEmailReviewDate, kEmailSendTicket};
     if (kind >= 1 && kind <= 6)
         return g_SystemSettings.aszPrintTemplate[kind - 1];
     return g_SystemSettings.aszEmailTemplates[kEmail[kind - 7]];
@@ -334,9 +326,7 @@ char* TemplateField(int kind)
 
 } // namespace
 
-CTemplatesPage::CTemplatesPage(QWidget* parent) : CSAPrefsSubDlg(136, parent)
-{
-}
+CTemplatesPage::CTemplatesPage(QWidget* parent) : CSAPrefsSubDlg(136, parent) { }
 
 bool CTemplatesPage::OnInitDialog()
 {
@@ -383,8 +373,8 @@ void CTemplatesPage::FillTemplateCombo(int kind, int comboId)
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     combo->addItems(names);
-    const QString stored = FromCp1252(FixedText(*reinterpret_cast<char(*)[13]>(
-        TemplateField(kind))));
+    const QString stored
+        = FromCp1252(FixedText(*reinterpret_cast<char(*)[13]>(TemplateField(kind))));
     int selected = 0;
     for (int i = 0; i < names.size(); ++i)
         if (!stored.isEmpty() && names[i].compare(stored, Qt::CaseInsensitive) == 0) {
@@ -450,9 +440,7 @@ void CTemplatesPage::OnPageHelp()
 
 // ---- description pages
 
-CDescriptionPage::CDescriptionPage(QWidget* parent) : CSAPrefsSubDlg(133, parent)
-{
-}
+CDescriptionPage::CDescriptionPage(QWidget* parent) : CSAPrefsSubDlg(133, parent) { }
 
 bool CDescriptionPage::OnInitDialog()
 {
@@ -520,9 +508,7 @@ void CUDFListDlg::OnOK()
     EndDialog(IDOK);
 }
 
-CUDFPage::CUDFPage(int kind, QWidget* parent) : CSAPrefsSubDlg(139, parent), m_nKind(kind)
-{
-}
+CUDFPage::CUDFPage(int kind, QWidget* parent) : CSAPrefsSubDlg(139, parent), m_nKind(kind) { }
 
 UDFLabelBlock& CUDFPage::Block(int kind)
 {
@@ -553,10 +539,9 @@ std::array<char (*)[21], 14> Captions(UDFLabelBlock& block)
             &block.szCheck1,   &block.szCheck2};
 }
 
-constexpr const char* kUdfLabels[] = {"String 1", "String 2", "String 3", "String 4",
-                                      "String 5", "String 6", "String 7", "Date 1",
-                                      "Date 2",   "Date 3",   "List Box 1", "List Box 2",
-                                      "Check 1",  "Check 2"};
+constexpr const char* kUdfLabels[]
+    = {"String 1", "String 2", "String 3", "String 4",   "String 5",   "String 6", "String 7",
+       "Date 1",   "Date 2",   "Date 3",   "List Box 1", "List Box 2", "Check 1",  "Check 2"};
 
 } // namespace
 
@@ -630,9 +615,7 @@ void CUDFPage::OnPageHelp()
 
 // ---- user-entered tickets
 
-CUserTicketsPage::CUserTicketsPage(QWidget* parent) : CSAPrefsSubDlg(138, parent)
-{
-}
+CUserTicketsPage::CUserTicketsPage(QWidget* parent) : CSAPrefsSubDlg(138, parent) { }
 
 bool CUserTicketsPage::OnInitDialog()
 {
@@ -640,8 +623,7 @@ bool CUserTicketsPage::OnInitDialog()
     AddStatic(QStringLiteral("Technician assigned to user generated tickets"), 14, 36, 250, 8,
               IDC_TECH_LABEL);
     AddControl<QComboBox>(IDC_TECH, 14, 48, 200, 100);
-    AddStatic(QStringLiteral("Directory for User-entered tickets"), 14, 72, 250, 8,
-              IDC_DIR_LABEL);
+    AddStatic(QStringLiteral("Directory for User-entered tickets"), 14, 72, 250, 8, IDC_DIR_LABEL);
     AddEdit(*this, IDC_DIRECTORY, 14, 84, 264, 259);
     connect(box, &QCheckBox::clicked, this, &CUserTicketsPage::OnUserFilesClicked);
     return true;
@@ -649,8 +631,8 @@ bool CUserTicketsPage::OnInitDialog()
 
 void CUserTicketsPage::FillControls()
 {
-    FillTechnicianComboWnd(GetDlgItem(IDC_TECH), FixedText(g_SystemSettings.achHelpRequestTech),
-                           1, 0, 0, 0, 1);
+    FillTechnicianComboWnd(GetDlgItem(IDC_TECH), FixedText(g_SystemSettings.achHelpRequestTech), 1,
+                           0, 0, 0, 1);
     SetDlgItemText(IDC_DIRECTORY, FromCp1252(FixedText(g_SystemSettings.szHelpRequestDir)));
 }
 
@@ -704,8 +686,7 @@ void CUserTicketsPage::OnPageHelp()
 
 CPriorityPage::CPriorityPage(int index, QWidget* parent)
     : CSAPrefsSubDlg(160, parent), m_nIndex(index)
-{
-}
+{ }
 
 bool CPriorityPage::OnInitDialog()
 {

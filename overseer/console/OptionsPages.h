@@ -163,8 +163,13 @@ class CUDFPage : public CSAPrefsSubDlg, public CDeskHelpers
 {
     Q_OBJECT
 public:
-    enum { IDC_FIRST_CAPTION = 3400, IDC_LIST1 = 3410, IDC_LIST2 = 3411, IDC_EDIT_LIST1 = 3428,
-           IDC_EDIT_LIST2 = 3429 };
+    enum {
+        IDC_FIRST_CAPTION = 3400,
+        IDC_LIST1 = 3410,
+        IDC_LIST2 = 3411,
+        IDC_EDIT_LIST1 = 3428,
+        IDC_EDIT_LIST2 = 3429
+    };
 
     // kind: 1 ticket, 2 user, 3 location, 4 technician, 5 equipment, 6 vendor.
     explicit CUDFPage(int kind, QWidget* parent = nullptr);
@@ -193,8 +198,13 @@ class CUserTicketsPage : public CSAPrefsSubDlg, public CDeskHelpers
 {
     Q_OBJECT
 public:
-    enum { IDC_USER_FILES = 3048, IDC_TECH = 3049, IDC_DIRECTORY = 3050, IDC_DIR_LABEL = 3051,
-           IDC_TECH_LABEL = 3052 };
+    enum {
+        IDC_USER_FILES = 3048,
+        IDC_TECH = 3049,
+        IDC_DIRECTORY = 3050,
+        IDC_DIR_LABEL = 3051,
+        IDC_TECH_LABEL = 3052
+    };
 
     explicit CUserTicketsPage(QWidget* parent = nullptr);
     bool OnInitDialog() override;
@@ -214,10 +224,22 @@ class CPriorityPage : public CSAPrefsSubDlg, public CDeskHelpers
 {
     Q_OBJECT
 public:
-    enum { IDC_CODE = 3304, IDC_NAME = 3305, IDC_DAYS_TEXT = 3307, IDC_DAYS = 3308,
-           IDC_ESCALATE = 3309, IDC_EMAIL_TEXT = 3310, IDC_ESC_DAYS = 3311, IDC_ESC_HOURS = 3312,
-           IDC_EMAIL = 3313, IDC_REASSIGN = 3314, IDC_DISPLAY = 3315, IDC_REASSIGN_TECH = 3316,
-           IDC_HOURS_LABEL = 3317, IDC_DAYS_LABEL = 3319 };
+    enum {
+        IDC_CODE = 3304,
+        IDC_NAME = 3305,
+        IDC_DAYS_TEXT = 3307,
+        IDC_DAYS = 3308,
+        IDC_ESCALATE = 3309,
+        IDC_EMAIL_TEXT = 3310,
+        IDC_ESC_DAYS = 3311,
+        IDC_ESC_HOURS = 3312,
+        IDC_EMAIL = 3313,
+        IDC_REASSIGN = 3314,
+        IDC_DISPLAY = 3315,
+        IDC_REASSIGN_TECH = 3316,
+        IDC_HOURS_LABEL = 3317,
+        IDC_DAYS_LABEL = 3319
+    };
 
     explicit CPriorityPage(int index, QWidget* parent = nullptr);
     bool OnInitDialog() override;

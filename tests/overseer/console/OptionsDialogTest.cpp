@@ -1,13 +1,13 @@
 // The Options dialog over a demo directory: what reaches ISHDR.FLE on OK and Cancel, the page
 // tree, and the switch, template, description, user-defined field, user-entered ticket and
 // priority pages.
+#include "OptionsDialog.h"
 #include "CBTech.h"
 #include "CEditListCtrl.h"
 #include "CRtfEditCtrl.h"
 #include "CSettingsFile.h"
 #include "DeskPaths.h"
 #include "FileIo.h"
-#include "OptionsDialog.h"
 #include "OptionsPages.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
@@ -25,9 +25,9 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,7 +247,8 @@ TEST_F(OptionsTest, SwitchPagesLoadAndStoreTheirBytes)
     };
     const Case cases[] = {
         {"New Line Before is inverted: byte 0 shows ticked, clearing stores 1",
-         [](SystemSettings& s) { s.bStampNoLineBefore = 0; }, 41,
+         [](SystemSettings& s) { s.bStampNoLineBefore = 0; },
+         41,
          [](CSAPrefsSubDlg& p) {
              EXPECT_EQ(p.IsDlgButtonChecked(3093), BST_CHECKED);
              p.CheckDlgButton(3093, BST_UNCHECKED);
@@ -270,14 +271,16 @@ TEST_F(OptionsTest, SwitchPagesLoadAndStoreTheirBytes)
          },
          {{519, 0}, {520, 1}, {523, 0}}},
         {"an initial tab of 7 selects no button and is kept",
-         [](SystemSettings& s) { s.nInitialTicketTab = 7; }, 41,
+         [](SystemSettings& s) { s.nInitialTicketTab = 7; },
+         41,
          [](CSAPrefsSubDlg& p) {
              for (int id = 3087; id <= 3091; ++id)
                  EXPECT_EQ(p.IsDlgButtonChecked(id), BST_UNCHECKED) << id;
          },
          {{533, 7}}},
         {"the initial tab follows the selected button",
-         [](SystemSettings& s) { s.nInitialTicketTab = 1; }, 41,
+         [](SystemSettings& s) { s.nInitialTicketTab = 1; },
+         41,
          [](CSAPrefsSubDlg& p) {
              EXPECT_EQ(p.IsDlgButtonChecked(3088), BST_CHECKED);
              p.Item<QRadioButton>(3090)->setChecked(true);
@@ -288,7 +291,8 @@ TEST_F(OptionsTest, SwitchPagesLoadAndStoreTheirBytes)
              s.bUseSolutionTree = 0;
              s.bUseFlatLists = 0;
          },
-         1, [](CSAPrefsSubDlg& p) { EXPECT_EQ(p.IsDlgButtonChecked(3018), BST_CHECKED); },
+         1,
+         [](CSAPrefsSubDlg& p) { EXPECT_EQ(p.IsDlgButtonChecked(3018), BST_CHECKED); },
          {{503, 0}, {504, 1}}},
         {"hidden Assign By boxes are stored from their state",
          [](SystemSettings& s) {
@@ -306,8 +310,10 @@ TEST_F(OptionsTest, SwitchPagesLoadAndStoreTheirBytes)
          },
          {{496, 0}, {784, 0}, {783, 1}}},
         {"plain user and location switches",
-         [](SystemSettings& s) { s.bUseUserMap = 0; }, 42,
-         [](CSAPrefsSubDlg& p) { p.CheckDlgButton(3129, BST_CHECKED); }, {{529, 1}}},
+         [](SystemSettings& s) { s.bUseUserMap = 0; },
+         42,
+         [](CSAPrefsSubDlg& p) { p.CheckDlgButton(3129, BST_CHECKED); },
+         {{529, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,9 +351,9 @@ TEST_F(OptionsTest, FlatListsForcedOnAndEscalationClearedHoldAfterOkButNotAfterC
     Ok(run);
     const std::string after = FileBytes(settingsPath);
     EXPECT_EQ(after[504], 1);
-    EXPECT_EQ(after[offsetof(SystemSettings, aPriorityRules) + offsetof(PriorityRuleRecord,
-                                                                        bEscalate)],
-              0);
+    EXPECT_EQ(
+        after[offsetof(SystemSettings, aPriorityRules) + offsetof(PriorityRuleRecord, bEscalate)],
+        0);
 }
 
 TEST_F(OptionsTest, PagesNeverShownAreNotStored)
@@ -369,7 +375,8 @@ TEST_F(OptionsTest, TheDialogOpensAtTheStartPageOrAtGeneralOptions)
         int startPage;
         int shown;
         const char* caption;
-    } cases[] = {{-1, 0, "General Options"}, {62, 62, "Location"}, {133, 133, "User-entered Tickets"}};
+    } cases[]
+        = {{-1, 0, "General Options"}, {62, 62, "Location"}, {133, 133, "User-entered Tickets"}};
     for (const auto& c : cases) {
         COptionsRun run(nullptr, c.startPage);
         run.Dialog().InitDialog();
@@ -395,8 +402,11 @@ TEST_F(OptionsTest, TreeHoldsEveryPageWithCaptionsFromTheBlock)
     {
         int pageId;
         const char* caption;
-    } cases[] = {{32, "Priority 'High'"}, {73, "Quick Ticket 3"}, {74, "Printer jam"},
-                 {105, "Level 4"},        {131, "Templates"}};
+    } cases[] = {{32, "Priority 'High'"},
+                 {73, "Quick Ticket 3"},
+                 {74, "Printer jam"},
+                 {105, "Level 4"},
+                 {131, "Templates"}};
     for (const auto& c : cases) {
         bool found = false;
         for (const auto& page : run.Dialog().Pages())
@@ -409,6 +419,32 @@ TEST_F(OptionsTest, TreeHoldsEveryPageWithCaptionsFromTheBlock)
     // Building the captions leaves the block as it was.
     EXPECT_EQ(g_SystemSettings.aSecurityLevels[4].szName[0], '\0');
     Cancel(run);
+}
+
+TEST_F(OptionsTest, HelpOpensThePageTopicAndNothingOnADescription)
+{
+    const auto help = std::filesystem::path(dataDir) / "help";
+    std::filesystem::create_directories(help);
+    std::ofstream(help / "Quorvane_Version_8.htm") << "<html></html>";
+    const struct
+    {
+        int pageId;
+        int context; // 0: no help
+    } cases[] = {{0, 0},      {1, 12032},  {41, 12038}, {42, 12035},  {43, 12036},
+                 {44, 12039}, {31, 12006}, {61, 12051}, {131, 12033}, {133, 12034}};
+    for (const auto& c : cases) {
+        COptionsRun run(nullptr, c.pageId);
+        run.Dialog().InitDialog();
+        const size_t before = shell.opened.size();
+        run.Dialog().Item<QPushButton>(CPrefsDlg::IDC_HELP_BUTTON)->click();
+        if (c.context == 0) {
+            EXPECT_EQ(shell.opened.size(), before) << c.pageId;
+        } else {
+            ASSERT_EQ(shell.opened.size(), before + 1) << c.pageId;
+            EXPECT_EQ(shell.opened.back().fragment(), QString::number(c.context)) << c.pageId;
+        }
+        Cancel(run);
+    }
 }
 
 // A page that refuses to be left while told to.
@@ -627,9 +663,9 @@ TEST_F(OptionsTest, PriorityPageStoresNameAndDaysAndCarriesEscalation)
         EXPECT_EQ(rule.wDays, 3);
         EXPECT_EQ(rule.wHours, 12);
         EXPECT_STREQ(rule.szEmailText, "Overdue");
-        EXPECT_EQ(FileBytes(settingsPath),
-                  std::string(reinterpret_cast<const char*>(&g_SystemSettings),
-                              sizeof g_SystemSettings));
+        EXPECT_EQ(
+            FileBytes(settingsPath),
+            std::string(reinterpret_cast<const char*>(&g_SystemSettings), sizeof g_SystemSettings));
     }
 }
 
@@ -687,8 +723,8 @@ TEST_F(OptionsTest, UserEnteredTicketsOffKeepsTheStoredTechnicianAndDirectory)
 TEST_F(OptionsTest, TemplateListsIgnoreCaseSortByNameAndStoreTheirRows)
 {
     const auto reports = std::filesystem::path(dataDir) / "REPORTS";
-    for (const char* name : {"zeta.tpt", "Alpha.TPT", "beta.Tpt", "waytoolongname.tpt",
-                             "notice.tes", "Closed.TES"})
+    for (const char* name :
+         {"zeta.tpt", "Alpha.TPT", "beta.Tpt", "waytoolongname.tpt", "notice.tes", "Closed.TES"})
         std::ofstream(reports / name) << "x";
     Store([](SystemSettings& s) {
         std::strcpy(s.aszPrintTemplate[kPrintTicket], "BETA.TPT");
@@ -706,8 +742,9 @@ TEST_F(OptionsTest, TemplateListsIgnoreCaseSortByNameAndStoreTheirRows)
         EXPECT_TRUE(items.contains(QString::fromLatin1(demo))) << demo;
     EXPECT_FALSE(items.contains(QStringLiteral("waytoolongname.tpt")));
     QStringList sorted = items;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     EXPECT_EQ(items, sorted);
     EXPECT_EQ(ticket->currentText(), QStringLiteral("beta.Tpt"));
     // A stored name no longer there shows, and stores, the first file.
@@ -749,8 +786,7 @@ TEST_F(OptionsTest, EditStartsTheEditorWithThePathAsOneArgument)
     EXPECT_EQ(shell.started[0].program, editor);
     EXPECT_EQ(shell.started[0].arguments,
               (QStringList {"--wait", QString::fromStdString((reports / "my tick.tpt").string())}));
-    EXPECT_EQ(shell.started[1].program,
-              QString::fromStdString((programs / "qvcomposer").string()));
+    EXPECT_EQ(shell.started[1].program, QString::fromStdString((programs / "qvcomposer").string()));
     EXPECT_EQ(shell.started[1].arguments,
               QStringList {QString::fromStdString((reports / "a;b $(x).tes").string())});
     Cancel(run);
@@ -787,9 +823,10 @@ TEST_F(OptionsTest, PicturesOfDescriptionAndSwitchPages)
         FillPanelColours(alternate);
         COptionsRun run;
         run.Dialog().InitDialog();
-        const auto file = qvtest::SaveScreenshot(
-            &run.Dialog(), alternate ? QStringLiteral("options-description-col")
-                                     : QStringLiteral("options-description"));
+        const auto file
+            = qvtest::SaveScreenshot(&run.Dialog(),
+                                     alternate ? QStringLiteral("options-description-col")
+                                               : QStringLiteral("options-description"));
         EXPECT_FALSE(file.empty());
         QImage image(QString::fromStdString(file.string()));
         auto* page = run.Page(0);
@@ -809,7 +846,9 @@ TEST_F(OptionsTest, PicturesOfDescriptionAndSwitchPages)
     {
         int pageId;
         const char* picture;
-    } pages[] = {{131, "options-templates"}, {61, "options-udf"}, {133, "options-user-tickets"},
+    } pages[] = {{131, "options-templates"},
+                 {61, "options-udf"},
+                 {133, "options-user-tickets"},
                  {32, "options-priority"}};
     for (const auto& page : pages) {
         Leave(run, page.pageId);
