@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -688,6 +689,35 @@ int CBSync::SetHeaderUpdated(const std::string& id, int flag)
     }
     WriteAssignField(id, "HDR_UP", flag == 1 ? "1" : "0");
     return 1;
+}
+
+int CBSync::SetHeaderUpdatedForAll()
+{
+    if (!Open())
+        return -1;
+    DATA4* d4 = m_pTable;
+    if (!d4field(d4, "HDR_UP") || !d4field(d4, "TYPE") || !d4field(d4, "KEY")) {
+        m_nLastError = kSyncNoField;
+        return -1;
+    }
+    d4refresh(d4);
+    std::vector<std::string> ids;
+    {
+        TagKeeper keep(d4);
+        d4tagSelect(d4, nullptr);
+        for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1)) {
+            if (d4deleted(d4) || f4long(d4field(d4, "TYPE")) != kSyncTypeTech)
+                continue;
+            std::string id = FieldText(d4, "KEY");
+            TrimToWidth(id, 15);
+            ids.push_back(id);
+        }
+    }
+    int flagged = 0;
+    for (const std::string& id : ids)
+        if (WriteAssignField(id, "HDR_UP", "1") == 1)
+            ++flagged;
+    return flagged;
 }
 
 // ---- Open-ticket counts ----

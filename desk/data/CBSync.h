@@ -94,6 +94,9 @@ public:
     int SetLock(int mode, const std::string& supervisorId);
     int IsHeaderUpdated(const std::string& id);
     int SetHeaderUpdated(const std::string& id, int flag);
+    // Sets the flag of every technician record, so every running desk program reads the
+    // settings block again; the number of records flagged, -1 when the table cannot be read.
+    int SetHeaderUpdatedForAll();
 
     // Open-ticket counts by priority.
     int AddPrioCounts(int type, const std::string& key, const int deltas[5]);

@@ -119,8 +119,8 @@ enum EmailTemplateKind {
     kEmailTicketClose,
     kEmailTicketUpdate,
     kEmailReviewDate,
-    kEmailSendTicket,
-    kEmailPrint
+    kEmailPrint, // the print-e-mail template, shown nowhere and kept as stored
+    kEmailSendTicket // a ticket sent by e-mail; the Templates page's "Email Send" row
 };
 
 // Flags are one byte, 1 on and 0 off, unless their comment says otherwise. The abReserved areas
@@ -312,7 +312,8 @@ static_assert(offsetof(SystemSettings, aszCaptions) == 121416);
 static_assert(offsetof(SystemSettings, aszCaptions) + 21 * 999 == 142395);
 static_assert(offsetof(SystemSettings, abReserved142416) == 142416);
 static_assert(offsetof(SystemSettings, aszEmailTemplates) == 142546);
-static_assert(offsetof(SystemSettings, aszEmailTemplates) + 13 * kEmailPrint == 142611);
+static_assert(offsetof(SystemSettings, aszEmailTemplates) + 13 * kEmailPrint == 142598);
+static_assert(offsetof(SystemSettings, aszEmailTemplates) + 13 * kEmailSendTicket == 142611);
 static_assert(offsetof(SystemSettings, bAdvancedBilling) == 142645);
 static_assert(offsetof(SystemSettings, bSimpleBilling) == 142646);
 static_assert(offsetof(SystemSettings, aszBillingReasons) == 142648);

@@ -12,6 +12,7 @@
 #include "EngineContext.h"
 #include "MaintenanceDialogs.h"
 #include "MaintenanceRun.h"
+#include "OptionsDialog.h"
 #include "Paths.h"
 #include "RegistryFile.h"
 #include "SupervisorDialogs.h"
@@ -133,6 +134,7 @@ int CSupervisorApp::Run(int argc, char** argv)
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     InstallMaintenanceDialogs();
+    InstallOptionsDialog();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();

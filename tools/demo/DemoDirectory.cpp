@@ -390,6 +390,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the audit files");
     if (!WriteDemoFile(dir, "Docs/DlgTxt.txt", kInstructionTexts))
         return failed("the instruction texts");
+    if (!WriteDemoOptionDocs(dir))
+        return failed("the descriptions of the options");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TES", kTicketMailTemplate))
         return failed("the e-mail template");
     if (!WriteDemoFile(dir, "REPORTS/QVTemplt.ini", kTemplateLanguage))

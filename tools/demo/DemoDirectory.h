@@ -20,3 +20,5 @@ bool WriteDemoAudits(const std::string& dir);
 // settings block, written after).
 bool WriteDemoShelves(const std::string& dir);
 extern const char kDemoAttachment[];
+// The descriptions of the Options dialog's page groups in the Docs folder of `dir`.
+bool WriteDemoOptionDocs(const std::string& dir);
