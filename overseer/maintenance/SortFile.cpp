@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -104,7 +105,7 @@ public:
     }
 
 private:
-    static constexpr size_t kSize = 1 << 16;
+    static constexpr size_t kSize = 1 << 20;
     int m_fd;
     std::vector<char> m_buffer;
     bool m_ok = true;
@@ -168,13 +169,14 @@ class Sorter
 {
 public:
     Sorter(const KeyOrder& keys, size_t recordLength, size_t perRun)
-        : m_keys(keys), m_length(recordLength), m_perRun(perRun), m_buffer(perRun * recordLength)
+        : m_keys(keys), m_length(recordLength), m_perRun(perRun),
+          m_buffer(new char[perRun * recordLength]) // filled by the reads, never cleared first
     { }
 
     int Run(int input, const std::string& output);
 
 private:
-    const char* Record(size_t i) const { return m_buffer.data() + i * m_length; }
+    const char* Record(size_t i) const { return m_buffer.get() + i * m_length; }
     // The buffer's first `count` records in key order, equal keys in input order.
     std::vector<size_t> SortedBuffer(size_t count) const;
     bool WriteRun(size_t count);
@@ -185,7 +187,7 @@ private:
     const KeyOrder& m_keys;
     size_t m_length;
     size_t m_perRun;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     WorkFiles m_work;
     std::vector<SortRun> m_runs;
 };
@@ -195,23 +197,22 @@ std::vector<size_t> Sorter::SortedBuffer(size_t count) const
     // Records share few distinct keys (the tickets of one classification): each distinct key
     // is sorted once, and the records are then placed by their key's rank in input order.
     const size_t width = m_keys.KeyBytes();
-    std::string distinct; // the distinct keys' bytes, one after another
-    std::unordered_map<std::string_view, uint32_t> groups;
+    // Memory grows with the distinct keys, not with the records: the map's keys stay where
+    // they are while it grows.
+    std::unordered_map<std::string, uint32_t> groups;
     std::vector<uint32_t> groupOf(count);
     std::string key(width, '\0');
+    const std::string* lastKey = nullptr;
+    uint32_t lastGroup = 0;
     for (size_t i = 0; i < count; ++i) {
         m_keys.Normalize(Record(i), reinterpret_cast<unsigned char*>(key.data()));
-        auto found = groups.find(key);
-        if (found == groups.end()) {
-            // The views keep pointing into `distinct`, which therefore never moves.
-            if (distinct.empty())
-                distinct.reserve(count * width);
-            distinct.append(key);
-            found = groups.emplace(std::string_view(distinct).substr(distinct.size() - width),
-                                   static_cast<uint32_t>(groups.size()))
-                        .first;
+        // Records of one key mostly come one after another.
+        if (!lastKey || *lastKey != key) {
+            const auto found = groups.try_emplace(key, static_cast<uint32_t>(groups.size())).first;
+            lastKey = &found->first;
+            lastGroup = found->second;
         }
-        groupOf[i] = found->second;
+        groupOf[i] = lastGroup;
     }
     std::vector<std::string_view> keys(groups.size());
     for (const auto& [text, group] : groups)
@@ -323,7 +324,7 @@ int Sorter::Run(int input, const std::string& output)
     bool more = true;
     while (more) {
         const size_t room = (m_perRun - held) * m_length;
-        const long got = qv::data::ReadAll(input, m_buffer.data() + held * m_length, room);
+        const long got = qv::data::ReadAll(input, m_buffer.get() + held * m_length, room);
         held += got > 0 ? static_cast<size_t>(got) / m_length : 0;
         more = got == static_cast<long>(room)
             && qv::data::ReadAll(input, ahead.data(), m_length) == static_cast<long>(m_length);
@@ -331,7 +332,7 @@ int Sorter::Run(int input, const std::string& output)
             break;
         if (!WriteRun(held))
             return -1;
-        std::memcpy(m_buffer.data(), ahead.data(), m_length);
+        std::memcpy(m_buffer.get(), ahead.data(), m_length);
         held = 1;
     }
     if (!m_runs.empty() && held > 0 && !WriteRun(held))
@@ -363,7 +364,9 @@ int Sorter::Run(int input, const std::string& output)
         from = to;
     }
 
-    FileDescriptor out(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Written over in place and cut to length at the end: emptying a file first makes the file
+    // system push the rewrite to the disk at once.
+    FileDescriptor out(::open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (out.get() < 0)
         return -1;
     RecordWriter writer(out.get());
@@ -373,7 +376,10 @@ int Sorter::Run(int input, const std::string& output)
     } else if (!Merge(from, m_runs, 0, m_runs.size(), writer)) {
         return -1;
     }
-    return writer.Flush() && out.Close() ? 0 : -1;
+    if (!writer.Flush())
+        return -1;
+    const off_t end = ::lseek(out.get(), 0, SEEK_CUR);
+    return end >= 0 && ::ftruncate(out.get(), end) == 0 && out.Close() ? 0 : -1;
 }
 
 } // namespace
