@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <unordered_map>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -67,6 +67,37 @@ public:
         for (const SortKey& key : m_keys)
             n += static_cast<size_t>(key.nLength);
         return n;
+    }
+    // A hash of the bytes of all keys as stored, and whether two records store the same bytes
+    // there.
+    uint64_t Hash(const char* record) const
+    {
+        uint64_t h = 0x9E3779B97F4A7C15ULL;
+        const auto mix = [&](uint64_t word) {
+            h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+            h ^= h >> 32;
+        };
+        for (const SortKey& key : m_keys) {
+            const char* x = record + key.nPosition - 1;
+            int i = 0;
+            for (; i + 8 <= key.nLength; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, x + i, 8);
+                mix(word);
+            }
+            uint64_t tail = 0;
+            std::memcpy(&tail, x + i, static_cast<size_t>(key.nLength - i));
+            mix(tail);
+        }
+        return h ^ (h >> 29);
+    }
+    bool SameBytes(const char* a, const char* b) const
+    {
+        for (const SortKey& key : m_keys)
+            if (std::memcmp(a + key.nPosition - 1, b + key.nPosition - 1,
+                            static_cast<size_t>(key.nLength)) != 0)
+                return false;
+        return true;
     }
     void Normalize(const char* record, unsigned char* out) const
     {
@@ -194,46 +225,62 @@ private:
 
 std::vector<size_t> Sorter::SortedBuffer(size_t count) const
 {
-    // Records share few distinct keys (the tickets of one classification): each distinct key
-    // is sorted once, and the records are then placed by their key's rank in input order.
-    const size_t width = m_keys.KeyBytes();
-    // Memory grows with the distinct keys, not with the records: the map's keys stay where
-    // they are while it grows.
-    std::unordered_map<std::string, uint32_t> groups;
+    // Records share few distinct keys (the tickets of one classification). Records are grouped
+    // by their keys' bytes as stored, through a table of their hashes; each group's key is
+    // normalized and sorted once, groups that normalize alike share a rank, and the records are
+    // then placed by their rank in input order.
     std::vector<uint32_t> groupOf(count);
-    std::string key(width, '\0');
-    const std::string* lastKey = nullptr;
-    uint32_t lastGroup = 0;
-    for (size_t i = 0; i < count; ++i) {
-        m_keys.Normalize(Record(i), reinterpret_cast<unsigned char*>(key.data()));
-        // Records of one key mostly come one after another.
-        if (!lastKey || *lastKey != key) {
-            const auto found = groups.try_emplace(key, static_cast<uint32_t>(groups.size())).first;
-            lastKey = &found->first;
-            lastGroup = found->second;
+    std::vector<size_t> firstOf; // a group's first record
+    std::vector<uint32_t> slots(64, 0); // group + 1, 0 for an empty slot
+    const auto place = [&](size_t record, uint64_t hash) -> uint32_t& {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const uint32_t g = slots[at];
+            if (g == 0 || m_keys.SameBytes(Record(firstOf[g - 1]), Record(record)))
+                return slots[at];
         }
-        groupOf[i] = lastGroup;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t& slot = place(i, m_keys.Hash(Record(i)));
+        if (slot != 0) {
+            groupOf[i] = slot - 1;
+            continue;
+        }
+        firstOf.push_back(i);
+        slot = static_cast<uint32_t>(firstOf.size());
+        groupOf[i] = slot - 1;
+        // Kept at most half full; a grown table places every group again.
+        if (firstOf.size() * 2 > slots.size()) {
+            slots.assign(slots.size() * 2, 0);
+            for (size_t g = 0; g < firstOf.size(); ++g)
+                place(firstOf[g], m_keys.Hash(Record(firstOf[g]))) = static_cast<uint32_t>(g + 1);
+        }
     }
-    std::vector<std::string_view> keys(groups.size());
-    for (const auto& [text, group] : groups)
-        keys[group] = text;
-    std::vector<uint32_t> byKey(keys.size());
+    const size_t width = m_keys.KeyBytes();
+    std::string normal(firstOf.size() * width, '\0');
+    for (size_t g = 0; g < firstOf.size(); ++g)
+        m_keys.Normalize(Record(firstOf[g]), reinterpret_cast<unsigned char*>(&normal[g * width]));
+    const auto key = [&](uint32_t g) { return std::string_view(normal).substr(g * width, width); };
+    std::vector<uint32_t> byKey(firstOf.size());
     std::iota(byKey.begin(), byKey.end(), uint32_t {0});
-    std::sort(byKey.begin(), byKey.end(),
-              [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-    // Where each group's records start in the output, then each record in input order.
-    std::vector<size_t> sizes(keys.size(), 0);
-    for (uint32_t g : groupOf)
-        ++sizes[g];
-    std::vector<size_t> next(keys.size(), 0);
-    size_t at = 0;
-    for (uint32_t g : byKey) {
-        next[g] = at;
-        at += sizes[g];
+    std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    std::vector<uint32_t> rankOf(firstOf.size());
+    uint32_t ranks = 0;
+    for (size_t k = 0; k < byKey.size(); ++k) {
+        if (k > 0 && key(byKey[k]) != key(byKey[k - 1]))
+            ++ranks;
+        rankOf[byKey[k]] = ranks;
     }
+    // Where each rank's records start in the output, then each record in input order.
+    std::vector<size_t> next(byKey.empty() ? 0 : ranks + 1, 0);
+    for (uint32_t g : groupOf)
+        ++next[rankOf[g]];
+    size_t at = 0;
+    for (size_t& n : next)
+        at += std::exchange(n, at);
     std::vector<size_t> order(count);
     for (size_t i = 0; i < count; ++i)
-        order[next[groupOf[i]]++] = i;
+        order[next[rankOf[groupOf[i]]]++] = i;
     return order;
 }
 
