@@ -8,10 +8,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <memory>
+#include <new>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -196,12 +197,35 @@ private:
     FileDescriptor m_files[2];
 };
 
+// Room for the records of one run, left unwritten. Small pages cost a fault each, which here
+// costs more than the sort itself, so huge pages are asked for where the system has them.
+class RunBuffer
+{
+public:
+    explicit RunBuffer(size_t bytes) : m_bytes(std::max<size_t>(bytes, 1))
+    {
+        void* p = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        ::madvise(p, m_bytes, MADV_HUGEPAGE);
+        m_data = static_cast<char*>(p);
+    }
+    ~RunBuffer() { ::munmap(m_data, m_bytes); }
+    RunBuffer(const RunBuffer&) = delete;
+    RunBuffer& operator=(const RunBuffer&) = delete;
+    char* get() const { return m_data; }
+
+private:
+    size_t m_bytes;
+    char* m_data = nullptr;
+};
+
 class Sorter
 {
 public:
     Sorter(const KeyOrder& keys, size_t recordLength, size_t perRun)
         : m_keys(keys), m_length(recordLength), m_perRun(perRun),
-          m_buffer(new char[perRun * recordLength]) // filled by the reads, never cleared first
+          m_buffer(perRun * recordLength)
     { }
 
     int Run(int input, const std::string& output);
@@ -218,7 +242,7 @@ private:
     const KeyOrder& m_keys;
     size_t m_length;
     size_t m_perRun;
-    std::unique_ptr<char[]> m_buffer;
+    RunBuffer m_buffer;
     WorkFiles m_work;
     std::vector<SortRun> m_runs;
 };
