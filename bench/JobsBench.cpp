@@ -94,6 +94,10 @@ struct Directory
         if (Run({QVTOOL_PATH, "create-data", data.string()}).exitCode != 0)
             std::fprintf(stderr, "qvtool create-data failed\n");
         FillTickets();
+        // A directory in use has its counter table, which the first job would otherwise make
+        // inside its timing, walking every ticket to fill it.
+        if (Run({QVTOOL_PATH, "resync", data.string()}).exitCode != 0)
+            std::fprintf(stderr, "qvtool resync failed\n");
         FillSqlite();
     }
     // QV_BENCH_KEEP leaves the directory for a closer look.
