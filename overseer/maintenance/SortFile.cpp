@@ -197,8 +197,9 @@ private:
     FileDescriptor m_files[2];
 };
 
-// Room for the records of one run, left unwritten. Small pages cost a fault each, which here
-// costs more than the sort itself, so huge pages are asked for where the system has them.
+// Room for the records of one run or their order, left unwritten. Small pages cost a fault
+// each, which here costs more than the sort itself, so huge pages are asked for where the
+// system has them.
 class RunBuffer
 {
 public:
@@ -233,7 +234,7 @@ public:
 private:
     const char* Record(size_t i) const { return m_buffer.get() + i * m_length; }
     // The buffer's first `count` records in key order, equal keys in input order.
-    std::vector<size_t> SortedBuffer(size_t count) const;
+    void SortedBuffer(size_t count, size_t* order) const;
     bool WriteRun(size_t count);
     // Merges runs [first, last) of `from` into `to`; the order of equal keys keeps run order.
     bool Merge(int from, const std::vector<SortRun>& runs, size_t first, size_t last,
@@ -247,13 +248,14 @@ private:
     std::vector<SortRun> m_runs;
 };
 
-std::vector<size_t> Sorter::SortedBuffer(size_t count) const
+void Sorter::SortedBuffer(size_t count, size_t* order) const
 {
     // Records share few distinct keys (the tickets of one classification). Records are grouped
     // by their keys' bytes as stored, through a table of their hashes; each group's key is
     // normalized and sorted once, groups that normalize alike share a rank, and the records are
     // then placed by their rank in input order.
-    std::vector<uint32_t> groupOf(count);
+    RunBuffer groupMemory(count * sizeof(uint32_t));
+    auto* groupOf = reinterpret_cast<uint32_t*>(groupMemory.get());
     std::vector<size_t> firstOf; // a group's first record
     std::vector<uint32_t> slots(64, 0); // group + 1, 0 for an empty slot
     const auto place = [&](size_t record, uint64_t hash) -> uint32_t& {
@@ -297,15 +299,13 @@ std::vector<size_t> Sorter::SortedBuffer(size_t count) const
     }
     // Where each rank's records start in the output, then each record in input order.
     std::vector<size_t> next(byKey.empty() ? 0 : ranks + 1, 0);
-    for (uint32_t g : groupOf)
-        ++next[rankOf[g]];
+    for (size_t i = 0; i < count; ++i)
+        ++next[rankOf[groupOf[i]]];
     size_t at = 0;
     for (size_t& n : next)
         at += std::exchange(n, at);
-    std::vector<size_t> order(count);
     for (size_t i = 0; i < count; ++i)
         order[next[rankOf[groupOf[i]]]++] = i;
-    return order;
 }
 
 bool Sorter::WriteRun(size_t count)
@@ -315,8 +315,10 @@ bool Sorter::WriteRun(size_t count)
         return false;
     const off_t start = ::lseek(fd, 0, SEEK_END);
     RecordWriter writer(fd);
-    for (size_t i : SortedBuffer(count))
-        writer.Put(Record(i), m_length);
+    RunBuffer order(count * sizeof(size_t));
+    SortedBuffer(count, reinterpret_cast<size_t*>(order.get()));
+    for (size_t k = 0; k < count; ++k)
+        writer.Put(Record(reinterpret_cast<const size_t*>(order.get())[k]), m_length);
     if (start < 0 || !writer.Flush())
         return false;
     m_runs.push_back({start, count});
@@ -442,8 +444,10 @@ int Sorter::Run(int input, const std::string& output)
         return -1;
     RecordWriter writer(out.get());
     if (m_runs.empty()) {
-        for (size_t i : SortedBuffer(held))
-            writer.Put(Record(i), m_length);
+        RunBuffer order(held * sizeof(size_t));
+        SortedBuffer(held, reinterpret_cast<size_t*>(order.get()));
+        for (size_t k = 0; k < held; ++k)
+            writer.Put(Record(reinterpret_cast<const size_t*>(order.get())[k]), m_length);
     } else if (!Merge(from, m_runs, 0, m_runs.size(), writer)) {
         return -1;
     }
