@@ -2,7 +2,7 @@
 // side by side with the engine's own walk over the same fields and texts and with SQLite writing
 // the same rows as CSV: the export of eight fields, the rebuild of the solution tree, and the
 // rebuild of all tables with its peak memory against cp copying the directory's files, both
-// timed after a sync. QV_BENCH_TICKETS sets the number of tickets
+// timed after a sync, and qvtool's own start. QV_BENCH_TICKETS sets the number of tickets
 // (200,000 when unset), so that a quick run can use a small directory.
 #include "RatioReporter.h"
 #include "d4all.h"
@@ -94,6 +94,10 @@ struct Directory
         if (Run({QVTOOL_PATH, "create-data", data.string()}).exitCode != 0)
             std::fprintf(stderr, "qvtool create-data failed\n");
         FillTickets();
+        // A directory in use has its counter table, which the first job would otherwise make
+        // inside its timing, walking every ticket to fill it.
+        if (Run({QVTOOL_PATH, "resync", data.string()}).exitCode != 0)
+            std::fprintf(stderr, "qvtool resync failed\n");
         FillSqlite();
     }
     // QV_BENCH_KEEP leaves the directory for a closer look.
@@ -307,6 +311,15 @@ void BM_QvtoolExport(benchmark::State& state)
     }
 }
 
+// What every whole qvtool job pays before it reads a table: the program's start and end.
+void BM_QvtoolStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (Run({QVTOOL_PATH, "--help"}).exitCode != 0)
+            state.SkipWithError("qvtool --help failed");
+    }
+}
+
 // The walk the rebuild of the tree is held against: the tickets with their classification and
 // both texts.
 void BM_EngineWalkWithTexts(benchmark::State& state)
@@ -389,6 +402,7 @@ void BM_QvtoolRebuild(benchmark::State& state)
 BENCHMARK(BM_EngineWalkExportFields)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_SqliteExportCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_QvtoolExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_QvtoolStart)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_EngineWalkWithTexts)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_QvtoolRebuildTree)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CopyDirectoryFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -402,6 +416,7 @@ int main(int argc, char** argv)
     qvbench::RatioReporter reporter({
         {"export vs engine walk of its fields", "BM_QvtoolExport", "BM_EngineWalkExportFields"},
         {"export vs SQLite to CSV", "BM_QvtoolExport", "BM_SqliteExportCsv"},
+        {"qvtool start vs SQLite to CSV", "BM_QvtoolStart", "BM_SqliteExportCsv"},
         {"rebuild-tree vs walk with both texts", "BM_QvtoolRebuildTree", "BM_EngineWalkWithTexts"},
         {"rebuild vs cp of the directory's files", "BM_QvtoolRebuild", "BM_CopyDirectoryFiles"},
     });

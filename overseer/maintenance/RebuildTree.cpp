@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -75,7 +76,7 @@ bool Rebuild::CreateExtract()
         names[level] = d4field(d4, kTicketFields[level]);
     FIELD4* number = d4field(d4, "TICKETNR");
     qv::data::FileDescriptor out(
-        ::open(m_strExtract.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        ::open(m_strExtract.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (out.get() < 0)
         return false;
     // The extract goes out in large writes, whatever the number of tickets.
@@ -100,7 +101,10 @@ bool Rebuild::CreateExtract()
     Show(kRebuildNameBox, "");
     tickets.CloseTable();
     written = written && qv::data::WriteAll(out.get(), bytes);
-    return out.Close() && written;
+    // The last extract is written over and cut to length: emptying it first would make the
+    // file system push the new one to the disk at once.
+    const off_t end = ::lseek(out.get(), 0, SEEK_CUR);
+    return written && end >= 0 && ::ftruncate(out.get(), end) == 0 && out.Close();
 }
 
 bool Rebuild::LoadKBFromExtract()
@@ -158,6 +162,10 @@ bool Rebuild::LoadKBFromExtract()
             std::string names(&kb.Buffer().szNames[0][0], sizeof kb.Buffer().szNames);
             if (added.count(names) == 0 && kb.AddRec() == 0)
                 added.insert(std::move(names));
+            else if (added.count(names) == 0)
+                continue; // not added: the next ticket of these names tries again
+            std::memcpy(known, record.szNames, sizeof known);
+            anyKnown = true;
             continue;
         }
         kb.Buffer().Clear();

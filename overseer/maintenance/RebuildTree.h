@@ -36,7 +36,8 @@ struct RebuildTreeResult
 // keeping the extract catfile.dat in the data directory. When the
 // extract or its sort fails, nothing else is done: the knowledge base and TREEFILE.KBT stay as
 // they were.
-// The extract is sorted in memory up to sortBuffer bytes at a time, in runs on disk beyond.
-inline constexpr size_t kTreeSortBuffer = size_t {4} << 20;
+// The extract is sorted in memory up to sortBuffer bytes at a time, in runs on disk beyond: the
+// default holds the extract of about 300,000 tickets at once.
+inline constexpr size_t kTreeSortBuffer = size_t {64} << 20;
 RebuildTreeResult RebuildTree(const RebuildProgress& progress = {},
                               size_t sortBuffer = kTreeSortBuffer);

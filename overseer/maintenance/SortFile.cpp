@@ -8,12 +8,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unordered_map>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -67,6 +69,37 @@ public:
             n += static_cast<size_t>(key.nLength);
         return n;
     }
+    // A hash of the bytes of all keys as stored, and whether two records store the same bytes
+    // there.
+    uint64_t Hash(const char* record) const
+    {
+        uint64_t h = 0x9E3779B97F4A7C15ULL;
+        const auto mix = [&](uint64_t word) {
+            h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+            h ^= h >> 32;
+        };
+        for (const SortKey& key : m_keys) {
+            const char* x = record + key.nPosition - 1;
+            int i = 0;
+            for (; i + 8 <= key.nLength; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, x + i, 8);
+                mix(word);
+            }
+            uint64_t tail = 0;
+            std::memcpy(&tail, x + i, static_cast<size_t>(key.nLength - i));
+            mix(tail);
+        }
+        return h ^ (h >> 29);
+    }
+    bool SameBytes(const char* a, const char* b) const
+    {
+        for (const SortKey& key : m_keys)
+            if (std::memcmp(a + key.nPosition - 1, b + key.nPosition - 1,
+                            static_cast<size_t>(key.nLength)) != 0)
+                return false;
+        return true;
+    }
     void Normalize(const char* record, unsigned char* out) const
     {
         for (const SortKey& key : m_keys) {
@@ -104,7 +137,7 @@ public:
     }
 
 private:
-    static constexpr size_t kSize = 1 << 16;
+    static constexpr size_t kSize = 1 << 20;
     int m_fd;
     std::vector<char> m_buffer;
     bool m_ok = true;
@@ -164,19 +197,44 @@ private:
     FileDescriptor m_files[2];
 };
 
+// Room for the records of one run or their order, left unwritten. Small pages cost a fault
+// each, which here costs more than the sort itself, so huge pages are asked for where the
+// system has them.
+class RunBuffer
+{
+public:
+    explicit RunBuffer(size_t bytes) : m_bytes(std::max<size_t>(bytes, 1))
+    {
+        void* p = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        ::madvise(p, m_bytes, MADV_HUGEPAGE);
+        m_data = static_cast<char*>(p);
+    }
+    ~RunBuffer() { ::munmap(m_data, m_bytes); }
+    RunBuffer(const RunBuffer&) = delete;
+    RunBuffer& operator=(const RunBuffer&) = delete;
+    char* get() const { return m_data; }
+
+private:
+    size_t m_bytes;
+    char* m_data = nullptr;
+};
+
 class Sorter
 {
 public:
     Sorter(const KeyOrder& keys, size_t recordLength, size_t perRun)
-        : m_keys(keys), m_length(recordLength), m_perRun(perRun), m_buffer(perRun * recordLength)
+        : m_keys(keys), m_length(recordLength), m_perRun(perRun),
+          m_buffer(perRun * recordLength)
     { }
 
     int Run(int input, const std::string& output);
 
 private:
-    const char* Record(size_t i) const { return m_buffer.data() + i * m_length; }
+    const char* Record(size_t i) const { return m_buffer.get() + i * m_length; }
     // The buffer's first `count` records in key order, equal keys in input order.
-    std::vector<size_t> SortedBuffer(size_t count) const;
+    void SortedBuffer(size_t count, size_t* order) const;
     bool WriteRun(size_t count);
     // Merges runs [first, last) of `from` into `to`; the order of equal keys keeps run order.
     bool Merge(int from, const std::vector<SortRun>& runs, size_t first, size_t last,
@@ -185,55 +243,69 @@ private:
     const KeyOrder& m_keys;
     size_t m_length;
     size_t m_perRun;
-    std::vector<char> m_buffer;
+    RunBuffer m_buffer;
     WorkFiles m_work;
     std::vector<SortRun> m_runs;
 };
 
-std::vector<size_t> Sorter::SortedBuffer(size_t count) const
+void Sorter::SortedBuffer(size_t count, size_t* order) const
 {
-    // Records share few distinct keys (the tickets of one classification): each distinct key
-    // is sorted once, and the records are then placed by their key's rank in input order.
-    const size_t width = m_keys.KeyBytes();
-    std::string distinct; // the distinct keys' bytes, one after another
-    std::unordered_map<std::string_view, uint32_t> groups;
-    std::vector<uint32_t> groupOf(count);
-    std::string key(width, '\0');
-    for (size_t i = 0; i < count; ++i) {
-        m_keys.Normalize(Record(i), reinterpret_cast<unsigned char*>(key.data()));
-        auto found = groups.find(key);
-        if (found == groups.end()) {
-            // The views keep pointing into `distinct`, which therefore never moves.
-            if (distinct.empty())
-                distinct.reserve(count * width);
-            distinct.append(key);
-            found = groups.emplace(std::string_view(distinct).substr(distinct.size() - width),
-                                   static_cast<uint32_t>(groups.size()))
-                        .first;
+    // Records share few distinct keys (the tickets of one classification). Records are grouped
+    // by their keys' bytes as stored, through a table of their hashes; each group's key is
+    // normalized and sorted once, groups that normalize alike share a rank, and the records are
+    // then placed by their rank in input order.
+    RunBuffer groupMemory(count * sizeof(uint32_t));
+    auto* groupOf = reinterpret_cast<uint32_t*>(groupMemory.get());
+    std::vector<size_t> firstOf; // a group's first record
+    std::vector<uint32_t> slots(64, 0); // group + 1, 0 for an empty slot
+    const auto place = [&](size_t record, uint64_t hash) -> uint32_t& {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const uint32_t g = slots[at];
+            if (g == 0 || m_keys.SameBytes(Record(firstOf[g - 1]), Record(record)))
+                return slots[at];
         }
-        groupOf[i] = found->second;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t& slot = place(i, m_keys.Hash(Record(i)));
+        if (slot != 0) {
+            groupOf[i] = slot - 1;
+            continue;
+        }
+        firstOf.push_back(i);
+        slot = static_cast<uint32_t>(firstOf.size());
+        groupOf[i] = slot - 1;
+        // Kept at most half full; a grown table places every group again.
+        if (firstOf.size() * 2 > slots.size()) {
+            slots.assign(slots.size() * 2, 0);
+            for (size_t g = 0; g < firstOf.size(); ++g)
+                place(firstOf[g], m_keys.Hash(Record(firstOf[g]))) = static_cast<uint32_t>(g + 1);
+        }
     }
-    std::vector<std::string_view> keys(groups.size());
-    for (const auto& [text, group] : groups)
-        keys[group] = text;
-    std::vector<uint32_t> byKey(keys.size());
+    const size_t width = m_keys.KeyBytes();
+    std::string normal(firstOf.size() * width, '\0');
+    for (size_t g = 0; g < firstOf.size(); ++g)
+        m_keys.Normalize(Record(firstOf[g]), reinterpret_cast<unsigned char*>(&normal[g * width]));
+    const auto key = [&](uint32_t g) { return std::string_view(normal).substr(g * width, width); };
+    std::vector<uint32_t> byKey(firstOf.size());
     std::iota(byKey.begin(), byKey.end(), uint32_t {0});
-    std::sort(byKey.begin(), byKey.end(),
-              [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-    // Where each group's records start in the output, then each record in input order.
-    std::vector<size_t> sizes(keys.size(), 0);
-    for (uint32_t g : groupOf)
-        ++sizes[g];
-    std::vector<size_t> next(keys.size(), 0);
-    size_t at = 0;
-    for (uint32_t g : byKey) {
-        next[g] = at;
-        at += sizes[g];
+    std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    std::vector<uint32_t> rankOf(firstOf.size());
+    uint32_t ranks = 0;
+    for (size_t k = 0; k < byKey.size(); ++k) {
+        if (k > 0 && key(byKey[k]) != key(byKey[k - 1]))
+            ++ranks;
+        rankOf[byKey[k]] = ranks;
     }
-    std::vector<size_t> order(count);
+    // Where each rank's records start in the output, then each record in input order.
+    std::vector<size_t> next(byKey.empty() ? 0 : ranks + 1, 0);
     for (size_t i = 0; i < count; ++i)
-        order[next[groupOf[i]]++] = i;
-    return order;
+        ++next[rankOf[groupOf[i]]];
+    size_t at = 0;
+    for (size_t& n : next)
+        at += std::exchange(n, at);
+    for (size_t i = 0; i < count; ++i)
+        order[next[rankOf[groupOf[i]]]++] = i;
 }
 
 bool Sorter::WriteRun(size_t count)
@@ -243,8 +315,10 @@ bool Sorter::WriteRun(size_t count)
         return false;
     const off_t start = ::lseek(fd, 0, SEEK_END);
     RecordWriter writer(fd);
-    for (size_t i : SortedBuffer(count))
-        writer.Put(Record(i), m_length);
+    RunBuffer order(count * sizeof(size_t));
+    SortedBuffer(count, reinterpret_cast<size_t*>(order.get()));
+    for (size_t k = 0; k < count; ++k)
+        writer.Put(Record(reinterpret_cast<const size_t*>(order.get())[k]), m_length);
     if (start < 0 || !writer.Flush())
         return false;
     m_runs.push_back({start, count});
@@ -323,7 +397,7 @@ int Sorter::Run(int input, const std::string& output)
     bool more = true;
     while (more) {
         const size_t room = (m_perRun - held) * m_length;
-        const long got = qv::data::ReadAll(input, m_buffer.data() + held * m_length, room);
+        const long got = qv::data::ReadAll(input, m_buffer.get() + held * m_length, room);
         held += got > 0 ? static_cast<size_t>(got) / m_length : 0;
         more = got == static_cast<long>(room)
             && qv::data::ReadAll(input, ahead.data(), m_length) == static_cast<long>(m_length);
@@ -331,7 +405,7 @@ int Sorter::Run(int input, const std::string& output)
             break;
         if (!WriteRun(held))
             return -1;
-        std::memcpy(m_buffer.data(), ahead.data(), m_length);
+        std::memcpy(m_buffer.get(), ahead.data(), m_length);
         held = 1;
     }
     if (!m_runs.empty() && held > 0 && !WriteRun(held))
@@ -363,17 +437,24 @@ int Sorter::Run(int input, const std::string& output)
         from = to;
     }
 
-    FileDescriptor out(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Written over in place and cut to length at the end: emptying a file first makes the file
+    // system push the rewrite to the disk at once.
+    FileDescriptor out(::open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (out.get() < 0)
         return -1;
     RecordWriter writer(out.get());
     if (m_runs.empty()) {
-        for (size_t i : SortedBuffer(held))
-            writer.Put(Record(i), m_length);
+        RunBuffer order(held * sizeof(size_t));
+        SortedBuffer(held, reinterpret_cast<size_t*>(order.get()));
+        for (size_t k = 0; k < held; ++k)
+            writer.Put(Record(reinterpret_cast<const size_t*>(order.get())[k]), m_length);
     } else if (!Merge(from, m_runs, 0, m_runs.size(), writer)) {
         return -1;
     }
-    return writer.Flush() && out.Close() ? 0 : -1;
+    if (!writer.Flush())
+        return -1;
+    const off_t end = ::lseek(out.get(), 0, SEEK_CUR);
+    return end >= 0 && ::ftruncate(out.get(), end) == 0 && out.Close() ? 0 : -1;
 }
 
 } // namespace

@@ -114,6 +114,10 @@ int AppendBatch::Add()
     }
     if (int rc = ApplyKeyChanges(changes, n); rc < 0)
         return Fail(rc, ix ? ix->file.Path() : d4->dbfPath);
+    // Room for a whole flush at once: growing by doubling would copy the records and fault in
+    // fresh pages at every step.
+    if (m_records.capacity() == 0)
+        m_records.reserve(static_cast<size_t>(kRecordsPerFlush) * d4->recLen + 1);
     m_records.insert(m_records.end(), rec, rec + d4->recLen);
     ++m_held;
     d4->appending = false;

@@ -1237,18 +1237,25 @@ std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, lon
     // one, the next is loaded, and all meet before going on. A short batch is the last.
     const long batch = std::min<long>(std::max<long>(1, (4 << 20) / d4->recLen),
                                       static_cast<long>(capacity));
+    // Their room comes from AllocKeys too: filled from the file, never cleared first.
     struct Batch
     {
         long first = 0, n = 0;
-        std::vector<char> records;
+        KeyMemory records {nullptr, Unmap {0}};
+        const char* Record(size_t i, int recLen) const
+        {
+            return reinterpret_cast<const char*>(records.get()) + i * static_cast<size_t>(recLen);
+        }
     };
     Batch batches[2];
     auto load = [&](long k) {
         Batch& into = batches[k % 2];
         into.first = 1 + k * batch;
         const long want = std::clamp(most - into.first + 1, 0L, batch);
-        into.records.resize(static_cast<size_t>(want) * d4->recLen);
-        const long got = want > 0 ? fill(into.first, want, into.records.data()) : 0;
+        if (want > 0 && !into.records)
+            into.records = AllocKeys(static_cast<size_t>(batch) * d4->recLen);
+        const long got
+            = want > 0 ? fill(into.first, want, reinterpret_cast<char*>(into.records.get())) : 0;
         into.n = std::max(got, 0L);
         return got >= 0;
     };
@@ -1261,7 +1268,7 @@ std::vector<BuiltTag> CollectKeys(DATA4* d4, const std::vector<TAG4*>& tags, lon
         if (b.failed)
             return;
         for (size_t i = 0; i < static_cast<size_t>(from.n); ++i) {
-            const char* rec = from.records.data() + i * d4->recLen;
+            const char* rec = from.Record(i, d4->recLen);
             if (tag->filter && !tag->filter->EvalLog(rec))
                 continue;
             auto* out = b.keys.get() + b.recs.size() * b.len;

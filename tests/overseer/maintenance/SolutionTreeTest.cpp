@@ -223,6 +223,16 @@ TEST_F(SolutionTreeTest, AFailedExtractOrSortLeavesTreeAndKnowledgeBaseAsTheyWer
     EXPECT_EQ(Tree(), (std::vector<std::string> {"0:Printer:0", "1:Printer/Laser:0"}));
 }
 
+TEST_F(SolutionTreeTest, AnEarlierLongerExtractIsReplacedWhole)
+{
+    // Left by a rebuild over more tickets: none of it may outlive the new extract.
+    qvtest::WriteFile(env.dir / "catfile.dat", std::string(30 * sizeof(CatFileRecord), 'x'));
+    AddTickets(kTickets);
+    ASSERT_EQ(RebuildTree().nResult, 1);
+    EXPECT_EQ(qvtest::ReadFile(env.dir / "catfile.dat").size(), 10u * sizeof(CatFileRecord));
+    EXPECT_EQ(KB(), kRebuiltKB);
+}
+
 TEST(TreeCountsTest, SumsStopAt65535InsteadOfWrapping)
 {
     TreeItemList items;

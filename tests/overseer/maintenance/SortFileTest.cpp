@@ -141,6 +141,34 @@ TEST_F(SortFileTest, ATrailingPartialRecordIsDropped)
     EXPECT_EQ(qvtest::ReadFile(out), Joined(records));
 }
 
+TEST_F(SortFileTest, AnOutputThatHeldMoreIsCutToTheSortedRecords)
+{
+    const SortSpec spec {50, {{1, 8, 'a'}, {}}};
+    struct Case
+    {
+        const char* name;
+        size_t buffer;
+        bool inPlace;
+    };
+    // Sorted in memory and through work files; onto a longer file and in place over an input
+    // with a partial record at its end.
+    const Case cases[] = {{"in memory onto a longer file", kSortBufferSize, false},
+                          {"in runs onto a longer file", 500, false},
+                          {"in memory in place", kSortBufferSize, true},
+                          {"in runs in place", 500, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> records = MakeRecords(40, 50, 5);
+        qvtest::WriteFile(in, Joined(records) + (c.inPlace ? "partial" : ""));
+        qvtest::WriteFile(out, std::string(100 * 50, 'z'));
+        const auto target = c.inPlace ? in : out;
+        ASSERT_EQ(SortFile(in.string(), target.string(), spec, c.buffer), 0);
+        std::stable_sort(records.begin(), records.end(),
+                         [&](const auto& a, const auto& b) { return CompareKeys(a, b, spec) < 0; });
+        EXPECT_EQ(qvtest::ReadFile(target), Joined(records));
+    }
+}
+
 TEST_F(SortFileTest, FailuresAreReportedAndLeaveTheInput)
 {
     EXPECT_EQ(SortFile((env.dir / "missing").string(), out.string(), {50, {{1, 8, 'a'}, {}}}), -2);
