@@ -10,6 +10,7 @@
 #include "DeskPaths.h"
 #include "DeskTables.h"
 #include "EngineContext.h"
+#include "ExchangeDialogs.h"
 #include "MaintenanceDialogs.h"
 #include "MaintenanceRun.h"
 #include "Paths.h"
@@ -133,6 +134,7 @@ int CSupervisorApp::Run(int argc, char** argv)
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     InstallMaintenanceDialogs();
+    InstallExchangeDialogs();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();
