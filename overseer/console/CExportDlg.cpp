@@ -38,36 +38,36 @@ constexpr SetButton kSetButtons[] = {
 
 } // namespace
 
-CExportDlg::CExportDlg(QWidget* parent) : CDialog(parent, 260, 190)
+CExportDlg::CExportDlg(QWidget* parent) : CDialog(parent, 268, 190)
 {
     setWindowTitle(QStringLiteral("Export"));
     auto* setBox = new QGroupBox(QStringLiteral("Export from"), this);
-    Place(setBox, 7, 4, 80, 112);
+    Place(setBox, 7, 4, 88, 112);
     m_pSets = new QButtonGroup(this);
     int y = 16;
     for (const SetButton& button : kSetButtons) {
-        auto* radio = AddControl<QRadioButton>(button.id, 14, y, 68, 10);
+        auto* radio = AddControl<QRadioButton>(button.id, 14, y, 78, 10);
         radio->setText(QString::fromLatin1(button.text));
         m_pSets->addButton(radio, button.id);
         y += 14;
     }
-    AddButton(IDC_SELECT_FIELDS, QStringLiteral("Select Fields"), 94, 7, 70, 14);
-    AddStatic(QStringLiteral("Fields to export"), 94, 26, 100, 8);
-    m_pChosen = AddControl<QListWidget>(IDC_CHOSEN, 94, 36, 100, 120);
+    AddButton(IDC_SELECT_FIELDS, QStringLiteral("Select Fields"), 102, 7, 70, 14);
+    AddStatic(QStringLiteral("Fields to export"), 102, 26, 100, 8);
+    m_pChosen = AddControl<QListWidget>(IDC_CHOSEN, 102, 36, 100, 120);
     auto* modeBox = new QGroupBox(QStringLiteral("Format"), this);
-    Place(modeBox, 7, 120, 80, 40);
+    Place(modeBox, 7, 120, 88, 40);
     auto* modes = new QButtonGroup(this);
-    auto* comma = AddControl<QRadioButton>(IDC_COMMA, 14, 132, 70, 10);
+    auto* comma = AddControl<QRadioButton>(IDC_COMMA, 14, 132, 78, 10);
     comma->setText(QStringLiteral("Comma Separated"));
-    auto* fixed = AddControl<QRadioButton>(IDC_FIXED, 14, 145, 70, 10);
+    auto* fixed = AddControl<QRadioButton>(IDC_FIXED, 14, 145, 78, 10);
     fixed->setText(QStringLiteral("Fixed"));
     modes->addButton(comma, IDC_COMMA);
     modes->addButton(fixed, IDC_FIXED);
     auto* names = AddControl<QCheckBox>(IDC_FIELD_NAMES, 7, 166, 100, 10);
     names->setText(QStringLiteral("Include Field names"));
-    AddButton(IDOK, QStringLiteral("Export"), 200, 7, 54, 14, true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), 200, 25, 54, 14);
-    AddButton(IDC_HELP, QStringLiteral("Help"), 200, 43, 54, 14);
+    AddButton(IDOK, QStringLiteral("Export"), 208, 7, 54, 14, true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), 208, 25, 54, 14);
+    AddButton(IDC_HELP, QStringLiteral("Help"), 208, 43, 54, 14);
     connect(m_pSets, &QButtonGroup::idClicked, this, [this](int) { OnSetChanged(); });
     connect(Item<QPushButton>(IDC_SELECT_FIELDS), &QPushButton::clicked, this,
             &CExportDlg::OnSelectFields);
