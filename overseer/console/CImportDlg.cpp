@@ -54,7 +54,7 @@ CImportDlg::CImportDlg(QWidget* parent) : CDialog(parent, 480, 280)
     Place(m_pGrid, 7, 7, 466, 240);
     RegisterItem(IDC_GRID, m_pGrid);
     AddButton(IDC_VALIDATE, QStringLiteral("Validate"), 7, 259, 54, 14, true);
-    AddButton(IDOK, QStringLiteral("Import"), 67, 259, 54, 14);
+    AddButton(IDOK, QStringLiteral("Import"), 7, 259, 54, 14);
     AddButton(IDC_SAVE_AS, QStringLiteral("Save As"), 127, 259, 54, 14);
     AddButton(IDC_SHOW_INSTRUCTIONS, QStringLiteral("Show Instructions"), 187, 259, 70, 14);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), 359, 259, 54, 14);

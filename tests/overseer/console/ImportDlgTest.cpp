@@ -4,6 +4,7 @@
 #include "CImportDlg.h"
 #include "CImportGrid.h"
 #include "CSelectLocationDlg.h"
+#include "ExchangeDialogs.h"
 #include "ImportFieldTable.h"
 #include "ModalScript.h"
 #include "PeopleTables.h"
@@ -577,6 +578,43 @@ TEST_F(ImportDlgTest, AnOverLongEditKeepsTheEditorOpen)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->CellText(location, 0), "BR1");
+}
+
+TEST_F(ImportDlgTest, TheDemoFileGoesInThroughTheConsoleCommand)
+{
+    InstallExchangeDialogs();
+    ModalScript script;
+    script.Then<CImportOptionsDlg>([](CImportOptionsDlg& d) { d.Item<QPushButton>(IDOK)->click(); })
+        .Then<CImportTargetDlg>([](CImportTargetDlg& d) {
+            EXPECT_EQ(d.IsDlgButtonChecked(CImportTargetDlg::IDC_USERS), BST_CHECKED);
+            d.Item<QPushButton>(IDOK)->click();
+        })
+        .Then<CImportDlg>([this](CImportDlg& d) {
+            dialog.reset();
+            grid = d.Grid();
+            ASSERT_EQ(grid->Rows(), 4);
+            const int location = Column("Location");
+            EXPECT_EQ(grid->Validate(), 0);
+            EXPECT_EQ(grid->GetHint(location, 2), "Location not found");
+            EXPECT_EQ(grid->CellText(location, 3), "HQ");
+            EXPECT_EQ(grid->CellColour(location, 3), kFromDatabaseBlue);
+            EXPECT_FALSE(qvtest::SaveScreenshot(&d, "import_demo_failed").empty());
+            grid->OnMenuCommand(location, 2, Section::Cell, CImportGrid::ID_SELECT_LOCATION);
+            EXPECT_EQ(grid->CellText(location, 2), "BR1");
+            ASSERT_EQ(grid->Validate(), 1);
+            EXPECT_FALSE(qvtest::SaveScreenshot(&d, "import_demo_validated").empty());
+            ui.ExpectMessage("File successfully imported", IDOK, MB_ICONINFORMATION);
+            d.Item<QPushButton>(IDOK)->click();
+        })
+        .Then<CSelectLocationDlg>([](CSelectLocationDlg& d) {
+            d.List()->setCurrentItem(d.List()->findItems("BR1", Qt::MatchExactly).front());
+            d.Item<QPushButton>(IDOK)->click();
+        });
+    ui.ExpectFileName(QString::fromStdString((fs::path(dataDir) / "Docs" / "NewUsers.txt").string()));
+    frame->RunCommand(32796);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(qv::overseer::g_CBUser().FindName("Ivy Moss"), 1);
+    EXPECT_EQ(qv::overseer::g_CBUser().FindName("Gina Holt"), 1);
 }
 
 } // namespace

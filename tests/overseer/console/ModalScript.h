@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class ModalScript
 {
@@ -25,13 +27,8 @@ public:
     // The next modal dialog must be a Dialog; `act` clicks or sets what the person would.
     template<class Dialog> ModalScript& Then(std::function<void(Dialog&)> act)
     {
-        m_steps.push_back([act](QWidget* window) {
-            auto* dialog = qobject_cast<Dialog*>(window);
-            if (!dialog)
-                return false;
-            act(*dialog);
-            return true;
-        });
+        m_steps.push_back({[](QWidget* window) { return qobject_cast<Dialog*>(window) != nullptr; },
+                           [act](QWidget* window) { act(*qobject_cast<Dialog*>(window)); }});
         return *this;
     }
 
@@ -43,10 +40,20 @@ private:
         if (m_steps.empty())
             return;
         QWidget* window = QApplication::activeModalWidget();
-        if (!window)
+        // A window whose step is still at work is left to it.
+        if (!window || std::find(m_acting.begin(), m_acting.end(), window) != m_acting.end())
             return;
-        if (m_steps.front()(window)) {
+        // A step is taken before it acts, and acts outside this timer's event (Qt does not
+        // deliver a timer again while its event runs), so that a dialog it opens meets the next
+        // step.
+        if (m_steps.front().matches(window)) {
+            const auto act = m_steps.front().act;
             m_steps.pop_front();
+            m_acting.push_back(window);
+            QTimer::singleShot(0, window, [this, act, window] {
+                act(window);
+                std::erase(m_acting, window);
+            });
             return;
         }
         ADD_FAILURE() << "unexpected modal window " << window->metaObject()->className();
@@ -54,6 +61,12 @@ private:
             dialog->reject();
     }
 
-    std::deque<std::function<bool(QWidget*)>> m_steps;
+    struct StepOf
+    {
+        std::function<bool(QWidget*)> matches;
+        std::function<void(QWidget*)> act;
+    };
+    std::deque<StepOf> m_steps;
+    std::vector<QWidget*> m_acting;
     QTimer m_timer;
 };
