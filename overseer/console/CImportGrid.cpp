@@ -249,7 +249,15 @@ CImportGrid::CImportGrid(QWidget* parent) : QTableView(parent)
     top->setSectionResizeMode(QHeaderView::Interactive);
     top->setContextMenuPolicy(Qt::CustomContextMenu);
     top->setHighlightSections(false);
-    connect(top, &QHeaderView::sectionClicked, this, [this] { viewport()->update(); });
+    // A left click on a heading only redraws: it neither selects the column nor turns the
+    // sort arrow, which follows the last double click.
+    disconnect(top, &QHeaderView::sectionPressed, this, &QTableView::selectColumn);
+    connect(top, &QHeaderView::sectionClicked, this, [this] {
+        if (m_nSortColumn >= 0)
+            horizontalHeader()->setSortIndicator(
+                m_nSortColumn, m_bSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        viewport()->update();
+    });
     connect(top, &QHeaderView::sectionDoubleClicked, this, &CImportGrid::SortColumn);
     connect(top, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
         const int col = horizontalHeader()->logicalIndexAt(pos);

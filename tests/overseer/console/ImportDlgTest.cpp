@@ -274,6 +274,14 @@ TEST_F(ImportDlgTest, ADoubleClickOnAHeadingSortsStablyByBytes)
         EXPECT_EQ(grid->SortedAscending(), c.ascending);
     }
     EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    // A single click only redraws: no order, no arrow, no column selected.
+    QHeaderView* top = grid->horizontalHeader();
+    QTest::mouseClick(top->viewport(), Qt::LeftButton, {},
+                      QPoint(top->sectionViewportPosition(phone) + 5, top->height() / 2));
+    EXPECT_EQ(ColumnTexts(phone), QStringList({"2", "5", "4", "1", "3"}));
+    EXPECT_EQ(top->sortIndicatorSection(), name);
+    EXPECT_EQ(top->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_FALSE(grid->selectionModel()->isColumnSelected(phone, {}));
 }
 
 TEST_F(ImportDlgTest, PasteDeleteAndColumnCommands)
@@ -578,6 +586,56 @@ TEST_F(ImportDlgTest, AnOverLongEditKeepsTheEditorOpen)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->CellText(location, 0), "BR1");
+}
+
+TEST_F(ImportDlgTest, TheOptionsChooseTheSeparatorAndDelimiter)
+{
+    const fs::path path = Write("semi.txt", "'a,b';c;'d;e'\r\n");
+    dialog = std::make_unique<CImportDlg>();
+    ModalScript script;
+    script.Then<CImportOptionsDlg>([](CImportOptionsDlg& d) {
+              EXPECT_EQ(d.GetDlgItemText(CImportOptionsDlg::IDC_DELIMITER), "\"");
+              EXPECT_EQ(d.GetDlgItemText(CImportOptionsDlg::IDC_SEPARATOR), ",");
+              d.SetDlgItemText(CImportOptionsDlg::IDC_DELIMITER, "'");
+              d.SetDlgItemText(CImportOptionsDlg::IDC_SEPARATOR, ";");
+              d.Item<QPushButton>(IDOK)->click();
+          })
+        .Then<CImportTargetDlg>([](CImportTargetDlg& d) {
+            d.Item<QRadioButton>(CImportTargetDlg::IDC_USERS)->click();
+            d.Item<QPushButton>(IDOK)->click();
+        });
+    ui.ExpectFileName(QString::fromStdString(path.string()));
+    dialog->InitDialog();
+    EXPECT_TRUE(script.Done());
+    grid = dialog->Grid();
+    ASSERT_EQ(grid->Columns(), 3);
+    EXPECT_EQ(QStringList({grid->CellText(0, 0), grid->CellText(1, 0), grid->CellText(2, 0)}),
+              QStringList({"a,b", "c", "d;e"}));
+}
+
+TEST_F(ImportDlgTest, InstructionsOpenOnceUntilTheyAreClosed)
+{
+    Open(kUserGrid);
+    auto* button = dialog->Item<QPushButton>(CImportDlg::IDC_SHOW_INSTRUCTIONS);
+    button->click();
+    ASSERT_NE(dialog->Instructions(), nullptr);
+    EXPECT_TRUE(dialog->Instructions()->Text().startsWith(
+        "Right-click on top header to select column contents.\n\nDouble-click on a field"));
+    EXPECT_FALSE(button->isEnabled());
+    QTest::keyClick(dialog->Instructions(), Qt::Key_Escape);
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(ImportDlgTest, AnImportRefusedWhileTechniciansWorkKeepsTheGrid)
+{
+    Open(kValidUsers);
+    ASSERT_EQ(grid->Validate(), 1);
+    MarkOnline({"JD"});
+    ui.ExpectMessage("Technicians are on-line. Please have everyone log out!", IDOK, MB_ICONSTOP);
+    dialog->Item<QPushButton>(IDOK)->click();
+    EXPECT_FALSE(dialog->IsEnded());
+    EXPECT_EQ(qv::overseer::g_CBUser().FindName("Zed New"), 0);
+    EXPECT_EQ(grid->Rows(), 2);
 }
 
 TEST_F(ImportDlgTest, TheDemoFileGoesInThroughTheConsoleCommand)
