@@ -2,6 +2,8 @@
 // admission of a locked-out technician.
 #include "CAdmitTechDlg.h"
 #include "CExportDlg.h"
+#include "CImportDlg.h"
+#include "CImportGrid.h"
 #include "CSelectFieldsDlg.h"
 #include "CSelectLocationDlg.h"
 #include "EngineContext.h"
@@ -372,6 +374,51 @@ TEST_F(AdmitTechDlgTest, ALockedRecordIsReportedAndLeftAsItWas)
     d4unlock(d4);
     d4close(d4);
     EXPECT_EQ(OnlineFlag("MS"), "1");
+}
+
+} // namespace
+
+namespace {
+
+class ExchangeDialogPictures : public LoggedInSupervisorTest
+{ };
+
+TEST_F(ExchangeDialogPictures, EveryDialogRendersWithItsControls)
+{
+    g_nExchangeSet = kSetUsers;
+    ResetColumnSlots();
+    ChooseExportField(kSetUsers, "Name");
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<CDialog>()> make;
+        int control; // a control the picture must hold
+    };
+    const Case cases[] = {
+        {"select_fields", [] { return std::make_unique<CSelectFieldsDlg>(); },
+         CSelectFieldsDlg::IDC_REMOVE_ALL},
+        {"select_location", [] { return std::make_unique<CSelectLocationDlg>(); },
+         CSelectLocationDlg::IDC_LIST},
+        {"admit_tech", [] { return std::make_unique<CAdmitTechDlg>(); }, CAdmitTechDlg::IDC_TECH_ID},
+        {"field_select", [] { return std::make_unique<CFieldSelectDlg>(kSetUsers, 0); },
+         CFieldSelectDlg::IDC_FIELDS},
+        {"new_location", [] { return std::make_unique<CNewLocationDlg>("ANNEX"); },
+         CNewLocationDlg::IDC_LOCATION_ID},
+        {"date_format", [] { return std::make_unique<CDateFormatDlg>(); },
+         CDateFormatDlg::IDC_FIRST_FORMAT + 7},
+        {"import_options", [] { return std::make_unique<CImportOptionsDlg>(); },
+         CImportOptionsDlg::IDC_SEPARATOR},
+        {"import_target", [] { return std::make_unique<CImportTargetDlg>(); },
+         CImportTargetDlg::IDC_COMPONENTS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CDialog> dialog = c.make();
+        dialog->InitDialog();
+        ASSERT_NE(dialog->GetDlgItem(c.control), nullptr);
+        EXPECT_FALSE(qvtest::SaveScreenshot(dialog.get(), c.name).empty());
+        EXPECT_TRUE(dialog->GetDlgItem(c.control)->isVisible());
+    }
 }
 
 } // namespace
