@@ -148,8 +148,8 @@ int CExportDlg::WriteExportFile()
     if (path.isEmpty())
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExchangeOutcome outcome = ::WriteExportFile(path.toStdString(), m_nSet, m_nMode,
-                                                      m_bFieldNames);
+    const ExchangeOutcome outcome
+        = ::WriteExportFile(path.toStdString(), m_nSet, m_nMode, m_bFieldNames);
     QApplication::restoreOverrideCursor();
     AfxMessageBox(qv::os::FromCp1252(outcome.strMessage), outcome.nBoxType);
     return outcome.nResult == 1 ? 1 : 0;

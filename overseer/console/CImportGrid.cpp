@@ -205,9 +205,8 @@ protected:
         auto* editor = qobject_cast<QLineEdit*>(object);
         const QModelIndex index = m_grid->currentIndex();
         if (editor && index.isValid()) {
-            const int key = event->type() == QEvent::KeyPress
-                ? static_cast<QKeyEvent*>(event)->key()
-                : 0;
+            const int key
+                = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
             const bool commitKey = key == Qt::Key_Return || key == Qt::Key_Enter
                 || key == Qt::Key_Tab || key == Qt::Key_Backtab;
             if (commitKey) {
@@ -314,8 +313,7 @@ ImportCellInfo& CImportGrid::GetCellInfo(int col, int row)
 
 QString CImportGrid::CellText(int col, int row) const
 {
-    return FromCp1252(
-        m_data.rows.at(static_cast<size_t>(row)).cells.at(static_cast<size_t>(col)));
+    return FromCp1252(m_data.rows.at(static_cast<size_t>(row)).cells.at(static_cast<size_t>(col)));
 }
 
 QString CImportGrid::ColumnHeading(int col) const
@@ -339,7 +337,7 @@ QString CImportGrid::NewHeading(int row) const
     if (!m_bShowNew)
         return {};
     return m_data.rows.at(static_cast<size_t>(row)).info.nRecNo == -1 ? QStringLiteral("NEW")
-                                                                        : QString();
+                                                                      : QString();
 }
 
 QColor CImportGrid::CellColour(int col, int row) const
@@ -501,7 +499,8 @@ bool CImportGrid::FinishEdit(int col, int row, const QString& text, bool cancell
     if (cancelled)
         return true;
     if (!EditFits(col, text)) {
-        MessageBox(this, QStringLiteral("Edited field exceeds allowed length.\nHit ESC to cancel edit."),
+        MessageBox(this,
+                   QStringLiteral("Edited field exceeds allowed length.\nHit ESC to cancel edit."),
                    QStringLiteral("Input error"), MB_ICONEXCLAMATION);
         return false;
     }
@@ -541,15 +540,17 @@ std::vector<CImportGrid::MenuEntry> CImportGrid::OnMenuStart(int col, int, Secti
             items.push_back({ID_NEW_LOCATION, QStringLiteral("Create a new location")});
         }
     } else if (section == Section::TopHeading) {
-        items = {{ID_SELECT_CONTENTS, QStringLiteral("Select column contents")},
-                 {0, {}},
-                 {ID_INSERT_COLUMN, QStringLiteral("Insert new column")},
-                 {ID_DELETE_COLUMN, QStringLiteral("Delete this column")},
-                 {0, {}},
-                 {ID_POPULATE, QStringLiteral("Populate blank cells in this column from Database")}};
+        items
+            = {{ID_SELECT_CONTENTS, QStringLiteral("Select column contents")},
+               {0, {}},
+               {ID_INSERT_COLUMN, QStringLiteral("Insert new column")},
+               {ID_DELETE_COLUMN, QStringLiteral("Delete this column")},
+               {0, {}},
+               {ID_POPULATE, QStringLiteral("Populate blank cells in this column from Database")}};
         if (field != 0 && FieldRow(field).chType == 'D') {
             items.push_back({0, {}});
-            items.push_back({ID_REFORMAT_DATES, QStringLiteral("Reformat the dates in this column")});
+            items.push_back(
+                {ID_REFORMAT_DATES, QStringLiteral("Reformat the dates in this column")});
         }
     }
     return items;
@@ -684,7 +685,8 @@ void CImportGrid::OnMenuCommand(int col, int row, Section, int item)
         break;
     case ID_NEW_LOCATION:
         if (cell) {
-            const std::string text = m_data.rows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
+            const std::string text
+                = m_data.rows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
             CNewLocationDlg dialog(FromCp1252(text.substr(0, 30)), this);
             if (dialog.DoModal() == IDOK)
                 SetCellText(col, row, ToCp1252(dialog.m_strLocationId));
@@ -741,7 +743,8 @@ int CImportGrid::SaveAs()
         kept.push_back(c);
         AppendExchangeValue(names, FieldRow(m_data.columns[c].nField).szCaption, false);
     }
-    out << "Set=" << ExchangeSetCode(m_data.nSet) << "\r\n" << "FldNames=" << names << "\r\n";
+    out << "Set=" << ExchangeSetCode(m_data.nSet) << "\r\n"
+        << "FldNames=" << names << "\r\n";
     for (const ImportGridRow& row : m_data.rows) {
         if (row.info.bSkip || row.info.nKind != kLineData)
             continue;
@@ -799,7 +802,8 @@ void CFieldSelectDlg::OnOK()
 
 // ---- Create new location
 
-CNewLocationDlg::CNewLocationDlg(const QString& proposed, QWidget* parent) : CDialog(parent, 220, 90)
+CNewLocationDlg::CNewLocationDlg(const QString& proposed, QWidget* parent)
+    : CDialog(parent, 220, 90)
 {
     setWindowTitle(QStringLiteral("Create new location"));
     auto* text = AddStatic(QStringLiteral("Enter the location ID for the new location. This will "

@@ -57,9 +57,8 @@ CSelectLocationDlg::CSelectLocationDlg(QWidget* parent) : CDialog(parent, 380, 2
     AddButton(IDC_HELP, QStringLiteral("Help"), 319, 179, 54, 14);
     connect(m_pList->header(), &QHeaderView::sectionClicked, this,
             &CSelectLocationDlg::SortByColumn);
-    connect(m_pList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        PositionOn(item->data(0, Qt::UserRole).toInt());
-    });
+    connect(m_pList, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { PositionOn(item->data(0, Qt::UserRole).toInt()); });
     connect(m_pList, &QTreeWidget::itemDoubleClicked, this, [this] { OnOK(); });
     connect(Item<QPushButton>(IDC_HELP), &QPushButton::clicked, this,
             [this] { ShowExchangeHelp(this, 12055, "lHelp_SUPER_SelectLoc"); });

@@ -381,7 +381,8 @@ TEST_F(AdmitTechDlgTest, ALockedRecordIsReportedAndLeftAsItWas)
 namespace {
 
 class ExchangeDialogPictures : public LoggedInSupervisorTest
-{ };
+{
+};
 
 TEST_F(ExchangeDialogPictures, EveryDialogRendersWithItsControls)
 {
@@ -399,7 +400,8 @@ TEST_F(ExchangeDialogPictures, EveryDialogRendersWithItsControls)
          CSelectFieldsDlg::IDC_REMOVE_ALL},
         {"select_location", [] { return std::make_unique<CSelectLocationDlg>(); },
          CSelectLocationDlg::IDC_LIST},
-        {"admit_tech", [] { return std::make_unique<CAdmitTechDlg>(); }, CAdmitTechDlg::IDC_TECH_ID},
+        {"admit_tech", [] { return std::make_unique<CAdmitTechDlg>(); },
+         CAdmitTechDlg::IDC_TECH_ID},
         {"field_select", [] { return std::make_unique<CFieldSelectDlg>(kSetUsers, 0); },
          CFieldSelectDlg::IDC_FIELDS},
         {"new_location", [] { return std::make_unique<CNewLocationDlg>("ANNEX"); },

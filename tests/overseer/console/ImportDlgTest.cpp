@@ -102,7 +102,9 @@ protected:
         const fs::path path = Write("import.txt", text);
         dialog = std::make_unique<CImportDlg>();
         ModalScript script;
-        script.Then<CImportOptionsDlg>([](CImportOptionsDlg& d) { d.Item<QPushButton>(IDOK)->click(); })
+        script
+            .Then<CImportOptionsDlg>(
+                [](CImportOptionsDlg& d) { d.Item<QPushButton>(IDOK)->click(); })
             .Then<CImportTargetDlg>([set](CImportTargetDlg& d) {
                 if (set)
                     d.CheckDlgButton(TargetButton(set), BST_CHECKED);
@@ -138,10 +140,7 @@ protected:
         return texts;
     }
     bool ImportShown() const { return !dialog->GetDlgItem(IDOK)->isHidden(); }
-    bool ValidateShown() const
-    {
-        return !dialog->GetDlgItem(CImportDlg::IDC_VALIDATE)->isHidden();
-    }
+    bool ValidateShown() const { return !dialog->GetDlgItem(CImportDlg::IDC_VALIDATE)->isHidden(); }
     void SetCell(int col, int row, const char* text)
     {
         ASSERT_TRUE(grid->FinishEdit(col, row, QString::fromLatin1(text), false));
@@ -164,9 +163,10 @@ protected:
 
 TEST_F(ImportDlgTest, TheSetLinePresetsTheTargetAndHeaderLinesNeverBecomeRows)
 {
-    const fs::path path = Write("users.txt", "; exported for the test\r\nSet=USER\r\n"
-                                             "FldNames=\"Name\",\"Shoe Size\",\"Phone\"\r\n"
-                                             "\"Ann Baker\",\"9\",\"1\"\r\n\"Zed New\"\r\n");
+    const fs::path path = Write("users.txt",
+                                "; exported for the test\r\nSet=USER\r\n"
+                                "FldNames=\"Name\",\"Shoe Size\",\"Phone\"\r\n"
+                                "\"Ann Baker\",\"9\",\"1\"\r\n\"Zed New\"\r\n");
     dialog = std::make_unique<CImportDlg>();
     bool preset = false;
     ModalScript script;
@@ -228,7 +228,8 @@ TEST_F(ImportDlgTest, ACancelledChoiceEndsTheDialog)
 {
     dialog = std::make_unique<CImportDlg>();
     ModalScript script;
-    script.Then<CImportOptionsDlg>([](CImportOptionsDlg& d) { d.Item<QPushButton>(IDOK)->click(); });
+    script.Then<CImportOptionsDlg>(
+        [](CImportOptionsDlg& d) { d.Item<QPushButton>(IDOK)->click(); });
     ui.ExpectFileName("");
     EXPECT_EQ(dialog->DoModal(), IDCANCEL);
     EXPECT_TRUE(script.Done());
@@ -358,9 +359,12 @@ TEST_F(ImportDlgTest, EveryChangeHidesImportAndOnlyAPassingValidationShowsIt)
         {"edit", [&] { SetCell(phone, 0, "555-1234"); }},
         {"start of an edit", [&] { grid->StartEdit(phone, 0); }},
         {"skip", [&] { RightClickSideHeading(1); }},
-        {"menu command", [&] { grid->OnMenuCommand(phone, 0, Section::Cell, CImportGrid::ID_COPY); }},
+        {"menu command",
+         [&] { grid->OnMenuCommand(phone, 0, Section::Cell, CImportGrid::ID_COPY); }},
         {"column change",
-         [&] { grid->OnMenuCommand(phone, -1, Section::TopHeading, CImportGrid::ID_INSERT_COLUMN); }},
+         [&] {
+             grid->OnMenuCommand(phone, -1, Section::TopHeading, CImportGrid::ID_INSERT_COLUMN);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,7 +465,7 @@ TEST_F(ImportDlgTest, DatesAreReformattedInTheChosenForm)
         bool converts;
     };
     const Case cases[] = {
-        {1, "20240229", "20240229", true},  {1, "20230229", "20230229", false},
+        {1, "20240229", "20240229", true},   {1, "20230229", "20230229", false},
         {2, "2024/02/29", "20240229", true}, {3, "02292024", "20240229", true},
         {4, "12/31/2029", "20291231", true}, {4, "02/30/2024", "02/30/2024", false},
         {5, "240229", "20240229", true},     {6, "24/02/29", "20240229", true},
@@ -512,8 +516,9 @@ TEST_F(ImportDlgTest, SaveAsLeavesOutSkipColumnsAndSkippedRows)
     ui.ExpectFileName(QString::fromStdString(saved.string()));
     ui.ExpectMessage("File written successfully!", IDOK, MB_ICONINFORMATION);
     dialog->Item<QPushButton>(CImportDlg::IDC_SAVE_AS)->click();
-    EXPECT_EQ(ReadFile(saved), "Set=USER\r\nFldNames=\"Name\",\"Location\"\r\n"
-                               "\"b\",\"HQ\"\r\n\"\",\"HQ\"\r\n\"a\",\"\"\r\n\"B\",\"BR1\"\r\n");
+    EXPECT_EQ(ReadFile(saved),
+              "Set=USER\r\nFldNames=\"Name\",\"Location\"\r\n"
+              "\"b\",\"HQ\"\r\n\"\",\"HQ\"\r\n\"a\",\"\"\r\n\"B\",\"BR1\"\r\n");
 }
 
 TEST_F(ImportDlgTest, LocationCellsPickOrCreateALocation)
@@ -593,13 +598,14 @@ TEST_F(ImportDlgTest, TheOptionsChooseTheSeparatorAndDelimiter)
     const fs::path path = Write("semi.txt", "'a,b';c;'d;e'\r\n");
     dialog = std::make_unique<CImportDlg>();
     ModalScript script;
-    script.Then<CImportOptionsDlg>([](CImportOptionsDlg& d) {
-              EXPECT_EQ(d.GetDlgItemText(CImportOptionsDlg::IDC_DELIMITER), "\"");
-              EXPECT_EQ(d.GetDlgItemText(CImportOptionsDlg::IDC_SEPARATOR), ",");
-              d.SetDlgItemText(CImportOptionsDlg::IDC_DELIMITER, "'");
-              d.SetDlgItemText(CImportOptionsDlg::IDC_SEPARATOR, ";");
-              d.Item<QPushButton>(IDOK)->click();
-          })
+    script
+        .Then<CImportOptionsDlg>([](CImportOptionsDlg& d) {
+            EXPECT_EQ(d.GetDlgItemText(CImportOptionsDlg::IDC_DELIMITER), "\"");
+            EXPECT_EQ(d.GetDlgItemText(CImportOptionsDlg::IDC_SEPARATOR), ",");
+            d.SetDlgItemText(CImportOptionsDlg::IDC_DELIMITER, "'");
+            d.SetDlgItemText(CImportOptionsDlg::IDC_SEPARATOR, ";");
+            d.Item<QPushButton>(IDOK)->click();
+        })
         .Then<CImportTargetDlg>([](CImportTargetDlg& d) {
             d.Item<QRadioButton>(CImportTargetDlg::IDC_USERS)->click();
             d.Item<QPushButton>(IDOK)->click();
@@ -668,7 +674,8 @@ TEST_F(ImportDlgTest, TheDemoFileGoesInThroughTheConsoleCommand)
             d.List()->setCurrentItem(d.List()->findItems("BR1", Qt::MatchExactly).front());
             d.Item<QPushButton>(IDOK)->click();
         });
-    ui.ExpectFileName(QString::fromStdString((fs::path(dataDir) / "Docs" / "NewUsers.txt").string()));
+    ui.ExpectFileName(
+        QString::fromStdString((fs::path(dataDir) / "Docs" / "NewUsers.txt").string()));
     frame->RunCommand(32796);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(qv::overseer::g_CBUser().FindName("Ivy Moss"), 1);
