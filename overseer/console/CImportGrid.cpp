@@ -270,7 +270,7 @@ CImportGrid::CImportGrid(QWidget* parent) : QTableView(parent)
             ToggleSkip(row);
     });
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
+    font.setPixelSize(12);
     setFont(font);
     top->setFont(font);
     m_pSide->setFont(font);
