@@ -133,8 +133,8 @@ int CSupervisorApp::Run(int argc, char** argv)
     ShowDataMessages();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    InstallMaintenanceDialogs();
     InstallExchangeDialogs();
+    InstallMaintenanceDialogs();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();
