@@ -10,6 +10,7 @@
 #include "DeskPaths.h"
 #include "DeskTables.h"
 #include "EngineContext.h"
+#include "ExchangeDialogs.h"
 #include "MaintenanceDialogs.h"
 #include "MaintenanceRun.h"
 #include "OptionsDialog.h"
@@ -133,6 +134,7 @@ int CSupervisorApp::Run(int argc, char** argv)
     ShowDataMessages();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    InstallExchangeDialogs();
     InstallMaintenanceDialogs();
     InstallOptionsDialog();
     CSupervisorApp theApp;

@@ -284,6 +284,17 @@ const char* const kReportList = "; Quorvane reports\r\n"
                                 "3000       Inventory Reports\r\n"
                                 "3001 p N A Equipment by location\r\n";
 
+// An exchange file of users for the supervisor's Import Data: two new users, one whose location
+// is not on file (the grid marks it), and a line that updates a demo user's phone.
+const char kDemoImportUsers[]
+    = "; New users for Import Data in the supervisor program\r\n"
+      "Set=USER\r\n"
+      "FldNames=\"Name\",\"Location\",\"Phone\",\"EMail Addr\",\"Status\",\"Priority\"\r\n"
+      "\"Gina Holt\",\"HQ\",\"555-0103\",\"gina.holt@example.org\",\"A\",\"3\"\r\n"
+      "\"Hugo Lane\",\"BR1\",\"555-0202\",\"hugo.lane@example.org\",\"A\",\"2\"\r\n"
+      "\"Ivy Moss\",\"WAREHOUSE\",\"555-0301\",\"ivy.moss@example.org\",\"A\",\"3\"\r\n"
+      "\"Ann Baker\",\"\",\"555-0199\",\"\",\"\",\"\"\r\n";
+
 bool WriteDemoFile(const std::string& dir, const char* relative, const char* text)
 {
     std::ofstream out(dir + "/" + relative, std::ios::binary);
@@ -394,6 +405,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the descriptions of the options");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TES", kTicketMailTemplate))
         return failed("the e-mail template");
+    if (!WriteDemoFile(dir, "Docs/NewUsers.txt", kDemoImportUsers))
+        return failed("the import file");
     if (!WriteDemoFile(dir, "REPORTS/QVTemplt.ini", kTemplateLanguage))
         return failed("the template editor's colouring");
     if (!WriteDemoFile(dir, "REPORTS/QVREPTS.QVW", kReportList))
