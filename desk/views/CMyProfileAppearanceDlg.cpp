@@ -8,6 +8,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -240,8 +242,9 @@ void CMyProfileAppearanceDlg::SetPickerColour(int pickerId, const QColor& colour
 {
     (pickerId == IDC_NAME_COLOR ? m_nameColour : m_dataColour) = colour;
     // The button shows its colour as a swatch.
-    Item<QPushButton>(pickerId)->setStyleSheet(
-        QStringLiteral("QPushButton { border-left: 10px solid %1; }").arg(colour.name()));
+    QPixmap swatch(12, 12);
+    swatch.fill(colour);
+    Item<QPushButton>(pickerId)->setIcon(QIcon(swatch));
 }
 
 void CMyProfileAppearanceDlg::ColourPreviews()

@@ -76,19 +76,19 @@ int CMyProfileTemplatesDlg::TemplateRights()
 CMyProfileTemplatesDlg::CMyProfileTemplatesDlg(QWidget* parent)
     : CMyProfilePage(IDD, QStringLiteral("Templates"), parent)
 {
-    AddControl<QGroupBox>(IDC_STATIC, 6, 2, 288, 96)->setTitle(QStringLiteral("Print Templates"));
-    AddControl<QGroupBox>(IDC_STATIC, 6, 100, 288, 92)->setTitle(QStringLiteral("Email Templates"));
+    AddControl<QGroupBox>(IDC_STATIC, 6, 2, 288, 98)->setTitle(QStringLiteral("Print Templates"));
+    AddControl<QGroupBox>(IDC_STATIC, 6, 102, 288, 92)->setTitle(QStringLiteral("Email Templates"));
     for (int kind = 1; kind <= kKinds; ++kind) {
         const bool mail = kind >= kFirstEmailKind;
-        const int y = mail ? 112 + 14 * (kind - kFirstEmailKind) : 14 + 14 * (kind - 1);
+        const int y = mail ? 114 + 13 * (kind - kFirstEmailKind) : 12 + 13 * (kind - 1);
         AddStatic(QString::fromLatin1(RowOf(kind).caption), 12, y + 2, 120, 8);
         AddControl<QComboBox>(IDC_LIST + kind - 1, 134, y, 110, 120);
         AddButton(IDC_EDIT + kind - 1, QStringLiteral("Edit"), 248, y, 40, 12);
         connect(Item<QPushButton>(IDC_EDIT + kind - 1), &QPushButton::clicked, this,
                 [this, kind] { EditTemplate(kind, Item<QComboBox>(IDC_LIST + kind - 1)); });
     }
-    AddButton(IDC_CREATE_PRINT, QStringLiteral("Create New Print Template"), 12, 98 - 14, 110, 12);
-    AddButton(IDC_CREATE_EMAIL, QStringLiteral("Create New Email Template"), 12, 190 - 12, 110, 12);
+    AddButton(IDC_CREATE_PRINT, QStringLiteral("Create New Print Template"), 12, 86, 110, 12);
+    AddButton(IDC_CREATE_EMAIL, QStringLiteral("Create New Email Template"), 12, 180, 110, 12);
     connect(Item<QPushButton>(IDC_CREATE_PRINT), &QPushButton::clicked, this,
             [this] { OnCreatePrintTemplate(); });
     connect(Item<QPushButton>(IDC_CREATE_EMAIL), &QPushButton::clicked, this,

@@ -4,10 +4,12 @@
 #include "CDeskApp.h"
 #include "DemoDirectory.h"
 #include "CEditFieldNameDlg.h"
+#include "CEmailBlastDlg.h"
 #include "CFieldLabel.h"
 #include "CMailSession.h"
 #include "CMyPreferencesDlg.h"
 #include "DeskPaths.h"
+#include "FrameCommands.h"
 #include "GdiTypes.h"
 #include "MailCommands.h"
 #include "MailServers.h"
@@ -224,6 +226,63 @@ TEST_F(Preferences, OkStoresEveryPageCancelOnlyWhatActsAtOnce)
         EXPECT_EQ(ValueAt<int32_t>(8377), ok ? 2525 : 25);
         g_bEditFieldNames = 0;
     }
+}
+
+TEST_F(Preferences, TheFrameCommandsOpenTheDialogOnTheirPages)
+{
+    InstallPreferencesCommands();
+    const auto& commands = FrameCommands();
+    ASSERT_EQ(commands.count(10132), 1u);
+    ASSERT_EQ(commands.count(10181), 1u);
+    g_pTechProfile->abLastPage[3] = 3;
+    struct Case
+    {
+        int command;
+        int useEmail;
+        const char* active; // null: no dialog
+    };
+    const Case cases[] = {
+        {10132, 1, "Linkage"},
+        {10181, 1, "Communications"},
+        {10181, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " mail " << c.useEmail);
+        g_SystemSettings.bUseEmail = static_cast<uint8_t>(c.useEmail);
+        QString shown;
+        if (c.active)
+            WhenModal<CMyPreferencesDlg>([&shown](CMyPreferencesDlg* dlg) {
+                shown = Active(*dlg);
+                dlg->Sheet().setCurrentIndex(3);
+                dlg->Item<QPushButton>(IDCANCEL)->click();
+            });
+        commands.at(c.command)(nullptr);
+        EXPECT_EQ(shown, c.active ? c.active : "");
+    }
+    RegisterFrameCommand(10132, {});
+    RegisterFrameCommand(10181, {});
+}
+
+TEST_F(Preferences, TheBlastsQuestionOpensTheMailSettingsAndReadsThemAgain)
+{
+    g_pTechProfile->bUseEmail = 1;
+    CEmailBlastDlg blast(CEmailBlastDlg::Users);
+    ui.ExpectMessage(QStringLiteral("Email Settings are not valid.\n\nWould you like to correct this?"),
+                     IDYES, MB_YESNO);
+    QString shown;
+    WhenModal<CMyPreferencesDlg>([&shown](CMyPreferencesDlg* dlg) {
+        shown = Active(*dlg);
+        dlg->Sheet().m_CommunicationPage.SetDlgItemText(Mail::IDC_SMTP_SERVER,
+                                                        QStringLiteral("mail.example.org"));
+        dlg->Item<QPushButton>(IDOK)->click();
+    });
+    EXPECT_EQ(blast.AskToCorrectSettings(), 1);
+    EXPECT_EQ(shown, "Communications");
+    EXPECT_EQ(TextAt(8327), "mail.example.org");
+
+    ui.ExpectMessage(QStringLiteral("Email Settings are not valid.\n\nWould you like to correct this?"),
+                     IDNO, MB_YESNO);
+    EXPECT_EQ(blast.AskToCorrectSettings(), 0);
 }
 
 // The Operation page.
