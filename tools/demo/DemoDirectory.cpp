@@ -485,6 +485,10 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     g_CBLoc().CloseTable();
     g_CBUser().CloseTable();
     g_CBTick().CloseTable();
+    if (!WriteDemoPreferences()) {
+        error = "cannot save Jane Doe's preferences";
+        return false;
+    }
     g_CBSync().SetFolder(dir);
     const int built = g_CBSync().Open();
     g_CBSync().Close();

@@ -20,3 +20,6 @@ bool WriteDemoAudits(const std::string& dir);
 // settings block, written after).
 bool WriteDemoShelves(const std::string& dir);
 extern const char kDemoAttachment[];
+// Jane Doe's profile as her first login makes it, with preferences of her own; needs the
+// technicians and the settings block in place.
+bool WriteDemoPreferences();

@@ -1,6 +1,7 @@
 // My Preferences: the sheet and its five pages over a fixture profile, with the boxes scripted,
 // the desktop recorded and the main window's theme calls recorded; the mail test runs against
 // real servers on 127.0.0.1.
+#include "CBPROFIL.h"
 #include "CDeskApp.h"
 #include "DemoDirectory.h"
 #include "CEditFieldNameDlg.h"
@@ -1028,8 +1029,12 @@ TEST_F(Preferences, TheDemoDirectoryOffersEveryPageAndItsTemplatesToJaneDoe)
     ASSERT_TRUE(CreateDemoDirectory(demo, error)) << error;
     g_nCurSecurityLevel = 3;
     std::strcpy(g_szCurTechID, "JD");
-    SetTechProfileDefaults(*g_pTechProfile);
-    std::strcpy(g_pTechProfile->szPrintTicket, "Ticket for the user.TPT");
+    {
+        // Her profile as her login loads it.
+        CBPROFIL profile;
+        profile.BuildPaths();
+        ASSERT_EQ(profile.LoadCurrent(), 1);
+    }
     CMyPreferencesDlg dlg(CMyPreferencesDlg::kStartTemplates, nullptr);
     dlg.InitDialog();
     EXPECT_EQ(dlg.Sheet().count(), 5);
@@ -1040,8 +1045,22 @@ TEST_F(Preferences, TheDemoDirectoryOffersEveryPageAndItsTemplatesToJaneDoe)
     EXPECT_EQ(tickets->currentText(), "Ticket for the user.TPT");
     for (int kind = 1; kind <= Tpl::kKinds; ++kind)
         EXPECT_TRUE(page.GetDlgItem(Tpl::IDC_LIST + kind - 1)->isEnabled()) << kind;
+    EXPECT_EQ(page.Item<QComboBox>(Tpl::IDC_LIST + 7)->currentText(), "Ticket closed.TES");
     EXPECT_EQ(page.Item<QComboBox>(Tpl::IDC_LIST + 10)->count(), 3);
     EXPECT_FALSE(qvtest::SaveScreenshot(&dlg, QStringLiteral("DemoMyPreferencesDlg")).empty());
+    Link& links = dlg.Sheet().m_LinkagePage;
+    EXPECT_EQ(links.GetDlgItemText(Link::IDC_MENU_TEXT + 1), "Write to the user");
+    EXPECT_EQ(links.Item<QComboBox>(Link::IDC_PARAMETERS + 1)->currentText(),
+              "%User.EmailAddress%");
+    Mail& mail = dlg.Sheet().m_CommunicationPage;
+    EXPECT_EQ(mail.IsDlgButtonChecked(Mail::IDC_USE_EMAIL), BST_CHECKED);
+    EXPECT_EQ(mail.GetDlgItemText(Mail::IDC_SMTP_SERVER), "mail.example.org");
+    EXPECT_TRUE(mail.GetDlgItem(Mail::IDC_TEST)->isEnabled());
+    dlg.Sheet().setCurrentIndex(3);
+    EXPECT_FALSE(qvtest::SaveScreenshot(&dlg, QStringLiteral("DemoMyPreferencesDlg_Linkage")).empty());
+    dlg.Sheet().setCurrentIndex(2);
+    EXPECT_FALSE(qvtest::SaveScreenshot(&dlg, QStringLiteral("DemoMyPreferencesDlg_Mail")).empty());
+    FreeViewTreeEntries();
     g_CBTech().CloseTable();
 }
 
