@@ -101,45 +101,45 @@ CMyProfileCommunicationDlg::CMyProfileCommunicationDlg(QWidget* parent)
     AddControl<QCheckBox>(IDC_USE_EMAIL, 6, 4, 120, 10)
         ->setText(QStringLiteral("Use Email interface"));
 
-    AddControl<QGroupBox>(IDC_STATIC, 6, 16, 146, 128)->setTitle(QStringLiteral("SMTP"));
-    AddStatic(QStringLiteral("Server Address"), 12, 28, 60, 8);
-    AddControl<QLineEdit>(IDC_SMTP_SERVER, 74, 26, 72, 12);
-    AddStatic(QStringLiteral("Server Port"), 12, 42, 60, 8);
-    AddControl<QLineEdit>(IDC_SMTP_PORT, 74, 40, 30, 12);
-    AddStatic(QStringLiteral("Timeout (sec)"), 12, 56, 60, 8);
-    AddControl<QLineEdit>(IDC_SMTP_TIMEOUT, 74, 54, 30, 12);
-    AddControl<QGroupBox>(IDC_STATIC, 10, 68, 138, 30)->setTitle(QStringLiteral("Author Information"));
+    AddControl<QGroupBox>(IDC_STATIC, 6, 16, 156, 128)->setTitle(QStringLiteral("SMTP"));
+    AddStatic(QStringLiteral("Server Address"), 12, 28, 58, 8);
+    AddControl<QLineEdit>(IDC_SMTP_SERVER, 72, 26, 84, 12);
+    AddStatic(QStringLiteral("Server Port"), 12, 42, 58, 8);
+    AddControl<QLineEdit>(IDC_SMTP_PORT, 72, 40, 30, 12);
+    AddStatic(QStringLiteral("Timeout (sec)"), 12, 56, 58, 8);
+    AddControl<QLineEdit>(IDC_SMTP_TIMEOUT, 72, 54, 30, 12);
+    AddControl<QGroupBox>(IDC_STATIC, 10, 68, 148, 30)->setTitle(QStringLiteral("Author Information"));
     AddStatic(QStringLiteral("Name"), 14, 78, 40, 8);
-    AddControl<QLineEdit>(IDC_AUTHOR, 74, 76, 70, 10);
-    AddStatic(QStringLiteral("Email Address"), 14, 88, 58, 8);
-    AddControl<QLineEdit>(IDC_SENDER, 74, 87, 70, 10);
-    AddControl<QCheckBox>(IDC_SMTP_AUTH, 12, 102, 136, 10)
+    AddControl<QLineEdit>(IDC_AUTHOR, 72, 76, 82, 10);
+    AddStatic(QStringLiteral("Email Address"), 14, 88, 56, 8);
+    AddControl<QLineEdit>(IDC_SENDER, 72, 87, 82, 10);
+    AddControl<QCheckBox>(IDC_SMTP_AUTH, 12, 102, 146, 10)
         ->setText(QStringLiteral("SMTP server requires authentication"));
-    AddControl<QGroupBox>(IDC_STATIC, 10, 112, 138, 30)->setTitle(QStringLiteral("Authentication"));
-    AddStatic(QStringLiteral("User Name"), 14, 122, 58, 8);
-    AddControl<QLineEdit>(IDC_SMTP_USER, 74, 120, 70, 10);
-    AddStatic(QStringLiteral("Password"), 14, 132, 58, 8);
-    AddControl<QLineEdit>(IDC_SMTP_PASSWORD, 74, 131, 70, 10)->setEchoMode(QLineEdit::Password);
+    AddControl<QGroupBox>(IDC_STATIC, 10, 112, 148, 30)->setTitle(QStringLiteral("Authentication"));
+    AddStatic(QStringLiteral("User Name"), 14, 122, 56, 8);
+    AddControl<QLineEdit>(IDC_SMTP_USER, 72, 120, 82, 10);
+    AddStatic(QStringLiteral("Password"), 14, 132, 56, 8);
+    AddControl<QLineEdit>(IDC_SMTP_PASSWORD, 72, 131, 82, 10)->setEchoMode(QLineEdit::Password);
 
-    AddControl<QGroupBox>(IDC_STATIC, 156, 16, 138, 86)->setTitle(QStringLiteral("POP3"));
-    AddStatic(QStringLiteral("Server Address:"), 162, 28, 62, 8);
-    AddControl<QLineEdit>(IDC_POP3_SERVER, 226, 26, 62, 12);
-    AddStatic(QStringLiteral("Server Port:"), 162, 42, 62, 8);
-    AddControl<QLineEdit>(IDC_POP3_PORT, 226, 40, 30, 12);
-    AddStatic(QStringLiteral("Timeout (sec)"), 162, 56, 62, 8);
-    AddControl<QLineEdit>(IDC_POP3_TIMEOUT, 226, 54, 30, 12);
-    AddStatic(QStringLiteral("User Name:"), 162, 70, 62, 8);
-    AddControl<QLineEdit>(IDC_POP3_USER, 226, 68, 62, 12);
-    AddStatic(QStringLiteral("Password:"), 162, 84, 62, 8);
-    AddControl<QLineEdit>(IDC_POP3_PASSWORD, 226, 82, 62, 12)->setEchoMode(QLineEdit::Password);
+    AddControl<QGroupBox>(IDC_STATIC, 166, 16, 128, 86)->setTitle(QStringLiteral("POP3"));
+    AddStatic(QStringLiteral("Server Address:"), 172, 28, 54, 8);
+    AddControl<QLineEdit>(IDC_POP3_SERVER, 228, 26, 60, 12);
+    AddStatic(QStringLiteral("Server Port:"), 172, 42, 54, 8);
+    AddControl<QLineEdit>(IDC_POP3_PORT, 228, 40, 30, 12);
+    AddStatic(QStringLiteral("Timeout (sec)"), 172, 56, 54, 8);
+    AddControl<QLineEdit>(IDC_POP3_TIMEOUT, 228, 54, 30, 12);
+    AddStatic(QStringLiteral("User Name:"), 172, 70, 54, 8);
+    AddControl<QLineEdit>(IDC_POP3_USER, 228, 68, 60, 12);
+    AddStatic(QStringLiteral("Password:"), 172, 84, 54, 8);
+    AddControl<QLineEdit>(IDC_POP3_PASSWORD, 228, 82, 60, 12)->setEchoMode(QLineEdit::Password);
 
-    AddButton(IDC_TEST, QStringLiteral("Test Email Settings"), 156, 106, 80, 14);
-    auto* group = AddControl<QGroupBox>(IDC_TEST_GROUP, 156, 122, 138, 24);
+    AddButton(IDC_TEST, QStringLiteral("Test Email Settings"), 166, 106, 80, 14);
+    auto* group = AddControl<QGroupBox>(IDC_TEST_GROUP, 166, 122, 128, 24);
     group->setTitle(QStringLiteral("Email Test"));
-    AddControl<QLabel>(IDC_TEST_SMTP_LABEL, 162, 132, 24, 8)->setText(QStringLiteral("SMTP"));
-    AddControl<QLabel>(IDC_SMTP_RESULT, 188, 132, 40, 8);
-    AddControl<QLabel>(IDC_TEST_POP3_LABEL, 230, 132, 24, 8)->setText(QStringLiteral("POP3"));
-    AddControl<QLabel>(IDC_POP3_RESULT, 254, 132, 38, 8);
+    AddControl<QLabel>(IDC_TEST_SMTP_LABEL, 172, 132, 22, 8)->setText(QStringLiteral("SMTP"));
+    AddControl<QLabel>(IDC_SMTP_RESULT, 194, 132, 38, 8);
+    AddControl<QLabel>(IDC_TEST_POP3_LABEL, 234, 132, 22, 8)->setText(QStringLiteral("POP3"));
+    AddControl<QLabel>(IDC_POP3_RESULT, 256, 132, 36, 8);
     for (int id : {IDC_TEST_GROUP, IDC_TEST_SMTP_LABEL, IDC_SMTP_RESULT, IDC_TEST_POP3_LABEL,
                    IDC_POP3_RESULT})
         ShowItem(id, false);

@@ -707,6 +707,8 @@ TEST_F(MailTest, TheTestPassesAgainstRealServersAndWritesNothing)
     page.Item<QPushButton>(Mail::IDC_TEST)->click();
     EXPECT_EQ(page.GetDlgItemText(Mail::IDC_SMTP_RESULT), "Passed");
     EXPECT_EQ(page.GetDlgItemText(Mail::IDC_POP3_RESULT), "Passed");
+    EXPECT_FALSE(qvtest::SaveScreenshot(&page, QStringLiteral("MyProfileCommunicationDlg_Passed"))
+                     .empty());
     const auto records = smtp.Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].tls);
