@@ -168,6 +168,9 @@ void CMyProfileLinkageDlg::Load()
     }
     for (const ProgramBox& b : kProgramBoxes)
         SetDlgItemText(b.id, FromCp1252(FixedText(p.*b.field)));
+    // Long commands and parameters show from their beginning.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setCursorPosition(0);
 }
 
 void CMyProfileLinkageDlg::Store()
