@@ -3,6 +3,7 @@
 #include "CDeskWindowHelpers.h"
 #include "CEmailComposer.h"
 #include "CMailSession.h"
+#include "CMyPreferencesDlg.h"
 #include "CProgressWnd.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
@@ -377,7 +378,8 @@ int CEmailBlastDlg::AskToCorrectSettings()
             MB_YESNO)
         != IDYES)
         return 0;
-    // The preferences window is not part of this program yet; the settings are read again.
+    CMyPreferencesDlg preferences(CMyPreferencesDlg::kStartCommunications, this);
+    preferences.DoModal();
     CMailSession session;
     m_bSettingsValid = ConfigureMailSession(session) == 1;
     return 1;

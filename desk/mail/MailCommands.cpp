@@ -51,6 +51,12 @@ void SetMailSessionHook(std::function<void(CMailSession&)> hook)
     SessionHook() = std::move(hook);
 }
 
+void ApplyMailSessionHook(CMailSession& session)
+{
+    if (SessionHook())
+        SessionHook()(session);
+}
+
 void OpenComposeWindow(QWidget* parent, const MailMessage* message, const std::string& address)
 {
     if (!IsMailEnabled())

@@ -26,6 +26,8 @@ bool IsMailEnabled();
 int ConfigureMailSession(CMailSession& session);
 // Tests install the certificate of their own servers here; empty removes it.
 void SetMailSessionHook(std::function<void(CMailSession&)> hook);
+// The hook alone, for a session configured from other values than the profile's.
+void ApplyMailSessionHook(CMailSession& session);
 
 // Opens the compose window (or the desktop's mail client when the run uses it), pre-filled from
 // `message` or addressed to `address`. Does nothing while e-mail is off.

@@ -1,5 +1,6 @@
 #include "CEditFieldNameDlg.h"
 
+#include "CDeskApp.h"
 #include "CFieldLabel.h"
 #include "Cp1252.h"
 #include "FieldCaptions.h"
@@ -67,6 +68,8 @@ void CEditFieldNameDlg::OnOK()
     else
         SetFieldCaption(m_nFieldId, text, m_changeAll->isChecked() ? 1 : 0);
     m_strResult = text;
+    // The block is written back at exit only when a caption really changed.
+    g_bSaveSettingsAtExit = 1;
     EndDialog(IDOK);
 }
 

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QTimerEvent>
 
+int g_bEditFieldNames = 0;
+
 namespace {
 
 // The Edit Field Name dialog over the label's dialog.

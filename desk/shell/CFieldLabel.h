@@ -11,6 +11,9 @@
 #include <functional>
 #include <optional>
 
+// 1 while the technician lets dialogs offer their captions for renaming; never stored.
+extern int g_bEditFieldNames;
+
 class CLinkStatic : public QLabel
 {
     Q_OBJECT

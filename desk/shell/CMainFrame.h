@@ -64,6 +64,8 @@ public:
     int ThemeIndex() const { return m_nTheme; }
     int PaintTheme() const { return m_nPaintTheme; }
     int LunaColour() const { return m_nLunaColour; }
+    // 0 lets the Office 2003 theme follow the system's colours again.
+    void SetLunaColour(int colour) { m_nLunaColour = colour; }
     const std::string& SkinFile() const { return m_strSkinFile; }
 
     // The running poll timer's period in milliseconds; 0 before the first activation.

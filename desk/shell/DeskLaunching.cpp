@@ -10,6 +10,7 @@
 #include "LinkageVariables.h"
 #include "MemoFiles.h"
 #include "MessageBox.h"
+#include "TextEditor.h"
 #include "TechProfile.h"
 #include "UiHost.h"
 
@@ -76,19 +77,27 @@ void CDeskWindowHelpers::EditMemo(int kind, std::string_view key)
         }
         memo.close();
     }
-    // The technician's word processor, else the user's editor, else the desktop's program for
-    // the file.
+    // The technician's word processor, else the text editor.
     const std::string chosen
         = g_pTechProfile ? ProfileMemoEditor(FixedText(g_pTechProfile->szWordProcessor)) : "";
-    QStringList command
-        = chosen.empty() ? qv::os::UserEditorCommand() : QStringList {FromCp1252(chosen)};
-    if (command.isEmpty()) {
-        qv::ui::LaunchFile(QString::fromStdString(path));
+    if (chosen.empty()) {
+        OpenInTextEditor(path, FromCp1252(MakeMemoFileName(kind, key)),
+                         FromCp1252(MemoFolder()));
         return;
     }
+    qv::ui::LaunchFileWithArguments(FromCp1252(chosen), {FromCp1252(MakeMemoFileName(kind, key))},
+                                    FromCp1252(MemoFolder()));
+}
+
+int OpenInTextEditor(const std::string& hostPath, const QString& argument,
+                     const QString& workingFolder)
+{
+    QStringList command = qv::os::TextEditorCommand();
+    if (command.isEmpty())
+        return qv::ui::LaunchFile(QString::fromStdString(hostPath));
     const QString program = command.takeFirst();
-    command << FromCp1252(MakeMemoFileName(kind, key));
-    qv::ui::LaunchFileWithArguments(program, command, FromCp1252(MemoFolder()));
+    command << argument;
+    return qv::ui::LaunchFileWithArguments(program, command, workingFolder);
 }
 
 int CDeskWindowHelpers::DeleteMemo(int kind, std::string_view key)

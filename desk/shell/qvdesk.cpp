@@ -1,6 +1,7 @@
 // qvdesk: the desk program every technician uses.
 #include "AuditCommands.h"
 #include "CDeskApp.h"
+#include "CMyPreferencesDlg.h"
 #include "MailCommands.h"
 #include "TicketDialogInstall.h"
 #include "ViewCommands.h"
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     InstallTicketDialog();
     InstallViewCommands();
     InstallMailCommands();
+    InstallPreferencesCommands();
     return CDeskApp::Run(argc, argv);
 }

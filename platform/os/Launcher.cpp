@@ -3,6 +3,7 @@
 #include "Paths.h"
 #include "Shell.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -139,6 +140,77 @@ QStringList UserEditorCommand()
             return words;
     }
     return {};
+}
+
+namespace {
+
+// The value of `key` in a group of a desktop or mimeapps file; empty when absent.
+QString IniValue(const QString& path, const QString& group, const QString& key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (inGroup && equals > 0 && line.left(equals).trimmed() == key)
+            return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+// The command of a desktop entry with its field codes dropped ("%%" is a plain "%").
+QStringList DesktopEntryCommand(const QString& desktopId)
+{
+    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& dir : dataDirs) {
+        const QString path = dir + QStringLiteral("/applications/") + desktopId;
+        if (!QFileInfo::exists(path))
+            continue;
+        QStringList words = QProcess::splitCommand(
+            IniValue(path, QStringLiteral("Desktop Entry"), QStringLiteral("Exec")));
+        QStringList command;
+        for (QString& word : words) {
+            if (word.size() == 2 && word[0] == QLatin1Char('%') && word[1] != QLatin1Char('%'))
+                continue;
+            command << word.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        }
+        if (!command.isEmpty())
+            return command;
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList DesktopTextEditorCommand()
+{
+    QStringList lists;
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        lists << dir + QStringLiteral("/mimeapps.list");
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        lists << dir + QStringLiteral("/applications/mimeapps.list");
+    for (const QString& list : lists) {
+        const QString ids = IniValue(list, QStringLiteral("Default Applications"),
+                                     QStringLiteral("text/plain"));
+        for (const QString& id : ids.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList command = DesktopEntryCommand(id.trimmed());
+            if (!command.isEmpty())
+                return command;
+        }
+    }
+    return {};
+}
+
+QStringList TextEditorCommand()
+{
+    const QStringList own = UserEditorCommand();
+    return own.isEmpty() ? DesktopTextEditorCommand() : own;
 }
 
 QString LaunchReason(int code)

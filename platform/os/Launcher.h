@@ -41,6 +41,12 @@ QStringList SplitParameters(const QString& parameters);
 // words (double quotes group) without a shell, so nothing in it is expanded or run; empty when
 // neither is set.
 QStringList UserEditorCommand();
+// The desktop's default application for plain text (its desktop entry's command without the
+// file codes), read from the XDG mimeapps.list files; empty when none is set or found. A file
+// opened in it needs no plain-text type of its own, so an empty new file opens too.
+QStringList DesktopTextEditorCommand();
+// The editor for plain-text files the desk opens: the user's own, else the desktop's.
+QStringList TextEditorCommand();
 
 // The reason text of a failed launch.
 QString LaunchReason(int code);

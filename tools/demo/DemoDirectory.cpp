@@ -360,6 +360,9 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         for (int right : l.rights)
             level.abRights[right] = 1;
     }
+    g_SystemSettings.aSecurityLevels[3].abRights[34] = 1 + 2 + 4 + 8 + 16 + 32;
+    // Mail is on, so the technicians find their mail settings in My Preferences.
+    g_SystemSettings.bUseEmail = 1;
     for (size_t i = 0; i < std::size(kDepartments); ++i)
         std::snprintf(g_SystemSettings.aszDepartments[i], sizeof g_SystemSettings.aszDepartments[i],
                       "%s", kDepartments[i]);
@@ -407,6 +410,10 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the e-mail template");
     if (!WriteDemoFile(dir, "Docs/NewUsers.txt", kDemoImportUsers))
         return failed("the import file");
+    // More templates to choose from in My Preferences, which the technicians may all change.
+    if (!WriteDemoFile(dir, "REPORTS/Ticket for the user.TPT", kTicketTemplate)
+        || !WriteDemoFile(dir, "REPORTS/Ticket closed.TES", kTicketMailTemplate))
+        return failed("the templates to choose from");
     if (!WriteDemoFile(dir, "REPORTS/QVTemplt.ini", kTemplateLanguage))
         return failed("the template editor's colouring");
     if (!WriteDemoFile(dir, "REPORTS/QVREPTS.QVW", kReportList))
@@ -493,6 +500,10 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     g_CBLoc().CloseTable();
     g_CBUser().CloseTable();
     g_CBTick().CloseTable();
+    if (!WriteDemoPreferences()) {
+        error = "cannot save Jane Doe's preferences";
+        return false;
+    }
     g_CBSync().SetFolder(dir);
     const int built = g_CBSync().Open();
     g_CBSync().Close();

@@ -22,3 +22,6 @@ bool WriteDemoShelves(const std::string& dir);
 extern const char kDemoAttachment[];
 // The descriptions of the Options dialog's page groups in the Docs folder of `dir`.
 bool WriteDemoOptionDocs(const std::string& dir);
+// Jane Doe's profile as her first login makes it, with preferences of her own; needs the
+// technicians and the settings block in place.
+bool WriteDemoPreferences();

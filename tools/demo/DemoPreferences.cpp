@@ -1,0 +1,72 @@
+// Jane Doe's preferences in the demo: the profile her first login would make, with links to
+// outside programs, her mail settings (no password kept) and templates of her own.
+#include "DemoDirectory.h"
+
+#include "CBPROFIL.h"
+#include "CViewDefFile.h"
+#include "FixedText.h"
+#include "SystemSettings.h"
+#include "TechProfile.h"
+
+#include <cstring>
+
+namespace {
+
+using qv::data::CopyField;
+
+void SetDemoPreferences(TechProfile& p)
+{
+    ExternalProgram& user = p.aExternal[1];
+    CopyField(user.szCommand, "/usr/bin/xdg-email");
+    CopyField(user.szMenuText, "Write to the user");
+    CopyField(p.aszExternalParams[1], "%User.EmailAddress%");
+    ExternalProgram& equipment = p.aExternal[4];
+    CopyField(equipment.szCommand, "/usr/bin/xdg-open");
+    CopyField(equipment.szMenuText, "Maker's support page");
+    CopyField(p.aszExternalParams[4], "https://%Equipment.Maker%");
+    CopyField(p.szWebBrowser, "/usr/bin/xdg-open");
+
+    p.bUseEmail = 1;
+    CopyField(p.szSmtpServer, "mail.example.org");
+    p.nSmtpPort = 587;
+    p.nSmtpTimeout = 60;
+    CopyField(p.szSenderName, "Jane Doe");
+    CopyField(p.szSenderAddress, "jane.doe@example.org");
+    p.bSmtpAuth = 1;
+    CopyField(p.szSmtpUser, "jane.doe");
+    CopyField(p.szPop3Server, "mail.example.org");
+    p.nPop3Port = 995;
+    p.nPop3Timeout = 60;
+    CopyField(p.szPop3User, "jane.doe");
+
+    CopyField(p.szPrintTicket, "Ticket for the user.TPT");
+    CopyField(p.aszEmailTemplates[1], "Ticket closed.TES");
+}
+
+} // namespace
+
+bool WriteDemoPreferences()
+{
+    // The run's own technician, profile and view tree stay as they were.
+    EnsureTechProfile();
+    const TechProfile saved = *g_pTechProfile;
+    char savedId[sizeof g_szCurTechID];
+    std::memcpy(savedId, g_szCurTechID, sizeof savedId);
+    std::unique_ptr<ViewTreeList> savedTree = std::move(g_pViewList);
+
+    InstallViewFileServices();
+    std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "%s", "JD");
+    CBPROFIL profile;
+    profile.BuildPaths();
+    bool ok = profile.LoadCurrent() == 1;
+    if (ok) {
+        SetDemoPreferences(*g_pTechProfile);
+        ok = profile.SaveCurrent() == 1;
+    }
+
+    FreeViewTreeEntries();
+    g_pViewList = std::move(savedTree);
+    std::memcpy(g_szCurTechID, savedId, sizeof savedId);
+    *g_pTechProfile = saved;
+    return ok;
+}
