@@ -381,6 +381,7 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the solution tree");
     if (!WriteDemoShelves(dir))
         return failed("the notes, attachments and help requests");
+    g_SystemSettings.bUseEmail = 1;
     if (!g_SettingsFile().Write())
         return failed("the settings block");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TPT", kTicketTemplate)
@@ -412,6 +413,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         g_CBTech().SaveRecord(0, record);
         if (record.nRecNo <= 0)
             return failed("a technician");
+        if (!WriteDemoMailProfile(t.id, t.name, t.email))
+            return failed("a technician's mail settings");
     }
     for (const DemoLocation& l : kLocations) {
         CLocationRecord record;

@@ -20,3 +20,8 @@ bool WriteDemoAudits(const std::string& dir);
 // settings block, written after).
 bool WriteDemoShelves(const std::string& dir);
 extern const char kDemoAttachment[];
+
+// Switches e-mail on in the technician's profile, with an SMTP server on this machine and the
+// technician's own address as the sender (no POP3 mailbox); false when the profile cannot be
+// written.
+bool WriteDemoMailProfile(const char* techId, const char* author, const char* address);
