@@ -38,7 +38,8 @@ public:
     int PageCount() const;
 
     // Draws a page in page units on request; the document then keeps no recordings of its
-    // own, which for long documents saves recording every page before it is output.
+    // own, which for long documents saves recording every page before it is output. Fonts
+    // are sized in page units (pixels) here: the painter's device gives points its own size.
     using PagePainter = std::function<void(QPainter& painter, int index)>;
     void SetPages(int count, PagePainter painter);
 
