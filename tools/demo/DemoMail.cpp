@@ -1,6 +1,8 @@
 #include "CBPROFIL.h"
+#include "CViewDefFile.h"
 #include "DemoDirectory.h"
 #include "SystemSettings.h"
+#include "ViewFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,9 @@ bool WriteDemoMailProfile(const char* techId, const char* author, const char* ad
     std::memcpy(savedId, g_szCurTechID, sizeof savedId);
 
     std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "%s", techId);
+    // The new profile's view tree holds the standard views, written as at a first login.
+    const ViewFileServices services = SetViewFileServices({});
+    InstallViewFileServices();
     CBPROFIL profile;
     bool ok = profile.LoadCurrent() == 1;
     if (ok) {
@@ -32,6 +37,7 @@ bool WriteDemoMailProfile(const char* techId, const char* author, const char* ad
         ok = profile.SaveCurrent() == 1;
     }
 
+    SetViewFileServices(services);
     *g_pTechProfile = *saved;
     g_pViewList = std::move(savedList);
     std::memcpy(g_szCurTechID, savedId, sizeof savedId);

@@ -74,29 +74,34 @@ TEST_F(DemoMail, TheTicketBlastShowsTheDemoTicketsReadyToMail)
     ASSERT_TRUE(app.InitInstance());
     bool shown = false;
     QTimer::singleShot(0, [&shown] {
-        auto* blast = qobject_cast<CEmailBlastDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(blast, nullptr) << "no blast window";
-        shown = true;
-        EXPECT_EQ(blast->TemplateCombo()->currentText(), QStringLiteral("TICKET.TES"));
-        ASSERT_EQ(blast->Rows().size(), 4u);
-        for (const EmailBlastRow& row : blast->Rows()) {
-            EXPECT_EQ(row.checked, 1);
-            EXPECT_EQ(row.valid, 1);
-            EXPECT_NE(row.address.find('@'), std::string::npos) << row.address;
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* blast = qobject_cast<CEmailBlastDlg*>(modal);
+        EXPECT_NE(blast, nullptr) << "no blast window";
+        if (blast) {
+            shown = true;
+            EXPECT_EQ(blast->TemplateCombo()->currentText(), QStringLiteral("TICKET.TES"));
+            EXPECT_EQ(blast->Rows().size(), 4u);
+            for (const EmailBlastRow& row : blast->Rows()) {
+                EXPECT_EQ(row.checked, 1);
+                EXPECT_EQ(row.valid, 1);
+                EXPECT_NE(row.address.find('@'), std::string::npos) << row.address;
+            }
+            blast->resize(900, 300);
+            qvtest::SaveScreenshot(blast, QStringLiteral("demo_email_blast"));
         }
-        blast->resize(900, 300);
-        qvtest::SaveScreenshot(blast, QStringLiteral("demo_email_blast"));
-        blast->OnCancel();
+        // Whatever came up goes away again, so that a failure never blocks the run.
+        if (modal)
+            modal->close();
     });
     OpenTicketBlast(app.MainFrame());
     EXPECT_TRUE(shown);
 
     shown = false;
     QTimer::singleShot(0, [&shown] {
-        auto* compose = qobject_cast<CEmailMessageDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(compose, nullptr) << "no compose window";
-        shown = true;
-        compose->OnCancel();
+        QWidget* modal = QApplication::activeModalWidget();
+        shown = qobject_cast<CEmailMessageDlg*>(modal) != nullptr;
+        if (modal)
+            modal->close();
     });
     OpenComposeWindow(app.MainFrame(), nullptr, "ann.baker@example.org");
     EXPECT_TRUE(shown);
