@@ -32,14 +32,19 @@ public:
             if (r.error_occurred)
                 continue;
             const std::string name = r.run_name.function_name;
-            const double ms = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
+            const double ms
+                = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
+            const double cpu
+                = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
             if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "mean") {
                     m_ms[name] = ms;
+                    m_cpu[name] = cpu;
                     m_fromMean[name] = true;
                 }
             } else if (!m_fromMean[name]) {
                 m_ms[name] = ms;
+                m_cpu[name] = cpu;
             }
         }
     }
@@ -51,6 +56,11 @@ public:
             const double a = Ms(p.first), b = Ms(p.second);
             if (a > 0 && b > 0)
                 std::printf("%-40s %10.1f ms vs %10.1f ms, ratio %.2f\n", p.what, a, b, a / b);
+            // Processor time, which a machine busy with other work disturbs less.
+            const double ca = Cpu(p.first), cb = Cpu(p.second);
+            if (ca > 0 && cb > 0)
+                std::printf("%-40s %10.1f ms vs %10.1f ms, ratio %.2f (processor time)\n", p.what,
+                            ca, cb, ca / cb);
         }
     }
 
@@ -60,9 +70,16 @@ public:
         return it == m_ms.end() ? 0 : it->second;
     }
 
+    double Cpu(const std::string& name) const
+    {
+        const auto it = m_cpu.find(name);
+        return it == m_cpu.end() ? 0 : it->second;
+    }
+
 private:
     std::vector<RatioPair> m_pairs;
     std::map<std::string, double> m_ms;
+    std::map<std::string, double> m_cpu;
     std::map<std::string, bool> m_fromMean;
 };
 

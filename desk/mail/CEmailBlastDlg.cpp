@@ -4,6 +4,7 @@
 #include "CEmailComposer.h"
 #include "CMailSession.h"
 #include "CMyPreferencesDlg.h"
+#include "CMapiMailer.h"
 #include "CProgressWnd.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
@@ -38,6 +39,8 @@ TechnicianEditRunner& TechnicianEditor()
 }
 
 constexpr char kUnassigned[] = "* Unassigned *";
+// A row the desktop's mail client could not take: "Function failed to continue."
+constexpr int kMailClientFailed = -5;
 constexpr char kNoUserRightText[] = "Your security level does not allow adding or editing Users.";
 constexpr char kSelectRecordText[] = "Please select a record to edit.";
 
@@ -276,7 +279,9 @@ int CEmailBlastDlg::RunBlast(int validateAll, int showProgress)
     CMailSession session;
     CEmailComposer composer;
     CProgressWnd progress;
-    m_bSettingsValid = ConfigureMailSession(session) == 1;
+    // The desktop's mail client brings its own settings; only SMTP needs ours.
+    const bool useMailClient = ProfileMailSettings().bUseMapi == 1;
+    m_bSettingsValid = ConfigureMailSession(session) == 1 || useMailClient;
     if (showProgress && !m_bSettingsValid) {
         if (!AskToCorrectSettings())
             return 0;
@@ -311,7 +316,19 @@ int CEmailBlastDlg::RunBlast(int validateAll, int showProgress)
             row.invalid = 0;
             row.composerError = 0;
             row.address = msg->strTo;
-            if (!validateAll) {
+            if (!validateAll && useMailClient) {
+                CMapiMailer mailer;
+                mailer.AddRecipients(msg->strTo);
+                mailer.SetSubject(msg->strSubject);
+                mailer.SetNoteText(msg->strBody);
+                row.sent = mailer.Send();
+                row.sendError = row.sent ? 0 : kMailClientFailed;
+                if (!row.sent) {
+                    // The client has said why; it will not start for the next rows either.
+                    ++m_nFailed;
+                    break;
+                }
+            } else if (!validateAll) {
                 if (session.SendMessage(*msg, 0, 0)) {
                     row.sent = 1;
                     row.sendError = 0;

@@ -6,9 +6,9 @@
 #include "MailCommands.h"
 #include "MessageBox.h"
 #include "Paths.h"
+#include "UiHost.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -370,7 +370,7 @@ bool CMailAttachmentsDlg::OnCommand(int id)
         OnLaunch();
         return true;
     case IDC_BROWSE: {
-        const QString folder = QFileDialog::getExistingDirectory(
+        const QString folder = qv::ui::AskExistingDirectory(
             this, QStringLiteral("Choose the directory you want to save your attachment(s)."),
             GetDlgItemText(IDC_FOLDER));
         if (!folder.isEmpty())

@@ -90,8 +90,12 @@ void OpenTicketBlast(QWidget* parent)
     CTicketDataSource& source = g_pMainView->DataSource();
     std::vector<long> recNos;
     const long count = source.GetRowCount();
-    for (long row = 0; row < count; ++row)
-        recNos.push_back(source.GetRecordNumber(row));
+    for (long row = 0; row < count; ++row) {
+        // A two-line view shows each ticket on two grid rows; it gets one message.
+        const long recNo = source.GetRecordNumber(row);
+        if (recNo > 0 && (recNos.empty() || recNos.back() != recNo))
+            recNos.push_back(recNo);
+    }
     CEmailBlastDlg dialog(CEmailBlastDlg::Tickets, parent);
     dialog.AddTicketRows(recNos);
     dialog.DoModal();

@@ -44,8 +44,31 @@ void PrintDocument::EndPage()
     }
 }
 
+int PrintDocument::PageCount() const
+{
+    return m_pagePainter ? m_nDrawnPages : static_cast<int>(m_pages.size());
+}
+
+void PrintDocument::SetPages(int count, PagePainter painter)
+{
+    EndPage();
+    m_pages.clear();
+    m_nDrawnPages = count;
+    m_pagePainter = std::move(painter);
+}
+
 void PrintDocument::Play(QPainter& painter, int index) const
 {
+    if (m_pagePainter) {
+        // Page units are 1/96 inch, whatever the device's resolution.
+        const QPaintDevice* device = painter.device();
+        painter.save();
+        painter.scale(device->logicalDpiX() / double(kUnitsPerInch),
+                      device->logicalDpiY() / double(kUnitsPerInch));
+        m_pagePainter(painter, index);
+        painter.restore();
+        return;
+    }
     // A picture scales itself from its recording resolution (96 dpi) to the device's.
     painter.drawPicture(0, 0, m_pages[static_cast<size_t>(index)]);
 }

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPicture>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,13 @@ public:
     // the next NewPage, EndPage or output.
     QPainter& NewPage();
     void EndPage();
-    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    int PageCount() const;
+
+    // Draws a page in page units on request; the document then keeps no recordings of its
+    // own, which for long documents saves recording every page before it is output. Fonts
+    // are sized in page units (pixels) here: the painter's device gives points its own size.
+    using PagePainter = std::function<void(QPainter& painter, int index)>;
+    void SetPages(int count, PagePainter painter);
 
     const QPageLayout& Layout() const { return m_layout; }
     // The paper in page units.
@@ -57,6 +64,8 @@ private:
     QString m_title;
     std::vector<QPicture> m_pages;
     std::unique_ptr<QPainter> m_painter;
+    int m_nDrawnPages = 0;
+    PagePainter m_pagePainter;
 };
 
 } // namespace qv::print

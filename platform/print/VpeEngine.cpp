@@ -43,7 +43,7 @@ struct Item
     QImage image;
 };
 
-// The pages' recordings live as long as the preview that plays them.
+// The pages' output lives as long as the preview that shows it.
 class PagesHolder : public QObject
 {
 public:
@@ -68,6 +68,11 @@ struct Document
     bool hasDefOutRect = false;
     VpeRect outRect;
     VpeRect defOutRect;
+    // Every font the document has used, so that items of one style share one font object and
+    // with it the font's measurements and the painter's font engine, instead of a copy each.
+    std::vector<QFont> fonts;
+    std::vector<QFontMetricsF> metrics;
+    size_t fontIndex = 0;
     VpeNotifier notifier;
     QPointer<QPrintPreviewDialog> preview;
 };
@@ -108,6 +113,26 @@ Document* Find(VpeHandle doc)
 QColor FromColorRef(unsigned long colour)
 {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+// Makes the current font the document's shared object of that font.
+void InternFont(Document& d)
+{
+    for (size_t i = 0; i < d.fonts.size(); ++i) {
+        if (d.fonts[i] == d.style.font) {
+            d.style.font = d.fonts[i];
+            d.fontIndex = i;
+            return;
+        }
+    }
+    d.fonts.push_back(d.style.font);
+    d.metrics.emplace_back(d.style.font);
+    d.fontIndex = d.fonts.size() - 1;
+}
+
+const QFontMetricsF& CurrentMetrics(const Document& d)
+{
+    return d.metrics[d.fontIndex];
 }
 
 QFont EngineFont(const QString& face, int points)
@@ -160,7 +185,7 @@ Item TextItem(const Document& d, int x1, int y1, int x2, int y2, const QString& 
     item.kind = Item::Text;
     item.text = text;
     item.style = d.style;
-    QFontMetricsF metrics(d.style.font);
+    const QFontMetricsF& metrics = CurrentMetrics(d);
     item.wrap = x2 != VFREE && x2 > x1;
     double right = x2;
     double needed;
@@ -250,18 +275,58 @@ int Flow(Document& d, int x1, int y1, int x2, const QString& text)
     return bottom;
 }
 
-void Draw(QPainter& p, const Item& item)
+// What the painter holds already: a page's items mostly share their font and colour, and every
+// state change is recorded into the page and played back into the output again.
+struct PainterState
 {
+    explicit PainterState(QPainter& painter) : p(painter) { }
+
+    void SetFont(const QFont& font)
+    {
+        if (hasFont && font == this->font)
+            return;
+        this->font = font;
+        hasFont = true;
+        p.setFont(font);
+    }
+    void SetPen(const QPen& pen)
+    {
+        if (hasPen && pen == this->pen)
+            return;
+        this->pen = pen;
+        hasPen = true;
+        p.setPen(pen);
+    }
+    void SetBrush(const QBrush& brush)
+    {
+        if (hasBrush && brush == this->brush)
+            return;
+        this->brush = brush;
+        hasBrush = true;
+        p.setBrush(brush);
+    }
+
+    QPainter& p;
+    QFont font;
+    QPen pen;
+    QBrush brush;
+    bool hasFont = false;
+    bool hasPen = false;
+    bool hasBrush = false;
+};
+
+void Draw(PainterState& state, const Item& item)
+{
+    QPainter& p = state.p;
     const Style& s = item.style;
-    QPen pen = s.pen;
     switch (item.kind) {
     case Item::Line:
-        p.setPen(pen);
+        state.SetPen(s.pen);
         p.drawLine(item.rect.topLeft(), item.rect.bottomRight());
         return;
     case Item::Box:
-        p.setPen(pen);
-        p.setBrush(s.transparent ? QBrush(Qt::NoBrush) : QBrush(s.background));
+        state.SetPen(s.pen);
+        state.SetBrush(s.transparent ? QBrush(Qt::NoBrush) : QBrush(s.background));
         p.drawRect(item.rect);
         return;
     case Item::Picture:
@@ -271,12 +336,12 @@ void Draw(QPainter& p, const Item& item)
         if (!s.transparent)
             p.fillRect(item.rect, s.background);
         if (item.framed) {
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
+            state.SetPen(s.pen);
+            state.SetBrush(Qt::NoBrush);
             p.drawRect(item.rect);
         }
-        p.setFont(s.font);
-        p.setPen(s.text);
+        state.SetFont(s.font);
+        state.SetPen(QPen(s.text));
         // A single line is not clipped to the width it was measured in.
         p.drawText(item.wrap ? item.rect : QRectF(item.rect.topLeft(), QSizeF(1e6, 1e6)),
                    TextFlags(item.wrap ? s.align : ALIGN_LEFT, item.wrap), item.text);
@@ -293,19 +358,27 @@ QPageLayout PageLayout(const Document& d)
                        QMarginsF(0, 0, 0, 0));
 }
 
-std::unique_ptr<qv::print::PrintDocument> Render(const Document& d)
+void DrawPage(const Document& d, size_t index, QPainter& p)
+{
+    p.scale(kPageScale, kPageScale);
+    PainterState state(p);
+    for (const Item& item : d.headers)
+        Draw(state, item);
+    for (const Item& item : d.pages[index])
+        Draw(state, item);
+}
+
+// The output of a document: its pages are drawn straight onto the target when it asks for
+// them. The document is found by its handle each time; one closed meanwhile draws nothing.
+std::unique_ptr<qv::print::PrintDocument> Render(VpeHandle doc, const Document& d)
 {
     auto out = std::make_unique<qv::print::PrintDocument>(PageLayout(d));
     out->SetTitle(d.title);
-    for (const std::vector<Item>& page : d.pages) {
-        QPainter& p = out->NewPage();
-        p.scale(kPageScale, kPageScale);
-        for (const Item& item : d.headers)
-            Draw(p, item);
-        for (const Item& item : page)
-            Draw(p, item);
-    }
-    out->EndPage();
+    out->SetPages(static_cast<int>(d.pages.size()), [doc](QPainter& p, int index) {
+        const Document* current = Find(doc);
+        if (current && static_cast<size_t>(index) < current->pages.size())
+            DrawPage(*current, static_cast<size_t>(index), p);
+    });
     return out;
 }
 
@@ -326,6 +399,7 @@ VpeHandle VpeOpenDoc(QWidget* parent, const QString& title, int width, int heigh
     d->height = height;
     d->flags = flags;
     d->style.font = EngineFont(QStringLiteral("Arial"), 10);
+    InternFont(*d);
     d->style.pen = QPen(Qt::black, 5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     const VpeHandle handle = ++LastHandle();
     Documents().emplace(handle, std::move(d));
@@ -440,20 +514,26 @@ void VpeSetAlign(VpeHandle doc, int align)
 
 void VpeSetBold(VpeHandle doc, int on)
 {
-    if (Document* d = Find(doc))
+    if (Document* d = Find(doc)) {
         d->style.font.setBold(on != 0);
+        InternFont(*d);
+    }
 }
 
 void VpeSetItalic(VpeHandle doc, int on)
 {
-    if (Document* d = Find(doc))
+    if (Document* d = Find(doc)) {
         d->style.font.setItalic(on != 0);
+        InternFont(*d);
+    }
 }
 
 void VpeSetUnderlined(VpeHandle doc, int on)
 {
-    if (Document* d = Find(doc))
+    if (Document* d = Find(doc)) {
         d->style.font.setUnderline(on != 0);
+        InternFont(*d);
+    }
 }
 
 void VpeSelectFont(VpeHandle doc, const QString& face, int size)
@@ -464,6 +544,7 @@ void VpeSelectFont(VpeHandle doc, const QString& face, int size)
         font.setItalic(d->style.font.italic());
         font.setUnderline(d->style.font.underline());
         d->style.font = font;
+        InternFont(*d);
     }
 }
 
@@ -542,6 +623,7 @@ void VpeSetFontAttr(VpeHandle doc, int align, int bold, int underlined, int ital
         d->style.font.setBold(bold != 0);
         d->style.font.setUnderline(underlined != 0);
         d->style.font.setItalic(italic != 0);
+        InternFont(*d);
     }
 }
 
@@ -571,7 +653,7 @@ int VpePreviewDoc(VpeHandle doc, const QRect* rect, int /*showHint*/)
         delete d->preview.data();
     }
     auto* holder = new PagesHolder;
-    holder->pages = Render(*d);
+    holder->pages = Render(doc, *d);
     QPrintPreviewDialog* preview = holder->pages->MakePreview(d->parent);
     holder->setParent(preview);
     d->preview = preview;
@@ -595,7 +677,7 @@ int VpePrintDoc(VpeHandle doc, int setup)
     Document* d = Find(doc);
     if (!d)
         return 0;
-    std::unique_ptr<qv::print::PrintDocument> pages = Render(*d);
+    std::unique_ptr<qv::print::PrintDocument> pages = Render(doc, *d);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pages->Layout());
     printer.setDocName(d->title);
@@ -615,7 +697,7 @@ QWidget* VpeWindowHandle(VpeHandle doc)
 int VpeWriteDoc(VpeHandle doc, const QString& file)
 {
     Document* d = Find(doc);
-    return d && Render(*d)->WritePdf(file) ? 1 : 0;
+    return d && Render(doc, *d)->WritePdf(file) ? 1 : 0;
 }
 
 QImage VpeRenderPage(VpeHandle doc, int page, int dpi)
@@ -623,7 +705,7 @@ QImage VpeRenderPage(VpeHandle doc, int page, int dpi)
     Document* d = Find(doc);
     if (!d)
         return QImage();
-    return Render(*d)->RenderPage(page - 1, dpi);
+    return Render(doc, *d)->RenderPage(page - 1, dpi);
 }
 
 VpePrinterChooser VpeSetPrinterChooser(VpePrinterChooser chooser)

@@ -117,6 +117,12 @@ public:
         return QFileDialog::getSaveFileName(owner, caption, file, filter);
     }
 
+    QString GetExistingDirectory(QWidget* owner, const QString& caption,
+                                 const QString& folder) override
+    {
+        return QFileDialog::getExistingDirectory(owner, caption, folder);
+    }
+
     std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override
     {
         const QColor c = QColorDialog::getColor(initial, owner);
@@ -143,6 +149,11 @@ UiHost*& Installed()
 
 } // namespace
 
+QString UiHost::GetExistingDirectory(QWidget*, const QString&, const QString&)
+{
+    return {};
+}
+
 std::optional<QColor> UiHost::ChooseColor(QWidget*, const QColor&)
 {
     return std::nullopt;
@@ -151,6 +162,11 @@ std::optional<QColor> UiHost::ChooseColor(QWidget*, const QColor&)
 std::optional<QFont> UiHost::ChooseFont(QWidget*, const QFont&)
 {
     return std::nullopt;
+}
+
+QString AskExistingDirectory(QWidget* owner, const QString& caption, const QString& folder)
+{
+    return CurrentUiHost().GetExistingDirectory(owner, caption, folder);
 }
 
 std::optional<QColor> AskColor(QWidget* owner, const QColor& initial)

@@ -26,6 +26,9 @@ public:
     virtual QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file,
                                     const QString& filter)
         = 0;
+    // The chosen folder, or empty when cancelled. A host without a folder chooser cancels.
+    virtual QString GetExistingDirectory(QWidget* owner, const QString& caption,
+                                         const QString& folder);
     // The colour and font choosers; nothing when cancelled. A host without choosers cancels.
     virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial);
     virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial);
@@ -55,6 +58,9 @@ QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& f
                         const QString& windowsFilter);
 QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& file,
                         const QString& windowsFilter);
+
+// The folder chooser through the current host, starting at `folder`; empty when cancelled.
+QString AskExistingDirectory(QWidget* owner, const QString& caption, const QString& folder);
 
 // The colour and font choosers through the current host; nothing when cancelled.
 std::optional<QColor> AskColor(QWidget* owner, const QColor& initial);

@@ -120,4 +120,10 @@ QString ScriptedUi::GetSaveFileName(QWidget*, const QString&, const QString&, co
     return NextFile();
 }
 
+QString ScriptedUi::GetExistingDirectory(QWidget*, const QString&, const QString& folder)
+{
+    foldersOffered.push_back(folder);
+    return NextFile();
+}
+
 } // namespace qvtest

@@ -29,7 +29,7 @@ public:
 
     // The next box must show `text` (and have `type`, unless any); it is answered `answer`.
     ScriptedUi& ExpectMessage(const QString& text, int answer = 1, unsigned type = kAnyType);
-    // The next file chooser answers `file` (empty: cancelled).
+    // The next file or folder chooser answers `file` (empty: cancelled).
     ScriptedUi& ExpectFileName(const QString& file);
     // The next colour or font chooser answers this (nothing: cancelled).
     ScriptedUi& ExpectColor(std::optional<QColor> answer);
@@ -42,6 +42,8 @@ public:
                             const QString& filter) override;
     QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& file,
                             const QString& filter) override;
+    QString GetExistingDirectory(QWidget* owner, const QString& caption,
+                                 const QString& folder) override;
     std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
     std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
 
@@ -54,6 +56,7 @@ public:
     std::vector<Shown> messages;
     std::vector<unsigned> beeps;
     std::vector<QString> fileFilters; // the Qt filters the choosers were given
+    std::vector<QString> foldersOffered; // the folders the folder choosers started from
     std::vector<QColor> colorsOffered; // the colours the colour choosers started from
     std::vector<QFont> fontsOffered;
 

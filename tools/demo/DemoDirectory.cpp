@@ -434,6 +434,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         g_CBTech().SaveRecord(0, record);
         if (record.nRecNo <= 0)
             return failed("a technician");
+        if (!WriteDemoMailProfile(t.id, t.name, t.email))
+            return failed("a technician's mail settings");
     }
     for (const DemoLocation& l : kLocations) {
         CLocationRecord record;

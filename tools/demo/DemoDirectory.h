@@ -25,3 +25,8 @@ bool WriteDemoOptionDocs(const std::string& dir);
 // Jane Doe's profile as her first login makes it, with preferences of her own; needs the
 // technicians and the settings block in place.
 bool WriteDemoPreferences();
+
+// Switches e-mail on in the technician's profile, with an SMTP server on this machine and the
+// technician's own address as the sender (no POP3 mailbox); false when the profile cannot be
+// written.
+bool WriteDemoMailProfile(const char* techId, const char* author, const char* address);

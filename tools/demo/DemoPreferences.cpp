@@ -1,5 +1,5 @@
 // Jane Doe's preferences in the demo: the profile her first login would make, with links to
-// outside programs, her mail settings (no password kept) and templates of her own.
+// outside programs and templates of her own (her mail settings are every demo technician's).
 #include "DemoDirectory.h"
 
 #include "CBPROFIL.h"
@@ -25,19 +25,6 @@ void SetDemoPreferences(TechProfile& p)
     CopyField(equipment.szMenuText, "Maker's support page");
     CopyField(p.aszExternalParams[4], "https://%Equipment.Maker%");
     CopyField(p.szWebBrowser, "/usr/bin/xdg-open");
-
-    p.bUseEmail = 1;
-    CopyField(p.szSmtpServer, "mail.example.org");
-    p.nSmtpPort = 587;
-    p.nSmtpTimeout = 60;
-    CopyField(p.szSenderName, "Jane Doe");
-    CopyField(p.szSenderAddress, "jane.doe@example.org");
-    p.bSmtpAuth = 1;
-    CopyField(p.szSmtpUser, "jane.doe");
-    CopyField(p.szPop3Server, "mail.example.org");
-    p.nPop3Port = 995;
-    p.nPop3Timeout = 60;
-    CopyField(p.szPop3User, "jane.doe");
 
     CopyField(p.szPrintTicket, "Ticket for the user.TPT");
     CopyField(p.aszEmailTemplates[1], "Ticket closed.TES");

@@ -9,12 +9,14 @@
 #include "CSettingsFile.h"
 #include "DataTestUtil.h"
 #include "DemoDirectory.h"
+#include "DroppingSmtpServer.h"
 #include "MailCommands.h"
 #include "MailMime.h"
 #include "MailServers.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SearchListModel.h"
+#include "ShellRecorder.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
@@ -103,9 +105,10 @@ protected:
     }
 
     // A blast over the five tickets with the blast template chosen, validated quietly.
-    std::unique_ptr<CEmailBlastDlg> OpenBlast()
+    std::unique_ptr<CEmailBlastDlg> OpenBlast() { return BlastOver(FiveTickets()); }
+
+    static std::unique_ptr<CEmailBlastDlg> BlastOver(const std::vector<long>& tickets)
     {
-        const std::vector<long> tickets = FiveTickets();
         auto blast = std::make_unique<CEmailBlastDlg>(CEmailBlastDlg::Tickets);
         blast->AddTicketRows(tickets);
         blast->TemplateCombo()->setCurrentText(QStringLiteral("BLAST.TES"));
@@ -266,6 +269,83 @@ TEST_F(MailWindows, BlastSendsTheTickedRowsOverOneConnection)
     EXPECT_TRUE(blast->ShowsSentColumns());
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Cell(*blast, i, 2), i == 4 ? QStringLiteral("NO") : QStringLiteral("YES")) << i;
+}
+
+TEST_F(MailWindows, ADroppedConnectionCostsOneRowAndTheNextRowsGoOverANewOne)
+{
+    // Rows 1 to 4 are valid; the server drops the connection at the second message.
+    const std::vector<long> tickets = FiveTickets();
+    for (auto drop :
+         {mailtest::DroppingSmtpServer::Refuse421, mailtest::DroppingSmtpServer::Silent}) {
+        mailtest::DroppingSmtpServer dropping(2, drop);
+        ASSERT_NE(dropping.port(), 0);
+        TechMailSettings& s = ProfileMailSettings();
+        s.nSmtpPort = dropping.port();
+        s.bUseAuthentication = 0;
+        qvtest::ScriptedUi ui;
+        auto blast = BlastOver(tickets);
+        ui.ExpectMessage(QStringLiteral("Unable to send 1 messages. Please refer to column "
+                                        "\"Error Description\" for more information."));
+        blast->OnSendMessages();
+        const std::vector<int> sent = {1, 0, 1, 1, 0};
+        for (size_t i = 0; i < sent.size(); ++i)
+            EXPECT_EQ(blast->Rows()[i].sent, sent[i]) << "drop " << drop << " row " << i;
+        EXPECT_NE(blast->Rows()[1].sendError, 0) << drop;
+        EXPECT_EQ(Cell(*blast, 1, 2), QStringLiteral("NO")) << drop;
+        const auto messages = dropping.Messages();
+        ASSERT_EQ(messages.size(), 3u) << drop;
+        EXPECT_EQ(messages[0].connection, 1) << drop;
+        // One new connection carries every row after the drop.
+        EXPECT_EQ(messages[1].connection, 2) << drop;
+        EXPECT_EQ(messages[2].connection, 2) << drop;
+        EXPECT_EQ(messages[1].recipients, std::vector<std::string> {blast->Rows()[2].address});
+    }
+}
+
+TEST_F(MailWindows, WithTheMailClientTheBlastHandsEachTickedRowToIt)
+{
+    TechMailSettings& s = ProfileMailSettings();
+    s.bUseMapi = 1;
+    // The mail client has settings of its own; ours are not asked for.
+    std::memset(s.szSmtpServer, 0, sizeof s.szSmtpServer);
+    qvtest::ScriptedUi ui;
+    qvtest::ShellRecorder shell;
+    auto blast = OpenBlast();
+    blast->OnSendMessages();
+    EXPECT_TRUE(server.Records().empty());
+    ASSERT_EQ(shell.started.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(shell.started[i].program, QStringLiteral("xdg-email")) << i;
+        ASSERT_EQ(shell.started[i].arguments.size(), 1) << i;
+        const QString url = shell.started[i].arguments[0];
+        EXPECT_TRUE(url.startsWith(QStringLiteral("mailto:")
+                                   + QString::fromStdString(blast->Rows()[i].address)
+                                   + QStringLiteral("?subject=About%20your%20ticket")))
+            << url.toStdString();
+        EXPECT_EQ(blast->Rows()[i].sent, 1) << i;
+    }
+    EXPECT_TRUE(blast->ShowsSentColumns());
+    EXPECT_EQ(blast->Rows()[4].sent, 0);
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(MailWindows, AMailClientThatCannotStartStopsTheBlastAtTheFirstRow)
+{
+    ProfileMailSettings().bUseMapi = 1;
+    qvtest::ScriptedUi ui;
+    qvtest::ShellRecorder shell;
+    shell.FailStarts(true);
+    auto blast = OpenBlast();
+    ui.ExpectMessage(
+          QStringLiteral("The desktop's mail program could not be started to send this message."))
+        .ExpectMessage(QStringLiteral("Unable to send 1 messages. Please refer to column "
+                                      "\"Error Description\" for more information."));
+    blast->OnSendMessages();
+    EXPECT_EQ(shell.started.size(), 1u);
+    for (const EmailBlastRow& row : blast->Rows())
+        EXPECT_EQ(row.sent, 0);
+    EXPECT_EQ(Cell(*blast, 0, 1), QStringLiteral("Function failed to continue."));
+    EXPECT_TRUE(ui.Done());
 }
 
 TEST_F(MailWindows, TickingTheBadRowOffersTheFixAndTheFixedUserMakesItValid)

@@ -251,3 +251,31 @@ TEST_F(MailboxWindows, LaunchOverwritesTheCachedCopyAndAsksBeforeAScript)
     attachments.OnLaunch();
     EXPECT_EQ(shell.opened.size(), 2u);
 }
+
+TEST_F(MailboxWindows, BrowseSetsTheSaveFolderAndACancelledPickKeepsIt)
+{
+    server.AddMessage("1765000001.M1P1.qv", WithAttachments());
+    qvtest::ScriptedUi ui;
+    CMailboxDlg mailbox;
+    ASSERT_TRUE(mailbox.InitDialog());
+    CMailAttachmentsDlg attachments(*mailbox.MessageOfRow(0), mailbox.Session());
+    ASSERT_TRUE(attachments.InitDialog());
+    const QString start = attachments.GetDlgItemText(CMailAttachmentsDlg::IDC_FOLDER);
+    ASSERT_FALSE(start.isEmpty());
+    const fs::path picked = env.dir / "picked";
+    fs::create_directories(picked);
+
+    ui.ExpectFileName({});
+    attachments.OnCommand(CMailAttachmentsDlg::IDC_BROWSE);
+    EXPECT_EQ(attachments.GetDlgItemText(CMailAttachmentsDlg::IDC_FOLDER), start);
+    ui.ExpectFileName(QString::fromStdString(picked.string()));
+    attachments.OnCommand(CMailAttachmentsDlg::IDC_BROWSE);
+    EXPECT_EQ(ui.foldersOffered, (std::vector<QString> {start, start}));
+    EXPECT_EQ(attachments.GetDlgItemText(CMailAttachmentsDlg::IDC_FOLDER),
+              QString::fromStdString(picked.string()));
+
+    attachments.List()->setCurrentRow(0);
+    attachments.OnSave();
+    EXPECT_EQ(qvtest::ReadFile(picked / "data.bin"), Binary());
+    EXPECT_TRUE(ui.Done());
+}

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using qv::print::PrintDocument;
 
@@ -29,16 +31,27 @@ QRect Ink(const QImage& image, const QRect& area)
     return box;
 }
 
-// Two pages: a one-inch square an inch from the corner, and a line of 36-point capitals.
+// Two pages: a one-inch square an inch from the corner, and a line of 36-point capitals (in
+// page units, 48, when `inPageUnits`).
+void DrawSamplePage(QPainter& p, int index, bool inPageUnits = false)
+{
+    if (index == 0) {
+        p.fillRect(QRectF(96, 96, 96, 96), Qt::black);
+        return;
+    }
+    QFont font("DejaVu Sans");
+    if (inPageUnits)
+        font.setPixelSize(48);
+    else
+        font.setPointSizeF(36);
+    p.setFont(font);
+    p.drawText(QPointF(96, 192), "HHHH");
+}
+
 void DrawSample(PrintDocument& doc)
 {
-    QPainter& p1 = doc.NewPage();
-    p1.fillRect(QRectF(96, 96, 96, 96), Qt::black);
-    QPainter& p2 = doc.NewPage();
-    QFont font("DejaVu Sans");
-    font.setPointSizeF(36);
-    p2.setFont(font);
-    p2.drawText(QPointF(96, 192), "HHHH");
+    DrawSamplePage(doc.NewPage(), 0);
+    DrawSamplePage(doc.NewPage(), 1);
 }
 
 } // namespace
@@ -64,6 +77,36 @@ TEST(PrintDocument, PagesKeepTheirSizesAtEveryResolution)
         EXPECT_NEAR(letters.bottom(), 2 * dpi, dpi / 50.0 + 1) << dpi;
     }
     EXPECT_EQ(Ink(doc.RenderPage(5, 72), QRect(0, 0, 100, 100)), QRect()); // no such page: blank
+}
+
+TEST(PrintDocument, PagesDrawnOnRequestLandWhereRecordedPagesDo)
+{
+    PrintDocument recorded;
+    DrawSamplePage(recorded.NewPage(), 0, true);
+    DrawSamplePage(recorded.NewPage(), 1, true);
+    PrintDocument drawn;
+    std::vector<int> asked;
+    drawn.SetPages(2, [&asked](QPainter& p, int index) {
+        asked.push_back(index);
+        DrawSamplePage(p, index, true);
+    });
+    ASSERT_EQ(drawn.PageCount(), 2);
+    for (int dpi : {72, 150, 300}) {
+        for (int page : {0, 1}) {
+            const QRect area(0, 0, 4 * dpi, 3 * dpi);
+            const QRect want = Ink(recorded.RenderPage(page, dpi), area);
+            const QRect got = Ink(drawn.RenderPage(page, dpi), area);
+            ASSERT_FALSE(want.isEmpty()) << dpi << " page " << page;
+            for (auto [a, b] : {std::pair {got.left(), want.left()},
+                                {got.top(), want.top()},
+                                {got.right(), want.right()},
+                                {got.bottom(), want.bottom()}})
+                // Text is laid out at the device's resolution here, not at the recording's.
+                EXPECT_NEAR(a, b, dpi / 100.0 + 1) << dpi << " page " << page;
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<int> {0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(Ink(drawn.RenderPage(2, 72), QRect(0, 0, 100, 100)), QRect()); // no such page
 }
 
 TEST(PrintDocument, APdfHoldsEveryPageAtThePaperSize)
