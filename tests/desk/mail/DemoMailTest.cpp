@@ -79,7 +79,8 @@ TEST_F(DemoMail, TheTicketBlastShowsTheDemoTicketsReadyToMail)
         EXPECT_NE(blast, nullptr) << "no blast window";
         if (blast) {
             shown = true;
-            EXPECT_EQ(blast->TemplateCombo()->currentText(), QStringLiteral("TICKET.TES"));
+            // Jane Doe chose her own blast template in the demo.
+            EXPECT_EQ(blast->TemplateCombo()->currentText(), QStringLiteral("Ticket closed.TES"));
             EXPECT_EQ(blast->Rows().size(), 4u);
             for (const EmailBlastRow& row : blast->Rows()) {
                 EXPECT_EQ(row.checked, 1);

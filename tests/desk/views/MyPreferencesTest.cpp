@@ -1056,7 +1056,7 @@ TEST_F(Preferences, TheDemoDirectoryOffersEveryPageAndItsTemplatesToJaneDoe)
               "%User.EmailAddress%");
     Mail& mail = dlg.Sheet().m_CommunicationPage;
     EXPECT_EQ(mail.IsDlgButtonChecked(Mail::IDC_USE_EMAIL), BST_CHECKED);
-    EXPECT_EQ(mail.GetDlgItemText(Mail::IDC_SMTP_SERVER), "mail.example.org");
+    EXPECT_EQ(mail.GetDlgItemText(Mail::IDC_SMTP_SERVER), "localhost");
     EXPECT_TRUE(mail.GetDlgItem(Mail::IDC_TEST)->isEnabled());
     dlg.Sheet().setCurrentIndex(3);
     EXPECT_FALSE(qvtest::SaveScreenshot(&dlg, QStringLiteral("DemoMyPreferencesDlg_Linkage")).empty());
