@@ -406,8 +406,15 @@ void CBPROFIL::RefreshFolder(int folderNumber)
     if (folder == list.end())
         return;
     const auto at = folder - list.begin() + 1;
-    for (auto& entry : FolderViews(folderNumber, g_szCurTechID))
+    for (auto& entry : FolderViews(folderNumber, g_szCurTechID)) {
+        // Views 904 to 906 live in the profile's fixed slots, never in the tree.
+        const int fixed = entry->nNumber - 904;
+        if (folderNumber == kFolderStandard && fixed >= 0 && fixed < 3) {
+            g_pTechProfile->aStandardViews[fixed] = *entry;
+            continue;
+        }
         list.insert(list.begin() + at, std::move(entry));
+    }
     ReadHeaders(list);
 }
 

@@ -308,7 +308,7 @@ int CViewFilter::FillTreeEntry(const CViewDef* view, ViewTreeEntry* entry)
     entry->bCurrent = 1;
     std::memcpy(entry->szName, view->szName, sizeof entry->szName);
     std::memcpy(entry->szDescription, view->szDescription, sizeof entry->szDescription);
-    entry->nNumber = view->bGlobal == 1 ? 3 : 2;
+    entry->nNumber = view->nViewNumber;
     qv::data::CopyField(entry->szFileName, view->szFileName);
     return 1;
 }
