@@ -38,7 +38,7 @@ std::unique_ptr<ViewTreeEntry> FolderEntry(const char* name, int number, bool ex
     auto entry = std::make_unique<ViewTreeEntry>();
     entry->cKind = 'F';
     entry->nLevel = 1;
-    entry->bExpanded = expanded ? 1 : 0;
+    entry->bCollapsed = expanded ? 0 : 1;
     entry->nNumber = number;
     qv::data::CopyField(entry->szName, name);
     return entry;

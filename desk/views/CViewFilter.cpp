@@ -304,7 +304,7 @@ int CViewFilter::FillTreeEntry(const CViewDef* view, ViewTreeEntry* entry)
         return 0;
     entry->cKind = 'V';
     entry->cScope = view->bGlobal == 1 ? 'G' : 'P';
-    entry->nLevel = entry->bExpanded = entry->bReserved4 = entry->nState = 0;
+    entry->nLevel = entry->bCollapsed = entry->bReserved4 = entry->nState = 0;
     entry->bCurrent = 1;
     std::memcpy(entry->szName, view->szName, sizeof entry->szName);
     std::memcpy(entry->szDescription, view->szDescription, sizeof entry->szDescription);

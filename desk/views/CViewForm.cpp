@@ -57,6 +57,7 @@ void CViewForm::OnInitialUpdate()
         return;
     m_bInitialised = true;
     // Transparent texts on white: the explanations in black, the links in blue.
+    setAttribute(Qt::WA_StyledBackground, true);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

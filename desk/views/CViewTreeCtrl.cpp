@@ -260,7 +260,7 @@ int CViewTreeCtrl::BuildTree()
             entry.szName[kFolderNameLength] = '\0';
             folder = InsertFolder(NewKey(entry));
             // The stored flag: 1 collapsed, 0 expanded.
-            folder->setExpanded(entry.bExpanded == 0);
+            folder->setExpanded(entry.bCollapsed == 0);
             continue;
         }
         if (entry.cKind != 'V' || !folder)
@@ -294,7 +294,7 @@ void CViewTreeCtrl::SnapshotTree()
         if (!entry)
             continue;
         auto copy = std::make_unique<ViewTreeEntry>(*entry);
-        copy->bExpanded = IsFolder(*it) && !(*it)->isExpanded() ? 1 : 0;
+        copy->bCollapsed = IsFolder(*it) && !(*it)->isExpanded() ? 1 : 0;
         copy->bCurrent = Key(*it) == g_hCurrentViewItem ? 1 : 0;
         list->push_back(std::move(copy));
     }

@@ -10,6 +10,7 @@
 #include "CViewForm.h"
 #include "CViewsPane.h"
 #include "CFieldLabel.h"
+#include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "FixedText.h"
 #include "FrameCommands.h"
@@ -167,7 +168,7 @@ TEST_F(ViewsPaneTest, BuildLeavesOutMissingFilesAndPicksTheCurrentView)
         e->cKind = kind;
         e->cScope = kind == 'V' ? 'P' : 0;
         e->nLevel = kind == 'F' ? 1 : 2;
-        e->bExpanded = collapsed;
+        e->bCollapsed = collapsed;
         e->bCurrent = current;
         e->nState = 1; // cleared on every entry the tree shows
         std::snprintf(e->szName, sizeof e->szName, "%s", name);
@@ -229,7 +230,7 @@ TEST_F(ViewsPaneTest, BuildLeavesOutMissingFilesAndPicksTheCurrentView)
             ASSERT_TRUE(e);
             EXPECT_EQ(e->nState, 0);
             snapshot.push_back(std::string(1, e->cKind) + Text(e->szName, 31)
-                               + " collapsed=" + std::to_string(e->bExpanded)
+                               + " collapsed=" + std::to_string(e->bCollapsed)
                                + " current=" + std::to_string(e->bCurrent));
         }
         std::vector<std::string> expected = {"FStandard collapsed=0 current=0"};
@@ -852,7 +853,60 @@ TEST_F(ViewsPaneTest, ClosingTheFrameStoresTheTreeWithItsFolders)
     std::vector<std::string> stored;
     for (const auto& e : *g_pViewList)
         if (e->cKind == 'F')
-            stored.push_back(Text(e->szName, 31) + "=" + std::to_string(e->bExpanded));
+            stored.push_back(Text(e->szName, 31) + "=" + std::to_string(e->bCollapsed));
     EXPECT_EQ(stored, (std::vector<std::string> {"Standard Views=1", "Personal Views=0",
                                                   "Global Views=1"}));
+}
+
+namespace {
+
+class DemoViewsPaneTest : public ::testing::Test
+{
+protected:
+    DataEnvironment env;
+    PrivateSession session;
+    std::string dataDir = (env.dir / "demo").string();
+
+    void TearDown() override
+    {
+        g_CBSync().Close();
+        g_szCurTechID[0] = g_szCurDept[0] = '\0';
+        g_nCurSecurityLevel = -1;
+    }
+};
+
+} // namespace
+
+TEST_F(DemoViewsPaneTest, TheDemoShowsItsGlobalViewsInThePanes)
+{
+    std::string error;
+    ASSERT_TRUE(CreateDemoDirectory(dataDir, error)) << error;
+    ASSERT_TRUE(RegisterDataDirectory(dataDir));
+    qvtest::ScriptedUi ui; // no box is expected
+    CDeskApp app;
+    AnswerLogin("JD", kDemoPassword);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(g_pViewsPane, nullptr);
+    frame->Bars().Action(10076)->trigger();
+    frame->showNormal();
+    frame->resize(1100, 700);
+    QApplication::processEvents();
+    CViewTreeCtrl* tree = g_pViewsPane->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    QTreeWidgetItem* global = tree->topLevelItem(2);
+    EXPECT_EQ(global->text(0), "Global Views");
+    ASSERT_EQ(global->childCount(), 2);
+    EXPECT_EQ(global->child(0)->text(0), "Network team");
+    EXPECT_EQ(global->child(1)->text(0), "Open for everyone");
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 4);
+    // A new technician's tree opens the standard and personal folders, not the global one.
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+    EXPECT_FALSE(global->isExpanded());
+    global->setExpanded(true);
+    EXPECT_FALSE(qvtest::SaveScreenshot(frame, QStringLiteral("DemoViewsPanes")).empty());
+    app.ExitInstance();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
 }
