@@ -465,6 +465,35 @@ TEST_F(ViewsPaneTest, AddViewWritesTheFileFirstAndFilesTheEntryUnderItsNumber)
     EXPECT_EQ((*stored)->nNumber, 2);
 }
 
+TEST_F(ViewsPaneTest, AddViewWhoseFileCannotBeWrittenAddsNoEntryAndNoTab)
+{
+    const int tabs = g_pMainView->Tabs()->count();
+    const auto shown = Shown();
+    const fs::path aside = fs::path(dataDir) / "VIEWS.aside";
+    const size_t boxes = env.boxes.size(); // the login's notes on the empty tables
+    WhenModal<CNewViewModelDlg>([&](CNewViewModelDlg* model) {
+        WhenModal<CModifyViewDlg>([&](CModifyViewDlg* modify) {
+            WhenModal<CNewViewNameDlg>([&](CNewViewNameDlg* name) {
+                name->SetDlgItemText(CNewViewNameDlg::IDC_NAME, QStringLiteral("Printers"));
+                // The views folder is replaced by a plain file: no view file can be made.
+                fs::rename(Views(), aside);
+                qvtest::WriteFile(Views(), "not a folder");
+                name->OnOK();
+            });
+            modify->OnOK();
+        });
+        model->OnOK();
+    });
+    pane->AddView();
+    fs::remove(Views());
+    fs::rename(aside, Views());
+    ASSERT_EQ(env.boxes.size(), boxes + 1);
+    EXPECT_EQ(env.boxes.back().text.rfind("Could not create ", 0), 0u) << env.boxes.back().text;
+    EXPECT_EQ(g_pMainView->Tabs()->count(), tabs);
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_EQ(g_pEditViewDef, nullptr);
+}
+
 TEST_F(ViewsPaneTest, RemoveRefusesAndRemovesOnlyTheEntry)
 {
     WriteView("JD001.VEW", "Printers", 1);
