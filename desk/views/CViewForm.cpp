@@ -130,10 +130,12 @@ void CViewForm::OnEditAppearance()
 
 void CViewForm::OnPrintView()
 {
-    if (!RunPrintViewOptions(this))
-        return;
+    // The frame's Print Current View asks for the options itself; without it only the options
+    // are asked for.
     if (const FrameCommand print = InstalledCommand(kPrintCurrentViewCommand))
         print(g_pMainFrame ? static_cast<QWidget*>(g_pMainFrame) : this);
+    else
+        RunPrintViewOptions(this);
 }
 
 void CViewForm::OnGraphView()

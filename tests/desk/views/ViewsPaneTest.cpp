@@ -820,24 +820,22 @@ TEST_F(ViewsPaneTest, TheSidePanelPrintsAfterTheOptionsAndGraphsThroughTheFrame)
     QApplication::processEvents();
     // Without a graph command the link is disabled.
     EXPECT_FALSE(g_pViewForm->Link(CViewForm::IDC_GRAPH_VIEW)->isEnabled());
-    int printed = 0;
-    RegisterFrameCommand(10020, [&](QWidget*) { ++printed; });
-    struct Case
-    {
-        bool ok;
-        int printed;
-    };
-    for (const Case& c : {Case {false, 0}, Case {true, 1}}) {
-        SCOPED_TRACE(c.ok);
+    // Without the frame's print command, Print View asks for the options alone.
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
         WhenModal<CPrintViewOptionsDlg>([&](CPrintViewOptionsDlg* dlg) {
             EXPECT_EQ(dlg->m_pViewDef, g_pMainView->CurrentView());
             dlg->Item<QRadioButton>(CPrintViewOptionsDlg::IDC_LANDSCAPE)->click();
-            c.ok ? dlg->OnOK() : dlg->OnCancel();
+            ok ? dlg->OnOK() : dlg->OnCancel();
         });
         g_pViewForm->OnPrintView();
-        EXPECT_EQ(printed, c.printed);
-        EXPECT_EQ(g_pMainView->CurrentView()->printOptions[0], c.ok ? 1 : 0);
+        EXPECT_EQ(g_pMainView->CurrentView()->printOptions[0], ok ? 1 : 0);
     }
+    // With it, the link hands on to the frame's command, which asks for the options itself.
+    int printed = 0;
+    RegisterFrameCommand(10020, [&](QWidget*) { ++printed; });
+    g_pViewForm->OnPrintView();
+    EXPECT_EQ(printed, 1);
     RegisterFrameCommand(10020, {});
 
     int graphs = 0;
