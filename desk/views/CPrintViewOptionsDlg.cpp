@@ -57,7 +57,8 @@ CPrintViewOptionsDlg::CPrintViewOptionsDlg(QWidget* parent) : CDialog(parent, 22
                                       std::tuple {IDC_PROBLEM_COLOR, "Problem", 80},
                                       std::tuple {IDC_RESOLUTION_COLOR, "Resolution", 146}}) {
         AddButton(id, QString::fromLatin1(text), x, 70, 60, 13);
-        connect(Item<QPushButton>(id), &QPushButton::clicked, this, [this, id = id] { OnColor(id); });
+        connect(Item<QPushButton>(id), &QPushButton::clicked, this,
+                [this, id = id] { OnColor(id); });
     }
     check(IDC_INCLUDE_PROBLEM, "Include Problem Description", 14, 94, 190);
     check(IDC_INCLUDE_RESOLUTION, "Include Resolution Description", 14, 107, 190);
@@ -86,10 +87,14 @@ void CPrintViewOptionsDlg::SetColorAt(uint8_t* options, int offset, uint32_t col
 int CPrintViewOptionsDlg::ColorOffset(int id)
 {
     switch (id) {
-    case IDC_DETAIL_COLOR: return kDetailColor;
-    case IDC_PROBLEM_COLOR: return kProblemColor;
-    case IDC_RESOLUTION_COLOR: return kResolutionColor;
-    default: return -1;
+    case IDC_DETAIL_COLOR:
+        return kDetailColor;
+    case IDC_PROBLEM_COLOR:
+        return kProblemColor;
+    case IDC_RESOLUTION_COLOR:
+        return kResolutionColor;
+    default:
+        return -1;
     }
 }
 
@@ -131,20 +136,33 @@ bool CPrintViewOptionsDlg::OnCommand(int id)
         return static_cast<uint8_t>(IsDlgButtonChecked(box) == BST_CHECKED ? 1 : 0);
     };
     switch (id) {
-    case IDC_LANDSCAPE: m_options[kLandscape] = 1; return true;
-    case IDC_PORTRAIT: m_options[kLandscape] = 0; return true;
-    case IDC_LEGAL: m_options[kLegal] = 1; return true;
-    case IDC_LETTER: m_options[kLegal] = 0; return true;
-    case IDC_PREVIEW: m_options[kNoPreview] = checked(IDC_PREVIEW) ? 0 : 1; return true;
+    case IDC_LANDSCAPE:
+        m_options[kLandscape] = 1;
+        return true;
+    case IDC_PORTRAIT:
+        m_options[kLandscape] = 0;
+        return true;
+    case IDC_LEGAL:
+        m_options[kLegal] = 1;
+        return true;
+    case IDC_LETTER:
+        m_options[kLegal] = 0;
+        return true;
+    case IDC_PREVIEW:
+        m_options[kNoPreview] = checked(IDC_PREVIEW) ? 0 : 1;
+        return true;
     case IDC_USE_COLOR:
         m_options[kColor] = checked(IDC_USE_COLOR);
         ShowColorButtons();
         return true;
-    case IDC_INCLUDE_PROBLEM: m_options[kProblem] = checked(IDC_INCLUDE_PROBLEM); return true;
+    case IDC_INCLUDE_PROBLEM:
+        m_options[kProblem] = checked(IDC_INCLUDE_PROBLEM);
+        return true;
     case IDC_INCLUDE_RESOLUTION:
         m_options[kResolution] = checked(IDC_INCLUDE_RESOLUTION);
         return true;
-    default: return CDialog::OnCommand(id);
+    default:
+        return CDialog::OnCommand(id);
     }
 }
 
@@ -165,7 +183,8 @@ void CPrintViewOptionsDlg::OnColor(int id)
 void CPrintViewOptionsDlg::OnOK()
 {
     for (int id : {IDC_DETAIL_COLOR, IDC_PROBLEM_COLOR, IDC_RESOLUTION_COLOR})
-        SetColorAt(m_options, ColorOffset(id), Item<QPushButton>(id)->property(kColorProperty).toUInt());
+        SetColorAt(m_options, ColorOffset(id),
+                   Item<QPushButton>(id)->property(kColorProperty).toUInt());
     if (m_pViewDef)
         std::memcpy(m_pViewDef->printOptions, m_options, sizeof m_options);
     CDialog::OnOK();

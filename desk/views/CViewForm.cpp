@@ -95,7 +95,8 @@ void CViewForm::OnInitialUpdate()
         link->setObjectName(QStringLiteral("Link%1").arg(a.link));
         link->setText(QString::fromLatin1(a.text));
         link->setCursor(Qt::PointingHandCursor);
-        connect(link, &CLinkStatic::clicked, this, [this, handler = a.handler] { (this->*handler)(); });
+        connect(link, &CLinkStatic::clicked, this,
+                [this, handler = a.handler] { (this->*handler)(); });
         auto* text = new QLabel(QString::fromLatin1(a.help), this);
         text->setObjectName(QStringLiteral("Text%1").arg(a.explanation));
         text->setWordWrap(true);

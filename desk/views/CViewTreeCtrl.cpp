@@ -54,8 +54,8 @@ QPixmap DrawImage(CViewTreeCtrl::Image image)
     const bool folder = image != CViewTreeCtrl::kPersonal && image != CViewTreeCtrl::kGlobal;
     if (folder) {
         const bool global = image >= CViewTreeCtrl::kGlobalFolder;
-        const bool open = image == CViewTreeCtrl::kFolderOpen
-                          || image == CViewTreeCtrl::kGlobalFolderOpen;
+        const bool open
+            = image == CViewTreeCtrl::kFolderOpen || image == CViewTreeCtrl::kGlobalFolderOpen;
         p.setPen(QColor(120, 90, 20));
         p.setBrush(global ? QColor(200, 30, 30) : QColor(30, 80, 200));
         p.drawRect(1, 2, 6, 3); // the tab
@@ -76,8 +76,9 @@ QPixmap DrawImage(CViewTreeCtrl::Image image)
 QIcon FolderIcon(bool global)
 {
     QIcon icon(CViewTreeCtrl::Icon(global ? CViewTreeCtrl::kGlobalFolder : CViewTreeCtrl::kFolder));
-    icon.addPixmap(DrawImage(global ? CViewTreeCtrl::kGlobalFolderOpen : CViewTreeCtrl::kFolderOpen),
-                   QIcon::Selected);
+    icon.addPixmap(
+        DrawImage(global ? CViewTreeCtrl::kGlobalFolderOpen : CViewTreeCtrl::kFolderOpen),
+        QIcon::Selected);
     return icon;
 }
 
@@ -86,7 +87,7 @@ QIcon FolderIcon(bool global)
 class FolderLabelDelegate : public QStyledItemDelegate
 {
 public:
-    explicit FolderLabelDelegate(CViewTreeCtrl* tree) : QStyledItemDelegate(tree), m_pTree(tree) {}
+    explicit FolderLabelDelegate(CViewTreeCtrl* tree) : QStyledItemDelegate(tree), m_pTree(tree) { }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
@@ -323,9 +324,9 @@ void CViewTreeCtrl::SelectCurrentItem()
 void CViewTreeCtrl::AddViewEntry(const ViewTreeEntry& entry)
 {
     EnsureFolders();
-    const int kind = entry.cScope == 'G'                ? kFolderGlobal
-                     : IsStandardNumber(entry.nNumber) ? kFolderStandard
-                                                       : kFolderPersonal;
+    const int kind = entry.cScope == 'G'  ? kFolderGlobal
+        : IsStandardNumber(entry.nNumber) ? kFolderStandard
+                                          : kFolderPersonal;
     QTreeWidgetItem* folder = nullptr;
     for (int i = 0; i < topLevelItemCount() && !folder; ++i)
         if (const ViewTreeEntry* e = Entry(topLevelItem(i)); e && e->nNumber == kind)
@@ -360,8 +361,8 @@ QTreeWidgetItem* CViewTreeCtrl::AddFolderItem(int kind, const char* name, const 
 
 void CViewTreeCtrl::AddNewFolder(int kind)
 {
-    static const char* const kNames[] = {"New Standard Folder", "New Personal Folder",
-                                         "New Global Folder"};
+    static const char* const kNames[]
+        = {"New Standard Folder", "New Personal Folder", "New Global Folder"};
     if (kind < 1 || kind > 3)
         return;
     AddFolderItem(kind, kNames[kind - 1], QString::fromLatin1(kNames[kind - 1]));
@@ -399,8 +400,8 @@ int CViewTreeCtrl::CountFolders(int kind) const
 bool CViewTreeCtrl::ViewNameExists(const char* name) const
 {
     for (QTreeWidgetItemIterator it(const_cast<CViewTreeCtrl*>(this)); *it; ++it)
-        if (const ViewTreeEntry* e = Entry(*it); e && !IsFolder(*it)
-                                                 && FixedText(e->szName) == std::string_view(name))
+        if (const ViewTreeEntry* e = Entry(*it);
+            e && !IsFolder(*it) && FixedText(e->szName) == std::string_view(name))
             return true;
     return false;
 }
@@ -593,16 +594,25 @@ void CViewTreeCtrl::OnDragTimer()
     } else {
         const QScrollBar* v = verticalScrollBar();
         const QScrollBar* h = horizontalScrollBar();
-        const ViewScroll step = ViewAutoScrollStep(at, viewport()->rect(), v->value(),
-                                                   v->maximum(), h->value(), h->maximum());
+        const ViewScroll step = ViewAutoScrollStep(at, viewport()->rect(), v->value(), v->maximum(),
+                                                   h->value(), h->maximum());
         if (step != ViewScroll::None && m_pDragImage)
             m_pDragImage->hide();
         switch (step) {
-        case ViewScroll::LineUp: ScrollOneLine(false); break;
-        case ViewScroll::LineDown: ScrollOneLine(true); break;
-        case ViewScroll::ColumnLeft: ScrollOneColumn(false); break;
-        case ViewScroll::ColumnRight: ScrollOneColumn(true); break;
-        case ViewScroll::None: break;
+        case ViewScroll::LineUp:
+            ScrollOneLine(false);
+            break;
+        case ViewScroll::LineDown:
+            ScrollOneLine(true);
+            break;
+        case ViewScroll::ColumnLeft:
+            ScrollOneColumn(false);
+            break;
+        case ViewScroll::ColumnRight:
+            ScrollOneColumn(true);
+            break;
+        case ViewScroll::None:
+            break;
         }
         if (step != ViewScroll::None && m_pDragImage)
             m_pDragImage->show();
@@ -644,8 +654,11 @@ void CViewTreeCtrl::EndDrag(QPoint at)
         MessageBox(this, QStringLiteral("Can't move Global views to Personal folders"), {},
                    MB_ICONERROR);
         break;
-    case ViewDrop::Move: MoveItem(target, dragged); break;
-    case ViewDrop::None: break;
+    case ViewDrop::Move:
+        MoveItem(target, dragged);
+        break;
+    case ViewDrop::None:
+        break;
     }
 }
 

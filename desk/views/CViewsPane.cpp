@@ -41,11 +41,14 @@ bool InReloadedFolder(const ViewTreeEntry& entry, int kind)
     if (entry.cKind != 'V')
         return false;
     switch (kind) {
-    case kFolderGlobal: return entry.cScope == 'G';
-    case kFolderPersonal: return entry.cScope == 'P' && entry.nNumber < 900;
+    case kFolderGlobal:
+        return entry.cScope == 'G';
+    case kFolderPersonal:
+        return entry.cScope == 'P' && entry.nNumber < 900;
     case kFolderStandard:
         return entry.cScope == 'P' && entry.nNumber >= 900 && entry.nNumber <= 999;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -72,28 +75,27 @@ CViewsPane::CViewsPane(QWidget* parent) : QWidget(parent)
     m_pBar->setObjectName(QStringLiteral("Bar%1").arg(IDR_VIEWS_BAR));
     m_pBar->setIconSize(QSize(20, 20));
     m_pBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto dropDown = [this](int id, const QString& tip, QStyle::StandardPixmap icon,
-                                 const QString& title,
-                                 std::initializer_list<std::pair<int, const char*>> items) {
-        auto* button = new QToolButton(m_pBar);
-        button->setObjectName(QStringLiteral("Button%1").arg(id));
-        button->setToolTip(tip);
-        button->setIcon(style()->standardIcon(icon));
-        button->setFixedSize(25, 25);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        auto* menu = new QMenu(title, button);
-        menu->setObjectName(QStringLiteral("Menu%1").arg(id));
-        for (const auto& [command, text] : items) {
-            QAction* action = menu->addAction(QString::fromLatin1(text));
-            action->setData(command);
-            connect(action, &QAction::triggered, this, [this, command = command] {
-                OnCommand(command);
-            });
-        }
-        button->setMenu(menu);
-        connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
-        m_pBar->addWidget(button);
-    };
+    const auto dropDown
+        = [this](int id, const QString& tip, QStyle::StandardPixmap icon, const QString& title,
+                 std::initializer_list<std::pair<int, const char*>> items) {
+              auto* button = new QToolButton(m_pBar);
+              button->setObjectName(QStringLiteral("Button%1").arg(id));
+              button->setToolTip(tip);
+              button->setIcon(style()->standardIcon(icon));
+              button->setFixedSize(25, 25);
+              button->setPopupMode(QToolButton::MenuButtonPopup);
+              auto* menu = new QMenu(title, button);
+              menu->setObjectName(QStringLiteral("Menu%1").arg(id));
+              for (const auto& [command, text] : items) {
+                  QAction* action = menu->addAction(QString::fromLatin1(text));
+                  action->setData(command);
+                  connect(action, &QAction::triggered, this,
+                          [this, command = command] { OnCommand(command); });
+              }
+              button->setMenu(menu);
+              connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+              m_pBar->addWidget(button);
+          };
     dropDown(ID_ADD_VIEWS, QStringLiteral("Add Views"), QStyle::SP_FileDialogNewFolder,
              QStringLiteral("View"),
              {{ID_ADD_VIEW, "Add View"},
@@ -287,7 +289,7 @@ void CViewsPane::RemoveView()
     if (g_pMainView && entry->cKind == 'V'
         && strcasecmp(std::string(FixedText(entry->szFileName)).c_str(),
                       g_pMainView->ShownFile().c_str())
-               == 0) {
+            == 0) {
         AfxMessageBox(QStringLiteral("Can't remove the active view"), MB_ICONERROR);
         return;
     }
@@ -320,9 +322,10 @@ void CViewsPane::ReloadFolder(int kind, bool keepMainView)
     m_pTree->DeleteAllItems();
     if (g_pViewList) {
         ViewTreeList& list = *g_pViewList;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [kind](const auto& e) { return e && InReloadedFolder(*e, kind); }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(),
+                           [kind](const auto& e) { return e && InReloadedFolder(*e, kind); }),
+            list.end());
     }
     CBPROFIL().RefreshFolder(kind);
     m_pTree->BuildTree();

@@ -1,6 +1,7 @@
 // The view tree, the views pane and the view side panel in a running desk program: building
 // and snapshotting the tree, dragging views between folders, the pane's commands with their
 // dialogs answered from the event loop, and the Print View options.
+#include "CFieldLabel.h"
 #include "CModifyViewDlg.h"
 #include "CNewViewNameDlg.h"
 #include "CPrintViewOptionsDlg.h"
@@ -9,7 +10,6 @@
 #include "CViewFontsColorsDlg.h"
 #include "CViewForm.h"
 #include "CViewsPane.h"
-#include "CFieldLabel.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "FixedText.h"
@@ -144,9 +144,11 @@ protected:
 
 TEST_F(ViewsPaneTest, TheTreeShowsTheLoginsFoldersWithTheShownViewCurrent)
 {
-    EXPECT_EQ(Shown(), (std::vector<std::string> {
-                           "Standard Views: All Tickets, My Current Work, Action Due Items, High Priority Items",
-                           "Personal Views:", "Global Views:"}));
+    EXPECT_EQ(
+        Shown(),
+        (std::vector<std::string> {
+            "Standard Views: All Tickets, My Current Work, Action Due Items, High Priority Items",
+            "Personal Views:", "Global Views:"}));
     QTreeWidgetItem* current = tree->ItemOfKey(g_hCurrentViewItem);
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current, ViewItem("JD900.VEW"));
@@ -261,11 +263,16 @@ TEST_F(ViewsPaneTest, TheDropRules)
         ViewDrop expected;
     };
     const Case cases[] = {
-        {"personal view onto a global folder", 'P', 2, true, 3, 9, ViewDrop::RefusePersonalToGlobal},
-        {"standard view onto a global folder", 'P', 1, true, 3, 9, ViewDrop::RefusePersonalToGlobal},
-        {"global view onto a personal folder", 'G', 3, true, 2, 9, ViewDrop::RefuseGlobalToPersonal},
-        {"global view onto a standard folder", 'G', 3, true, 1, 9, ViewDrop::RefuseGlobalToPersonal},
-        {"global view onto an unsettled folder", 'G', 3, true, 0, 9, ViewDrop::RefuseGlobalToPersonal},
+        {"personal view onto a global folder", 'P', 2, true, 3, 9,
+         ViewDrop::RefusePersonalToGlobal},
+        {"standard view onto a global folder", 'P', 1, true, 3, 9,
+         ViewDrop::RefusePersonalToGlobal},
+        {"global view onto a personal folder", 'G', 3, true, 2, 9,
+         ViewDrop::RefuseGlobalToPersonal},
+        {"global view onto a standard folder", 'G', 3, true, 1, 9,
+         ViewDrop::RefuseGlobalToPersonal},
+        {"global view onto an unsettled folder", 'G', 3, true, 0, 9,
+         ViewDrop::RefuseGlobalToPersonal},
         {"standard view into a personal folder", 'P', 1, true, 2, 9, ViewDrop::Move},
         {"standard view back into a standard folder", 'P', 2, true, 1, 9, ViewDrop::Move},
         {"global view into another global folder", 'G', 3, true, 3, 9, ViewDrop::Move},
@@ -275,8 +282,9 @@ TEST_F(ViewsPaneTest, TheDropRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ViewDropRule(c.scope, c.sourceFolder, c.targetIsFolder, c.targetKind, c.targetKey),
-                  c.expected);
+        EXPECT_EQ(
+            ViewDropRule(c.scope, c.sourceFolder, c.targetIsFolder, c.targetKind, c.targetKey),
+            c.expected);
     }
 }
 
@@ -287,9 +295,8 @@ TEST_F(ViewsPaneTest, DraggingAViewMovesItOrRefusesTheFolder)
     frame->Bars().Action(10076)->trigger();
     frame->resize(1100, 700);
     QApplication::processEvents();
-    const auto center = [this](QTreeWidgetItem* item) {
-        return tree->visualItemRect(item).center();
-    };
+    const auto center
+        = [this](QTreeWidgetItem* item) { return tree->visualItemRect(item).center(); };
     const auto drag = [&](const char* file, QPoint to) {
         QTreeWidgetItem* item = ViewItem(file);
         ASSERT_NE(item, nullptr);
@@ -315,14 +322,17 @@ TEST_F(ViewsPaneTest, DraggingAViewMovesItOrRefusesTheFolder)
     drag("JD901.VEW", center(ViewItem("JD902.VEW"))); // onto a view
     drag("JD901.VEW", QPoint(-40, -40)); // outside
     drag("JD901.VEW", center(Folder("Standard Views"))); // its own folder
-    EXPECT_EQ(Shown(), (std::vector<std::string> {
-                           "Standard Views: All Tickets, My Current Work, Action Due Items, High Priority Items",
-                           "Personal Views:", "Global Views: Network team"}));
+    EXPECT_EQ(
+        Shown(),
+        (std::vector<std::string> {
+            "Standard Views: All Tickets, My Current Work, Action Due Items, High Priority Items",
+            "Personal Views:", "Global Views: Network team"}));
 
     drag("JD901.VEW", center(Folder("Personal Views")));
-    EXPECT_EQ(Shown(), (std::vector<std::string> {
-                           "Standard Views: All Tickets, Action Due Items, High Priority Items",
-                           "Personal Views: My Current Work", "Global Views: Network team"}));
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string> {
+                  "Standard Views: All Tickets, Action Due Items, High Priority Items",
+                  "Personal Views: My Current Work", "Global Views: Network team"}));
     EXPECT_EQ(tree->SelectedItem(), ViewItem("JD901.VEW"));
     // The move reaches the list at the snapshot and survives a rebuild.
     pane->RebuildTree();
@@ -340,15 +350,11 @@ TEST_F(ViewsPaneTest, AutoScrollMovesOneLineATickOnlyBeyondTenPixels)
     };
     const QRect client(0, 0, 200, 100); // bottom 99, right 199
     const Case cases[] = {
-        {{50, 99 + 11}, 3, 0, ViewScroll::LineDown},
-        {{50, 99 + 10}, 3, 0, ViewScroll::None},
+        {{50, 99 + 11}, 3, 0, ViewScroll::LineDown}, {{50, 99 + 10}, 3, 0, ViewScroll::None},
         {{50, 99 + 11}, 10, 0, ViewScroll::None}, // at the end already
-        {{50, -11}, 3, 0, ViewScroll::LineUp},
-        {{50, -10}, 3, 0, ViewScroll::None},
-        {{50, -11}, 0, 0, ViewScroll::None},
-        {{-1, 50}, 3, 2, ViewScroll::ColumnLeft},
-        {{-1, 50}, 3, 0, ViewScroll::None},
-        {{200, 50}, 3, 2, ViewScroll::ColumnRight},
+        {{50, -11}, 3, 0, ViewScroll::LineUp},       {{50, -10}, 3, 0, ViewScroll::None},
+        {{50, -11}, 0, 0, ViewScroll::None},         {{-1, 50}, 3, 2, ViewScroll::ColumnLeft},
+        {{-1, 50}, 3, 0, ViewScroll::None},          {{200, 50}, 3, 2, ViewScroll::ColumnRight},
         {{200, 50}, 3, 5, ViewScroll::None},
     };
     for (const Case& c : cases) {
@@ -559,13 +565,16 @@ TEST_F(ViewsPaneTest, ResetListWithMyViewsBringsBackRemovedAndDraggedViews)
     tree->MoveItem(Folder("Standard Views"), ViewItem("JD002.VEW"));
     pane->RebuildTree();
     EXPECT_EQ(Shown()[0],
-              "Standard Views: All Tickets, My Current Work, Action Due Items, High Priority Items, Scanners");
+              "Standard Views: All Tickets, My Current Work, Action Due Items, High Priority "
+              "Items, Scanners");
     EXPECT_EQ(Shown()[1], "Personal Views:");
     const int loads = g_pMainView->LoadCount();
     pane->OnCommand(CViewsPane::ID_RESET_MY_VIEWS);
-    EXPECT_EQ(Shown(), (std::vector<std::string> {
-                           "Standard Views: All Tickets, My Current Work, Action Due Items, High Priority Items",
-                           "Personal Views: Scanners, Printers", "Global Views:"}));
+    EXPECT_EQ(
+        Shown(),
+        (std::vector<std::string> {
+            "Standard Views: All Tickets, My Current Work, Action Due Items, High Priority Items",
+            "Personal Views: Scanners, Printers", "Global Views:"}));
     EXPECT_EQ(g_pMainView->LoadCount(), loads + 1) << "the shown view is loaded again";
     EXPECT_EQ(g_pMainView->ShownFile(), "JD900.VEW");
 }
@@ -585,7 +594,8 @@ TEST_F(ViewsPaneTest, RebuildStandardViewsRewritesTheirFilesAndGathersThem)
     ASSERT_EQ(shown.size(), 3u);
     // Views 904 to 906 keep their fixed places in the profile.
     EXPECT_EQ(shown[0].find("Renamed"), std::string::npos) << shown[0];
-    for (const char* name : {"All Tickets", "My Current Work", "Action Due Items", "High Priority Items"})
+    for (const char* name :
+         {"All Tickets", "My Current Work", "Action Due Items", "High Priority Items"})
         EXPECT_NE(shown[0].find(name), std::string::npos) << name;
     EXPECT_EQ(shown[1], "Personal Views:");
     for (int i = 0; i < 3; ++i)
@@ -780,11 +790,15 @@ TEST_F(ViewsPaneTest, PrintOptionsOpenFromTheBytesAndCancelKeepsThem)
         dlg.m_pViewDef = &view;
         dlg.InitDialog();
         using D = CPrintViewOptionsDlg;
-        for (const auto& [id, checked] : std::vector<std::pair<int, int>> {
-                 {D::IDC_PREVIEW, BST_UNCHECKED}, {D::IDC_LANDSCAPE, BST_CHECKED},
-                 {D::IDC_PORTRAIT, BST_UNCHECKED}, {D::IDC_LEGAL, BST_CHECKED},
-                 {D::IDC_LETTER, BST_UNCHECKED}, {D::IDC_USE_COLOR, BST_CHECKED},
-                 {D::IDC_INCLUDE_PROBLEM, BST_UNCHECKED}, {D::IDC_INCLUDE_RESOLUTION, BST_CHECKED}}) {
+        for (const auto& [id, checked] :
+             std::vector<std::pair<int, int>> {{D::IDC_PREVIEW, BST_UNCHECKED},
+                                               {D::IDC_LANDSCAPE, BST_CHECKED},
+                                               {D::IDC_PORTRAIT, BST_UNCHECKED},
+                                               {D::IDC_LEGAL, BST_CHECKED},
+                                               {D::IDC_LETTER, BST_UNCHECKED},
+                                               {D::IDC_USE_COLOR, BST_CHECKED},
+                                               {D::IDC_INCLUDE_PROBLEM, BST_UNCHECKED},
+                                               {D::IDC_INCLUDE_RESOLUTION, BST_CHECKED}}) {
             SCOPED_TRACE(id);
             EXPECT_EQ(dlg.IsDlgButtonChecked(id), checked);
         }
@@ -862,8 +876,8 @@ TEST_F(ViewsPaneTest, TheMainWindowShowsBothPanes)
     EXPECT_TRUE(frame->Pane(32002)->isVisible());
     EXPECT_EQ(frame->Pane(32003)->widget(), pane);
     EXPECT_EQ(frame->Pane(32002)->widget(), g_pViewForm);
-    for (int id : {CViewForm::IDC_EDIT_VIEW, CViewForm::IDC_EDIT_APPEARANCE,
-                   CViewForm::IDC_PRINT_VIEW})
+    for (int id :
+         {CViewForm::IDC_EDIT_VIEW, CViewForm::IDC_EDIT_APPEARANCE, CViewForm::IDC_PRINT_VIEW})
         EXPECT_TRUE(g_pViewForm->Link(id)->isVisible()) << id;
     EXPECT_FALSE(qvtest::SaveScreenshot(frame, "views-panes").empty());
 }
@@ -881,8 +895,9 @@ TEST_F(ViewsPaneTest, ClosingTheFrameStoresTheTreeWithItsFolders)
     for (const auto& e : *g_pViewList)
         if (e->cKind == 'F')
             stored.push_back(Text(e->szName, 31) + "=" + std::to_string(e->bCollapsed));
-    EXPECT_EQ(stored, (std::vector<std::string> {"Standard Views=1", "Personal Views=0",
-                                                  "Global Views=1"}));
+    EXPECT_EQ(
+        stored,
+        (std::vector<std::string> {"Standard Views=1", "Personal Views=0", "Global Views=1"}));
 }
 
 namespace {
