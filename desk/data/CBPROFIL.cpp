@@ -38,7 +38,7 @@ std::unique_ptr<ViewTreeEntry> FolderEntry(const char* name, int number, bool ex
     auto entry = std::make_unique<ViewTreeEntry>();
     entry->cKind = 'F';
     entry->nLevel = 1;
-    entry->bExpanded = expanded ? 1 : 0;
+    entry->bCollapsed = expanded ? 0 : 1;
     entry->nNumber = number;
     qv::data::CopyField(entry->szName, name);
     return entry;
@@ -406,8 +406,15 @@ void CBPROFIL::RefreshFolder(int folderNumber)
     if (folder == list.end())
         return;
     const auto at = folder - list.begin() + 1;
-    for (auto& entry : FolderViews(folderNumber, g_szCurTechID))
+    for (auto& entry : FolderViews(folderNumber, g_szCurTechID)) {
+        // Views 904 to 906 live in the profile's fixed slots, never in the tree.
+        const int fixed = entry->nNumber - 904;
+        if (folderNumber == kFolderStandard && fixed >= 0 && fixed < 3) {
+            g_pTechProfile->aStandardViews[fixed] = *entry;
+            continue;
+        }
         list.insert(list.begin() + at, std::move(entry));
+    }
     ReadHeaders(list);
 }
 

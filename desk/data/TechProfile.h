@@ -15,7 +15,7 @@ struct ViewTreeEntry
     char cKind; // 'F' folder, 'V' view; 0 ends a stored run of entries
     char cScope; // 'P' personal (standard views too), 'G' global; 0 for a folder
     uint8_t nLevel; // 1 folder, 2 view
-    uint8_t bExpanded;
+    uint8_t bCollapsed; // folders: 1 when collapsed at the last snapshot
     uint8_t bReserved4;
     uint8_t bCurrent; // 1 on the view shown in the main view
     uint8_t nState; // set by the view code on views 904 and 905

@@ -3,6 +3,7 @@
 #include "CCurrentViewPrintDlg.h"
 #include "CQvdeskView.h"
 #include "CSelectGraphDlg.h"
+#include "CViewForm.h"
 #include "Cp1252.h"
 #include "FixedText.h"
 #include "FrameCommands.h"
@@ -38,7 +39,11 @@ void OnResetAllGraphs(QWidget* frame)
 
 void InstallViewCommands()
 {
-    RegisterFrameCommand(10020, OnPrintCurrentView);
+    // The view's print options come first, as on the side panel's Print View.
+    RegisterFrameCommand(10020, [](QWidget* frame) {
+        if (RunPrintViewOptions(frame))
+            OnPrintCurrentView(frame);
+    });
     RegisterFrameCommand(10040, OnGraphCurrentView);
     RegisterFrameCommand(10129, OnResetAllGraphs);
 }

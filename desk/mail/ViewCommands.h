@@ -9,4 +9,5 @@ void OnGraphCurrentView(QWidget* frame);
 void OnResetAllGraphs(QWidget* frame);
 
 // Hands the three to the main frame; the desk program calls it before the frame is built.
+// Print Current View asks for the view's print options before it prints.
 void InstallViewCommands();

@@ -10,6 +10,8 @@
 #include "CNotesDlg.h"
 #include "CQvdeskView.h"
 #include "CSolutionTreeDlg.h"
+#include "CViewForm.h"
+#include "CViewsPane.h"
 #include "Cp1252.h"
 #include "FrameCommands.h"
 #include "MessageBox.h"
@@ -187,6 +189,15 @@ void CMainFrame::CreateCommandBars()
     handle(10024, [this] { RunTicketReports(this); });
     handle(10359, [this] { OnLoadView(false); });
     handle(10355, [this] { OnLoadView(true); });
+    // Modify Current View and Create New View run the views pane's sequences.
+    handle(32816, [] {
+        if (g_pViewForm && g_pViewsPane)
+            g_pViewsPane->EditCurrentView();
+    });
+    handle(32817, [] {
+        if (g_pViewsPane)
+            g_pViewsPane->AddView();
+    });
     handle(10076, [this] { ShowPanels(true); });
     handle(10077, [this] { ShowPanels(false); });
     m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
@@ -246,10 +257,12 @@ void CMainFrame::CreatePanes()
               return dock;
           };
     // The views pane and the view form are filled by the views; the frame gives them room.
+    auto* viewsPane = new CViewsPane;
     QDockWidget* viewList
-        = pane(kViewListPane, QStringLiteral("View List"), new QWidget, Qt::RightDockWidgetArea);
-    QDockWidget* viewActions = pane(kViewActionsPane, QStringLiteral("View Actions"), new QWidget,
-                                    Qt::RightDockWidgetArea);
+        = pane(kViewListPane, QStringLiteral("View List"), viewsPane, Qt::RightDockWidgetArea);
+    QDockWidget* viewActions = pane(kViewActionsPane, QStringLiteral("View Actions"),
+                                    new CViewForm, Qt::RightDockWidgetArea);
+    viewsPane->OnCreate();
     splitDockWidget(viewList, viewActions, Qt::Vertical);
     pane(kTaskPane, QStringLiteral("Frequent Tasks"), BuildTaskPanel(*m_pBars, nullptr),
          Qt::LeftDockWidgetArea);
@@ -361,6 +374,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             if (g_pMainView->Tabs())
                 g_pMainView->Tabs()->SaveTabsToProfile();
         }
+        if (g_pViewsPane)
+            g_pViewsPane->SaveViewTree();
         SavePlacement();
         SaveLayout();
     }

@@ -4,6 +4,7 @@
 #include "CMainFrame.h"
 #include "CNewViewNameDlg.h"
 #include "CViewDefFile.h"
+#include "CViewsPane.h"
 #include "DeskPaths.h"
 #include "FixedText.h"
 #include "MessageBox.h"
@@ -163,6 +164,13 @@ void CQvdeskView::LoadView(const ViewTreeEntry& descriptor, int force, const CVi
     m_bLoading = 0;
 }
 
+void CQvdeskView::RenameCurrentEntry(const char* name, const char* description)
+{
+    std::snprintf(m_CurrentTab.szName, sizeof m_CurrentTab.szName, "%s", name);
+    std::snprintf(m_CurrentTab.szDescription, sizeof m_CurrentTab.szDescription, "%s",
+                  description);
+}
+
 void CQvdeskView::OnFitColumns()
 {
     if (!m_pViewDef || m_pViewDef->bFitColumns != 1 || !m_pGrid)
@@ -192,7 +200,14 @@ bool CQvdeskView::SaveViewAs(CViewDef* view)
     std::snprintf(view->szDescription, sizeof view->szDescription, "%s", entry.szDescription);
     view->nViewNumber = entry.nNumber;
     // Another desk may take the number meanwhile: the file then follows the next free one.
-    return CreateNewViewFile(view) != 0;
+    if (!CreateNewViewFile(view))
+        return false;
+    ViewTreeEntry saved {};
+    FillTreeEntry(view, &saved);
+    saved.nLevel = 2;
+    if (g_pViewsPane)
+        g_pViewsPane->Tree()->AddViewEntry(saved);
+    return true;
 }
 
 void CQvdeskView::SaveNewView()

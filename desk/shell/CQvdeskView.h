@@ -39,6 +39,11 @@ public:
     // Fits the columns to the window when the view asks for it.
     void OnFitColumns();
 
+    // Installs an edited definition as the shown view's; the next save writes it.
+    void ReplaceCurrentView(ViewDefPtr view) { m_pViewDef = std::move(view); }
+    // The shown view's tree entry takes a new name and description.
+    void RenameCurrentEntry(const char* name, const char* description);
+
     CTicketGrid* Grid() const { return m_pGrid; }
     CTicketDataSource& DataSource() { return m_DataSource; }
     CViewTabCtrl* Tabs() const { return m_pTabs; }

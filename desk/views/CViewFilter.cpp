@@ -304,11 +304,11 @@ int CViewFilter::FillTreeEntry(const CViewDef* view, ViewTreeEntry* entry)
         return 0;
     entry->cKind = 'V';
     entry->cScope = view->bGlobal == 1 ? 'G' : 'P';
-    entry->nLevel = entry->bExpanded = entry->bReserved4 = entry->nState = 0;
+    entry->nLevel = entry->bCollapsed = entry->bReserved4 = entry->nState = 0;
     entry->bCurrent = 1;
     std::memcpy(entry->szName, view->szName, sizeof entry->szName);
     std::memcpy(entry->szDescription, view->szDescription, sizeof entry->szDescription);
-    entry->nNumber = view->bGlobal == 1 ? 3 : 2;
+    entry->nNumber = view->nViewNumber;
     qv::data::CopyField(entry->szFileName, view->szFileName);
     return 1;
 }

@@ -104,7 +104,7 @@ public:
     // Copies the twelve stored lists; each target flag becomes 1 when the source has that list.
     static void CopyLists(const CViewDef* from, CViewDef* to);
 
-    // The view's entry of the view tree, marked as the current view: 1, or 0 for a null
-    // argument.
+    // The view's entry of the view tree with its view number, marked as the current view: 1,
+    // or 0 for a null argument.
     static int FillTreeEntry(const CViewDef* view, ViewTreeEntry* entry);
 };

@@ -8,9 +8,11 @@
 #include "CBUser.h"
 #include "CDeskHelpers.h"
 #include "CSettingsFile.h"
+#include "CViewDefFile.h"
 #include "DeskPaths.h"
 #include "FieldCaptions.h"
 #include "NewDataDirectory.h"
+#include "ViewColourSchemes.h"
 
 #include <cstdio>
 #include <ctime>
@@ -338,6 +340,40 @@ bool WriteHowDoIList(const std::string& dir)
     return static_cast<bool>(out);
 }
 
+// Global views for the views pane's Global folder. Personal demo views would stop a
+// technician's standard views being written at the first login, so there are none.
+bool WriteDemoGlobalViews()
+{
+    struct DemoView
+    {
+        const char* file;
+        const char* name;
+        const char* description;
+        int number;
+        int scheme;
+    };
+    constexpr DemoView kViews[] = {
+        {"~~~001.VEW", "Network team", "Everything the network team works on", 1, 4},
+        {"~~~002.VEW", "Open for everyone", "Every open ticket, for all technicians", 2, 2},
+    };
+    for (const DemoView& d : kViews) {
+        ViewDefPtr view = CViewFilter::NewViewDef();
+        CViewDefFile store;
+        store.BuildStandardView(view.get(), d.number == 2 ? 901 : 900);
+        std::snprintf(view->szFileName, sizeof view->szFileName, "%s", d.file);
+        std::snprintf(view->szName, sizeof view->szName, "%s", d.name);
+        std::snprintf(view->szDescription, sizeof view->szDescription, "%s", d.description);
+        std::snprintf(view->szOwner, sizeof view->szOwner, "ADM");
+        view->nViewNumber = d.number;
+        view->nStandardNumber = -1;
+        view->bGlobal = 1;
+        ApplyColourScheme(&view->colours, kViewColourSchemes[d.scheme]);
+        if (!store.WriteViewFile(view.get()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CreateDemoDirectory(const std::string& dir, std::string& error)
@@ -418,6 +454,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the template editor's colouring");
     if (!WriteDemoFile(dir, "REPORTS/QVREPTS.QVW", kReportList))
         return failed("the report list");
+    if (!WriteDemoGlobalViews())
+        return failed("the global views");
     for (const DemoTech& t : kTechs) {
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;

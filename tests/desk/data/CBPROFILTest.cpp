@@ -178,7 +178,10 @@ TEST_F(CBPROFILTest, ANewTechnicianIsStoredWithDefaultsAndTheStandardViews)
             EXPECT_NE(entry->szName[0], '\0') << entry->szFileName; // read from the file
         }
     }
-    EXPECT_EQ((*g_pViewList)[6]->bExpanded, 0);
+    // Standard and personal views start expanded, the global ones collapsed.
+    EXPECT_EQ((*g_pViewList)[0]->bCollapsed, 0);
+    EXPECT_EQ((*g_pViewList)[5]->bCollapsed, 0);
+    EXPECT_EQ((*g_pViewList)[6]->bCollapsed, 1);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(g_pTechProfile->aStandardViews[i].nNumber, 904 + i);
         EXPECT_EQ(g_pTechProfile->aStandardViews[i].szFileName,

@@ -2,7 +2,9 @@
 // enabled, and carried out on the main view's list.
 #include "ViewCommands.h"
 #include "CQvdeskView.h"
+#include "CPrintViewOptionsDlg.h"
 #include "CSelectGraphDlg.h"
+#include "CViewForm.h"
 #include "DeskFixture.h"
 #include "DeskSession.h"
 #include "FixedText.h"
@@ -10,6 +12,8 @@
 #include "VpeEngine.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFile>
 #include <QPrinter>
 
@@ -75,7 +79,22 @@ TEST_F(ViewCommandsTest, TheCommandsAreEnabledAndRunOnTheMainView)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf.string()));
     });
+    // The print options come first; OK prints.
+    QTimer::singleShot(0, [] {
+        auto* options = qobject_cast<CPrintViewOptionsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->OnOK();
+    });
     frame->Bars().Action(10020)->trigger();
+    EXPECT_EQ(printed, 1);
+    // The side panel's Print View runs the same sequence; Cancel prints nothing.
+    ASSERT_NE(g_pViewForm, nullptr);
+    QTimer::singleShot(0, [] {
+        auto* options = qobject_cast<CPrintViewOptionsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->OnCancel();
+    });
+    g_pViewForm->OnPrintView();
     VpeSetPrinterHook(std::move(previous));
     EXPECT_EQ(printed, 1);
     ASSERT_TRUE(std::filesystem::exists(pdf));

@@ -105,7 +105,7 @@ TEST_F(MainFrameTest, AfterLoginTheFrameShowsItsBarsPanesAndCountPanes)
                                                                         {10077, true},
                                                                         {59393, true},
                                                                         {32811, false},
-                                                                        {32816, false},
+                                                                        {32816, true},
                                                                         {10020, false},
                                                                         {10021, true},
                                                                         {10022, true},

@@ -179,17 +179,19 @@ TEST(ViewFilterTest, ClonesOwnTheirListsAndFlagsFollowTheSourceLists)
     EXPECT_EQ(CViewFilter::ListHasText("Printer", &c.aListSlots[kListCategories]), 0);
 }
 
-TEST(ViewFilterTest, ATreeEntryMadeFromAViewIsTheCurrentViewOfItsFolder)
+TEST(ViewFilterTest, ATreeEntryMadeFromAViewIsTheCurrentViewWithItsNumber)
 {
+    // Offset 116 holds the view number; the folder follows from scope and number.
     struct Case
     {
         int32_t bGlobal;
+        int32_t number;
         char scope;
-        int32_t folder;
     };
-    for (const Case& c : {Case {1, 'G', 3}, Case {0, 'P', 2}}) {
+    for (const Case& c : {Case {1, 3, 'G'}, Case {0, 2, 'P'}, Case {0, 905, 'P'}, Case {1, 41, 'G'}}) {
         ViewDefPtr view = CViewFilter::NewViewDef();
         view->bGlobal = c.bGlobal;
+        view->nViewNumber = c.number;
         std::strcpy(view->szName, "Open printers");
         std::strcpy(view->szDescription, "Every open printer call");
         std::strcpy(view->szFileName, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"); // longer than the entry's
@@ -203,7 +205,7 @@ TEST(ViewFilterTest, ATreeEntryMadeFromAViewIsTheCurrentViewOfItsFolder)
         EXPECT_EQ(bytes[5], 1);
         EXPECT_EQ(FixedText(entry.szName), "Open printers");
         EXPECT_EQ(FixedText(entry.szDescription), "Every open printer call");
-        EXPECT_EQ(entry.nNumber, c.folder);
+        EXPECT_EQ(entry.nNumber, c.number);
         EXPECT_EQ(FixedText(entry.szFileName), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0");
     }
     ViewTreeEntry entry {};

@@ -143,14 +143,19 @@ TEST_F(ViewPathsTest, AViewRecordOrPrefixThatLeavesTheViewsFolderWritesNothing)
     EXPECT_EQ(BoxTexts(), std::vector<std::string> {Refusal("../../ADM901.VEW")});
 
     // A technician prefix that holds a folder: refused once, no standard view written for it,
-    // and a tree of the three folders alone.
+    // and a tree of the three folders with none of its own views, only the demo's global ones.
     CBPROFIL profil;
     profil.BuildViewTree("../");
     EXPECT_EQ(BoxTexts(), std::vector<std::string> {Refusal("../")});
     for (int n = 900; n <= 906; ++n)
         EXPECT_FALSE(fs::exists(data / (std::to_string(n) + ".VEW"))) << n;
     ASSERT_TRUE(g_pViewList);
-    EXPECT_EQ(g_pViewList->size(), 3u);
+    std::vector<std::string> tree;
+    for (const auto& e : *g_pViewList)
+        tree.push_back(e->cKind == 'F' ? std::string(FixedText(e->szName))
+                                       : std::string(1, e->cScope) + std::string(FixedText(e->szFileName)));
+    EXPECT_EQ(tree, (std::vector<std::string> {"Standard Views", "Personal Views", "Global Views",
+                                               "G~~~001.VEW", "G~~~002.VEW"}));
 }
 
 TEST_F(ViewPathsTest, ViewFilesAreWrittenAndNamedByTheirHostPaths)
