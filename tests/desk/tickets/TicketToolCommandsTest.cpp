@@ -1,0 +1,90 @@
+// The ticket dialog's tool commands: standard texts from the solution tree added to the
+// problem and resolution, the memo of a ticket, and the classification lists refilled after
+// they were edited.
+#include "CEditListCtrl.h"
+#include "CEditListDlg.h"
+#include "MemoFiles.h"
+#include "SystemSettings.h"
+#include "TicketDlgFixture.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class TicketToolCommandsTest : public TicketDlgFixture
+{ };
+
+TEST_F(TicketToolCommandsTest, AStandardTextIsAppendedAndNeverReplacesTheEdit)
+{
+    const std::string stamp = "JD 12/17/2026 02:05 PM";
+    const std::string longEdit(8180, 'p');
+    const struct
+    {
+        const char* name;
+        std::string current;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"empty standard text adds nothing", "Jams", "", "Jams"},
+        {"text appended after the stamp", "Jams", "Clean rollers",
+         "Jams  " + stamp + " Clean rollers"},
+        {"empty edit", "", "Clean rollers", "  " + stamp + " Clean rollers"},
+        // 8,180 characters: the edit keeps its text and the addition is cut at the limit.
+        {"long edit", longEdit, "Clean rollers",
+         (longEdit + "  " + stamp + " Clean rollers").substr(0, 8191)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string result = CTicketDlg::AppendStandardText(c.current, c.text, stamp, 8191);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(result.substr(0, c.current.size()), c.current);
+    }
+}
+
+TEST_F(TicketToolCommandsTest, AMemoNeedsASavedTicket)
+{
+    auto fresh = std::make_unique<CTicketDlg>(1, -1);
+    fresh->InitDialog();
+    ui.ExpectMessage(QStringLiteral("Please save the ticket first, then add the memo."), IDOK,
+                     MB_OK | MB_ICONERROR);
+    fresh->OnAddEditMemo();
+    const auto memos = env.dir / "MEMOS";
+    EXPECT_TRUE(!std::filesystem::exists(memos) || std::filesystem::is_empty(memos));
+    EXPECT_TRUE(shell.opened.empty());
+    fresh->OnCancel();
+}
+
+TEST_F(TicketToolCommandsTest, EditingAListRefillsItsComboKeepingTheText)
+{
+    g_SystemSettings.bUseFlatLists = 1;
+    std::memset(g_SystemSettings.aszProducts, 0, sizeof g_SystemSettings.aszProducts);
+    std::strcpy(g_SystemSettings.aszProducts[0], "Printer");
+    auto dlg = OpenExisting(AddTicket({"000500"}));
+    auto* combo = dlg->Item<QComboBox>(CTicketDlg::IDC_PRODUCT);
+    combo->setEditText(QStringLiteral("Printer"));
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* edit = dlg->findChild<CEditListDlg*>();
+        ASSERT_NE(edit, nullptr);
+        ran = true;
+        EXPECT_EQ(edit->m_nKind, kEditProducts);
+        EXPECT_EQ(edit->List().Title(), QStringLiteral("Products"));
+        edit->List().CommitEdit(1, QStringLiteral("Scanner"));
+        edit->OnOK();
+    });
+    dlg->OnEditList(kEditProducts);
+    EXPECT_TRUE(ran);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    EXPECT_TRUE(items.contains(QStringLiteral("Scanner")));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Printer"));
+    dlg->OnCancel();
+}
+
+} // namespace
