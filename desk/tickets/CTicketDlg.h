@@ -98,6 +98,10 @@ public:
         ID_COPY_AS_TEXT = 10318,
         ID_CHANGE_TIME_STAMP = 10127,
         ID_SOLUTION_TREE = 10347,
+        ID_TRANSFER = 145,
+        ID_NOTES = 10348,
+        ID_NEWS_BOARD = 10372,
+        ID_EXTERNAL_HELP = 10349,
     };
     // Rights that the dialog tests.
     enum {
@@ -181,6 +185,11 @@ public:
     // the addition cut where the edit's limit ends it.
     static std::string AppendStandardText(const std::string& current, const std::string& text,
                                           const std::string& stamp, size_t limit);
+    // The user, the location and the assignee of the ticket.
+    void OnEditUser();
+    void OnEditLocation();
+    void OnTransfer();
+    void OnPickAssignee();
     // The ticket's memo file.
     void OnAddEditMemo();
     void OnDeleteMemo();
@@ -232,6 +241,7 @@ private:
     void InstallCommandPopups();
     void InstallRecordCommands();
     void InstallToolCommands();
+    void InstallUserCommands();
     void Construct();
     // 1 when this dialog wrote EDITBY and has not released it yet.
     bool HoldsLock() const;

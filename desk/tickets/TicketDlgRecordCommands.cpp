@@ -100,6 +100,7 @@ void CTicketDlg::InstallRecordCommands()
     m_pBars->OnCommand(ID_CHANGE_TIME_STAMP, [this] { OnChangeTimeStamp(); });
     m_pBars->OnUpdate(ID_CHANGE_TIME_STAMP, [this](CCmdUI& ui) { OnUpdateChangeTimeStamp(ui); });
     InstallToolCommands();
+    InstallUserCommands();
 }
 
 std::string CTicketDlg::AppendStandardText(const std::string& current, const std::string& text,

@@ -88,3 +88,41 @@ TEST_F(TicketToolCommandsTest, EditingAListRefillsItsComboKeepingTheText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TicketToolCommandsTest, UserAndLocationCommandsNeedTheirRightAndARecord)
+{
+    const struct
+    {
+        const char* name;
+        int missingRight; // -1: every right
+        bool location;
+        const char* message;
+    } cases[] = {
+        {"user without right 8", 8, false,
+         "Your security level does not allow adding or editing Users."},
+        {"location without right 10", 10, true,
+         "Your security level does not allow adding or editing Locations."},
+        {"no user record", -1, false, "User not found"},
+        {"no location record", -1, true, "Location not found"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string number = "00060" + std::to_string(n++);
+        auto dlg = OpenExisting(AddTicket({number.c_str()}));
+        if (c.missingRight >= 0)
+            GrantAllBut(c.missingRight);
+        ui.ExpectMessage(QString::fromLatin1(c.message));
+        if (c.location)
+            dlg->OnEditLocation();
+        else
+            dlg->OnEditUser();
+        EXPECT_TRUE(ui.Done());
+        g_nCurSecurityLevel = 0;
+        dlg->OnCancel();
+    }
+}
+
+} // namespace
