@@ -8,7 +8,9 @@
 #include "Cp1252.h"
 #include "MessageBox.h"
 #include "SearchOpeners.h"
+#include "FixedText.h"
 #include "SystemSettings.h"
+#include "TechProfile.h"
 
 #include <QPushButton>
 
@@ -129,6 +131,23 @@ void CTicketDlg::InstallUserCommands()
         news.DoModal();
     });
     m_pBars->OnUpdate(ID_NEWS_BOARD, [](CCmdUI& ui) { ui.Enable(true); });
+    // Link: the technician's ticket linkage program with its parameters, each argument filled
+    // in on its own; its caption is the profile's, and an empty caption disables it.
+    m_pBars->OnCommand(ID_LINK, [this] {
+        if (ValidateTicket(0) != 1)
+            return;
+        EnsureTechProfile();
+        const TechProfile& p = *g_pTechProfile;
+        LaunchLinkage(FixedText(p.aExternal[0].szCommand), FixedText(p.aszExternalParams[0]),
+                      &m_Ticket, &m_User, &m_Location);
+    });
+    m_pBars->OnUpdate(ID_LINK, [](CCmdUI& ui) {
+        EnsureTechProfile();
+        const QString caption = FromCp1252(FixedText(g_pTechProfile->aExternal[0].szMenuText));
+        if (!caption.isEmpty())
+            ui.SetText(caption);
+        ui.Enable(!caption.isEmpty());
+    });
     m_pBars->OnCommand(ID_EXTERNAL_HELP, [] { OpenExternalHelpFile(); });
     m_pBars->OnUpdate(ID_EXTERNAL_HELP, [](CCmdUI& ui) { ui.Enable(true); });
 }

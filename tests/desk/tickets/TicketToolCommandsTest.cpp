@@ -126,3 +126,33 @@ TEST_F(TicketToolCommandsTest, UserAndLocationCommandsNeedTheirRightAndARecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TicketToolCommandsTest, LinkStartsTheLinkageProgramWithEachValueAsOneArgument)
+{
+    g_SystemSettings.bLocationNotRequired = 1;
+    std::strcpy(g_pTechProfile->aExternal[0].szCommand, "/usr/bin/true");
+    std::strcpy(g_pTechProfile->aExternal[0].szMenuText, "Open in CRM");
+    // The profile keeps 29 characters of parameters.
+    std::memcpy(g_pTechProfile->aszExternalParams[0], "-n %Ticket.UserName%", 21);
+    auto dlg = OpenExisting(AddTicket({.number = "000700", .userName = "O'Neil \"Jr\" Smith"}));
+    dlg->Bars()->UpdateCommands();
+    QAction* link = dlg->Bars()->Action(CTicketDlg::ID_LINK);
+    EXPECT_TRUE(link->isEnabled());
+    EXPECT_EQ(link->text(), QStringLiteral("Open in CRM"));
+    link->trigger();
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0].program, QStringLiteral("/usr/bin/true"));
+    EXPECT_EQ(shell.started[0].arguments,
+              (QStringList {"-n", QStringLiteral("O'Neil \"Jr\" Smith")}));
+
+    // Without a caption the command cannot be chosen.
+    g_pTechProfile->aExternal[0].szMenuText[0] = '\0';
+    dlg->Bars()->UpdateCommands();
+    EXPECT_FALSE(link->isEnabled());
+    dlg->OnCancel();
+    g_SystemSettings.bLocationNotRequired = 0;
+}
+
+} // namespace
