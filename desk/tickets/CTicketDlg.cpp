@@ -53,7 +53,8 @@ std::vector<MenuEntry> TicketMenu()
     return {
         M(QStringLiteral("&File"),
           {M(CTicketDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
-           M(10088, QStringLiteral("Print Pre&view")), MenuSeparator(),
+           M(10088, QStringLiteral("Print Pre&view")),
+           M(CTicketDlg::ID_QUICK_TICKET, QStringLiteral("&Quick Ticket")), MenuSeparator(),
            M(CTicketDlg::ID_EMAIL, QStringLiteral("&Email")),
            M(CTicketDlg::ID_LINK, QStringLiteral("&Link")),
            M(CTicketDlg::ID_CLOSE_TICKET, QStringLiteral("&Close Ticket")),
@@ -61,7 +62,7 @@ std::vector<MenuEntry> TicketMenu()
            M(CTicketDlg::ID_MEMO, QStringLiteral("Add/Edit &Memo")),
            M(CTicketDlg::ID_DELETE_MEMO, QStringLiteral("Delete Memo")),
            M(CTicketDlg::ID_SPELL_CHECK, QStringLiteral("&Spell Check")),
-           M(10127, QStringLiteral("Change &Time Stamp"))}),
+           M(CTicketDlg::ID_CHANGE_TIME_STAMP, QStringLiteral("Change &Time Stamp"))}),
         M(QStringLiteral("&Edit"),
           {M(10318, QStringLiteral("&Copy as Text...")),
            M(CTicketDlg::ID_EDIT_USER, QStringLiteral("&User")),
@@ -106,6 +107,7 @@ const int kHandledCommands[] = {
     CTicketDlg::ID_SPELL_CHECK, CTicketDlg::ID_HELP_SCREEN, CTicketDlg::ID_HELP_CONTENTS,
     CTicketDlg::ID_HELP_INDEX,  CTicketDlg::ID_HELP_SEARCH,
     CTicketDlg::ID_CLOSE_TICKET, CTicketDlg::ID_DELETE,
+    CTicketDlg::ID_QUICK_TICKET, CTicketDlg::ID_COPY_AS_TEXT,
 };
 
 } // namespace
@@ -276,6 +278,8 @@ void CTicketDlg::BuildCommandBars()
     disableOthers(disableOthers, TicketMenu());
     for (const ToolEntry& button : TicketToolBar())
         disableOthers(disableOthers, {MenuEntry(button.id, button.text)});
+    InstallCommandPopups();
+    InstallRecordCommands();
     m_pBars->UpdateCommands();
     AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_D), ID_DELETE);
@@ -571,6 +575,11 @@ bool CTicketDlg::OnCommand(int id)
         return true;
     case ID_CLOSE_COMMAND:
         OnClose();
+        return true;
+    case ID_QUICK_TICKET:
+        return true; // its pop-up offers the patterns
+    case ID_COPY_AS_TEXT:
+        OnCopyAsText();
         return true;
     case ID_HELP_CONTENTS:
         ShowHelpTopic(this, kHelpContents, 0);

@@ -17,6 +17,8 @@
 
 class CDatePicker;
 class CFlatListCombo;
+class CCmdUI;
+class QMenu;
 class QPushButton;
 
 struct TicketAssignment
@@ -91,6 +93,15 @@ public:
         ID_HELP_INDEX = 10144,
         ID_HELP_SEARCH = 10145,
         ID_HOW_DO_I = 10374,
+        ID_QUICK_TICKET_FIRST = 10150,
+        ID_QUICK_TICKET_LAST = 10159,
+        ID_COPY_AS_TEXT = 10318,
+        ID_CHANGE_TIME_STAMP = 10127,
+        ID_SOLUTION_TREE = 10347,
+        ID_TRANSFER = 145,
+        ID_NOTES = 10348,
+        ID_NEWS_BOARD = 10372,
+        ID_EXTERNAL_HELP = 10349,
     };
     // Rights that the dialog tests.
     enum {
@@ -155,6 +166,34 @@ public:
     // field's width cuts can be read; empty for other controls.
     QString OnToolTipText(int controlId) const;
 
+    // Quick tickets: the pop-up lists the active patterns; a command applies pattern id - 10149.
+    void OnInitCommandsPopup(QMenu* popup);
+    // The pop-up of the Quick Ticket command, in the File menu and on the tool bar.
+    QMenu* QuickTicketPopup() const { return m_pQuickTicketPopup; }
+    void OnQuickTicket(unsigned id);
+    static std::string ExpandQuickTicketText(const std::string& text);
+    // Edit > Copy as Text...
+    void OnCopyAsText();
+    // The entered-by and closed-by stamps, under right 19.
+    void OnChangeTimeStamp();
+    void OnUpdateChangeTimeStamp(CCmdUI& ui);
+    // One of the four classification pick lists (0-3) edited, the list refilled afterwards.
+    void OnEditList(int kind);
+    // A classification and standard texts taken from the solution tree.
+    void OnSolutionTree();
+    // The standard text of a solution added to the text of an edit: the edit's text is kept,
+    // the addition cut where the edit's limit ends it.
+    static std::string AppendStandardText(const std::string& current, const std::string& text,
+                                          const std::string& stamp, size_t limit);
+    // The user, the location and the assignee of the ticket.
+    void OnEditUser();
+    void OnEditLocation();
+    void OnTransfer();
+    void OnPickAssignee();
+    // The ticket's memo file.
+    void OnAddEditMemo();
+    void OnDeleteMemo();
+
     // The texts the header shows.
     static QString AssignmentText(const std::string& technician, const std::string& department);
     static QString FormatDate(const COleDateTime& date);
@@ -199,6 +238,10 @@ protected:
 private:
     void BuildHeader();
     void BuildCommandBars();
+    void InstallCommandPopups();
+    void InstallRecordCommands();
+    void InstallToolCommands();
+    void InstallUserCommands();
     void Construct();
     // 1 when this dialog wrote EDITBY and has not released it yet.
     bool HoldsLock() const;
@@ -212,5 +255,6 @@ private:
 
     CTicketTabSheet* m_pSheet = nullptr;
     CommandBars* m_pBars = nullptr;
+    QMenu* m_pQuickTicketPopup = nullptr;
     bool m_bLockTaken = false;
 };

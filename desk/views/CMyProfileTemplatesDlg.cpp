@@ -1,5 +1,7 @@
 #include "CMyProfileTemplatesDlg.h"
 
+#include "CTemplatePickers.h"
+
 #include "Cp1252.h"
 #include "DeskPaths.h"
 #include "FixedText.h"
@@ -112,7 +114,7 @@ bool CMyProfileTemplatesDlg::OnInitDialog()
             EnableItem(IDC_LIST + kind - 1, true);
             EnableItem(IDC_EDIT + kind - 1, true);
         }
-        // "Create New Print Template" waits for the template-type dialog.
+        EnableItem(IDC_CREATE_PRINT, true);
     }
     if (g_SystemSettings.bUseEmail == 1) {
         int all = 1;
@@ -198,8 +200,12 @@ void CMyProfileTemplatesDlg::EditTemplate(int kind, QComboBox* list)
 
 void CMyProfileTemplatesDlg::OnCreatePrintTemplate()
 {
-    // Needs the template-type dialog, which names and creates the file; the button stays
-    // disabled until it is there.
+    CTemplateTypeDlg dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The new, empty template opens in the text editor.
+    OpenInTextEditor(dialog.m_strPath, QString::fromStdString(dialog.m_strPath),
+                     QString::fromStdString(HostDataPath("REPORTS")));
 }
 
 void CMyProfileTemplatesDlg::OnCreateEmailTemplate()

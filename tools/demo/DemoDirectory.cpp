@@ -11,6 +11,7 @@
 #include "CViewDefFile.h"
 #include "DeskPaths.h"
 #include "FieldCaptions.h"
+#include "FixedText.h"
 #include "NewDataDirectory.h"
 #include "ViewColourSchemes.h"
 
@@ -427,6 +428,22 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         if (kTree[i].level == 0)
             std::snprintf(g_SystemSettings.aszCategories[i],
                           sizeof g_SystemSettings.aszCategories[i], "%s", kTree[i].names[0]);
+    // Two quick tickets for the ticket dialog's Quick Ticket pop-up.
+    {
+        QuickTicketRecord& reset = g_SystemSettings.QuickTicket(1);
+        qv::data::CopyField(reset.szName, "Password reset");
+        qv::data::CopyField(reset.szPriority, "3");
+        qv::data::CopyField(reset.szStatus, "C");
+        qv::data::CopyField(reset.szProblem, "User forgot the password.");
+        qv::data::CopyField(reset.szResolution, "Password reset by %TECH% on %DATE% at %TIME%.");
+        reset.bActive = 1;
+        QuickTicketRecord& jam = g_SystemSettings.QuickTicket(2);
+        qv::data::CopyField(jam.szName, "Printer jam");
+        qv::data::CopyField(jam.szPriority, "2");
+        qv::data::CopyField(jam.szStatus, "O");
+        qv::data::CopyField(jam.szProblem, "Paper jam reported. %LOGSTAMP%");
+        jam.bActive = 1;
+    }
     if (!WriteDemoSolutionTree())
         return failed("the solution tree");
     if (!WriteDemoShelves(dir))

@@ -268,3 +268,33 @@ TEST_F(TicketLocationTest, ThePickButtonGivesTheUserALocation)
 }
 
 } // namespace
+
+namespace {
+
+// Transfer to a user without a location empties the ticket's location and offers the picker.
+TEST_F(TicketLocationTest, TransferToAUserWithoutLocationEmptiesTheLocation)
+{
+    AddLocation("HQ", "3", "");
+    const long ann = AddUser("Ann", "HQ", "3");
+    AddUser("Bob", "", "3");
+    CTicketDlg dialog(1, ann);
+    ASSERT_TRUE(dialog.InitDialog());
+    ASSERT_EQ(dialog.GetDlgItemText(CTicketDlg::IDC_LOCATION), QStringLiteral("HQ"));
+    WhenModal<CSearchDlg>([](CSearchDlg* search) {
+        const QAbstractItemModel* model = search->List()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == QStringLiteral("Bob"))
+                search->List()->selectionModel()->select(
+                    model->index(row, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        search->OnOK();
+    });
+    dialog.OnTransfer();
+    EXPECT_EQ(dialog.m_Ticket.strUserName, "Bob");
+    EXPECT_EQ(dialog.m_Ticket.strLocation, "");
+    EXPECT_EQ(dialog.GetDlgItemText(CTicketDlg::IDC_LOCATION), QStringLiteral("* Unassigned *"));
+    EXPECT_TRUE(dialog.GetDlgItem(CTicketDlg::IDC_PICK_LOCATION)->isVisibleTo(&dialog));
+    dialog.OnCancel();
+}
+
+} // namespace

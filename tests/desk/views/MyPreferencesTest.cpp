@@ -9,6 +9,7 @@
 #include "CFieldLabel.h"
 #include "CMailSession.h"
 #include "CMyPreferencesDlg.h"
+#include "CTemplatePickers.h"
 #include "DeskPaths.h"
 #include "FrameCommands.h"
 #include "GdiTypes.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -878,8 +880,8 @@ TEST_F(Preferences, RightThirtyFourAndMailEnableTheTemplateRows)
         }
         EXPECT_EQ(enabled, c.enabledKinds);
         EXPECT_EQ(page.GetDlgItem(Tpl::IDC_CREATE_EMAIL)->isEnabled(), c.createEmail);
-        // The print template's type dialog is not part of the desk yet.
-        EXPECT_FALSE(page.GetDlgItem(Tpl::IDC_CREATE_PRINT)->isEnabled());
+        // Creating a print template goes with the print templates' right.
+        EXPECT_EQ(page.GetDlgItem(Tpl::IDC_CREATE_PRINT)->isEnabled(), (c.rights & 1) != 0);
     }
 }
 
@@ -988,9 +990,21 @@ TEST_F(TemplateLaunch, EditAndCreateStartTheirEditorsWithThePathAsOneArgument)
     EXPECT_EQ(shell.started[2].program, QString::fromStdString((programs / "qvcomposer").string()));
     EXPECT_EQ(shell.started[2].arguments, QStringList {QString()});
 
-    // A disabled button starts nothing.
+    // A new print template is named and typed in its dialog, created empty and opened in the
+    // text editor.
+    QTimer::singleShot(0, [&] {
+        auto* type = page.findChild<CTemplateTypeDlg*>();
+        ASSERT_NE(type, nullptr);
+        type->SetDlgItemText(CTemplateTypeDlg::IDC_NAME, QStringLiteral("Asset"));
+        type->CheckDlgButton(CTemplateTypeDlg::IDC_TICKET, BST_UNCHECKED);
+        type->CheckDlgButton(CTemplateTypeDlg::IDC_EQUIPMENT, BST_CHECKED);
+        type->OnOK();
+    });
     page.Item<QPushButton>(Tpl::IDC_CREATE_PRINT)->click();
-    EXPECT_EQ(shell.started.size(), 3u);
+    ASSERT_EQ(shell.started.size(), 4u);
+    EXPECT_EQ(shell.started[3].arguments,
+              (QStringList {"--new-window", QString::fromStdString(reports + "/Asset.TPE")}));
+    EXPECT_EQ(fs::file_size(reports + "/Asset.TPE"), 0u);
     EXPECT_TRUE(shell.opened.empty());
 }
 
