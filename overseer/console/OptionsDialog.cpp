@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 #include "FixedText.h"
 #include "ListPages.h"
+#include "QuickTicketPage.h"
 #include "OptionsPages.h"
 #include "SupervisorDialogs.h"
 #include "SystemSettings.h"
@@ -80,7 +81,7 @@ COptionsRun::COptionsRun(QWidget* parent, int startPage)
     addGroup(70, "Quick Tickets", "QTick.rtf");
     for (int n = 1; n <= 10; ++n) {
         const QString name = Fixed(FixedText(g_SystemSettings.QuickTicket(n).szName));
-        add(70 + n, plain(142), name.isEmpty() ? QStringLiteral("Quick Ticket %1").arg(n) : name);
+        add(70 + n, std::make_unique<CQuickTicketPage>(n), name.isEmpty() ? QStringLiteral("Quick Ticket %1").arg(n) : name);
     }
     addGroup(90, "Billing", "Billing.rtf");
     add(91, std::make_unique<CBillingOptionsPage>(), text("Billing Options"));

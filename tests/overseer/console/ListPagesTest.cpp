@@ -1,5 +1,6 @@
 // The list pages of the Options dialog over a demo directory: the pick lists, the status
-// lists and the billing options, checked in the settings block they store into.
+// lists, the billing options and the quick tickets, checked in the settings block they store
+// into.
 #include "CBKB.h"
 #include "CBTech.h"
 #include "CEditListCtrl.h"
@@ -7,6 +8,7 @@
 #include "DeskPaths.h"
 #include "ListPages.h"
 #include "OptionsDialog.h"
+#include "QuickTicketPage.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SupervisorSession.h"
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -462,6 +465,69 @@ TEST_F(ListPagesTest, PicturesOfListPages)
         qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-status-list")).empty());
     Show(run, 91);
     EXPECT_FALSE(qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-billing")).empty());
+    run.Dialog().OnCancel();
+    run.Finish();
+}
+
+// ---- quick tickets
+
+TEST_F(ListPagesTest, QuickTicketsStoreTheirFieldsAndKeepWhatIsNotShown)
+{
+    Store([](SystemSettings& s) {
+        QuickTicketRecord& q = s.QuickTicket(4);
+        q = {};
+        std::strcpy(q.szCategory, "Retired category");
+        std::strcpy(q.aszUDF[2], "hidden value");
+        std::memset(q.abReserved, 0x5A, sizeof q.abReserved);
+        std::memset(q.abUnused, 0xA5, sizeof q.abUnused);
+        q.bActive = 1;
+        std::strcpy(s.udfTicket.aszText[0], "Asset");
+        s.udfTicket.aszText[2][0] = 0; // the third field is not used
+        std::memset(s.aszCategories, 0, sizeof s.aszCategories);
+        std::strcpy(s.aszCategories[0], "Hardware");
+    });
+    const QuickTicketRecord before = [] {
+        FromFile();
+        return g_SystemSettings.QuickTicket(4);
+    }();
+    COptionsRun run(nullptr, 74);
+    run.Dialog().InitDialog();
+    auto* page = run.PageAs<CQuickTicketPage>(74);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetDlgItemText(CQuickTicketPage::IDC_NAME), QStringLiteral("Quick Ticket 4"));
+    EXPECT_EQ(page->Item<QComboBox>(CQuickTicketPage::IDC_CATEGORY)->currentText(),
+              QStringLiteral("Retired category"));
+    EXPECT_EQ(page->GetDlgItemText(CQuickTicketPage::IDC_FIRST_UDF_LABEL), QStringLiteral("Asset"));
+    EXPECT_FALSE(page->GetDlgItem(CQuickTicketPage::IDC_FIRST_UDF + 2)->isVisibleTo(page));
+    page->Item<QPlainTextEdit>(CQuickTicketPage::IDC_PROBLEM)
+        ->setPlainText(QString(499, QLatin1Char('p')));
+    page->SetDlgItemText(CQuickTicketPage::IDC_STATUS, QStringLiteral("O"));
+    Ok(run);
+    const QuickTicketRecord& q = FromFile().QuickTicket(4);
+    EXPECT_STREQ(q.szName, "Quick Ticket 4");
+    EXPECT_STREQ(q.szCategory, "Retired category");
+    EXPECT_STREQ(q.aszUDF[2], "hidden value");
+    EXPECT_EQ(std::string(q.szProblem), std::string(498, 'p'));
+    EXPECT_STREQ(q.szStatus, "O");
+    EXPECT_EQ(q.bActive, 1);
+    EXPECT_EQ(std::memcmp(q.abReserved, before.abReserved, sizeof q.abReserved), 0);
+    EXPECT_EQ(std::memcmp(q.abUnused, before.abUnused, sizeof q.abUnused), 0);
+}
+
+TEST_F(ListPagesTest, RenamingAQuickTicketRenamesItsTreeItem)
+{
+    COptionsRun run(nullptr, 72);
+    run.Dialog().InitDialog();
+    run.Page(72)->SetDlgItemText(CQuickTicketPage::IDC_NAME, QStringLiteral("Printer jam"));
+    Show(run, 73);
+    QString caption;
+    for (const auto& item : run.Dialog().Pages())
+        if (item->nPageId == 72)
+            caption = item->pTreeItem->text(0);
+    EXPECT_EQ(caption, QStringLiteral("Printer jam"));
+    EXPECT_STREQ(g_SystemSettings.QuickTicket(2).szName, "Printer jam");
+    // Only this ticket's record changed in the block.
+    EXPECT_EQ(CurrentId(run), 73);
     run.Dialog().OnCancel();
     run.Finish();
 }
