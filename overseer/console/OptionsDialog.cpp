@@ -4,6 +4,7 @@
 #include "FixedText.h"
 #include "ListPages.h"
 #include "QuickTicketPage.h"
+#include "SecurityLevelPage.h"
 #include "OptionsPages.h"
 #include "SupervisorDialogs.h"
 #include "SystemSettings.h"
@@ -43,8 +44,6 @@ COptionsRun::COptionsRun(QWidget* parent, int startPage)
                     nullptr);
         m_pages.push_back(std::move(page));
     };
-    // Pages whose editors live elsewhere in the program show the page base until they land.
-    const auto plain = [](int templateId) { return std::make_unique<CSAPrefsSubDlg>(templateId); };
     const auto text = [](const char* caption) { return QString::fromLatin1(caption); };
 
     addGroup(0, "General Options", "GenOpt.rtf");
@@ -88,7 +87,7 @@ COptionsRun::COptionsRun(QWidget* parent, int startPage)
     addGroup(100, "Security Levels", "Security.rtf");
     for (int i = 0; i < 10; ++i) {
         const QString name = Fixed(FixedText(g_SystemSettings.aSecurityLevels[i].szName));
-        add(101 + i, plain(150), name.isEmpty() ? QStringLiteral("Level %1").arg(i) : name);
+        add(101 + i, std::make_unique<CSecurityLevelPage>(i), name.isEmpty() ? QStringLiteral("Level %1").arg(i) : name);
     }
     addGroup(120, "Equipment Tracking", "EquipTrack.rtf");
     add(121, std::make_unique<CPickListPage>(5), text("Type"));

@@ -1,5 +1,5 @@
 // The list pages of the Options dialog over a demo directory: the pick lists, the status
-// lists, the billing options and the quick tickets, checked in the settings block they store
+// lists, the billing options, the quick tickets and the security levels, checked in the settings block they store
 // into.
 #include "CBKB.h"
 #include "CBTech.h"
@@ -8,17 +8,21 @@
 #include "DeskPaths.h"
 #include "ListPages.h"
 #include "OptionsDialog.h"
+#include "PeopleTables.h"
 #include "QuickTicketPage.h"
+#include "SecurityLevelPage.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SupervisorSession.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -45,7 +49,9 @@ protected:
     {
         EXPECT_TRUE(ui.Done()) << "a scripted box was not shown";
         FreeTreeItems();
-        g_CBTech().CloseTable();
+        FreeTechList();
+        ::g_CBTech().CloseTable();
+        qv::overseer::g_CBTech().CloseTable(); // the technician list tab opened it
         SupervisorTest::TearDown();
     }
 
@@ -528,6 +534,188 @@ TEST_F(ListPagesTest, RenamingAQuickTicketRenamesItsTreeItem)
     EXPECT_STREQ(g_SystemSettings.QuickTicket(2).szName, "Printer jam");
     // Only this ticket's record changed in the block.
     EXPECT_EQ(CurrentId(run), 73);
+    run.Dialog().OnCancel();
+    run.Finish();
+}
+
+// ---- security levels
+
+TEST_F(ListPagesTest, SecurityRightsStoreTheirOptionBits)
+{
+    const struct
+    {
+        const char* name;
+        int level;
+        std::vector<int> checked; // boxes ticked before OK
+        int right;
+        uint8_t stored;
+    } cases[] = {
+        {"classification without options is not granted", 5, {3221}, 20, 0},
+        {"classification by the tree", 5, {3221, 3242}, 20, 1},
+        {"classification by the list", 5, {3221, 3243}, 20, 2},
+        {"conditions without one are not granted", 5, {3233}, 32, 0},
+        {"update is bit 2", 5, {3233, 3245}, 32, 4},
+        {"close is bit 1", 5, {3233, 3246}, 32, 2},
+        {"add and review date", 5, {3233, 3244, 3247}, 32, 9},
+        {"print and blast templates", 5, {3234, 3248, 3255}, 34, 129},
+        {"templates of level 0 are all", 0, {}, 34, 255},
+        {"level 0 chooses its conditions", 0, {3233, 3246}, 32, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store([&](SystemSettings& s) {
+            std::memset(s.aSecurityLevels[c.level].abRights, 0, 50);
+        });
+        COptionsRun run(nullptr, 101 + c.level);
+        run.Dialog().InitDialog();
+        auto* page = run.PageAs<CSecurityLevelPage>(101 + c.level);
+        ASSERT_NE(page, nullptr);
+        for (int id : c.checked)
+            for (int t = 0; t < 4; ++t)
+                if (auto* box = page->Tab(t)->Item<QCheckBox>(id)) {
+                    box->click();
+                    if (!box->isChecked()) // a disabled box does not take the click
+                        box->setChecked(true);
+                }
+        Ok(run);
+        EXPECT_EQ(FromFile().aSecurityLevels[c.level].abRights[c.right], c.stored);
+    }
+}
+
+TEST_F(ListPagesTest, LevelZeroShowsEveryRightDisabledButTheEmailConditions)
+{
+    COptionsRun run(nullptr, 101);
+    run.Dialog().InitDialog();
+    auto* page = run.PageAs<CSecurityLevelPage>(101);
+    int boxes = 0;
+    for (const SecurityRight* row = SecurityRightTable; row->nControlId; ++row) {
+        if (row->nRight < 0)
+            continue;
+        auto* box = page->Tab(row->nTab)->Item<QCheckBox>(row->nControlId);
+        ASSERT_NE(box, nullptr) << row->szLabel;
+        EXPECT_EQ(box->text(), QString::fromLatin1(row->szLabel));
+        EXPECT_EQ(box->isEnabled(), row->nControlId == 3233) << row->szLabel;
+        ++boxes;
+    }
+    EXPECT_EQ(boxes, 37);
+    EXPECT_FALSE(page->Tab(3)->GetDlgItem(3248)->isVisibleTo(page->Tab(3)));
+    EXPECT_FALSE(page->Tab(2)->GetDlgItem(CSecurity3::IDC_DEPARTMENT)->isEnabled());
+    run.Dialog().OnCancel();
+    run.Finish();
+}
+
+TEST_F(ListPagesTest, AnEmptyLevelNameBecomesItsNumber)
+{
+    COptionsRun run(nullptr, 105);
+    run.Dialog().InitDialog();
+    run.Page(105)->SetDlgItemText(CSecurityLevelPage::IDC_NAME, QString());
+    Show(run, 106);
+    EXPECT_STREQ(g_SystemSettings.aSecurityLevels[4].szName, "Level 4");
+    for (const auto& item : run.Dialog().Pages()) {
+        if (item->nPageId == 105) {
+            EXPECT_EQ(item->pTreeItem->text(0), QStringLiteral("Level 4"));
+        }
+    }
+    Ok(run);
+    EXPECT_STREQ(FromFile().aSecurityLevels[4].szName, "Level 4");
+}
+
+TEST_F(ListPagesTest, TheSpecialDepartmentShowsWithItsRightAndIsClearedWithout)
+{
+    Store([](SystemSettings& s) {
+        std::memset(s.aSecurityLevels[6].abRights, 0, 50);
+        std::memset(s.aszDepartments, 0, sizeof s.aszDepartments);
+        std::strcpy(s.aszDepartments[0], "Finance");
+        std::strcpy(s.aszDepartments[1], "Sales");
+    });
+    {
+        COptionsRun run(nullptr, 107);
+        run.Dialog().InitDialog();
+        auto* tab = run.PageAs<CSecurityLevelPage>(107)->Tab(2);
+        EXPECT_TRUE(tab->GetDlgItem(3228)->isVisibleTo(tab));
+        EXPECT_FALSE(tab->GetDlgItem(CSecurity3::IDC_DEPARTMENT)->isVisibleTo(tab));
+        tab->Item<QCheckBox>(3229)->click();
+        EXPECT_FALSE(tab->GetDlgItem(3228)->isVisibleTo(tab));
+        auto* combo = tab->Item<QComboBox>(CSecurity3::IDC_DEPARTMENT);
+        EXPECT_TRUE(combo->isVisibleTo(tab));
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Sales")));
+        Ok(run);
+        const SystemSettings& s = FromFile();
+        EXPECT_STREQ(s.aszSpecialDepartments[6], "Sales");
+        EXPECT_EQ(s.aSecurityLevels[6].abRights[28], 1);
+    }
+    COptionsRun run(nullptr, 107);
+    run.Dialog().InitDialog();
+    auto* tab = run.PageAs<CSecurityLevelPage>(107)->Tab(2);
+    EXPECT_EQ(tab->Item<QComboBox>(CSecurity3::IDC_DEPARTMENT)->currentText(),
+              QStringLiteral("Sales"));
+    tab->Item<QCheckBox>(3229)->click();
+    Ok(run);
+    EXPECT_STREQ(FromFile().aszSpecialDepartments[6], "");
+}
+
+TEST_F(ListPagesTest, TheTechnicianListTabShowsTheLevelsTechnicians)
+{
+    int rows = 0;
+    qv::overseer::g_CBTech().BuildTechList(rows);
+    ASSERT_NE(g_pTechList, nullptr);
+    // The level of the demo's first technician, and who else shares it.
+    const int level = g_pTechList->front().nSecurityLevel;
+    ASSERT_GE(level, 0);
+    ASSERT_LE(level, 9);
+    QStringList expected, others;
+    for (const TechListRow& t : *g_pTechList)
+        (t.nSecurityLevel == level ? expected : others) << QString::fromLatin1(t.szID);
+    ASSERT_FALSE(others.isEmpty()) << "the demo directory has technicians of other levels";
+
+    COptionsRun run(nullptr, 101 + level);
+    run.Dialog().InitDialog();
+    auto* page = run.PageAs<CSecurityLevelPage>(101 + level);
+    page->Sheet()->setCurrentIndex(4);
+    auto* tab = dynamic_cast<CSecurity5*>(page->Tab(4));
+    QStringList shown;
+    for (int i = 0; i < tab->Techs()->topLevelItemCount(); ++i) {
+        shown << tab->Techs()->topLevelItem(i)->text(0);
+        EXPECT_EQ(tab->Techs()->topLevelItem(i)->text(8), QString::number(level));
+    }
+    EXPECT_EQ(shown, expected);
+    run.Dialog().OnCancel();
+    run.Finish();
+}
+
+TEST_F(ListPagesTest, ATechnicianChangesOnlyLevelsBelowHisOwn)
+{
+    Store([](SystemSettings& s) {
+        for (auto& level : s.aSecurityLevels)
+            level.abRights[7] = 0;
+    });
+    g_nCurSecurityLevel = 3;
+    for (int level = 0; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        COptionsRun run(nullptr, 101 + level);
+        run.Dialog().InitDialog();
+        auto* page = run.PageAs<CSecurityLevelPage>(101 + level);
+        const bool readOnly = level <= 3;
+        EXPECT_EQ(page->ReadOnly(), readOnly);
+        EXPECT_EQ(page->GetDlgItem(CSecurityLevelPage::IDC_NAME)->isEnabled(), !readOnly);
+        // What a person cannot click, a scripted change still tries.
+        page->Tab(1)->CheckDlgButton(3208, BST_CHECKED);
+        page->SetDlgItemText(CSecurityLevelPage::IDC_NAME, QStringLiteral("Changed"));
+        Ok(run);
+        const SystemSettings& s = FromFile();
+        EXPECT_EQ(s.aSecurityLevels[level].abRights[7], readOnly ? 0 : 1);
+        EXPECT_EQ(std::string(s.aSecurityLevels[level].szName) == "Changed", !readOnly);
+    }
+}
+
+TEST_F(ListPagesTest, PictureOfASecurityLevel)
+{
+    COptionsRun run(nullptr, 106);
+    run.Dialog().InitDialog();
+    EXPECT_FALSE(qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-security")).empty());
+    run.PageAs<CSecurityLevelPage>(106)->Sheet()->setCurrentIndex(3);
+    EXPECT_FALSE(
+        qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-security-email")).empty());
     run.Dialog().OnCancel();
     run.Finish();
 }
