@@ -202,8 +202,7 @@ bool CSecurity4::OnInitDialog()
 {
     CSecurityTab::OnInitDialog();
     for (int i = 0; i < 4; ++i) {
-        auto* box = AddControl<QCheckBox>(kConditions[i].first, 150 + (i % 2) * 60,
-                                          6 + (i / 2) * 11, 60, 10);
+        auto* box = AddControl<QCheckBox>(kConditions[i].first, 150, 6 + i * 10, 115, 10);
         box->setText(QString::fromLatin1(
             kConditionLabels[kConditions[i].first == 3244   ? 0
                              : kConditions[i].first == 3245 ? 1
