@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -75,6 +77,18 @@ std::string Cut(const QString& text, int chars)
     return ToCp1252(text.left(chars));
 }
 
+// Enter in a list editor starts a new item instead of ending the dialog.
+bool StartsNewItem(CEditListCtrl* list, QObject* watched, QEvent* event)
+{
+    if (!list || watched != list->List() || event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    list->OnNew();
+    return true;
+}
+
 void ShowSize(CDialog& page, int id, int items, int chars)
 {
     page.SetDlgItemText(id, QStringLiteral("%1 items of %2 characters each").arg(items).arg(chars));
@@ -104,6 +118,7 @@ bool CPickListPage::OnInitDialog()
     AddControl<CInstructionText>(IDC_INSTRUCTIONS, 7, 7, 290, 40);
     m_pList = AddControl<CEditListCtrl>(IDC_LIST, 7, 52, 200, 170);
     m_pList->SetAllowDuplicates(false);
+    m_pList->List()->installEventFilter(this);
     AddStatic(QString(), 7, 226, 200, 8, IDC_SIZE);
     AddButton(IDC_REBUILD, QStringLiteral("Rebuild From Tree"), 212, 52, 76, 14);
     ShowItem(IDC_REBUILD, m_nKind >= 1 && m_nKind <= 4);
@@ -173,6 +188,11 @@ bool CPickListPage::OnCommand(int id)
         return true;
     }
     return CSAPrefsSubDlg::OnCommand(id);
+}
+
+bool CPickListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    return StartsNewItem(m_pList, watched, event) || CSAPrefsSubDlg::eventFilter(watched, event);
 }
 
 void CPickListPage::OnRebuildFromTree()
@@ -517,6 +537,7 @@ bool CBillingOptionsPage::OnInitDialog()
     m_pList = AddControl<CEditListCtrl>(IDC_LIST, 14, 56, 160, 110);
     m_pList->SetAllowDuplicates(false);
     m_pList->SetMaxTextLength(20);
+    m_pList->List()->installEventFilter(this);
     AddStatic(QString(), 14, 168, 160, 8, IDC_SIZE);
     auto* box = AddControl<QGroupBox>(IDC_GROUP, 184, 56, 120, 36);
     box->setTitle(QStringLiteral("Calculate Beginning Balance"));
@@ -596,6 +617,11 @@ int CBillingOptionsPage::StorePage(int /*reason*/)
 void CBillingOptionsPage::OnPageHelp()
 {
     ShowHelp(this, 12010, QStringLiteral("lHelp_SUPER_DlgOpt_Loc_Bllng"));
+}
+
+bool CBillingOptionsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    return StartsNewItem(m_pList, watched, event) || CSAPrefsSubDlg::eventFilter(watched, event);
 }
 
 bool CBillingOptionsPage::OnCommand(int id)

@@ -55,6 +55,9 @@ public:
 
     CEditListCtrl* List() const { return m_pList; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int m_nKind;
     bool m_bLoaded = false;
@@ -137,6 +140,9 @@ public:
     void OnModeClicked();
 
     CEditListCtrl* List() const { return m_pList; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_bLoaded = false;

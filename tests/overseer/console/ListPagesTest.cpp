@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -197,6 +198,11 @@ TEST_F(ListPagesTest, ATypedDuplicateIsRefusedAndTheOldTextReturns)
     EXPECT_EQ(list->Items(), (QStringList {"Printer", "Network"}));
     list->CommitEdit(1, QStringLiteral("Networks"));
     EXPECT_EQ(list->Items(), (QStringList {"Printer", "Networks"}));
+    // Enter in the list starts a new item in the blank row and leaves the dialog open.
+    list->SetCurrentRow(0);
+    QTest::keyClick(list->List(), Qt::Key_Return);
+    EXPECT_FALSE(run.Dialog().IsEnded());
+    EXPECT_EQ(list->CurrentRow(), 2);
 }
 
 class RebuildTest : public ListPagesTest
