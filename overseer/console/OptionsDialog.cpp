@@ -2,6 +2,9 @@
 
 #include "Cp1252.h"
 #include "FixedText.h"
+#include "ListPages.h"
+#include "QuickTicketPage.h"
+#include "SecurityLevelPage.h"
 #include "OptionsPages.h"
 #include "SupervisorDialogs.h"
 #include "SystemSettings.h"
@@ -41,22 +44,20 @@ COptionsRun::COptionsRun(QWidget* parent, int startPage)
                     nullptr);
         m_pages.push_back(std::move(page));
     };
-    // Pages whose editors live elsewhere in the program show the page base until they land.
-    const auto plain = [](int templateId) { return std::make_unique<CSAPrefsSubDlg>(templateId); };
     const auto text = [](const char* caption) { return QString::fromLatin1(caption); };
 
     addGroup(0, "General Options", "GenOpt.rtf");
     add(1, std::make_unique<COperationsPage>(), text("Operations"));
     addGroup(2, "Classification Lists", "List.rtf");
-    add(10, plain(147), text("Categories"));
-    add(11, plain(147), text("Products"));
-    add(12, plain(147), text("Symptoms"));
-    add(13, plain(147), text("Resolution Codes"));
+    add(10, std::make_unique<CPickListPage>(1), text("Categories"));
+    add(11, std::make_unique<CPickListPage>(2), text("Products"));
+    add(12, std::make_unique<CPickListPage>(3), text("Symptoms"));
+    add(13, std::make_unique<CPickListPage>(4), text("Resolution Codes"));
     addGroup(20, "Status Lists", "StatList.rtf");
-    add(21, plain(148), text("Ticket Status"));
-    add(22, plain(148), text("Location Status"));
-    add(23, plain(148), text("User Status"));
-    add(24, plain(148), text("Technician Status"));
+    add(21, std::make_unique<CStatusListPage>(1), text("Ticket Status"));
+    add(22, std::make_unique<CStatusListPage>(3), text("Location Status"));
+    add(23, std::make_unique<CStatusListPage>(2), text("User Status"));
+    add(24, std::make_unique<CStatusListPage>(4), text("Technician Status"));
     addGroup(30, "Priorities", "Priorities.rtf");
     for (int i = 0; i < 5; ++i)
         add(31 + i, std::make_unique<CPriorityPage>(i),
@@ -68,7 +69,7 @@ COptionsRun::COptionsRun(QWidget* parent, int startPage)
     add(43, std::make_unique<CLocationOptionsPage>(), text("Location"));
     add(44, std::make_unique<CEquipmentOptionsPage>(), text("Equipment"));
     addGroup(50, "Departments", "Dept.rtf");
-    add(51, plain(147), text("Department List"));
+    add(51, std::make_unique<CPickListPage>(11), text("Department List"));
     addGroup(60, "User-defined Fields", "UDF.rtf");
     add(61, std::make_unique<CUDFPage>(1), text("Ticket"));
     add(62, std::make_unique<CUDFPage>(3), text("Location"));
@@ -79,22 +80,22 @@ COptionsRun::COptionsRun(QWidget* parent, int startPage)
     addGroup(70, "Quick Tickets", "QTick.rtf");
     for (int n = 1; n <= 10; ++n) {
         const QString name = Fixed(FixedText(g_SystemSettings.QuickTicket(n).szName));
-        add(70 + n, plain(142), name.isEmpty() ? QStringLiteral("Quick Ticket %1").arg(n) : name);
+        add(70 + n, std::make_unique<CQuickTicketPage>(n), name.isEmpty() ? QStringLiteral("Quick Ticket %1").arg(n) : name);
     }
     addGroup(90, "Billing", "Billing.rtf");
-    add(91, plain(146), text("Billing Options"));
+    add(91, std::make_unique<CBillingOptionsPage>(), text("Billing Options"));
     addGroup(100, "Security Levels", "Security.rtf");
     for (int i = 0; i < 10; ++i) {
         const QString name = Fixed(FixedText(g_SystemSettings.aSecurityLevels[i].szName));
-        add(101 + i, plain(150), name.isEmpty() ? QStringLiteral("Level %1").arg(i) : name);
+        add(101 + i, std::make_unique<CSecurityLevelPage>(i), name.isEmpty() ? QStringLiteral("Level %1").arg(i) : name);
     }
     addGroup(120, "Equipment Tracking", "EquipTrack.rtf");
-    add(121, plain(147), text("Type"));
-    add(122, plain(147), text("Model"));
-    add(123, plain(147), text("Status"));
-    add(124, plain(147), text("Components"));
-    add(125, plain(147), text("History Events"));
-    add(126, plain(147), text("Vendor Evaluation"));
+    add(121, std::make_unique<CPickListPage>(5), text("Type"));
+    add(122, std::make_unique<CPickListPage>(6), text("Model"));
+    add(123, std::make_unique<CPickListPage>(7), text("Status"));
+    add(124, std::make_unique<CPickListPage>(8), text("Components"));
+    add(125, std::make_unique<CPickListPage>(9), text("History Events"));
+    add(126, std::make_unique<CPickListPage>(10), text("Vendor Evaluation"));
     addGroup(130, "Templates", "Templates.rtf");
     add(131, std::make_unique<CTemplatesPage>(), text("Templates"));
     addGroup(132, "User-entered Tickets", "UserTick.rtf");

@@ -1,6 +1,9 @@
 #include "CEditListCtrl.h"
 
+#include "MessageBox.h"
+
 #include <QAction>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -10,6 +13,8 @@
 namespace {
 // Marks the empty row for a new entry.
 constexpr int kNewRowRole = Qt::UserRole + 1;
+// The text an entry had before the edit, for a refused edit to go back to.
+constexpr int kOldTextRole = Qt::UserRole + 2;
 } // namespace
 
 CEditListCtrl::CEditListCtrl(QWidget* parent) : QWidget(parent)
@@ -132,12 +137,18 @@ void CEditListCtrl::RemoveAll()
 
 void CEditListCtrl::AddItem(const QString& text)
 {
-    const int at = EntryCount();
-    if (m_maxItems > 0 && at >= m_maxItems)
+    InsertItem(EntryCount(), text);
+}
+
+void CEditListCtrl::InsertItem(int row, const QString& text)
+{
+    const int at = std::clamp(row, 0, EntryCount());
+    if (m_maxItems > 0 && EntryCount() >= m_maxItems)
         return;
     m_updating = true;
     auto* item = new QListWidgetItem(text);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setData(kOldTextRole, text);
     m_pList->insertItem(at, item);
     m_updating = false;
     Q_EMIT ItemInserted(at);
@@ -243,6 +254,22 @@ void CEditListCtrl::OnItemChanged(QListWidgetItem* item)
         item->setText(text.left(m_maxText));
         m_updating = false;
     }
+    if (!m_allowDuplicates && !item->text().isEmpty()) {
+        for (int i = 0; i < m_pList->count(); ++i) {
+            if (i == row || item->text().compare(m_pList->item(i)->text(), Qt::CaseInsensitive))
+                continue;
+            m_updating = true;
+            item->setText(item->data(kOldTextRole).toString());
+            m_updating = false;
+            MessageBox(this,
+                       QStringLiteral("This item is already part of the list, please use another "
+                                      "name"));
+            return;
+        }
+    }
+    m_updating = true;
+    item->setData(kOldTextRole, item->text());
+    m_updating = false;
     // Typing into the empty row makes it an entry and opens a new empty row below.
     if (IsNewRow(row) && !item->text().isEmpty()) {
         m_updating = true;

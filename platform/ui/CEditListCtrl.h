@@ -29,6 +29,11 @@ public:
     // follows them.
     void RemoveAll();
     void AddItem(const QString& text);
+    // Puts an entry at a row of the entries (0 the top).
+    void InsertItem(int row, const QString& text);
+    // When off, an edit to a text another entry has, ignoring case, is refused with a message
+    // and the entry's earlier text returns.
+    void SetAllowDuplicates(bool allow) { m_allowDuplicates = allow; }
     // The entries in order, the empty row for a new entry left out.
     QStringList Items() const;
     // Every row, the empty one included.
@@ -73,5 +78,6 @@ private:
     QAction *m_pNew, *m_pDelete, *m_pUp, *m_pDown;
     int m_maxItems = 0;
     int m_maxText = 0;
+    bool m_allowDuplicates = true;
     bool m_updating = false;
 };

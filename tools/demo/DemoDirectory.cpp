@@ -403,6 +403,19 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     for (size_t i = 0; i < std::size(kDepartments); ++i)
         std::snprintf(g_SystemSettings.aszDepartments[i], sizeof g_SystemSettings.aszDepartments[i],
                       "%s", kDepartments[i]);
+    // A prepared ticket and simple billing with its reasons, for the Options pages to show.
+    {
+        QuickTicketRecord& quick = g_SystemSettings.QuickTicket(1);
+        std::snprintf(quick.szName, sizeof quick.szName, "Password reset");
+        std::snprintf(quick.szProblem, sizeof quick.szProblem, "User cannot log in.");
+        std::snprintf(quick.szResolution, sizeof quick.szResolution, "Password reset.");
+        quick.bActive = 1;
+        const char* reasons[] = {"Labour", "Parts", "Travel"};
+        for (size_t i = 0; i < std::size(reasons); ++i)
+            std::snprintf(g_SystemSettings.aszBillingReasons[i],
+                          sizeof g_SystemSettings.aszBillingReasons[i], "%s", reasons[i]);
+        g_SystemSettings.bSimpleBilling = 1;
+    }
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintTicket],
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket], "TICKET.TPT");
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintUser],
