@@ -50,6 +50,10 @@ public:
     void OnTicketEdit();
     // Return: back from a temporary view to the view shown before it.
     void OnReturn();
+    // The work timer's commands: pause or resume, cancel its time, add it to its ticket.
+    void OnPauseTimer();
+    void OnKillTimer();
+    void OnAddTimeToTicket();
     // Refresh View: the current tab's view again from its file, saved first.
     void OnRefreshView();
     // The reload after tickets change, when the current view asks for it.

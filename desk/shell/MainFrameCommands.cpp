@@ -124,6 +124,9 @@ void CMainFrame::InstallShellCommands(const std::function<void(int, std::functio
     for (const WebPage& page : kWebPages)
         handle(page.id, [this, id = page.id] { OpenMakerPage(id); });
     handle(32822, [this] { OnRefreshView(); });
+    handle(32813, [this] { OnPauseTimer(); });
+    handle(32814, [this] { OnKillTimer(); });
+    handle(32815, [this] { OnAddTimeToTicket(); });
     handle(10357, [] {
         if (g_pMainView && g_pMainView->Tabs())
             g_pMainView->Tabs()->DeleteCurrentTab();

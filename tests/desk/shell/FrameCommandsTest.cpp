@@ -1,6 +1,8 @@
 // The main frame's command table: rights checked when a command runs (with their messages),
 // the enable states of mail, reports, equipment and the timer, the sibling programs, the
 // maker's web pages, Refresh View and the How-Do-I menu.
+#include "CBSync.h"
+#include "CBTick.h"
 #include "CDeskHelpers.h"
 #include "CHowDoIList.h"
 #include "CQvdeskView.h"
@@ -10,6 +12,7 @@
 #include "MessageBox.h"
 #include "RegistryFile.h"
 #include "ShellRecorder.h"
+#include "TicketOpening.h"
 #include "TechProfile.h"
 #include "UpdateCheck.h"
 
@@ -330,6 +333,129 @@ TEST_F(FrameCommandsTest, HowDoIShowsNoMenuUnder300By100)
         EXPECT_EQ(items.join(','), "Open a ticket,|,Add a user");
     }
     CHowDoIList::FreeAll();
+}
+
+} // namespace
+
+namespace {
+
+// The frame's ticket commands on a data directory with one ticket, 000042.
+class TicketCommandsTest : public LoggedInTest
+{
+protected:
+    long recNo = 0;
+
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        CTicketRecord r;
+        r.strTicketNr = "000042";
+        r.strStatus = "O";
+        r.bNew = 1;
+        ASSERT_EQ(g_CBTick().SaveRecord(-1, r), 1);
+        ASSERT_TRUE(g_CBTick().FindNumber("000042"));
+        recNo = g_CBTick().CurrentRecNo();
+        g_SystemSettings.bUseTimer = 1;
+        CDeskHelpers::StopWorkTimer();
+    }
+    void TearDown() override
+    {
+        CDeskHelpers::StopWorkTimer();
+        SetTicketDialogRunner({});
+        LoggedInTest::TearDown();
+    }
+    void Trigger(int id)
+    {
+        frame->Bars().UpdateCommands();
+        frame->Bars().Action(id)->trigger();
+    }
+};
+
+TEST_F(TicketCommandsTest, KillTimerAsksOnlyWhileItsTicketExists)
+{
+    const QString question = "Are you sure you want to cancel time for ticket 000042?";
+    struct Case
+    {
+        const char* name;
+        const char* ticket;
+        int paused;
+        int answer; // 0: no box expected
+        bool stillActive;
+    };
+    const Case cases[] = {
+        {"running, No keeps it", "000042", 0, IDNO, true},
+        {"paused, Yes stops it", "000042", 1, IDYES, false},
+        {"ticket gone: stopped without asking", "000077", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDeskHelpers::StartWorkTimer(c.ticket);
+        if (c.paused)
+            CDeskHelpers::PauseWorkTimer();
+        if (c.answer)
+            ui.ExpectMessage(QString(question).replace("000042", c.ticket), c.answer,
+                             MB_YESNO | MB_ICONQUESTION);
+        Trigger(32814);
+        EXPECT_EQ(CDeskHelpers::IsWorkTimerActive() != 0, c.stillActive);
+        CDeskHelpers::StopWorkTimer();
+    }
+}
+
+TEST_F(TicketCommandsTest, PauseTimerPausesAndResumesForTheSameTicket)
+{
+    CDeskHelpers::StartWorkTimer("000042");
+    Trigger(32813);
+    EXPECT_TRUE(CDeskHelpers::IsWorkTimerPaused());
+    EXPECT_TRUE(frame->Bars().Action(32813)->isEnabled());
+    Trigger(32813);
+    EXPECT_FALSE(CDeskHelpers::IsWorkTimerPaused());
+    EXPECT_EQ(CDeskHelpers::GetWorkTimerTicket(), "000042");
+}
+
+TEST_F(TicketCommandsTest, AddTimeOpensTheTimersTicketUnlessTheFilesAreLocked)
+{
+    std::vector<long> opened;
+    SetTicketDialogRunner([&](QWidget*, long n) {
+        opened.push_back(n);
+        return TicketDialogOutcome {IDCANCEL, 0};
+    });
+    CDeskHelpers::StartWorkTimer("000042");
+    Trigger(32815);
+    EXPECT_EQ(opened, std::vector<long> {recNo});
+
+    g_CBSync().SetLock(1, "ADM");
+    ui.ExpectMessage("Unable to edit ticket.\n\nFiles have been locked by ADM", IDOK);
+    Trigger(32815);
+    EXPECT_EQ(opened.size(), 1u) << "no dialog while locked";
+    g_CBSync().SetLock(0, "");
+}
+
+TEST_F(TicketCommandsTest, ASavedTicketReloadsOnlyAViewThatAsksButRefreshAlwaysDoes)
+{
+    ASSERT_NE(g_pMainView, nullptr);
+    ViewDefPtr def = CViewFilter::NewViewDef();
+    def->cMarker = 254;
+    def->cFormat = 8;
+    def->bSearchAll = def->bAssignedAll = def->bStatusAll = 1;
+    def->columns[0] = {2, 60, {}};
+    def->columns[1].nColumn = -1;
+    ViewTreeEntry entry {};
+    entry.cKind = 'V';
+    g_pMainView->LoadView(entry, 1, def.get(), 0);
+    ASSERT_NE(g_pMainView->CurrentView(), nullptr);
+    SetTicketDialogRunner([](QWidget*, long) { return TicketDialogOutcome {IDOK, 1}; });
+    CDeskHelpers::StartWorkTimer("000042");
+    for (int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        g_pMainView->CurrentView()->bAutoRefresh = static_cast<uint8_t>(flag);
+        const int before = g_pMainView->LoadCount();
+        Trigger(32815);
+        EXPECT_EQ(g_pMainView->LoadCount(), before + flag);
+    }
+    g_pMainView->CurrentView()->bAutoRefresh = 0;
+    const int before = g_pMainView->LoadCount();
+    Trigger(32822);
+    EXPECT_EQ(g_pMainView->LoadCount(), before + 1) << "F5 reloads whatever the flag";
 }
 
 } // namespace
