@@ -14,6 +14,7 @@
 #include "CViewsPane.h"
 #include "Cp1252.h"
 #include "FrameCommands.h"
+#include "FrameRights.h"
 #include "MessageBox.h"
 #include "RegistryFile.h"
 #include "ReportDialogs.h"
@@ -147,7 +148,13 @@ void CMainFrame::CreateCommandBars()
 
     const auto handle = [this](int id, std::function<void()> handler) {
         m_handled.insert(id);
-        m_pBars->OnCommand(id, std::move(handler));
+        // Rights are checked again here: the grid menu and the bars call some handlers directly.
+        m_pBars->OnCommand(id, [this, id, handler = std::move(handler)] {
+            if (CommandAvailable(id) && CheckCommandRight(id, this))
+                handler();
+        });
+        if (HasFrameUpdate(id))
+            m_pBars->OnUpdate(id, UpdateFrameCommand);
     };
     handle(57665, [this] { close(); });
     handle(10175, [this] {
@@ -201,6 +208,7 @@ void CMainFrame::CreateCommandBars()
     handle(10076, [this] { ShowPanels(true); });
     handle(10077, [this] { ShowPanels(false); });
     m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    InstallShellCommands(handle);
     for (const auto& [id, command] : FrameCommands())
         handle(id, [this, command = command] { command(this); });
     DisableUnhandled(menu);

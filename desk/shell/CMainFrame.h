@@ -3,17 +3,23 @@
 // counter table.
 #pragma once
 
+#include "CHowDoIList.h"
 #include "CommandBars.h"
 
 #include <QMainWindow>
 
+#include <QPointer>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+class CBalloonPopup;
 class QDockWidget;
+class QMenu;
 class QLabel;
 
 class CMainFrame : public QMainWindow
@@ -44,6 +50,21 @@ public:
     void OnTicketEdit();
     // Return: back from a temporary view to the view shown before it.
     void OnReturn();
+    // The work timer's commands: pause or resume, cancel its time, add it to its ticket.
+    void OnPauseTimer();
+    void OnKillTimer();
+    void OnAddTimeToTicket();
+    // Refresh View: the current tab's view again from its file, saved first.
+    void OnRefreshView();
+    // The reload after tickets change, when the current view asks for it.
+    void ReloadViewIfAsked();
+    // How Do I: the menu of the main window's questions at the mouse; none under 300 x 100.
+    void OnHowDoI();
+    std::unique_ptr<QMenu> BuildHowDoIMenu();
+    void OnHowDoITopic(int id);
+    CBalloonPopup* Balloon() const { return m_pBalloon; }
+    // One of the maker's web pages in the browser; the host is a setting, none is built in.
+    void OpenMakerPage(int id);
 
     // The poll of the counter table: a silent poll and the timer at the first activation, a
     // poll with notices on every tick.
@@ -91,6 +112,7 @@ private:
     void SavePlacement();
     void ShowPanels(bool show);
     void DisableUnhandled(const std::vector<MenuEntry>& entries);
+    void InstallShellCommands(const std::function<void(int, std::function<void()>)>& handle);
 
     std::unique_ptr<CommandBars> m_pBars;
     std::set<int> m_handled; // commands this frame runs; the rest wait for their dialogs
@@ -106,6 +128,8 @@ private:
     int m_bNoticeBoxOpen = 0; // one of the guarded notices is on screen
     int64_t m_tLastHelpRequest = 0; // seconds since 1970 of the newest help request seen
     std::optional<std::string> m_strLockNoticeShown; // the locker whose notice was shown
+    CHowDoIList m_HowDoI;
+    QPointer<CBalloonPopup> m_pBalloon; // the How-Do-I balloon on screen, if any
     int m_bLockBoxOpen = 0;
 };
 
@@ -128,3 +152,6 @@ const std::vector<MenuEntry>& MainMenu106();
 const std::vector<MenuEntry>& MainMenu105();
 const std::vector<ToolEntry>& StandardToolbar();
 const std::vector<ToolEntry>& ExternalProgramsToolbar();
+
+// The address of one of the maker's web pages; empty when no host is set.
+std::string MakerPageUrl(int id);

@@ -1,5 +1,6 @@
 // The main frame's commands that find and open tickets: Quick Find, Ticket Edit and Return.
 #include "CBTick.h"
+#include "CDeskHelpers.h"
 #include "CMainFrame.h"
 #include "CQuickFindDlg.h"
 #include "CQvdeskView.h"
@@ -29,12 +30,53 @@ void CMainFrame::OnTicketEdit()
     if (!OpenExistingTicket(this, tickets.CurrentRecNo(), outcome))
         return;
     if (outcome.nResult == IDOK) {
-        if (g_pMainView) {
-            const ViewTreeEntry descriptor = g_pMainView->CurrentDescriptor();
-            g_pMainView->LoadView(descriptor, 1, nullptr, 1);
-        }
+        ReloadViewIfAsked();
         UpdateStatusPanes();
     }
+}
+
+void CMainFrame::OnPauseTimer()
+{
+    if (CDeskHelpers::IsWorkTimerPaused())
+        CDeskHelpers::StartWorkTimer(CDeskHelpers::GetWorkTimerTicket());
+    else
+        CDeskHelpers::PauseWorkTimer();
+}
+
+// The record of the work timer's ticket; 0 when the timer is off or its ticket is gone.
+static long TimerTicketRecNo()
+{
+    if (!CDeskHelpers::IsWorkTimerActive())
+        return 0;
+    CBTick& tickets = g_CBTick();
+    if (!tickets.FindNumber(CDeskHelpers::GetWorkTimerTicket()))
+        return 0;
+    return tickets.CurrentRecNo();
+}
+
+void CMainFrame::OnKillTimer()
+{
+    if (TimerTicketRecNo() > 0) {
+        const QString question
+            = QStringLiteral("Are you sure you want to cancel time for ticket %1?")
+                  .arg(qv::os::FromCp1252(CDeskHelpers::GetWorkTimerTicket()));
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    CDeskHelpers::StopWorkTimer();
+}
+
+void CMainFrame::OnAddTimeToTicket()
+{
+    const long recNo = TimerTicketRecNo();
+    if (recNo <= 0)
+        return;
+    // The ticket dialog takes the running time over.
+    TicketDialogOutcome outcome;
+    if (!OpenExistingTicket(this, recNo, outcome) || outcome.nResult != IDOK)
+        return;
+    ReloadViewIfAsked();
+    UpdateStatusPanes();
 }
 
 void CMainFrame::OnReturn()

@@ -35,12 +35,18 @@ int OpenExistingTicket(QWidget* parent, long recNo, TicketDialogOutcome& outcome
     outcome = {};
     if (recNo <= 0 || g_CBTick().IsDeleted(recNo))
         return 0;
-    if (g_CBSync().FilesLocked()) {
-        std::string locker;
-        g_CBSync().GetLockerID(locker);
-        AfxMessageBox(QString::fromLatin1(FilesLockedText(locker)), MB_OK);
+    if (RefuseWhileFilesLocked())
         return 0;
-    }
     outcome = Runner()(parent, recNo);
+    return 1;
+}
+
+int RefuseWhileFilesLocked()
+{
+    if (!g_CBSync().FilesLocked())
+        return 0;
+    std::string locker;
+    g_CBSync().GetLockerID(locker);
+    AfxMessageBox(QString::fromLatin1(FilesLockedText(locker)), MB_OK);
     return 1;
 }

@@ -31,3 +31,7 @@ int OpenExistingTicket(QWidget* parent, long recNo, TicketDialogOutcome& outcome
 
 // The message shown while the data files are locked by `lockerId`.
 std::string FilesLockedText(const std::string& lockerId);
+
+// 1 after telling the technician that the supervisor has locked the data files; 0 when they
+// are free. Commands that create or change tickets ask this first.
+int RefuseWhileFilesLocked();

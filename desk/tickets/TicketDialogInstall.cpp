@@ -17,18 +17,18 @@ constexpr int kTicketAdd = 32811;
 // ticket of that user; a saved ticket shows in the grid at once.
 void OnTicketAdd(QWidget* frame)
 {
+    if (RefuseWhileFilesLocked())
+        return;
     CSearchDlg search(1, 0, 0, frame);
     if (search.DoModal() != IDOK)
         return;
     CTicketDlg dialog(1, search.m_nRecordNo, frame);
     if (dialog.DoModal() != IDOK)
         return;
-    if (g_pMainView) {
-        const ViewTreeEntry descriptor = g_pMainView->CurrentDescriptor();
-        g_pMainView->LoadView(descriptor, 1, nullptr, 1);
-    }
-    if (auto* main = qobject_cast<CMainFrame*>(frame))
+    if (auto* main = qobject_cast<CMainFrame*>(frame)) {
+        main->ReloadViewIfAsked();
         main->UpdateStatusPanes();
+    }
 }
 
 } // namespace

@@ -34,6 +34,8 @@ protected:
         InstallViewCommands();
         AnswerLogin("JD", "secret");
         ASSERT_TRUE(app.InitInstance());
+        // Printing and graphs need the reports right.
+        g_SystemSettings.aSecurityLevels[g_nCurSecurityLevel].abRights[4] = 1;
     }
     void TearDown() override
     {

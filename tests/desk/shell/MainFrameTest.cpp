@@ -98,6 +98,7 @@ TEST_F(MainFrameTest, AfterLoginTheFrameShowsItsBarsPanesAndCountPanes)
     EXPECT_EQ(PaneText(frame, 61207), "Unassigned Low 6, High 0");
 
     // The frame's own commands run; the rest wait for the dialogs that carry them out.
+    g_SystemSettings.aSecurityLevels[g_nCurSecurityLevel].abRights[4] = 1; // the reports' right
     frame->Bars().UpdateCommands();
     for (const auto& [id, enabled] : std::vector<std::pair<int, bool>> {{57665, true},
                                                                         {10175, true},
