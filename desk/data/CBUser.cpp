@@ -81,9 +81,9 @@ int CBUser::LoadRecord(long n, CUserRecord& record)
     return 1;
 }
 
-void CBUser::SaveRecord(long n, CUserRecord& record)
+int CBUser::SaveRecord(long n, CUserRecord& record)
 {
-    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+    return SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
                 [&](DATA4* table) { AssignFields(table, record); });
 }
 

@@ -121,7 +121,8 @@ public:
     int Update() override { return RewriteFromBuffer(); }
 
     int LoadRecord(long n, CUserRecord& record);
-    void SaveRecord(long n, CUserRecord& record);
+    // 1 when written (or nothing was to be written), 0 when the write failed.
+    int SaveRecord(long n, CUserRecord& record);
     long AssignFields(DATA4* table, CUserRecord& record);
     int AppendRecord(CUserRecord& record);
     int RewriteRecord(CUserRecord& record);

@@ -1,0 +1,374 @@
+#include "CUserDlg.h"
+
+#include "CBSync.h"
+#include "CEmbeddedSheet.h"
+#include "CSearchDlg.h"
+#include "CUserPages.h"
+#include "Cp1252.h"
+#include "SearchOpeners.h"
+#include "SystemSettings.h"
+#include "TechProfile.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdio>
+
+using qv::os::FromCp1252;
+using qv::os::ToCp1252;
+
+namespace {
+
+const QString kUnassigned = QStringLiteral("* Unassigned *");
+
+} // namespace
+
+CUserDlg::CUserDlg(int bNew, const QString& strKey, int bCopy, int nSourceRecord, QWidget* pParent)
+    : CDialog(pParent, 330, 250), m_bNew(bNew), m_strKey(strKey), m_bCopy(bCopy),
+      m_nSourceRecord(nSourceRecord), m_bLoad(bNew ? 0 : 1)
+{
+    setObjectName(QStringLiteral("CUserDlg"));
+    setWindowTitle(QStringLiteral("User"));
+    AddStatic(QStringLiteral("User Name"), 8, 9, 48, 10, 2150);
+    AddControl<QLineEdit>(IDC_NAME, 58, 7, 130, 12)->setMaxLength(31);
+    AddStatic(QStringLiteral("User Title"), 8, 25, 48, 10, 2152);
+    AddControl<QLineEdit>(IDC_TITLE, 58, 23, 130, 12)->setMaxLength(51);
+    AddStatic(QStringLiteral("User Key"), 8, 41, 48, 10, 2189);
+    AddControl<QLineEdit>(IDC_KEY, 58, 39, 130, 12)->setMaxLength(30);
+    AddStatic(QStringLiteral("Location"), 8, 57, 48, 10);
+    auto* location = AddControl<QLineEdit>(IDC_LOCATION, 58, 55, 100, 12);
+    location->setReadOnly(true);
+    location->setMaxLength(31);
+    AddButton(IDC_PICK_LOCATION, QStringLiteral("..."), 160, 55, 14, 12);
+    AddButton(IDC_CLEAR_LOCATION, QStringLiteral("X"), 176, 55, 12, 12);
+    AddButton(IDC_EDIT_LOCATION, QStringLiteral("Edit Location"), 58, 70, 60, 13);
+    auto* frame = AddControl<QWidget>(IDC_PICTURE_FRAME, 250, 5, 72, 78);
+    frame->hide();
+    auto* memo = AddControl<QLabel>(IDC_MEMO_MARKER, 196, 7, 40, 10);
+    memo->setText(QStringLiteral("Memo"));
+    memo->hide();
+    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 88, 320, 136)->hide();
+    AddButton(IDOK, QStringLiteral("OK"), 220, 230, 50, 14, true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), 274, 230, 50, 14);
+
+    connect(Item<QPushButton>(IDC_PICK_LOCATION), &QPushButton::clicked, this,
+            [this] { OnPickLocation(); });
+    connect(Item<QPushButton>(IDC_CLEAR_LOCATION), &QPushButton::clicked, this,
+            [this] { OnClearLocation(); });
+    connect(Item<QPushButton>(IDC_EDIT_LOCATION), &QPushButton::clicked, this,
+            [this] { OnEditLocation(); });
+}
+
+int CUserDlg::DoModal()
+{
+    // Callers check the right too; a dialog opened any other way must not edit without it.
+    if (!HasRight(kRightEditUser)) {
+        AfxMessageBox(QStringLiteral("Your security level does not allow adding or editing Users."),
+                      MB_OK | MB_ICONERROR);
+        return IDCANCEL;
+    }
+    if (!InitDialog() || m_bRefused)
+        return IDCANCEL;
+    return CDialog::DoModal();
+}
+
+bool CUserDlg::LoadRecordForDialog()
+{
+    if (!m_bNew) {
+        // OK on a record that could not be read would write empty texts over it.
+        if (m_nRecordNumber < 1 || !g_CBUser().LoadRecord(m_nRecordNumber, m_User)) {
+            AfxMessageBox(QStringLiteral("The user record %1 cannot be read.").arg(m_nRecordNumber),
+                          MB_OK | MB_ICONERROR);
+            return false;
+        }
+        return true;
+    }
+    if (m_bCopy) {
+        CUserRecord source;
+        if (!g_CBUser().LoadRecord(m_nSourceRecord, source)) {
+            AfxMessageBox(QStringLiteral("The user record %1 cannot be read.").arg(m_nSourceRecord),
+                          MB_OK | MB_ICONERROR);
+            return false;
+        }
+        m_User = source;
+    } else {
+        m_User = CUserRecord();
+        m_User.strPriority = "3";
+    }
+    m_User.bNew = 1;
+    m_User.bChanged = 0;
+    m_User.bDeleted = 0;
+    m_User.nRecNo = -1;
+    m_User.strName = ToCp1252(m_strKey);
+    if (m_bCopy)
+        m_User.strUserNumber.clear(); // the copy draws a number of its own
+    return true;
+}
+
+bool CUserDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_pSheet = new CEmbeddedSheet(this);
+    m_pSheet->setObjectName(QStringLiteral("CUserSheet"));
+    m_pIdentification = new CUserIdentificationDlg(m_pSheet);
+    m_pSheet->addTab(m_pIdentification, QStringLiteral("Identification"));
+    if (g_SystemSettings.bUserAddress) {
+        m_pAddress = new CUserAddressDlg(m_pSheet);
+        m_pSheet->addTab(m_pAddress, QStringLiteral("Address"));
+    }
+    if (g_SystemSettings.bUserProductList) {
+        m_pProducts = new CUserProductsDlg(m_pSheet);
+        m_pSheet->addTab(m_pProducts, QStringLiteral("Products"));
+    }
+    m_pReference = new CUserReferenceDlg(m_pSheet);
+    m_pSheet->addTab(m_pReference, QStringLiteral("Reference"));
+    m_pSheet->CreateInDialog(this);
+    m_pSheet->PlaceOverControl(this);
+
+    if (!LoadRecordForDialog()) {
+        m_bRefused = true;
+        return false;
+    }
+    for (CUserPage* page : std::initializer_list<CUserPage*> {m_pIdentification, m_pAddress,
+                                                              m_pProducts, m_pReference})
+        if (page)
+            page->m_pUser = &m_User;
+    m_pIdentification->m_pLocation = &m_Location;
+
+    m_bLocationFound = 0;
+    if (!m_User.strLocation.empty() && !m_bNew)
+        m_bLocationFound = g_CBLoc().FindAndLoad(m_User.strLocation, m_Location) == 1;
+
+    ShowRecord();
+    if (m_bNew) {
+        FocusItem(IDC_NAME);
+        return true;
+    }
+    const int page = g_pTechProfile ? g_pTechProfile->abLastPage[kLastUserPage] : 0;
+    m_pSheet->setCurrentIndex(page < m_pSheet->count() ? page : 0);
+    return true;
+}
+
+void CUserDlg::ShowRecord()
+{
+    Item<QLineEdit>(IDC_NAME)->setReadOnly(!m_bNew);
+    SetDlgItemText(IDC_NAME, FromCp1252(m_User.strName));
+    SetDlgItemText(IDC_TITLE, FromCp1252(m_User.strTitle));
+    SetDlgItemText(IDC_KEY, FromCp1252(m_User.strUserKey));
+    SetDlgItemText(IDC_LOCATION,
+                   m_User.strLocation.empty() ? kUnassigned : FromCp1252(m_User.strLocation));
+    ShowLocationButtons();
+    m_Picture.Load(this, FromCp1252(m_User.strPhoto), GetDlgItem(IDC_PICTURE_FRAME), nullptr,
+                   nullptr, 0);
+    m_pIdentification->LoadFields();
+    const bool rooms = m_bLocationFound && m_Location.bRmNrUsed;
+    m_pIdentification->ShowItem(CUserIdentificationDlg::IDC_ROOM, rooms);
+    m_pIdentification->ShowItem(CUserIdentificationDlg::IDC_ROOM_CAPTION, rooms);
+    for (CUserPage* page :
+         std::initializer_list<CUserPage*> {m_pAddress, m_pProducts, m_pReference})
+        if (page)
+            page->LoadFields();
+}
+
+void CUserDlg::ShowLocationButtons()
+{
+    const bool has = !m_User.strLocation.empty();
+    EnableItem(IDC_EDIT_LOCATION, has);
+    EnableItem(IDC_CLEAR_LOCATION, has && g_SystemSettings.bLocationNotRequired);
+}
+
+std::string CUserDlg::HeaderText(int id) const
+{
+    return ToCp1252(GetDlgItemText(id));
+}
+
+int CUserDlg::Validate()
+{
+    const std::string name = HeaderText(IDC_NAME);
+    if (name.empty()) {
+        MessageBeep(MB_ICONWARNING);
+        FocusItem(IDC_NAME);
+        return 0;
+    }
+    if (m_User.bNew && g_CBUser().FindName(name) == 1) {
+        AfxMessageBox(QStringLiteral("User name already used. Please enter a different one."),
+                      MB_OK | MB_ICONINFORMATION);
+        FocusItem(IDC_NAME);
+        Item<QLineEdit>(IDC_NAME)->selectAll();
+        return 0;
+    }
+    if (m_User.strLocation.empty() && !g_SystemSettings.bLocationNotRequired) {
+        MessageBeep(MB_ICONWARNING);
+        AfxMessageBox(QStringLiteral("Please pick a location for this user."),
+                      MB_OK | MB_ICONINFORMATION);
+        OnPickLocation();
+        return 0;
+    }
+    if (!m_pIdentification->CheckFields()) {
+        m_pSheet->setCurrentWidget(m_pIdentification);
+        return 0;
+    }
+    return 1;
+}
+
+bool CUserDlg::StoreRecord(bool bSave)
+{
+    if (!Validate())
+        return false;
+    m_User.strName = HeaderText(IDC_NAME);
+    m_User.strTitle = HeaderText(IDC_TITLE);
+    m_User.strUserKey = HeaderText(IDC_KEY);
+    for (CUserPage* page : std::initializer_list<CUserPage*> {m_pIdentification, m_pAddress,
+                                                              m_pProducts, m_pReference})
+        if (page)
+            page->StoreFields();
+    m_User.bNew = m_bNew;
+    // A delete keeps its mark; otherwise an existing record counts as changed.
+    m_User.bChanged = m_User.bDeleted ? 1 : m_bLoad;
+    return bSave ? SaveRecord() : true;
+}
+
+bool CUserDlg::SaveRecord()
+{
+    if (m_User.bNew && m_User.strUserNumber.empty()) {
+        const int next = g_CBSync().NextUserNumber(1);
+        if (next < 0) {
+            AfxMessageBox(QStringLiteral("The next user number cannot be read."),
+                          MB_OK | MB_ICONERROR);
+            return false;
+        }
+        char number[16];
+        std::snprintf(number, sizeof number, "%06i", next);
+        m_User.strUserNumber = number;
+    }
+    if (!Validate())
+        return false; // the number drawn stays used
+    if (m_User.bNew && m_User.bDeleted)
+        return true; // never stored: nothing to delete
+    if (!g_CBUser().SaveRecord(m_User.nRecNo, m_User)) {
+        AfxMessageBox(QStringLiteral("The user could not be saved."), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CUserDlg::OnOK()
+{
+    if (!StoreRecord(true))
+        return;
+    RememberActivePage();
+    EndDialog(IDOK);
+}
+
+void CUserDlg::OnCancel()
+{
+    RememberActivePage();
+    EndDialog(IDCANCEL);
+}
+
+void CUserDlg::RememberActivePage()
+{
+    if (g_pTechProfile && m_pSheet && m_pSheet->currentIndex() >= 0)
+        g_pTechProfile->abLastPage[kLastUserPage] = static_cast<uint8_t>(m_pSheet->currentIndex());
+}
+
+bool CUserDlg::OnCommand(int id)
+{
+    if (id == ID_DELETE) {
+        OnDelete();
+        return true;
+    }
+    return CDialog::OnCommand(id);
+}
+
+void CUserDlg::OnDelete()
+{
+    if (!HasRight(kRightDeleteUser))
+        return;
+    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
+                      MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return;
+    m_User.bDeleted = 1;
+    m_User.bChanged = 1;
+    OnOK();
+    if (!IsEnded())
+        m_User.bDeleted = 0; // refused: the record stays as it was
+}
+
+std::string CUserDlg::RunLocationPicker()
+{
+    CSearchDlg search(2, 0, 0, this);
+    if (search.DoModal() != IDOK)
+        return {};
+    return search.m_strLocationID;
+}
+
+void CUserDlg::OnPickLocation()
+{
+    const std::string id = RunLocationPicker();
+    if (id.empty())
+        return;
+    CLocationRecord found;
+    if (g_CBLoc().FindAndLoad(id, found) != 1)
+        return;
+    m_Location = found;
+    m_bLocationFound = 1;
+    m_User.strLocation = found.strLocationID.empty() ? id : found.strLocationID;
+    SetDlgItemText(IDC_LOCATION, FromCp1252(m_User.strLocation));
+    ShowLocationButtons();
+}
+
+void CUserDlg::OnClearLocation()
+{
+    if (!g_SystemSettings.bLocationNotRequired)
+        return;
+    SetDlgItemText(IDC_LOCATION, kUnassigned);
+    m_User.strLocation.clear();
+    EnableItem(IDC_CLEAR_LOCATION, false);
+    EnableItem(IDC_EDIT_LOCATION, false);
+}
+
+void CUserDlg::OnEditLocation()
+{
+    if (!HasRight(kRightEditLocation)) {
+        AfxMessageBox(
+            QStringLiteral("Your security level does not allow adding or editing Locations."),
+            MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!m_bLocationFound) {
+        AfxMessageBox(QStringLiteral("Please choose a location first"));
+        return;
+    }
+    // The location dialog opens here once it exists.
+}
+
+void CUserDlg::paintEvent(QPaintEvent* event)
+{
+    if (m_pIdentification && m_pIdentification->m_bPictureChanged) {
+        m_Picture.Free();
+        m_Picture.Load(this, FromCp1252(m_User.strPhoto), GetDlgItem(IDC_PICTURE_FRAME), nullptr,
+                       nullptr, 0);
+        m_pIdentification->m_bPictureChanged = 0;
+    }
+    if (m_Picture.IsLoaded()) {
+        QPainter painter(this);
+        m_Picture.Paint(this, &painter, GetDlgItem(IDC_PICTURE_FRAME));
+    }
+    CDialog::paintEvent(event);
+}
+
+void RegisterUserOpener()
+{
+    RegisterSearchOpener(SearchKind::Users, [](QWidget* parent, const SearchOpenRequest& request) {
+        CUserDlg dlg(request.bNew, FromCp1252(request.strKey), request.bCopy,
+                     static_cast<int>(request.nSourceRecNo), parent);
+        if (!request.bNew && !request.recordNumbers.empty())
+            dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
+        return dlg.DoModal();
+    });
+}

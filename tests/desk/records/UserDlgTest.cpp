@@ -1,0 +1,303 @@
+// The User dialog on a fixture directory: adding, duplicating, the name and location checks,
+// the drawn user number, deleting, records that cannot be read, and the pages.
+#include "CBSync.h"
+#include "CEmbeddedSheet.h"
+#include "CSettingsFile.h"
+#include "CUserDlg.h"
+#include "CUserPages.h"
+#include "Screenshot.h"
+#include "ScriptedUi.h"
+#include "SearchFixture.h"
+#include "SystemSettings.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Answers the location picker instead of the Search dialog.
+class PickingUserDlg : public CUserDlg
+{
+public:
+    using CUserDlg::CUserDlg;
+    std::string RunLocationPicker() override
+    {
+        ++pickerRuns;
+        return answer;
+    }
+    std::string answer;
+    int pickerRuns = 0;
+};
+
+class UserDlgTest : public SearchFixture
+{
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        g_nCurSecurityLevel = 0; // the new block's level 0 holds every right
+        g_SystemSettings.bLocationNotRequired = 1;
+        WriteSettings();
+        AppendRows("CBLOC", 1, [](int) {
+            return FieldValues {{"LOCATIONID", "HQ"}, {"PHONE", "555-0100"}};
+        });
+    }
+    // The lists' fillers read the settings block again, so switches go to the file too.
+    static void WriteSettings() { ASSERT_EQ(g_SettingsFile().Write(), 1); }
+    void TearDown() override
+    {
+        g_nCurSecurityLevel = -1;
+        SearchFixture::TearDown();
+    }
+
+    void AddUsers(const std::vector<FieldValues>& rows,
+                  const std::function<bool(int)>& deleted = {})
+    {
+        AppendRows(
+            "CBUSER", int(rows.size()), [&](int i) { return rows[size_t(i)]; }, deleted);
+    }
+    static std::vector<CUserRecord> StoredUsers()
+    {
+        std::vector<CUserRecord> users;
+        for (long n = 1;; ++n) {
+            CUserRecord record;
+            if (!g_CBUser().LoadRecord(n, record))
+                break;
+            users.push_back(record);
+        }
+        return users;
+    }
+};
+
+TEST_F(UserDlgTest, AddStartsWithTheKeyEditableAndPriorityThree)
+{
+    qvtest::ScriptedUi ui;
+    CUserDlg dlg(1, QStringLiteral("Bob"), 0, -1);
+    ASSERT_TRUE(dlg.InitDialog());
+    auto* name = dlg.Item<QLineEdit>(CUserDlg::IDC_NAME);
+    EXPECT_EQ(name->text(), QStringLiteral("Bob"));
+    EXPECT_FALSE(name->isReadOnly());
+    EXPECT_EQ(dlg.GetDlgItemText(CUserDlg::IDC_LOCATION), QStringLiteral("* Unassigned *"));
+    auto* priority
+        = dlg.IdentificationPage()->Item<QComboBox>(CUserIdentificationDlg::IDC_PRIORITY);
+    ASSERT_GE(priority->currentIndex(), 0);
+    EXPECT_TRUE(priority->currentText().startsWith(QLatin1Char('3')));
+    qvtest::SaveScreenshot(&dlg, QStringLiteral("UserDlgIdentification"));
+}
+
+TEST_F(UserDlgTest, FirstSaveDrawsASixDigitNumberAndEditingKeepsTheNameReadOnly)
+{
+    ASSERT_EQ(g_CBSync().SetNextUserNumber(42), 1);
+    qvtest::ScriptedUi ui;
+    {
+        CUserDlg dlg(1, QStringLiteral("Alice"), 0, -1);
+        ASSERT_TRUE(dlg.InitDialog());
+        dlg.SetDlgItemText(CUserDlg::IDC_TITLE, QStringLiteral("Clerk"));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.ModalResult(), IDOK);
+    }
+    auto users = StoredUsers();
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].strUserNumber, "000042");
+    EXPECT_EQ(users[0].strTitle, "Clerk");
+    EXPECT_EQ(users[0].strPriority, "3");
+
+    CUserDlg edit(0, QString(), 0, -1);
+    edit.m_nRecordNumber = 1;
+    ASSERT_TRUE(edit.InitDialog());
+    EXPECT_TRUE(edit.Item<QLineEdit>(CUserDlg::IDC_NAME)->isReadOnly());
+    edit.SetDlgItemText(CUserDlg::IDC_TITLE, QStringLiteral("Head clerk"));
+    edit.OnOK();
+    EXPECT_EQ(edit.ModalResult(), IDOK);
+    users = StoredUsers();
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].strUserNumber, "000042");
+    EXPECT_EQ(users[0].strTitle, "Head clerk");
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, NewNamesMustDifferInTheirFirstThirtyCharacters)
+{
+    const std::string longName(30, 'N');
+    AddUsers({{{"NAME", longName}, {"USERNUMBER", "000001"}},
+              {{"NAME", "Gone"}, {"USERNUMBER", "000002"}}},
+             [](int i) { return i == 1; });
+    struct Case
+    {
+        QString name;
+        bool refused;
+    } cases[] = {
+        {QString::fromStdString(longName) + QStringLiteral("X"), true},
+        {QString::fromStdString(longName), true},
+        {QStringLiteral("Gone"), false}, // only a deleted user has it
+        {QStringLiteral("NNN"), false},
+    };
+    for (const Case& c : cases) {
+        qvtest::ScriptedUi ui;
+        if (c.refused)
+            ui.ExpectMessage(
+                QStringLiteral("User name already used. Please enter a different one."), IDOK,
+                MB_OK | MB_ICONINFORMATION);
+        CUserDlg dlg(1, c.name, 0, -1);
+        ASSERT_TRUE(dlg.InitDialog());
+        dlg.OnOK();
+        EXPECT_EQ(dlg.IsEnded(), !c.refused) << c.name.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(dlg.Item<QLineEdit>(CUserDlg::IDC_NAME)->selectedText(),
+                      dlg.GetDlgItemText(CUserDlg::IDC_NAME));
+        }
+        EXPECT_TRUE(ui.Done()) << c.name.toStdString();
+    }
+}
+
+TEST_F(UserDlgTest, EmptyNameOnlyBeepsAndWritesNothing)
+{
+    qvtest::ScriptedUi ui;
+    CUserDlg dlg(1, QString(), 0, -1);
+    ASSERT_TRUE(dlg.InitDialog());
+    dlg.OnOK();
+    EXPECT_FALSE(dlg.IsEnded());
+    EXPECT_EQ(ui.beeps.size(), 1u);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(StoredUsers().empty());
+}
+
+TEST_F(UserDlgTest, RequiredLocationAsksThenOpensThePicker)
+{
+    g_SystemSettings.bLocationNotRequired = 0;
+    WriteSettings();
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral("Please pick a location for this user."), IDOK,
+                     MB_OK | MB_ICONINFORMATION);
+    PickingUserDlg dlg(1, QStringLiteral("Carol"), 0, -1);
+    dlg.answer = "HQ";
+    ASSERT_TRUE(dlg.InitDialog());
+    dlg.OnOK();
+    EXPECT_FALSE(dlg.IsEnded()); // the technician presses OK again
+    EXPECT_EQ(dlg.pickerRuns, 1);
+    EXPECT_EQ(dlg.GetDlgItemText(CUserDlg::IDC_LOCATION), QStringLiteral("HQ"));
+    EXPECT_TRUE(dlg.GetDlgItem(CUserDlg::IDC_EDIT_LOCATION)->isEnabled());
+    EXPECT_EQ(dlg.m_bLocationFound, 1);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.ModalResult(), IDOK);
+    ASSERT_EQ(StoredUsers().size(), 1u);
+    EXPECT_EQ(StoredUsers()[0].strLocation, "HQ");
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, DuplicateCopiesAllButTheNameAndStartsWithoutItsLocation)
+{
+    AddUsers({{{"NAME", "Dave"},
+               {"USERKEY", "DK"},
+               {"LOCATION", "HQ"},
+               {"PHONE", "123"},
+               {"USERNUMBER", "000007"},
+               {"STATUS", "A"},
+               {"PRIORITY", "2"}}});
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral("Please choose a location first"));
+    CUserDlg dlg(1, QStringLiteral("Dave 2"), 1, 1);
+    ASSERT_TRUE(dlg.InitDialog());
+    EXPECT_EQ(dlg.GetDlgItemText(CUserDlg::IDC_KEY), QStringLiteral("DK"));
+    EXPECT_EQ(dlg.GetDlgItemText(CUserDlg::IDC_LOCATION), QStringLiteral("HQ"));
+    EXPECT_EQ(dlg.IdentificationPage()->GetDlgItemText(CUserIdentificationDlg::IDC_PHONE),
+              QStringLiteral("123"));
+    EXPECT_TRUE(dlg.GetDlgItem(CUserDlg::IDC_EDIT_LOCATION)->isEnabled());
+    dlg.OnEditLocation();
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, DeletingAUserNeverStoredWritesNothing)
+{
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral("Are you sure you want to delete this record?"), IDYES);
+    CUserDlg dlg(1, QStringLiteral("Eve"), 0, -1);
+    ASSERT_TRUE(dlg.InitDialog());
+    dlg.OnCommand(CUserDlg::ID_DELETE);
+    EXPECT_EQ(dlg.ModalResult(), IDOK);
+    EXPECT_TRUE(StoredUsers().empty());
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, DeletingAStoredUserMarksItDeleted)
+{
+    AddUsers({{{"NAME", "Fred"}, {"USERNUMBER", "000003"}}});
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral("Are you sure you want to delete this record?"), IDYES);
+    CUserDlg dlg(0, QString(), 0, -1);
+    dlg.m_nRecordNumber = 1;
+    ASSERT_TRUE(dlg.InitDialog());
+    dlg.OnCommand(CUserDlg::ID_DELETE);
+    EXPECT_EQ(dlg.ModalResult(), IDOK);
+    EXPECT_EQ(g_CBUser().IsDeleted(1), 1);
+}
+
+TEST_F(UserDlgTest, ARecordThatCannotBeReadIsNotOpened)
+{
+    AddUsers({{{"NAME", "Gina"}}});
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral("The user record 9 cannot be read."));
+    CUserDlg dlg(0, QString(), 0, -1);
+    dlg.m_nRecordNumber = 9;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(StoredUsers().size(), 1u);
+    EXPECT_EQ(StoredUsers()[0].strName, "Gina");
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, WithoutTheRightTheDialogRefusesToOpen)
+{
+    g_nCurSecurityLevel = -1;
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral("Your security level does not allow adding or editing Users."),
+                     IDOK, MB_OK | MB_ICONERROR);
+    CUserDlg dlg(1, QStringLiteral("Hal"), 0, -1);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, CancelRemembersTheActivePage)
+{
+    g_SystemSettings.bUserAddress = 1;
+    WriteSettings();
+    AddUsers({{{"NAME", "Ivy"}, {"CITY", "Leeds"}}});
+    qvtest::ScriptedUi ui;
+    {
+        CUserDlg dlg(0, QString(), 0, -1);
+        dlg.m_nRecordNumber = 1;
+        ASSERT_TRUE(dlg.InitDialog());
+        ASSERT_EQ(dlg.Sheet()->count(), 3);
+        dlg.Sheet()->setCurrentIndex(1);
+        qvtest::SaveScreenshot(&dlg, QStringLiteral("UserDlgAddress"));
+        dlg.OnCancel();
+    }
+    EXPECT_EQ(g_pTechProfile->abLastPage[CUserDlg::kLastUserPage], 1);
+    CUserDlg again(0, QString(), 0, -1);
+    again.m_nRecordNumber = 1;
+    ASSERT_TRUE(again.InitDialog());
+    EXPECT_EQ(again.Sheet()->currentIndex(), 1);
+}
+
+TEST_F(UserDlgTest, AttachmentsInTheAttachFolderRoundTripInTheirStoredForm)
+{
+    AddUsers({{{"NAME", "Jo"}, {"ATTACHA", "<1>manual.pdf"}, {"HUB", "H1"}}});
+    qvtest::ScriptedUi ui;
+    CUserDlg dlg(0, QString(), 0, -1);
+    dlg.m_nRecordNumber = 1;
+    ASSERT_TRUE(dlg.InitDialog());
+    auto* reference = dlg.Sheet()->widget(dlg.Sheet()->count() - 1);
+    auto* page = dynamic_cast<CUserReferenceDlg*>(reference);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->GetDlgItemText(CUserReferenceDlg::kAttachEditIds[0])
+                    .startsWith(QStringLiteral("<Quorvane Attachment's Directory>")));
+    dlg.Sheet()->setCurrentWidget(page);
+    qvtest::SaveScreenshot(&dlg, QStringLiteral("UserDlgReference"));
+    dlg.OnOK();
+    ASSERT_EQ(dlg.ModalResult(), IDOK);
+    EXPECT_EQ(StoredUsers()[0].strAttach[0], "<1>manual.pdf");
+    EXPECT_EQ(StoredUsers()[0].strHub, "H1");
+}
+
+} // namespace
