@@ -8,6 +8,7 @@
 #include "DeskPaths.h"
 #include "ListPages.h"
 #include "OptionsDialog.h"
+#include "OptionsSteps.h"
 #include "PeopleTables.h"
 #include "QuickTicketPage.h"
 #include "SecurityLevelPage.h"
@@ -28,6 +29,8 @@
 
 #include <cstring>
 #include <functional>
+
+using namespace optionsteps;
 
 namespace {
 
@@ -56,29 +59,6 @@ protected:
         SupervisorTest::TearDown();
     }
 
-    void Store(const std::function<void(SystemSettings&)>& change)
-    {
-        ASSERT_EQ(g_SettingsFile().Read(), 1);
-        change(g_SystemSettings);
-        ASSERT_EQ(g_SettingsFile().Write(), 1);
-    }
-    static void Show(COptionsRun& run, int pageId)
-    {
-        const auto& pages = run.Dialog().Pages();
-        for (size_t i = 0; i < pages.size(); ++i)
-            if (pages[i]->nPageId == pageId)
-                run.Dialog().SelectPage(static_cast<int>(i));
-    }
-    static int CurrentId(COptionsRun& run)
-    {
-        const int n = run.Dialog().CurrentPage();
-        return n < 0 ? -1 : run.Dialog().Pages()[static_cast<size_t>(n)]->nPageId;
-    }
-    static void Ok(COptionsRun& run)
-    {
-        run.Dialog().OnOK();
-        ASSERT_EQ(run.Finish(), IDOK);
-    }
     // A fresh read of what the file holds.
     static const SystemSettings& FromFile()
     {
@@ -472,10 +452,10 @@ TEST_F(ListPagesTest, PicturesOfListPages)
     COptionsRun run(nullptr, 10);
     run.Dialog().InitDialog();
     EXPECT_FALSE(qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-pick-list")).empty());
-    Show(run, 21);
+    ShowPage(run, 21);
     EXPECT_FALSE(
         qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-status-list")).empty());
-    Show(run, 91);
+    ShowPage(run, 91);
     EXPECT_FALSE(qvtest::SaveScreenshot(&run.Dialog(), QStringLiteral("options-billing")).empty());
     run.Dialog().OnCancel();
     run.Finish();
@@ -531,7 +511,7 @@ TEST_F(ListPagesTest, RenamingAQuickTicketRenamesItsTreeItem)
     COptionsRun run(nullptr, 72);
     run.Dialog().InitDialog();
     run.Page(72)->SetDlgItemText(CQuickTicketPage::IDC_NAME, QStringLiteral("Printer jam"));
-    Show(run, 73);
+    ShowPage(run, 73);
     QString caption;
     for (const auto& item : run.Dialog().Pages())
         if (item->nPageId == 72)
@@ -615,7 +595,7 @@ TEST_F(ListPagesTest, AnEmptyLevelNameBecomesItsNumber)
     COptionsRun run(nullptr, 105);
     run.Dialog().InitDialog();
     run.Page(105)->SetDlgItemText(CSecurityLevelPage::IDC_NAME, QString());
-    Show(run, 106);
+    ShowPage(run, 106);
     EXPECT_STREQ(g_SystemSettings.aSecurityLevels[4].szName, "Level 4");
     for (const auto& item : run.Dialog().Pages()) {
         if (item->nPageId == 105) {

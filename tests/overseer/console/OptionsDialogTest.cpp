@@ -2,6 +2,7 @@
 // tree, and the switch, template, description, user-defined field, user-entered ticket and
 // priority pages.
 #include "OptionsDialog.h"
+#include "OptionsSteps.h"
 #include "CBTech.h"
 #include "CEditListCtrl.h"
 #include "CRtfEditCtrl.h"
@@ -30,6 +31,8 @@
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace optionsteps;
 
 namespace {
 
@@ -76,36 +79,7 @@ protected:
         SupervisorTest::TearDown();
     }
 
-    // Changes the block in the file, as an earlier run of some program left it.
-    void Store(const std::function<void(SystemSettings&)>& change)
-    {
-        ASSERT_EQ(g_SettingsFile().Read(), 1);
-        change(g_SystemSettings);
-        ASSERT_EQ(g_SettingsFile().Write(), 1);
-    }
 
-    static void Leave(COptionsRun& run, int pageId)
-    {
-        const auto& pages = run.Dialog().Pages();
-        for (size_t i = 0; i < pages.size(); ++i)
-            if (pages[i]->nPageId == pageId)
-                run.Dialog().SelectPage(static_cast<int>(i));
-    }
-    static int CurrentId(COptionsRun& run)
-    {
-        const int n = run.Dialog().CurrentPage();
-        return n < 0 ? -1 : run.Dialog().Pages()[static_cast<size_t>(n)]->nPageId;
-    }
-    static void Ok(COptionsRun& run)
-    {
-        run.Dialog().OnOK();
-        ASSERT_EQ(run.Finish(), IDOK);
-    }
-    static void Cancel(COptionsRun& run)
-    {
-        run.Dialog().OnCancel();
-        ASSERT_EQ(run.Finish(), IDCANCEL);
-    }
 };
 
 // ---- what reaches the file
@@ -136,9 +110,9 @@ TEST_F(OptionsTest, CancelAfterEditsOnTwoPagesLeavesFileAndMemoryAsBefore)
     COptionsRun run(nullptr, 1);
     run.Dialog().InitDialog();
     run.Page(1)->Item<QCheckBox>(3013)->setChecked(false);
-    Leave(run, 32); // Operations stores on the way out; the priority page clears escalation
+    ShowPage(run, 32); // Operations stores on the way out; the priority page clears escalation
     run.Page(32)->SetDlgItemText(CPriorityPage::IDC_NAME, QStringLiteral("Rush"));
-    Leave(run, 41);
+    ShowPage(run, 41);
     ASSERT_EQ(g_SystemSettings.bUseEmail, 0); // pages read each other's values meanwhile
     ASSERT_EQ(std::string(g_SystemSettings.aPriorities[1].szDescription), "Rush");
     Cancel(run);
@@ -338,7 +312,7 @@ TEST_F(OptionsTest, FlatListsForcedOnAndEscalationClearedHoldAfterOkButNotAfterC
     {
         COptionsRun run(nullptr, 1);
         run.Dialog().InitDialog();
-        Leave(run, 31);
+        ShowPage(run, 31);
         EXPECT_EQ(g_SystemSettings.bUseFlatLists, 1);
         EXPECT_EQ(g_SystemSettings.aPriorityRules[0].bEscalate, 0);
         Cancel(run);
@@ -347,7 +321,7 @@ TEST_F(OptionsTest, FlatListsForcedOnAndEscalationClearedHoldAfterOkButNotAfterC
     }
     COptionsRun run(nullptr, 31);
     run.Dialog().InitDialog();
-    Leave(run, 1);
+    ShowPage(run, 1);
     Ok(run);
     const std::string after = FileBytes(settingsPath);
     EXPECT_EQ(after[504], 1);
@@ -806,8 +780,8 @@ TEST_F(OptionsTest, ADescriptionShowsAtMostItsFirst99999Bytes)
     EXPECT_EQ(page->Text()->toPlainText().size(), 99999);
     // Leaving and coming back reads the file again; a missing file shows nothing.
     std::filesystem::remove(docs / "GenOpt.rtf");
-    Leave(run, 1);
-    Leave(run, 0);
+    ShowPage(run, 1);
+    ShowPage(run, 0);
     EXPECT_TRUE(page->Text()->toPlainText().isEmpty());
     Cancel(run);
 }
@@ -851,7 +825,7 @@ TEST_F(OptionsTest, PicturesOfDescriptionAndSwitchPages)
                  {133, "options-user-tickets"},
                  {32, "options-priority"}};
     for (const auto& page : pages) {
-        Leave(run, page.pageId);
+        ShowPage(run, page.pageId);
         EXPECT_FALSE(
             qvtest::SaveScreenshot(&run.Dialog(), QString::fromLatin1(page.picture)).empty());
     }
