@@ -68,11 +68,7 @@ CEmailBlastDlg::~CEmailBlastDlg() = default;
 void CEmailBlastDlg::CreateControls()
 {
     m_pMenu = new QMenuBar(this);
-    auto add = [this](QMenu* menu, const QString& text, int id) {
-        QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
-        action->setData(id);
-        return action;
-    };
+    auto add = [this](QMenu* menu, const QString& text, int id) { return AddMenuCommand(menu, text, id); };
     QMenu* file = m_pMenu->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("Send Messages\tAlt+S"), ID_SEND_MESSAGES);
     add(file, QStringLiteral("Validate Messages"), ID_VALIDATE_MESSAGES);

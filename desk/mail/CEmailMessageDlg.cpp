@@ -35,11 +35,7 @@ CEmailMessageDlg::~CEmailMessageDlg() = default;
 void CEmailMessageDlg::CreateControls()
 {
     m_pMenu = new QMenuBar(this);
-    auto add = [this](QMenu* menu, const QString& text, int id) {
-        QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
-        action->setData(id);
-        return action;
-    };
+    auto add = [this](QMenu* menu, const QString& text, int id) { return AddMenuCommand(menu, text, id); };
     QMenu* file = m_pMenu->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("Send Message\tAlt+S"), ID_SEND);
     add(file, QStringLiteral("Exit"), ID_EXIT);

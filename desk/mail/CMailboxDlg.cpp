@@ -49,11 +49,7 @@ CMailboxDlg::~CMailboxDlg() = default;
 void CMailboxDlg::CreateControls()
 {
     m_pMenu = new QMenuBar(this);
-    auto add = [this](QMenu* menu, const QString& text, int id) {
-        QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
-        action->setData(id);
-        return action;
-    };
+    auto add = [this](QMenu* menu, const QString& text, int id) { return AddMenuCommand(menu, text, id); };
     QMenu* file = m_pMenu->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("Create Message"), ID_CREATE);
     add(file, QStringLiteral("Delete Message"), ID_DELETE);

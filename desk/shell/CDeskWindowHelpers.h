@@ -187,6 +187,9 @@ int LaunchLinkage(std::string_view program, std::string_view parameters,
 // The help page help\Quorvane_Version_8.htm of the data directory in the browser, at the
 // context id for command 15.
 void ShowHelpTopic(QWidget* window, int command, int contextId);
+// The Help menu's Contents (10143), Index (10144) and Search (10145) of any window; false for
+// other commands.
+bool RunHelpMenuCommand(QWidget* window, int id);
 // The help-debug switch: 1 makes every Help button show its help id's name first.
 extern int g_nHelpDebug;
 // Lets the technician choose a help file and opens it.

@@ -175,20 +175,11 @@ bool CTextEditorDlg::OnCommand(int id)
     case ID_TOOLS_SPELL:
         m_pBody->UnderlineMisspelled();
         return true;
-    case ID_HELP_CONTENTS:
-        ShowHelpTopic(this, kHelpContents, 0);
-        return true;
-    case ID_HELP_INDEX:
-        ShowHelpTopic(this, kHelpIndex, 0);
-        return true;
-    case ID_HELP_SEARCH:
-        ShowHelpTopic(this, kHelpSearch, 0);
-        return true;
     case ID_HELP_SCREEN:
         ShowHelpTopic(this, kHelpContext, IDD + 0x20000);
         return true;
     default:
-        return CDialog::OnCommand(id);
+        return RunHelpMenuCommand(this, id) || CDialog::OnCommand(id);
     }
 }
 

@@ -157,6 +157,23 @@ void ShowHelpTopic(QWidget* /*window*/, int command, int contextId)
         AfxMessageBox(qv::os::LaunchFailureText(page, code));
 }
 
+bool RunHelpMenuCommand(QWidget* window, int id)
+{
+    switch (id) {
+    case 10143:
+        ShowHelpTopic(window, kHelpContents, 0);
+        return true;
+    case 10144:
+        ShowHelpTopic(window, kHelpIndex, 0);
+        return true;
+    case 10145:
+        ShowHelpTopic(window, kHelpSearch, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void OpenExternalHelpFile()
 {
     const QString file = qv::ui::AskOpenFileName(nullptr, QString(), QString(),

@@ -147,17 +147,8 @@ bool CHelpRequestDlg::OnCommand(int id)
     case ID_HELP_SCREEN:
         ShowHelpTopic(this, kHelpContext, kHelpContextRequests);
         return true;
-    case ID_HELP_CONTENTS:
-        ShowHelpTopic(this, kHelpContents, 0);
-        return true;
-    case ID_HELP_INDEX:
-        ShowHelpTopic(this, kHelpIndex, 0);
-        return true;
-    case ID_HELP_SEARCH:
-        ShowHelpTopic(this, kHelpSearch, 0);
-        return true;
     default:
-        return CDialog::OnCommand(id);
+        return RunHelpMenuCommand(this, id) || CDialog::OnCommand(id);
     }
 }
 

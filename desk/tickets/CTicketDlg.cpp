@@ -581,17 +581,8 @@ bool CTicketDlg::OnCommand(int id)
     case ID_COPY_AS_TEXT:
         OnCopyAsText();
         return true;
-    case ID_HELP_CONTENTS:
-        ShowHelpTopic(this, kHelpContents, 0);
-        return true;
-    case ID_HELP_INDEX:
-        ShowHelpTopic(this, kHelpIndex, 0);
-        return true;
-    case ID_HELP_SEARCH:
-        ShowHelpTopic(this, kHelpSearch, 0);
-        return true;
     default:
-        return CHDIDialog::OnCommand(id);
+        return RunHelpMenuCommand(this, id) || CHDIDialog::OnCommand(id);
     }
 }
 

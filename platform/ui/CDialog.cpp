@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -284,4 +285,11 @@ void CDialog::AddAccelerator(const QKeySequence& key, int commandId)
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this, commandId] { OnCommand(commandId); });
+}
+
+QAction* CDialog::AddMenuCommand(QMenu* menu, const QString& text, int commandId)
+{
+    QAction* action = menu->addAction(text, this, [this, commandId] { OnCommand(commandId); });
+    action->setData(commandId);
+    return action;
 }

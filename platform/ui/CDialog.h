@@ -12,6 +12,9 @@
 #include <map>
 #include <vector>
 
+class QAction;
+class QMenu;
+
 class QPushButton;
 class QLabel;
 
@@ -106,6 +109,8 @@ public:
     // A key of this dialog that issues a command (OnCommand). A key that is also a button's
     // mnemonic is ambiguous to Qt and issues nothing.
     void AddAccelerator(const QKeySequence& key, int commandId);
+    // A menu item of this dialog's menu bar that carries its command id and issues it (OnCommand).
+    QAction* AddMenuCommand(QMenu* menu, const QString& text, int commandId);
 
     // QDialog's own ends lead through OnOK and OnCancel.
     void accept() override;
