@@ -242,7 +242,9 @@ void CTechniciansDlg::OnDelete()
     if (RefuseHigherLevel(*row))
         return;
     CBTech& table = g_CBTech();
-    table.GoToRecord(row->nRecNo, 0);
+    // Where the record cannot be reached, the table would mark whatever record it is on.
+    if (!table.GoToRecord(row->nRecNo, 0))
+        return;
     const QString id = qv::os::FromCp1252(row->szID);
     const QString name = qv::os::FromCp1252(row->szName);
     if (AfxMessageBox(QStringLiteral("There may be assigned tickets on file for %1. If so, "

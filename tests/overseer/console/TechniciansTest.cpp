@@ -439,3 +439,45 @@ TEST_F(TechniciansTest, TheTechniciansCommandListsTheDemoTechnicians)
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(shown, (std::vector<std::string> {"ADM", "JD", "MS"}));
 }
+
+TEST_F(TechniciansTest, OkRefusesAMissingEntryWithABeepAndStaysOpen)
+{
+    struct Case
+    {
+        const char* what;
+        QString id, name;
+        bool status, level;
+        int focus; // the control that gets the focus
+        bool identificationPage;
+    };
+    const Case cases[] = {
+        {"no id", "", "Nobody", true, true, CTechnicianEditorDlg::IDC_TECH_ID, false},
+        {"no name", "NN", "", true, true, CTechnicianEditorDlg::IDC_TECH_NAME, false},
+        {"no status", "NN", "Nobody", false, true, Ident::IDC_STATUS, true},
+        {"no level", "NN", "Nobody", true, false, Ident::IDC_SECURITY_LEVEL, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTechnicianEditorDlg editor(1, QString());
+        editor.InitDialog();
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        editor.Sheet()->setCurrentIndex(1);
+        editor.SetDlgItemText(CTechnicianEditorDlg::IDC_TECH_ID, c.id);
+        editor.SetDlgItemText(CTechnicianEditorDlg::IDC_TECH_NAME, c.name);
+        Identification(editor).Item<QComboBox>(Ident::IDC_STATUS)->setCurrentIndex(c.status ? 0 : -1);
+        if (c.level)
+            ChooseLevel(editor, 4);
+        else
+            Identification(editor).Item<QComboBox>(Ident::IDC_SECURITY_LEVEL)->setCurrentIndex(-1);
+        const size_t beeps = ui.beeps.size();
+        editor.OnOK();
+        EXPECT_EQ(editor.ModalResult(), 0);
+        EXPECT_EQ(ui.beeps.size(), beeps + 1);
+        QWidget* focus = c.identificationPage ? Identification(editor).GetDlgItem(c.focus)
+                                              : editor.GetDlgItem(c.focus);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        EXPECT_EQ(editor.Sheet()->currentIndex(), c.identificationPage ? 0 : 1);
+        EXPECT_EQ(TechRecords("NN"), 0);
+    }
+}
