@@ -186,7 +186,8 @@ void CTechnicianSkillDlg::LoadFields()
     if (!m_pTech)
         return;
     for (int i = 0; i < 5; ++i)
-        FillCategoryCombo(Item<QComboBox>(IDC_SKILL1 + i), m_pTech->strSkill[static_cast<size_t>(i)]);
+        FillCategoryCombo(Item<QComboBox>(IDC_SKILL1 + i),
+                          m_pTech->strSkill[static_cast<size_t>(i)]);
 }
 
 void CTechnicianSkillDlg::SaveFields()

@@ -76,8 +76,7 @@ CTechniciansDlg::CTechniciansDlg(QWidget* parent) : CDialog(parent, 470, 220)
     AddButton(IDOK, QStringLiteral("OK"), 289, 199, 54, 14, true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), 349, 199, 54, 14);
     AddButton(IDC_HELP, QStringLiteral("Help"), 409, 199, 54, 14);
-    connect(m_pList->header(), &QHeaderView::sectionClicked, this,
-            &CTechniciansDlg::OnHeaderClick);
+    connect(m_pList->header(), &QHeaderView::sectionClicked, this, &CTechniciansDlg::OnHeaderClick);
     connect(m_pList, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     connect(Item<QPushButton>(IDC_ADD_NEW), &QPushButton::clicked, this, [this] { OnAddNew(); });
     connect(Item<QPushButton>(IDC_DELETE), &QPushButton::clicked, this, [this] { OnDelete(); });

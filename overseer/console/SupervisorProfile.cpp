@@ -28,15 +28,11 @@ struct SupervisorPreset
 };
 constexpr SupervisorPreset kSupervisorPresets[] = {
     {2,
-     {0xFA0548, 0x0000FF, 0xFFFFFF, 0x800000, 0x0000FF, 0xFFFF80, 0xC0C0C0, 0xFF0000, 0,
-      0xEAEAEA}},
+     {0xFA0548, 0x0000FF, 0xFFFFFF, 0x800000, 0x0000FF, 0xFFFF80, 0xC0C0C0, 0xFF0000, 0, 0xEAEAEA}},
     {13,
-     {0xFF0000, 0x663399, 0xCCFFCC, 0, 0x800080, 0xCCFFFF, 0x0000FF, 0x008000, 0xFFFFCC,
-      0x663399}},
-    {14,
-     {0x0000FF, 0x0000FF, 0xFFFFCC, 0, 0, 0xFFFF80, 0x0000FF, 0x008000, 0xFFFFFF, 0xFF6633}},
-    {15,
-     {0x0000FF, 0x0000FF, 0xCCFFFF, 0x800000, 0, 0xFFFFFF, 0x0000FF, 0x008000, 0, 0xEAEAEA}},
+     {0xFF0000, 0x663399, 0xCCFFCC, 0, 0x800080, 0xCCFFFF, 0x0000FF, 0x008000, 0xFFFFCC, 0x663399}},
+    {14, {0x0000FF, 0x0000FF, 0xFFFFCC, 0, 0, 0xFFFF80, 0x0000FF, 0x008000, 0xFFFFFF, 0xFF6633}},
+    {15, {0x0000FF, 0x0000FF, 0xCCFFFF, 0x800000, 0, 0xFFFFFF, 0x0000FF, 0x008000, 0, 0xEAEAEA}},
 };
 
 struct StandardName
@@ -45,8 +41,9 @@ struct StandardName
     const char* name;
 };
 constexpr StandardName kStandardNames[] = {
-    {900, "All tickets"},        {901, "My current work"}, {902, "Action due items"},
-    {903, "High priority items"}, {904, "Quick find"},      {905, "User call"},
+    {900, "All tickets"},      {901, "My current work"},
+    {902, "Action due items"}, {903, "High priority items"},
+    {904, "Quick find"},       {905, "User call"},
     {906, "Reports"},
 };
 
@@ -222,11 +219,11 @@ void CViewDefFile::ApplyColourPreset(ViewColours* block, int preset)
     for (const SupervisorPreset& p : kSupervisorPresets) {
         if (p.number != preset)
             continue;
-        uint32_t* targets[] = {&block->crListText,     &block->crProblemText,
-                               &block->crListBack,     &block->crSelectedText,
-                               &block->crSelectedProblemText, &block->crSelectedBack,
-                               &block->crGridLines,    &block->crReserved28,
-                               &block->crHeaderText,   &block->crHeaderBack};
+        uint32_t* targets[]
+            = {&block->crListText,     &block->crProblemText,         &block->crListBack,
+               &block->crSelectedText, &block->crSelectedProblemText, &block->crSelectedBack,
+               &block->crGridLines,    &block->crReserved28,          &block->crHeaderText,
+               &block->crHeaderBack};
         for (size_t i = 0; i < std::size(targets); ++i)
             *targets[i] = p.colours[i];
     }
@@ -295,9 +292,9 @@ void CBPROFIL::SetDefaults()
     const uint16_t poll = 60;
     std::memcpy(block + 11, &poll, sizeof poll);
     block[13] = 15;
-    static constexpr const char* fonts[] = {"Arial|Italic|10", "Times New Roman|Bold|10",
-                                            "Times New Roman|Regular|10",
-                                            "Times New Roman|Italic|10", "Arial|Regular|8"};
+    static constexpr const char* fonts[]
+        = {"Arial|Italic|10", "Times New Roman|Bold|10", "Times New Roman|Regular|10",
+           "Times New Roman|Italic|10", "Arial|Regular|8"};
     for (size_t i = 0; i < std::size(fonts); ++i)
         std::memcpy(block + 304 + 51 * i, fonts[i], std::strlen(fonts[i]));
     const char editor[] = "notepad %";

@@ -90,11 +90,20 @@ TEST_F(SupervisorProfileTest, NewTechnicianGetsStandardViewFilesWithTheSuperviso
                                   0xFFFF80, 0xC0C0C0, 0xFF0000, 0,        0xEAEAEA};
     const Case cases[] = {
         {900, "All tickets", {159, 164, 155}, 1, {}},
-        {901, "My current work", {159, 161, 162, 153}, 1,
+        {901,
+         "My current work",
+         {159, 161, 162, 153},
+         1,
          {0x0000FF, 0x0000FF, 0xCCFFFF, 0x800000, 0, 0xFFFFFF, 0x0000FF, 0x008000, 0, 0xEAEAEA}},
-        {902, "Action due items", {160, 161, 162, 153}, 0,
+        {902,
+         "Action due items",
+         {160, 161, 162, 153},
+         0,
          {0x0000FF, 0x0000FF, 0xFFFFCC, 0, 0, 0xFFFF80, 0x0000FF, 0x008000, 0xFFFFFF, 0xFF6633}},
-        {903, "High priority items", {156, 161, 162, 153}, 1,
+        {903,
+         "High priority items",
+         {156, 161, 162, 153},
+         1,
          {0xFF0000, 0x663399, 0xCCFFCC, 0, 0x800080, 0xCCFFFF, 0x0000FF, 0x008000, 0xFFFFCC,
           0x663399}},
         {904, "Quick find", {159, 164, 155}, 1, {}},
@@ -129,7 +138,10 @@ TEST_F(SupervisorProfileTest, NewTechnicianGetsStandardViewFilesWithTheSuperviso
         for (size_t entry = 0; entry < 24; ++entry) {
             const uint8_t align = v[197 + 15 * entry], flags = v[199 + 15 * entry];
             EXPECT_EQ(align, entry == 4 || entry == 5 ? 2 : 0) << "entry " << entry;
-            EXPECT_EQ(flags, entry == 1 || entry == 2 ? 4 : entry == 4 || entry == 5 ? 1 : 0)
+            EXPECT_EQ(flags,
+                      entry == 1 || entry == 2       ? 4
+                          : entry == 4 || entry == 5 ? 1
+                                                     : 0)
                 << "entry " << entry;
         }
         const uint32_t* colours = c.colours[2] ? c.colours : preset2;

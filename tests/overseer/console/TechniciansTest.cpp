@@ -127,7 +127,8 @@ protected:
         return editor.ModalResult();
     }
     // An existing technician opened and, after `change`, OK pressed.
-    void EditAndSave(const std::string& id, const std::function<void(CTechnicianEditorDlg&)>& change)
+    void EditAndSave(const std::string& id,
+                     const std::function<void(CTechnicianEditorDlg&)>& change)
     {
         CTechnicianEditorDlg editor(0, QString());
         editor.m_nRecordNo = RecNoOf(id);
@@ -347,8 +348,7 @@ TEST_F(TechniciansTest, HeaderClicksSortAscendingThenDescending)
         std::vector<std::string> ids;
     };
     const Case clicks[] = {
-        {0, {"AB", "ADM", "JD", "MS", "ZY"}},
-        {0, {"ZY", "MS", "JD", "ADM", "AB"}},
+        {0, {"AB", "ADM", "JD", "MS", "ZY"}}, {0, {"ZY", "MS", "JD", "ADM", "AB"}},
         {1, {"ADM", "AB", "JD", "MS", "ZY"}}, // by name: Alex, Amy, Jane, Max, Zed
         {8, {"ADM", "AB", "JD", "ZY", "MS"}}, // equal levels keep the shown order
         {8, {"MS", "AB", "JD", "ZY", "ADM"}},
@@ -398,6 +398,8 @@ TEST_F(TechniciansTest, TheOtherPageIsThereOnlyWithATechnicianFieldLabel)
             ASSERT_NE(field, nullptr);
             EXPECT_TRUE(field->isEnabledTo(editor.Sheet()->m_pUdf));
             field->setText("B-17");
+            editor.Sheet()->setCurrentIndex(2);
+            EXPECT_FALSE(qvtest::SaveScreenshot(&editor, "technician_editor_other").empty());
             editor.OnOK();
             CTechnicianRecord stored;
             ASSERT_EQ(qv::overseer::g_CBTech().FindAndLoad("JD", stored), 1);
@@ -465,7 +467,9 @@ TEST_F(TechniciansTest, OkRefusesAMissingEntryWithABeepAndStaysOpen)
         editor.Sheet()->setCurrentIndex(1);
         editor.SetDlgItemText(CTechnicianEditorDlg::IDC_TECH_ID, c.id);
         editor.SetDlgItemText(CTechnicianEditorDlg::IDC_TECH_NAME, c.name);
-        Identification(editor).Item<QComboBox>(Ident::IDC_STATUS)->setCurrentIndex(c.status ? 0 : -1);
+        Identification(editor)
+            .Item<QComboBox>(Ident::IDC_STATUS)
+            ->setCurrentIndex(c.status ? 0 : -1);
         if (c.level)
             ChooseLevel(editor, 4);
         else
