@@ -5,6 +5,7 @@
 #include "CBTick.h"
 #include "CDeskApp.h"
 #include "CSupervisorAboutDlg.h"
+#include "CTechniciansDlg.h"
 #include "Cp1252.h"
 #include "DataMessages.h"
 #include "DeskPaths.h"
@@ -137,6 +138,7 @@ int CSupervisorApp::Run(int argc, char** argv)
     InstallExchangeDialogs();
     InstallMaintenanceDialogs();
     InstallOptionsDialog();
+    InstallTechnicianDialogs();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();

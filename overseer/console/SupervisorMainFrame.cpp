@@ -13,6 +13,7 @@
 #include "SmallControls.h"
 #include "StructureReport.h"
 #include "SupervisorDialogs.h"
+#include "SupervisorProfile.h"
 #include "SupervisorSwitches.h"
 #include "SystemSettings.h"
 
@@ -347,6 +348,12 @@ CMainFrame::~CMainFrame() = default;
 bool CMainFrame::OnCreate()
 {
     g_CBSync().SetFolder(g_szTableDir);
+    // The logged-in technician's settings and fonts apply; made for him when he has none.
+    if (!g_bProfileLoaded) {
+        CBPROFIL profile;
+        if (profile.LoadCurrent())
+            g_bProfileLoaded = 1;
+    }
     CreateStatusBar();
     CreateCommandBars();
     CreateClient();

@@ -100,6 +100,8 @@ public:
     // Builds the technicians list when there is none; rowCount counts its rows.
     void BuildTechList(int& rowCount);
     long BufferRecNo() const { return m_nRecNo; }
+    // The Technicians list deletes the record it has gone to.
+    using CCBase::DeleteCurrent;
 
 private:
     long m_nRecNo = -1;
