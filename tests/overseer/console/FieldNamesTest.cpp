@@ -204,6 +204,30 @@ TEST_F(FieldNamesTest, TheGridShowsNamesBySectionWithTealUnusedAndMissingCaption
     });
 }
 
+// The demo directory's captions fill the grid; the few without a default name show as missing.
+TEST_F(FieldNamesTest, TheDemoCaptionsFillTheGrid)
+{
+    ASSERT_EQ(g_SettingsFile().Read(), 1);
+    RunFieldNames([&](CFieldNamesDlg& dialog) {
+        CFieldNamesGrid* grid = dialog.Grid();
+        int missing = 0, cells = 0;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                if (grid->CaptionId(r, c) != 0) {
+                    ++cells;
+                    const std::string caption = grid->WorkingCaption(grid->CaptionId(r, c));
+                    EXPECT_EQ(grid->CellText(r, c).toStdString(),
+                              caption.empty() ? "*MISSING*" : caption);
+                    missing += caption.empty() ? 1 : 0;
+                }
+        EXPECT_EQ(cells, 241);
+        EXPECT_LT(missing, cells / 2);
+        EXPECT_EQ(Cell(grid, 2001), "Ticket");
+        qvtest::SaveScreenshot(&dialog, QStringLiteral("FieldNamesDemo"));
+        dialog.OnCancel();
+    });
+}
+
 TEST_F(FieldNamesTest, RenamingOffersTheRelatedCaptions)
 {
     const struct
@@ -251,6 +275,8 @@ TEST_F(FieldNamesTest, RenamingOffersTheRelatedCaptions)
                              MB_YESNO | MB_ICONQUESTION);
         RunFieldNames([&](CFieldNamesDlg& dialog) {
             TypeInto(dialog.Grid(), 2465, c.newText);
+            // Enter ends the edit, not the dialog.
+            EXPECT_FALSE(dialog.IsEnded());
             EXPECT_EQ(Cell(dialog.Grid(), 2465), c.newText);
             dialog.OnOK();
         });
