@@ -7,12 +7,15 @@
 #include "FileIo.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
+#include "ShellRecorder.h"
 #include "SupervisorSession.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <fstream>
@@ -474,6 +477,45 @@ TEST_F(FieldNamesTest, ShowInstructionsWaitsForThePopupToClose)
     EXPECT_FALSE(dialog.Item<QPushButton>(CFieldNamesDlg::IDC_SHOW_INSTRUCTIONS)->isEnabled());
     QTest::keyClick(dialog.Instructions(), Qt::Key_Escape);
     EXPECT_TRUE(dialog.Item<QPushButton>(CFieldNamesDlg::IDC_SHOW_INSTRUCTIONS)->isEnabled());
+}
+
+// The program's own runner opens the editor from the Field Names command.
+TEST_F(FieldNamesTest, TheFieldNamesCommandOpensTheEditor)
+{
+    InstallFieldNamesDialog();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<CFieldNamesDlg*>(w); d && d->isVisible()) {
+                shown = true;
+                EXPECT_EQ(d->Grid()->RowCount(), 148);
+                d->OnCancel();
+            }
+    });
+    frame->RunCommand(3057);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(FieldNamesTest, HelpOpensItsTopicAndWithTheSwitchNamesIt)
+{
+    qvtest::ShellRecorder shell;
+    const std::filesystem::path help = std::filesystem::path(dataDir) / "help";
+    std::filesystem::create_directories(help);
+    qvtest::WriteFile(help / "Quorvane_Version_8.htm", "<html></html>");
+    for (int shc : {0, 1}) {
+        g_Switches.bShowHelpContext = static_cast<uint8_t>(shc);
+        CFieldNamesDlg dialog;
+        dialog.InitDialog();
+        dialog.Item<QPushButton>(CFieldNamesDlg::IDC_HELP)->click();
+        ASSERT_FALSE(shell.opened.empty());
+        EXPECT_EQ(shell.opened.back().fragment(), "12052");
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("HelpContextLabel"));
+        EXPECT_EQ(label != nullptr, shc == 1);
+        if (label) {
+            EXPECT_EQ(label->text(), "12052 - lHelp_SUPER_FldLists");
+        }
+    }
+    g_Switches.bShowHelpContext = 0;
 }
 
 } // namespace
