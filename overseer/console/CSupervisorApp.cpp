@@ -4,6 +4,7 @@
 #include "CBSync.h"
 #include "CBTick.h"
 #include "CDeskApp.h"
+#include "CFieldNamesDlg.h"
 #include "CSupervisorAboutDlg.h"
 #include "CTechniciansDlg.h"
 #include "Cp1252.h"
@@ -139,6 +140,7 @@ int CSupervisorApp::Run(int argc, char** argv)
     InstallMaintenanceDialogs();
     InstallOptionsDialog();
     InstallTechnicianDialogs();
+    InstallFieldNamesDialog();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();

@@ -10,6 +10,7 @@
 #include "MaintenanceRun.h"
 #include "MessageBox.h"
 #include "RegistryFile.h"
+#include "SettingsEdit.h"
 #include "SmallControls.h"
 #include "StructureReport.h"
 #include "SupervisorDialogs.h"
@@ -699,8 +700,13 @@ void CMainFrame::OnTechnicians()
 
 void CMainFrame::OnFieldNames()
 {
+    // The editor starts from the file as it is and OK writes only the captions it changed, so
+    // that what other programs stored meanwhile stays.
+    CSettingsEdit edit;
     if (RunSupervisorDialog(SupervisorDialog::FieldNames, nullptr) == IDOK)
-        g_SettingsFile().Write();
+        edit.Commit();
+    else
+        edit.Restore();
 }
 
 void CMainFrame::OnSolutionTree()

@@ -430,6 +430,10 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
             SetFieldCaption(id, DefaultFieldCaption(id), 0);
     // The reports give the ticket number six characters' room.
     SetFieldCaption(2001, "Ticket", 0);
+    // The field names editor shows every caption by its default name rather than as missing.
+    for (int id = kFirstCaptionId; id <= kLastCaptionId; ++id)
+        if (ReadFieldCaption(id).empty())
+            SetFieldCaption(id, DefaultFieldCaption(id), 0);
     if (CopySpellFiles(dir)) {
         g_SystemSettings.bUseSpellChecker = 1;
         g_SystemSettings.bUseThesaurus = 1;
