@@ -7,6 +7,7 @@
 #include "CQvdeskView.h"
 #include "CSearchDlg.h"
 #include "CallCommands.h"
+#include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "FrameCommands.h"
 #include "HandleCallReturn.h"
@@ -535,6 +536,65 @@ TEST_F(CallViewTest, CallCommandsUpdateThePanesAndOnlyTheUserCallReloads)
         EXPECT_EQ(g_pMainView->LoadCount() - loads, c.loads);
         EXPECT_EQ(frame->findChild<QLabel*>("Pane61205")->text() != paneBefore, c.panesUpdated);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a technician meets in the demo directory: a call about a component shows its item, the
+// item's user and the user's location, and not one box.
+TEST(HandleCallDemo, AComponentCallShowsTheWholeChainOfDemoRecords)
+{
+    DataEnvironment env;
+    PrivateSession session;
+    const std::string dataDir = (env.dir / "demo").string();
+    std::string error;
+    ASSERT_TRUE(CreateDemoDirectory(dataDir, error)) << error;
+    ASSERT_TRUE(RegisterDataDirectory(dataDir));
+
+    qvtest::ScriptedUi ui; // no box is expected: any box fails the test
+    CDeskApp app;
+    AnswerLogin("JD", kDemoPassword);
+    InstallCallCommands();
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    frame->Bars().UpdateCommands();
+    EXPECT_TRUE(frame->Bars().Action(32810)->isEnabled());
+
+    std::string groups;
+    QString equipment, user, location;
+    WhenModal<CSearchDlg>([&](CSearchDlg* search) {
+        const QAbstractItemModel* model = search->List()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int col = 0; col < model->columnCount(); ++col)
+                if (model->index(row, col).data().toString() == QStringLiteral("RAM-01"))
+                    search->List()->selectionModel()->select(
+                        model->index(row, 0),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        WhenModal<Dlg>([&](Dlg* call) {
+            groups = ShownGroups(*call);
+            equipment = call->GetDlgItemText(Dlg::IDC_EQUIP_ID);
+            user = call->GetDlgItemText(Dlg::IDC_USER_NAME);
+            location = call->GetDlgItemText(Dlg::IDC_LOC_ID);
+            qvtest::SaveScreenshot(call, QStringLiteral("DemoHandleCall"));
+            call->OnOK();
+        });
+        search->OnOK();
+    });
+    frame->Bars().Action(32810)->trigger();
+    EXPECT_EQ(groups, "ULEC");
+    EXPECT_EQ(equipment, "PC-0001");
+    EXPECT_EQ(user, "Ann Baker");
+    EXPECT_EQ(location, "HQ");
+
+    for (int id : {32807, 32808, 32809, 32810})
+        RegisterFrameCommand(id, {});
+    SetHandleCallOpener({});
+    app.ExitInstance();
+    g_CBSync().Close();
+    g_szCurTechID[0] = g_szCurDept[0] = '\0';
+    g_nCurSecurityLevel = -1;
 }
 
 } // namespace
