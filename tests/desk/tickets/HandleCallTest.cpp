@@ -23,6 +23,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -303,6 +305,16 @@ TEST_F(HandleCallTest, PictureButtonsOpenTheRecordsInTheirDialogs)
     // Without a record dialog for its kind a picture button is not offered.
     auto bare = Open(Dlg::kCallComponent, annDisk);
     EXPECT_FALSE(bare->GetDlgItem(Dlg::IDC_EQUIPMENT_PICTURE)->isEnabled());
+}
+
+TEST_F(HandleCallTest, HelpOpensTheHelpPageAtTheDialogsContext)
+{
+    std::filesystem::create_directories(env.dir / "help");
+    std::ofstream(env.dir / "help" / "Quorvane_Version_8.htm") << "<html></html>";
+    auto dialog = Open(Dlg::kCallUser, ann);
+    dialog->Item<QPushButton>(Dlg::IDC_HELP)->click();
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0].fragment(), "103");
 }
 
 // The desk program after JD's login, with tickets of two users and the call commands installed.
