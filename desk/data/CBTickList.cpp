@@ -130,13 +130,30 @@ void CBTick::ChooseListOrder(const TicketLoadRequest& request, ListTemplate& tem
 
 int CBTick::HistoryKey(int kind, std::string& key)
 {
+    key = FixedText(g_QuickFind.szCallKey);
     switch (kind) {
-    case 2: key = g_CBUser().Slot(1); return USER_NAME;
-    case 3: key = g_CBLoc().Slot(1); return LOCATION;
-    case 5: key = g_CBEQUP().Buffer(CBEQUP::EQUIPID); return EQUIPNR;
-    case 14: key = g_CBCMPNT().szCID; return CMPNTID;
+    case 2: return USER_NAME;
+    case 3: return LOCATION;
+    case 5: return EQUIPNR;
+    case 14: return CMPNTID;
     default: key.clear(); return 0;
     }
+}
+
+void SetCallQuickFind(int recordKind, int openOnly)
+{
+    std::string key;
+    switch (recordKind) {
+    case 2: key = g_CBUser().Slot(1); break;
+    case 3: key = g_CBLoc().Slot(1); break;
+    case 5: key = g_CBEQUP().Buffer(CBEQUP::EQUIPID); break;
+    case 14: key = g_CBCMPNT().szCID; break;
+    default: break;
+    }
+    g_QuickFind.nListMode = 5;
+    g_QuickFind.nRecordKind = recordKind;
+    g_QuickFind.bOpenOnly = openOnly;
+    qv::data::CopyField(g_QuickFind.szCallKey, key);
 }
 
 long CBTick::NextListTicket(TicketLoadRequest& request, int next, const ListTemplate& templ)

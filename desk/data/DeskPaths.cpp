@@ -125,7 +125,7 @@ void ResetQuickFind()
                        g_QuickFind.szCategory, g_QuickFind.szProduct, g_QuickFind.szSymptom,
                        g_QuickFind.szResCode, g_QuickFind.szDepartment, g_QuickFind.szEquipType,
                        g_QuickFind.szCompType, g_QuickFind.szEquipNr, g_QuickFind.szCompID,
-                       g_QuickFind.szCompSerNo})
+                       g_QuickFind.szCompSerNo, g_QuickFind.szCallKey})
         text[0] = '\0';
     g_QuickFind.nListMode = 0;
     g_QuickFind.nRecordKind = 0;

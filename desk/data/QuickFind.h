@@ -20,6 +20,14 @@ struct QuickFindState
     char szEquipNr[31];
     char szCompID[11];
     char szCompSerNo[21];
+    // Tickets of one record: the record's key as it was when its view was asked for, so a
+    // reload lists that record's tickets whatever record the tables read since.
+    char szCallKey[31];
 };
 
 extern QuickFindState g_QuickFind;
+
+// Sets the criteria for the tickets of one record: mode 5, the key kind (2 user name, 3
+// location id, 5 equipment id, 14 component id), the open-only switch, and the key taken now
+// from the current record of that kind's table.
+void SetCallQuickFind(int recordKind, int openOnly);

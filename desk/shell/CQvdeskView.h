@@ -53,6 +53,14 @@ public:
     const std::string& ShownFile() const { return m_strShownFile; }
     int LoadCount() const { return m_nLoads; }
     CHowDoICaption* Caption() const { return m_pCaption; }
+    // The Handle Call dialog's kind and record behind a call view, for Return.
+    void SetCallReturn(int callKind, long recNo)
+    {
+        m_nCallReturnKind = callKind;
+        m_nCallReturnRecNo = recNo;
+    }
+    int CallReturnKind() const { return m_nCallReturnKind; }
+    long CallReturnRecNo() const { return m_nCallReturnRecNo; }
 
     // The time of the last sort, written by the data source.
     std::chrono::system_clock::time_point m_tLastSort {};
@@ -73,6 +81,8 @@ private:
     CViewTabCtrl* m_pTabs = nullptr;
     QToolButton* m_pCloseTab = nullptr;
     int m_bLoading = 0;
+    int m_nCallReturnKind = 0;
+    long m_nCallReturnRecNo = -1;
 };
 
 extern CQvdeskView* g_pMainView;

@@ -7,6 +7,7 @@
 #include "CTicketNumberDlg.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
+#include "HandleCallReturn.h"
 #include "MessageBox.h"
 #include "TicketOpening.h"
 
@@ -86,9 +87,13 @@ void CMainFrame::OnReturn()
     ResetQuickFind();
     if (!g_pMainView || g_pMainView->CurrentDescriptor().nState == 0)
         return;
+    const int fromCall = g_pMainView->CurrentDescriptor().nState == 1;
     // A call view and a Quick Find view both go back to the view shown before them.
     if (CViewTabCtrl* tabs = g_pMainView->Tabs())
         tabs->RestoreSelection();
     const ViewTreeEntry back = g_pMainView->ReturnDescriptor();
     g_pMainView->LoadView(back, 1, nullptr, 1);
+    // A call view goes back to its call, loaded afresh.
+    if (fromCall)
+        OpenHandleCall(this, g_pMainView->CallReturnKind(), g_pMainView->CallReturnRecNo());
 }

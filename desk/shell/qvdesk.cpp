@@ -2,6 +2,7 @@
 #include "AuditCommands.h"
 #include "CDeskApp.h"
 #include "CMyPreferencesDlg.h"
+#include "CallCommands.h"
 #include "MailCommands.h"
 #include "TicketDialogInstall.h"
 #include "ViewCommands.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     InstallViewCommands();
     InstallMailCommands();
     InstallPreferencesCommands();
+    InstallCallCommands();
     return CDeskApp::Run(argc, argv);
 }

@@ -441,6 +441,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     if (!WriteHowDoIList(dir))
         return failed("the How-Do-I list");
     g_SystemSettings.bUseSolutionTree = 1;
+    // The equipment and component calls need the equipment screens.
+    g_SystemSettings.bUseEquipment = 1;
     for (size_t i = 0; i < std::size(kTree); ++i)
         if (kTree[i].level == 0)
             std::snprintf(g_SystemSettings.aszCategories[i],
@@ -535,6 +537,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         if (record.nRecNo <= 0)
             return failed("a user");
     }
+    if (!WriteDemoEquipment())
+        return failed("the equipment");
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
     const COleDateTime today(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 9, 0, 0);
@@ -566,6 +570,9 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         }
         if (index == 0)
             record.strAttachA = kDemoAttachment;
+        // The jamming printer is the head office's, so its equipment call lists the ticket.
+        if (index == 0)
+            record.strEquipNr = "PRN-0001";
         record.bNew = 1;
         if (!g_CBTick().SaveRecord(0, record))
             return failed("a ticket");

@@ -30,3 +30,7 @@ bool WriteDemoPreferences();
 // technician's own address as the sender (no POP3 mailbox); false when the profile cannot be
 // written.
 bool WriteDemoMailProfile(const char* techId, const char* author, const char* address);
+
+// Equipment items assigned to demo users and a location, with their components; needs the
+// users and locations in place.
+bool WriteDemoEquipment();

@@ -121,33 +121,29 @@ TEST_F(TicketListTest, EachListScansItsOrderAndListsWhatABruteForceWalkFinds)
         {"tickets of user SMITH, not SMITHSON",
          [](CViewDef& v) {
              v.bSearchAll = v.bAssignedAll = 1;
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 2;
              g_CBUser().Slot(1) = "SMITH";
+             SetCallQuickFind(2, 0);
          },
          "TUSER", kGroupUser, equals(CBTick::USER_NAME, "SMITH")},
         {"tickets of location MAIN, not MAINTENANCE",
          [](CViewDef& v) {
              v.bSearchAll = v.bAssignedAll = 1;
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 3;
              g_CBLoc().Slot(1) = "MAIN";
+             SetCallQuickFind(3, 0);
          },
          "TLOC", kGroupLocation, equals(CBTick::LOCATION, "MAIN")},
         {"tickets of equipment PC1, not PC10",
          [](CViewDef& v) {
              v.bSearchAll = v.bAssignedAll = 1;
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 5;
              g_CBEQUP().Buffer(CBEQUP::EQUIPID) = "PC1";
+             SetCallQuickFind(5, 0);
          },
          "TEQNR", kGroupEquipment, equals(CBTick::EQUIPNR, "PC1")},
         {"tickets of component C1, not C12",
          [](CViewDef& v) {
              v.bSearchAll = v.bAssignedAll = 1;
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 14;
              g_CBCMPNT().szCID = "C1";
+             SetCallQuickFind(14, 0);
          },
          "TCMPID", kGroupEquipment, equals(CBTick::CMPNTID, "C1")},
     };

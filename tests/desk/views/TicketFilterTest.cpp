@@ -118,46 +118,53 @@ TEST_F(TicketFilterTest, HistoryRightsAndQuickFindComeFirst)
     RunViewCases({
         {"history of the ticket's user",
          [](Ticket&, CViewDef&) {
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 2;
              g_CBUser().Slot(1) = "SMITH";
+             SetCallQuickFind(2, 0);
          },
          1},
         {"history of another user",
          [](Ticket&, CViewDef&) {
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 2;
              g_CBUser().Slot(1) = "SMITHSON";
+             SetCallQuickFind(2, 0);
          },
          0},
         {"history of a location",
          [](Ticket&, CViewDef&) {
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 3;
              g_CBLoc().Slot(1) = "EAST";
+             SetCallQuickFind(3, 0);
          },
          0},
         {"history of the equipment",
          [](Ticket&, CViewDef&) {
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 5;
              g_CBEQUP().Buffer(CBEQUP::EQUIPID) = "PC1";
+             SetCallQuickFind(5, 0);
          },
          1},
         {"history of another component",
          [](Ticket&, CViewDef&) {
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 14;
              g_CBCMPNT().szCID = "C12";
+             SetCallQuickFind(14, 0);
          },
          0},
         {"open-only history leaves a closed ticket out",
          [](Ticket& t, CViewDef&) {
-             g_QuickFind.nListMode = 5;
-             g_QuickFind.nRecordKind = 2;
-             g_QuickFind.bOpenOnly = 1;
              g_CBUser().Slot(1) = "SMITH";
+             SetCallQuickFind(2, 1);
              t[CBTick::STATUS] = "C";
+         },
+         0},
+        {"history keeps the user whose view was asked for when the table reads another",
+         [](Ticket&, CViewDef&) {
+             g_CBUser().Slot(1) = "SMITH";
+             SetCallQuickFind(2, 0);
+             g_CBUser().Slot(1) = "JONES";
+         },
+         1},
+        {"history of the equipment read later is not the equipment asked for",
+         [](Ticket&, CViewDef&) {
+             g_CBEQUP().Buffer(CBEQUP::EQUIPID) = "PC9";
+             SetCallQuickFind(5, 0);
+             g_CBEQUP().Buffer(CBEQUP::EQUIPID) = "PC1";
          },
          0},
         {"own department only: another department",

@@ -1,0 +1,75 @@
+// The demo's equipment: items assigned to users and to a location, and their components, so
+// that the equipment and component calls have records to lead to.
+#include "CBCMPNT.h"
+#include "CBEQUP.h"
+#include "DemoDirectory.h"
+
+#include <iterator>
+
+namespace {
+
+struct DemoItem
+{
+    const char* id;
+    const char* owner; // a user name, "@" and a location id, or empty
+    const char* type;
+    const char* model;
+    const char* maker;
+    const char* serial;
+};
+
+const DemoItem kItems[] = {
+    {"PC-0001", "Ann Baker", "Desktop", "OptiPlex 7090", "Dell", "7XK2Q3"},
+    {"PC-0002", "Erin Ford", "Laptop", "ThinkPad T14", "Lenovo", "PF3M9K"},
+    {"PRN-0001", "@HQ", "Printer", "LaserJet M507", "HP", "VNB3K21"},
+    {"MON-0001", "", "Monitor", "P2422H", "Dell", "CN0D4R"},
+};
+
+struct DemoComponent
+{
+    const char* equipId;
+    const char* type;
+    const char* id;
+    const char* desc;
+    const char* serial;
+};
+
+const DemoComponent kComponents[] = {
+    {"PC-0001", "Memory", "RAM-01", "16 GB DDR4 module", "M471A2K43"},
+    {"PC-0001", "Disk", "SSD-01", "512 GB NVMe drive", "S4EWNX0R"},
+    {"PC-0002", "Battery", "BAT-01", "Replacement battery", "5B10W13"},
+    {"PRN-0001", "Tray", "TRAY-02", "Second paper tray", "F2A72A"},
+};
+
+} // namespace
+
+bool WriteDemoEquipment()
+{
+    for (const DemoItem& i : kItems) {
+        CEquipmentRecord record;
+        record.strEquipID = i.id;
+        record.assign.FromStored(i.owner);
+        record.strType = i.type;
+        record.strModel = i.model;
+        record.strMaker = i.maker;
+        record.strSerNr = i.serial;
+        record.strStatus = "A";
+        record.bNew = 1;
+        if (!g_CBEQUP().SaveRecord(0, record) || record.nRecNo <= 0)
+            return false;
+    }
+    for (const DemoComponent& c : kComponents) {
+        CComponentRecord record;
+        record.strEquipID = c.equipId;
+        record.strType = c.type;
+        record.strCID = c.id;
+        record.strDesc = c.desc;
+        record.strSerNo = c.serial;
+        record.bNew = 1;
+        if (!g_CBCMPNT().SaveRecord(0, record) || record.nRecNo <= 0)
+            return false;
+    }
+    g_CBEQUP().CloseTable();
+    g_CBCMPNT().CloseTable();
+    return true;
+}
