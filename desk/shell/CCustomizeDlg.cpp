@@ -49,7 +49,8 @@ public:
 void CommandBarOptions::Load(QSettings& settings, const QString& name)
 {
     bLargeIcons = settings.value(name + QStringLiteral("/Options/LargeIcons"), false).toBool();
-    bShowScreenTips = settings.value(name + QStringLiteral("/Options/ShowScreenTips"), true).toBool();
+    bShowScreenTips
+        = settings.value(name + QStringLiteral("/Options/ShowScreenTips"), true).toBool();
 }
 
 void CommandBarOptions::Save(QSettings& settings, const QString& name) const
@@ -64,8 +65,8 @@ void CommandBarOptions::Apply(QMainWindow& frame) const
         const int normal = bar->style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, bar);
         const int size = bLargeIcons ? kLargeIconSize : normal;
         bar->setIconSize(QSize(size, size));
-        auto* filter = bar->findChild<TipFilter*>(QStringLiteral("TipFilter"),
-                                                   Qt::FindDirectChildrenOnly);
+        auto* filter
+            = bar->findChild<TipFilter*>(QStringLiteral("TipFilter"), Qt::FindDirectChildrenOnly);
         if (!bShowScreenTips && !filter) {
             filter = new TipFilter(bar);
             filter->setObjectName(QStringLiteral("TipFilter"));

@@ -23,9 +23,8 @@ void CMainFrame::SetMessageBus(qv::os::MessageBus* bus)
         m_pBus->On(QvComMessage(), nullptr);
     m_pBus = bus;
     if (m_pBus)
-        m_pBus->On(QvComMessage(), [this](qint64 wParam, qint64 lParam) {
-            return OnQvCom(wParam, lParam);
-        });
+        m_pBus->On(QvComMessage(),
+                   [this](qint64 wParam, qint64 lParam) { return OnQvCom(wParam, lParam); });
 }
 
 qint64 CMainFrame::OnQvCom(qint64, qint64 lParam)

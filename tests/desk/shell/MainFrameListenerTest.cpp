@@ -19,14 +19,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStatusBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -114,11 +114,8 @@ TEST(ProcessWindowFinder, FindsTheListenerByItsProgramNameOnly)
         const char* program;
         bool found;
     } cases[] = {
-        {"qvlisten", true},
-        {"QvListen", true},
-        {"QVLISTEN.EXE", true},
-        {"qvlistener", false},
-        {"listen", false},
+        {"qvlisten", true},    {"QvListen", true}, {"QVLISTEN.EXE", true},
+        {"qvlistener", false}, {"listen", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
@@ -162,20 +159,17 @@ TEST_F(MainFrameListenerTest, TheListenerIsAnsweredAndToldOfTheClose)
     const fs::path listenerLog = session.home / "listener.txt";
     const fs::path otherLog = session.home / "other.txt";
     RenamedProgram listener("qvlisten");
-    qvtest::ChildProcess other(qvtest::ChildCommand("listener", {folder.toStdString(), otherLog.string()}));
+    qvtest::ChildProcess other(
+        qvtest::ChildCommand("listener", {folder.toStdString(), otherLog.string()}));
     ASSERT_TRUE(WaitFor([&] { return bus.Peers().size() == 1; }));
-    qvtest::ChildProcess child(listener.Command(
-        {folder.toStdString(), listenerLog.string(), std::to_string(::getpid())}));
-    ASSERT_TRUE(WaitFor([&] {
-        return Log(listenerLog).find("11114") != std::string::npos;
-    }));
+    qvtest::ChildProcess child(
+        listener.Command({folder.toStdString(), listenerLog.string(), std::to_string(::getpid())}));
+    ASSERT_TRUE(WaitFor([&] { return Log(listenerLog).find("11114") != std::string::npos; }));
 
     EXPECT_EQ(frame->OnQvCom(0, 5), 1);
     EXPECT_EQ(frame->OnQvCom(0, CMainFrame::kListenerClosing), 1);
     frame->close();
-    ASSERT_TRUE(WaitFor([&] {
-        return Log(listenerLog).find("11112") != std::string::npos;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return Log(listenerLog).find("11112") != std::string::npos; }));
     EXPECT_EQ(child.Wait().exitCode, 0);
     EXPECT_EQ(Log(listenerLog), "answer=1\n11114\n11112\n");
 
@@ -213,10 +207,8 @@ TEST_F(MainFrameListenerTest, TheTabMenuDependsOnTheTabUnderTheMouse)
     while (tabs->count() < 2)
         tabs->AddTab(QStringLiteral("Second"), "SECOND", 0);
     tabs->setCurrentIndex(0);
-    const QStringList full = {"Add Tab",   "Remove Tab",
-                              "",          "Print View",
-                              "Graph View", "",
-                              "Edit View", "Select View for this Tab",
+    const QStringList full = {"Add Tab",     "Remove Tab", "",          "Print View",
+                              "Graph View",  "",           "Edit View", "Select View for this Tab",
                               "Refresh View"};
     const struct
     {
@@ -341,10 +333,11 @@ TEST_F(MainFrameListenerTest, CustomizeListsTheMenusCommandsAndKeepsItsOptions)
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Customize"));
         EXPECT_EQ(sheet->Categories(),
                   (QStringList {"File", "Edit", "View", "Search", "Ticket", "Profiles", "Reports",
-                                "Modules", "Help", "How Do I...", "All Commands",
-                                "Built-in Menus", "New Menu"}));
-        EXPECT_EQ(sheet->CommandsOf(3), (QStringList {"Quick Find", "User Call", "Location Call",
-                                                      "Equipment Call", "Component Call"}));
+                                "Modules", "Help", "How Do I...", "All Commands", "Built-in Menus",
+                                "New Menu"}));
+        EXPECT_EQ(sheet->CommandsOf(3),
+                  (QStringList {"Quick Find", "User Call", "Location Call", "Equipment Call",
+                                "Component Call"}));
         const QStringList all = sheet->CommandsOf(10);
         EXPECT_TRUE(all.contains(QStringLiteral("Refresh View")));
         EXPECT_EQ(all.count(QStringLiteral("Print Current View")), 1) << "listed once";

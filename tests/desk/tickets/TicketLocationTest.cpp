@@ -327,9 +327,9 @@ TEST_F(TicketLocationTest, APickedLocationOutlivesTheTicketAndACancelledPickWrit
                     search->OnCancel();
                     return;
                 }
-                search->List()->selectionModel()->select(
-                    search->List()->model()->index(0, 0),
-                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                search->List()->selectionModel()->select(search->List()->model()->index(0, 0),
+                                                         QItemSelectionModel::ClearAndSelect
+                                                             | QItemSelectionModel::Rows);
                 search->OnOK();
             });
             dialog.OnPickUserLocation();

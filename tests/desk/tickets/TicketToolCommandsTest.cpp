@@ -188,8 +188,8 @@ TEST_F(TicketToolCommandsTest, PickAssigneeTakesTheChosenRowAndCancelKeepsTheTic
     } cases[] = {
         {"technician", "AL", QStringLiteral("AL@SALES"), "AL", "SALES", 1, 0, 0,
          QStringLiteral("JD")},
-        {"unassigned", "* Unassigned *", QStringLiteral("* Unassigned *"), "* Unassigned *", "",
-         0, 0, 1, QStringLiteral("JD")},
+        {"unassigned", "* Unassigned *", QStringLiteral("* Unassigned *"), "* Unassigned *", "", 0,
+         0, 1, QStringLiteral("JD")},
         {"cancelled", nullptr, QStringLiteral("* Unassigned *"), "", "", 0, 0, 1, QString()},
     };
     int n = 0;
@@ -197,7 +197,8 @@ TEST_F(TicketToolCommandsTest, PickAssigneeTakesTheChosenRowAndCancelKeepsTheTic
         SCOPED_TRACE(c.name);
         const std::string number = "00070" + std::to_string(n++);
         auto dlg = OpenExisting(AddTicket({number.c_str()}));
-        ASSERT_EQ(dlg->GetDlgItemText(CTicketDlg::IDC_ASSIGNMENT), QStringLiteral("* Unassigned *"));
+        ASSERT_EQ(dlg->GetDlgItemText(CTicketDlg::IDC_ASSIGNMENT),
+                  QStringLiteral("* Unassigned *"));
         bool shown = false;
         WhenModal<CSearchDlg>([&](CSearchDlg* search) {
             shown = true;
@@ -209,9 +210,9 @@ TEST_F(TicketToolCommandsTest, PickAssigneeTakesTheChosenRowAndCancelKeepsTheTic
             const QAbstractItemModel* model = search->List()->model();
             for (int row = 0; row < model->rowCount(); ++row)
                 if (model->index(row, 0).data().toString() == QString::fromLatin1(c.row))
-                    search->List()->selectionModel()->select(
-                        model->index(row, 0),
-                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    search->List()->selectionModel()->select(model->index(row, 0),
+                                                             QItemSelectionModel::ClearAndSelect
+                                                                 | QItemSelectionModel::Rows);
             search->OnOK();
         });
         dlg->Item<QPushButton>(CTicketDlg::IDC_ASSIGN_PICK)->click();
