@@ -82,6 +82,20 @@ std::string PickEmailAddresses(QWidget* parent, bool technicians)
     return list.empty() ? search.GetEmailAddress() : list;
 }
 
+std::string PickRecipientAddress(QWidget* parent, bool technicians)
+{
+    CSearchDlg search(technicians ? 3 : 1, 0, 0, parent);
+    search.SetReturnEmail(1);
+    if (technicians) {
+        // Departments and "* Unassigned *" have no address of their own.
+        search.m_bIncludeDepartments = 0;
+        search.m_bIncludeUnassigned = 0;
+    }
+    if (search.DoModal() != IDOK)
+        return {};
+    return search.GetEmailAddress();
+}
+
 void OpenTicketBlast(QWidget* parent)
 {
     if (!IsMailEnabled() || !g_pMainView)
@@ -137,7 +151,7 @@ void InstallMailCommands()
         RegisterFrameCommand(id, [id](QWidget* frame) {
             if (!IsMailEnabled())
                 return;
-            const std::string picked = PickEmailAddresses(frame, id == ID_MAIL_TO_TECHNICIAN);
+            const std::string picked = PickRecipientAddress(frame, id == ID_MAIL_TO_TECHNICIAN);
             if (!picked.empty())
                 OpenComposeWindow(frame, nullptr, picked);
         });

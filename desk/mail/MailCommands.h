@@ -37,6 +37,11 @@ void OpenComposeWindow(QWidget* parent, const MailMessage* message, const std::s
 // cancelled or nobody with an address was picked.
 std::string PickEmailAddresses(QWidget* parent, bool technicians);
 
+// The address of one user (technician) picked in the Search dialog, for the frame's User... and
+// Technician... commands; technicians are offered without departments and "* Unassigned *".
+// Empty when cancelled.
+std::string PickRecipientAddress(QWidget* parent, bool technicians);
+
 // The blast over the current view's tickets, or over users picked in the Search dialog.
 void OpenTicketBlast(QWidget* parent);
 void OpenUserBlast(QWidget* parent);

@@ -142,6 +142,7 @@ bool CDeskApp::InitInstance(int argc, char** argv)
     splash.SetStatus(QStringLiteral("Loading View..."));
     m_bMapi = argc > 1 && std::strncmp(argv[1], "usemapi", 7) == 0;
     m_pMainFrame = std::make_unique<CMainFrame>();
+    m_pMainFrame->SetMessageBus(m_pBus.get());
     if (!m_pMainFrame->OnCreate()) {
         m_pMainFrame.reset();
         return false;

@@ -27,6 +27,7 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -40,6 +41,7 @@ namespace {
 constexpr uint32_t kShowNormal = 1;
 constexpr uint32_t kShowMaximized = 3;
 constexpr uint32_t kRestoreToMaximized = 2;
+constexpr int kCustomize = 35001;
 
 bool LoadProfile()
 {
@@ -103,6 +105,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    SetMessageBus(nullptr);
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }
@@ -117,6 +120,7 @@ bool CMainFrame::OnCreate()
     auto* view = new CQvdeskView(this);
     setCentralWidget(view);
     view->OnCreate();
+    WatchViewTabs();
     ApplyProfileTheme();
     LoadLayout();
     return true;
@@ -205,6 +209,8 @@ void CMainFrame::CreateCommandBars()
         if (g_pViewsPane)
             g_pViewsPane->AddView();
     });
+    handle(kCustomize, [this] { OnCustomize(); });
+    m_pBars->Action(kCustomize)->setText(QStringLiteral("Customize..."));
     handle(10076, [this] { ShowPanels(true); });
     handle(10077, [this] { ShowPanels(false); });
     m_pBars->OnUpdate(59393, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
@@ -296,6 +302,8 @@ void CMainFrame::LoadLayout()
     if (g_pTechProfile->bPlacementSaved == 1) {
         const auto store = qv::data::OpenUserStore();
         m_pBars->LoadLayout(*store, QStringLiteral("CommandBars"));
+        m_BarOptions.Load(*store, QStringLiteral("CommandBars"));
+        m_BarOptions.Apply(*this);
         // A saved layout that does not load leaves the default one.
         m_pBars->LoadLayout(*store, QStringLiteral("NormalLayout"));
     }
@@ -307,6 +315,7 @@ void CMainFrame::SaveLayout()
     const auto store = qv::data::OpenUserStore();
     m_pBars->SaveLayout(*store, QStringLiteral("NormalLayout"));
     m_pBars->SaveLayout(*store, QStringLiteral("CommandBars"));
+    m_BarOptions.Save(*store, QStringLiteral("CommandBars"));
     qv::data::SyncStoreWrites(*store);
     g_pTechProfile->bPlacementSaved = 1;
 }
@@ -385,7 +394,25 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         if (g_pViewsPane)
             g_pViewsPane->SaveViewTree();
         SavePlacement();
+        PostToListener(kListenerClosing);
         SaveLayout();
     }
     QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::OnCustomize()
+{
+    // The categories are menu 106's, whichever menu the technician uses.
+    CCustomizeDlg sheet(MainMenu106(), m_BarOptions, this);
+    sheet.DoModal();
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu)
+        menu = new QMenu(this);
+    menu->addSeparator();
+    menu->addAction(m_pBars->Action(kCustomize));
+    return menu;
 }

@@ -3,6 +3,7 @@
 // counter table.
 #pragma once
 
+#include "CCustomizeDlg.h"
 #include "CHowDoIList.h"
 #include "CommandBars.h"
 
@@ -18,6 +19,10 @@
 #include <string>
 
 class CBalloonPopup;
+class QPoint;
+namespace qv::os {
+class MessageBus;
+}
 class QDockWidget;
 class QMenu;
 class QLabel;
@@ -89,6 +94,26 @@ public:
     void SetLunaColour(int colour) { m_nLunaColour = colour; }
     const std::string& SkinFile() const { return m_strSkinFile; }
 
+    // The registered-message exchange with the listener program: the frame answers the
+    // listener's greeting and tells it when the frame closes.
+    static constexpr qint64 kListenerClosing = 11112;
+    static constexpr qint64 kListenerHello = 11113;
+    static constexpr qint64 kListenerAnswer = 11114;
+    void SetMessageBus(qv::os::MessageBus* bus);
+    qint64 OnQvCom(qint64 wParam, qint64 lParam);
+    // True when the listener runs and took the message.
+    bool PostToListener(qint64 lParam);
+
+    // The menu of the view tabs at a point of the tab control: Add Tab, and over the selected
+    // tab the commands of its view.
+    std::unique_ptr<QMenu> BuildTabMenu(const QPoint& at);
+
+    // Customise (35001): the command bars' customise sheet; its options are kept with the bars.
+    void OnCustomize();
+    const CommandBarOptions& BarOptions() const { return m_BarOptions; }
+    // The bars' context menu, with Customize... below the bars and panes.
+    QMenu* createPopupMenu() override;
+
     // The running poll timer's period in milliseconds; 0 before the first activation.
     int PollPeriod() const { return m_nPollPeriodMs; }
 
@@ -101,12 +126,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
     void CreateStatusBar();
     void CreateCommandBars();
     void CreatePanes();
+    void WatchViewTabs();
     void LoadLayout();
     void SaveLayout();
     void SavePlacement();
@@ -131,6 +158,8 @@ private:
     CHowDoIList m_HowDoI;
     QPointer<CBalloonPopup> m_pBalloon; // the How-Do-I balloon on screen, if any
     int m_bLockBoxOpen = 0;
+    CommandBarOptions m_BarOptions;
+    qv::os::MessageBus* m_pBus = nullptr; // the program's, which outlives the frame
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -86,6 +86,8 @@ public:
         ID_SPELL_CHECK = 32879,
         ID_EDIT_USER = 33106,
         ID_EDIT_LOCATION = 33107,
+        ID_PRINT_LOCATION = 10084,
+        ID_PREVIEW_LOCATION = 10090,
         ID_HELP_SCREEN = 10171,
         ID_DELETE = 32866,
         ID_CLOSE_COMMAND = 6500,
@@ -166,7 +168,8 @@ public:
     // field's width cuts can be read; empty for other controls.
     QString OnToolTipText(int controlId) const;
 
-    // Quick tickets: the pop-up lists the active patterns; a command applies pattern id - 10149.
+    // A pop-up of the bars is about to open: the Link caption, then the quick tickets (with
+    // "Allow Quick Ticket" on) in the Quick Ticket pop-up; a command applies pattern id - 10149.
     void OnInitCommandsPopup(QMenu* popup);
     // The pop-up of the Quick Ticket command, in the File menu and on the tool bar.
     QMenu* QuickTicketPopup() const { return m_pQuickTicketPopup; }
@@ -188,6 +191,8 @@ public:
     // The user, the location and the assignee of the ticket.
     void OnEditUser();
     void OnEditLocation();
+    // Edit, Print and Print Preview of the location: only while the ticket has a location.
+    void OnUpdateLocationCommands(CCmdUI& ui);
     void OnTransfer();
     void OnPickAssignee();
     // The ticket's memo file.

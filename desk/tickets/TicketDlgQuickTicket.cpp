@@ -7,7 +7,9 @@
 #include "Cp1252.h"
 #include "FixedText.h"
 #include "SystemSettings.h"
+#include "TechProfile.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QMenu>
 
@@ -45,11 +47,22 @@ void CTicketDlg::OnInitCommandsPopup(QMenu* popup)
 {
     if (!popup)
         return;
+    // Link: the technician's linkage caption, or disabled without one.
+    if (m_pBars->HasAction(ID_LINK) && popup->actions().contains(m_pBars->Action(ID_LINK))) {
+        EnsureTechProfile();
+        const QString caption = FromCp1252(FixedText(g_pTechProfile->aExternal[0].szMenuText));
+        QAction* link = m_pBars->Action(ID_LINK);
+        if (!caption.isEmpty())
+            link->setText(caption);
+        link->setEnabled(!caption.isEmpty());
+    }
     QString title = popup->title();
     title.remove(QLatin1Char('&'));
     if (popup != m_pQuickTicketPopup && title != kQuickTicketTitle)
         return;
     popup->clear();
+    if (!g_SystemSettings.bAllowQuickTicket)
+        return;
     for (int n = 1; n <= kQuickTickets; ++n) {
         const QuickTicketRecord& record = g_SystemSettings.QuickTicket(n);
         if (record.bActive != 1)
@@ -76,7 +89,7 @@ void CTicketDlg::OnQuickTicket(unsigned id)
 {
     if (id < ID_QUICK_TICKET_FIRST || id > ID_QUICK_TICKET_LAST)
         return;
-    if (m_bLockHeldByOther || m_bNoEditRight)
+    if (m_bLockHeldByOther || m_bNoEditRight || !g_SystemSettings.bAllowQuickTicket)
         return;
     const QuickTicketRecord& record
         = g_SystemSettings.QuickTicket(static_cast<int>(id) - (ID_QUICK_TICKET_FIRST - 1));
@@ -142,7 +155,10 @@ void CTicketDlg::InstallCommandPopups()
     // One pop-up serves the File menu and the tool-bar button, as both show the same action.
     m_pQuickTicketPopup = new QMenu(kQuickTicketTitle, this);
     m_pQuickTicketPopup->setObjectName(QStringLiteral("quickTicketPopup"));
-    connect(m_pQuickTicketPopup, &QMenu::aboutToShow, this,
-            [this] { OnInitCommandsPopup(m_pQuickTicketPopup); });
     m_pBars->Action(ID_QUICK_TICKET)->setMenu(m_pQuickTicketPopup);
+    m_pBars->OnUpdate(ID_QUICK_TICKET,
+                      [](CCmdUI& ui) { ui.Enable(g_SystemSettings.bAllowQuickTicket != 0); });
+    // Every pop-up of the bars passes through the one handler before it opens.
+    for (QMenu* popup : findChildren<QMenu*>())
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnInitCommandsPopup(popup); });
 }

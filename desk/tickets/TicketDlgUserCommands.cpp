@@ -103,18 +103,24 @@ void CTicketDlg::OnPickAssignee()
     SetDlgItemText(IDC_XFER_FROM, FromCp1252(g_szCurTechID));
 }
 
+void CTicketDlg::OnUpdateLocationCommands(CCmdUI& ui)
+{
+    // Each also needs what carries it out: the location opener, or the printing of records.
+    const bool available = ui.m_nID == ID_EDIT_LOCATION ? HasSearchOpener(SearchKind::Locations)
+                                                        : m_pBars->HasCommand(ui.m_nID);
+    ui.Enable(available && !m_Ticket.strLocation.empty());
+}
+
 void CTicketDlg::InstallUserCommands()
 {
     const bool userOpener = HasSearchOpener(SearchKind::Users);
-    const bool locationOpener = HasSearchOpener(SearchKind::Locations);
     m_pBars->OnCommand(ID_EDIT_USER, [this] { OnEditUser(); });
     m_pBars->OnUpdate(ID_EDIT_USER, [userOpener](CCmdUI& ui) { ui.Enable(userOpener); });
     connect(Item<QPushButton>(IDC_USER_BUTTON), &QPushButton::clicked, this,
             [this] { OnEditUser(); });
     m_pBars->OnCommand(ID_EDIT_LOCATION, [this] { OnEditLocation(); });
-    m_pBars->OnUpdate(ID_EDIT_LOCATION, [this, locationOpener](CCmdUI& ui) {
-        ui.Enable(locationOpener && !m_Ticket.strLocation.empty());
-    });
+    for (int id : {ID_EDIT_LOCATION, ID_PRINT_LOCATION, ID_PREVIEW_LOCATION})
+        m_pBars->OnUpdate(id, [this](CCmdUI& ui) { OnUpdateLocationCommands(ui); });
     connect(Item<QPushButton>(IDC_LOCATION_BUTTON), &QPushButton::clicked, this,
             [this] { OnEditLocation(); });
     m_pBars->OnCommand(ID_TRANSFER, [this] { OnTransfer(); });
@@ -132,7 +138,7 @@ void CTicketDlg::InstallUserCommands()
     });
     m_pBars->OnUpdate(ID_NEWS_BOARD, [](CCmdUI& ui) { ui.Enable(true); });
     // Link: the technician's ticket linkage program with its parameters, each argument filled
-    // in on its own; its caption is the profile's, and an empty caption disables it.
+    // in on its own.
     m_pBars->OnCommand(ID_LINK, [this] {
         if (ValidateTicket(0) != 1)
             return;
@@ -141,12 +147,11 @@ void CTicketDlg::InstallUserCommands()
         LaunchLinkage(FixedText(p.aExternal[0].szCommand), FixedText(p.aszExternalParams[0]),
                       &m_Ticket, &m_User, &m_Location);
     });
+    // The caption comes with the pop-ups (OnInitCommandsPopup); the tool bar's button follows
+    // the same rule so that it never starts an empty program.
     m_pBars->OnUpdate(ID_LINK, [](CCmdUI& ui) {
         EnsureTechProfile();
-        const QString caption = FromCp1252(FixedText(g_pTechProfile->aExternal[0].szMenuText));
-        if (!caption.isEmpty())
-            ui.SetText(caption);
-        ui.Enable(!caption.isEmpty());
+        ui.Enable(g_pTechProfile->aExternal[0].szMenuText[0] != '\0');
     });
     m_pBars->OnCommand(ID_EXTERNAL_HELP, [] { OpenExternalHelpFile(); });
     m_pBars->OnUpdate(ID_EXTERNAL_HELP, [](CCmdUI& ui) { ui.Enable(true); });

@@ -83,6 +83,11 @@ bool MessageBus::IsListening() const
 
 void MessageBus::On(quint32 message, Handler handler)
 {
+    // An empty handler removes the entry, so a late message is answered as not handled.
+    if (!handler) {
+        m_handlers.erase(message);
+        return;
+    }
     m_handlers[message] = std::move(handler);
 }
 

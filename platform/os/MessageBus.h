@@ -36,7 +36,7 @@ public:
     bool IsListening() const;
 
     // The handler's value is the answer; messages without a handler are answered with 0 and
-    // reported as not handled.
+    // reported as not handled. An empty handler removes the message's handler.
     using Handler = std::function<qint64(qint64 wParam, qint64 lParam)>;
     void On(quint32 message, Handler handler);
 

@@ -87,6 +87,7 @@ public:
     bool HasAction(int id) const { return m_actions.count(id) != 0; }
 
     void OnCommand(int id, std::function<void()> handler);
+    bool HasCommand(int id) const { return m_commands.count(id) != 0; }
     void OnUpdate(int id, std::function<void(CCmdUI&)> handler);
     // Runs every update handler and applies the results to the actions.
     void UpdateCommands();

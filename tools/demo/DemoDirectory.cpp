@@ -462,6 +462,7 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         qv::data::CopyField(jam.szStatus, "O");
         qv::data::CopyField(jam.szProblem, "Paper jam reported. %LOGSTAMP%");
         jam.bActive = 1;
+        g_SystemSettings.bAllowQuickTicket = 1;
     }
     if (!WriteDemoSolutionTree())
         return failed("the solution tree");

@@ -10,6 +10,7 @@
 #include "DataTestUtil.h"
 #include "DemoDirectory.h"
 #include "DroppingSmtpServer.h"
+#include "FrameCommands.h"
 #include "MailCommands.h"
 #include "MailMime.h"
 #include "MailServers.h"
@@ -469,4 +470,78 @@ TEST_F(MailWindows, EveryOpenerDoesNothingWhileMailIsOff)
             EXPECT_FALSE(opened) << int(c.systemSwitch) << c.enabled << " opener " << i;
         }
     }
+}
+
+namespace {
+
+// Runs `steps` on the first modal window of class T, looking again on later turns of the loop
+// until one shows.
+template<class T> void OnModal(std::function<void(T*)> steps, int turns = 200)
+{
+    QTimer::singleShot(0, [steps = std::move(steps), turns]() mutable {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            steps(window);
+            return;
+        }
+        if (turns > 0)
+            OnModal<T>(std::move(steps), turns - 1);
+        else if (QWidget* other = QApplication::activeModalWidget())
+            other->close();
+    });
+}
+
+} // namespace
+
+// User... and Technician... of the frame pick one record, technicians without departments and
+// "* Unassigned *", and open the compose window addressed to it.
+TEST_F(MailWindows, TheFramesMailToCommandsPickOneAddressAndCompose)
+{
+    InstallMailCommands();
+    const struct
+    {
+        int id;
+        int mode;
+        const char* pick;
+        QString address;
+    } cases[] = {
+        {ID_MAIL_TO_USER, 1, "Ann Baker", QStringLiteral("ann.baker@example.org")},
+        {ID_MAIL_TO_TECHNICIAN, 3, "MS", QStringLiteral("max.support@example.org")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        qvtest::ScriptedUi ui;
+        QStringList offered;
+        int multiSelect = -1, mode = -1;
+        QString addressedTo;
+        OnModal<CSearchDlg>([&](CSearchDlg* search) {
+            mode = search->m_nMode;
+            multiSelect = search->m_bMultiSelect;
+            const auto& rows = search->ListModel()->Rows();
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const std::string name = search->CellText(rows[i], 0);
+                offered << QString::fromStdString(name);
+                if (name == c.pick)
+                    search->List()->selectionModel()->select(
+                        search->ListModel()->index(static_cast<int>(i), 0),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            search->OnOK();
+            OnModal<CEmailMessageDlg>([&](CEmailMessageDlg* compose) {
+                addressedTo = compose->GetDlgItemText(CEmailMessageDlg::IDC_TO);
+                compose->reject();
+            });
+        });
+        FrameCommands().at(c.id)(nullptr);
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(multiSelect, 0);
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(c.pick)));
+        for (const QString& row : offered) {
+            EXPECT_FALSE(row.startsWith(QLatin1Char('@'))) << row.toStdString();
+            EXPECT_NE(row, QStringLiteral("* Unassigned *"));
+        }
+        EXPECT_EQ(addressedTo, c.address);
+    }
+    for (int id : {ID_MAIL_RECEIVE, ID_MAIL_TO_USER, ID_MAIL_TO_TECHNICIAN, ID_MAIL_TO_ANYONE,
+                   ID_USER_EMAIL_BLAST, ID_TICKET_EMAIL_BLAST})
+        RegisterFrameCommand(id, {});
 }

@@ -2,11 +2,15 @@
 // variables and the leading blank, the status rule that can stop the command, read-only tickets.
 #include "CTicketResolutionDlg.h"
 #include "FakeClock.h"
+#include "Screenshot.h"
+#include "TechProfile.h"
 #include "SystemSettings.h"
 #include "TicketDlgFixture.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,7 @@ protected:
         for (int n = 1; n <= 10; ++n)
             std::memset(&g_SystemSettings.QuickTicket(n), 0, sizeof(QuickTicketRecord));
         g_SystemSettings.bInternationalDates = 0;
+        g_SystemSettings.bAllowQuickTicket = 1;
     }
 
     static QuickTicketRecord& Pattern(int n, const char* name, const char* status,
@@ -169,6 +174,80 @@ TEST_F(QuickTicketTest, AReadOnlyTicketIgnoresTheCommands)
     dlg->OnQuickTicket(10160);
     EXPECT_EQ(dlg->Sheet().m_ResolutionPage.GetDlgItemText(CTicketResolutionDlg::IDC_PROBLEM),
               QStringLiteral("Printer jams on every page"));
+    dlg->OnCancel();
+}
+
+} // namespace
+
+namespace {
+
+// With "Allow Quick Ticket" off the command is disabled, its pop-up stays empty and the ten
+// commands do nothing.
+TEST_F(QuickTicketTest, QuickTicketsFollowTheAllowSwitch)
+{
+    Pattern(1, "Printer jam", "O", "1", "Jam");
+    for (const int allow : {1, 0}) {
+        SCOPED_TRACE(allow ? "allowed" : "not allowed");
+        g_SystemSettings.bAllowQuickTicket = static_cast<uint8_t>(allow);
+        auto dlg = OpenExisting(AddTicket({allow ? "000044" : "000045"}));
+        dlg->Bars()->UpdateCommands();
+        EXPECT_EQ(dlg->Bars()->Action(CTicketDlg::ID_QUICK_TICKET)->isEnabled(), allow == 1);
+        dlg->OnInitCommandsPopup(dlg->QuickTicketPopup());
+        EXPECT_EQ(dlg->QuickTicketPopup()->actions().size(), allow);
+        dlg->OnQuickTicket(10150);
+        EXPECT_EQ(dlg->Sheet().m_ResolutionPage.GetDlgItemText(CTicketResolutionDlg::IDC_PROBLEM),
+                  allow ? QStringLiteral("Printer jams on every page Jam")
+                        : QStringLiteral("Printer jams on every page"));
+        dlg->OnCancel();
+    }
+}
+
+// A pop-up holding Link gives it the profile's linkage caption before it opens; without a
+// caption Link is disabled.
+TEST_F(QuickTicketTest, APopupWithLinkTakesTheLinkageCaption)
+{
+    EnsureTechProfile();
+    ExternalProgram& linkage = g_pTechProfile->aExternal[0];
+    const ExternalProgram saved = linkage;
+    const struct
+    {
+        const char* caption;
+        QString text;
+        bool enabled;
+    } cases[] = {
+        {"Open in CRM", QStringLiteral("Open in CRM"), true},
+        {"", QStringLiteral("&Link"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CopyField(linkage.szMenuText, c.caption);
+        auto dlg = OpenExisting(AddTicket({*c.caption ? "000046" : "000047"}));
+        QMenu* file = nullptr;
+        for (QAction* top : dlg->findChild<QMenuBar*>()->actions())
+            if (top->menu() && top->text() == QStringLiteral("&File"))
+                file = top->menu();
+        ASSERT_NE(file, nullptr);
+        QAction* link = dlg->Bars()->Action(CTicketDlg::ID_LINK);
+        link->setEnabled(!c.enabled);
+        Q_EMIT file->aboutToShow();
+        EXPECT_EQ(link->text(), c.text);
+        EXPECT_EQ(link->isEnabled(), c.enabled);
+        dlg->OnCancel();
+    }
+    linkage = saved;
+}
+
+TEST_F(QuickTicketTest, ThePopupIsRendered)
+{
+    Pattern(1, "Printer jam", "O", "1", "");
+    Pattern(2, "Password reset", "C", "3", "");
+    Pattern(5, "New starter", "O", "2", "");
+    auto dlg = OpenExisting(AddTicket({"000048"}));
+    QMenu* popup = dlg->QuickTicketPopup();
+    popup->popup(dlg->mapToGlobal(QPoint(20, 20)));
+    ASSERT_EQ(popup->actions().size(), 3);
+    EXPECT_FALSE(qvtest::SaveScreenshot(popup, QStringLiteral("QuickTicketPopup")).empty());
+    popup->close();
     dlg->OnCancel();
 }
 

@@ -298,3 +298,50 @@ TEST_F(TicketLocationTest, TransferToAUserWithoutLocationEmptiesTheLocation)
 }
 
 } // namespace
+
+namespace {
+
+// The location picker writes the user only when a location is chosen; once written, cancelling
+// the ticket keeps it.
+TEST_F(TicketLocationTest, APickedLocationOutlivesTheTicketAndACancelledPickWritesNothing)
+{
+    AddLocation("HQ", "3", "");
+    const struct
+    {
+        const char* name;
+        bool pickInSearch;
+        const char* storedLocation;
+        bool pickerShown;
+    } cases[] = {
+        {"location picked, ticket cancelled", true, "HQ", false},
+        {"search cancelled", false, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long userRecNo = AddUser(c.pickInSearch ? "Ann" : "Bob", "", "3");
+        {
+            CTicketDlg dialog(1, userRecNo);
+            ASSERT_TRUE(dialog.InitDialog());
+            WhenModal<CSearchDlg>([&c](CSearchDlg* search) {
+                if (!c.pickInSearch) {
+                    search->OnCancel();
+                    return;
+                }
+                search->List()->selectionModel()->select(search->List()->model()->index(0, 0),
+                                                         QItemSelectionModel::ClearAndSelect
+                                                             | QItemSelectionModel::Rows);
+                search->OnOK();
+            });
+            dialog.OnPickUserLocation();
+            EXPECT_EQ(dialog.m_Ticket.strLocation, c.storedLocation);
+            EXPECT_EQ(dialog.GetDlgItem(CTicketDlg::IDC_PICK_LOCATION)->isVisibleTo(&dialog),
+                      c.pickerShown);
+            dialog.OnCancel();
+        }
+        CUserRecord user;
+        ASSERT_EQ(g_CBUser().LoadRecord(userRecNo, user), 1);
+        EXPECT_EQ(user.strLocation, c.storedLocation);
+    }
+}
+
+} // namespace

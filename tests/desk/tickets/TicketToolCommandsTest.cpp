@@ -3,11 +3,22 @@
 // they were edited.
 #include "CEditListCtrl.h"
 #include "CEditListDlg.h"
+#include "CSearchDlg.h"
+#include "CommandBars.h"
+#include "ModalSteps.h"
+#include "SearchOpeners.h"
 #include "MemoFiles.h"
 #include "SystemSettings.h"
 #include "TicketDlgFixture.h"
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -137,7 +148,10 @@ TEST_F(TicketToolCommandsTest, LinkStartsTheLinkageProgramWithEachValueAsOneArgu
     // The profile keeps 29 characters of parameters.
     std::memcpy(g_pTechProfile->aszExternalParams[0], "-n %Ticket.UserName%", 21);
     auto dlg = OpenExisting(AddTicket({.number = "000700", .userName = "O'Neil \"Jr\" Smith"}));
-    dlg->Bars()->UpdateCommands();
+    // The caption comes when a pop-up holding Link opens.
+    for (QAction* top : dlg->findChild<QMenuBar*>()->actions())
+        if (top->menu() && top->text() == QStringLiteral("&File"))
+            Q_EMIT top->menu()->aboutToShow();
     QAction* link = dlg->Bars()->Action(CTicketDlg::ID_LINK);
     EXPECT_TRUE(link->isEnabled());
     EXPECT_EQ(link->text(), QStringLiteral("Open in CRM"));
@@ -153,6 +167,97 @@ TEST_F(TicketToolCommandsTest, LinkStartsTheLinkageProgramWithEachValueAsOneArgu
     EXPECT_FALSE(link->isEnabled());
     dlg->OnCancel();
     g_SystemSettings.bLocationNotRequired = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Pick Assignee takes the technician, department and switches from the technician search and
+// marks the ticket as transferred by the logged-in technician; Cancel changes nothing.
+TEST_F(TicketToolCommandsTest, PickAssigneeTakesTheChosenRowAndCancelKeepsTheTicket)
+{
+    const struct
+    {
+        const char* name;
+        const char* row; // nullptr: the search is cancelled
+        QString shown;
+        std::string assignTo, department;
+        int toTechnician, toDepartmentOnly, unassigned;
+        QString transferredBy;
+    } cases[] = {
+        {"technician", "AL", QStringLiteral("AL@SALES"), "AL", "SALES", 1, 0, 0,
+         QStringLiteral("JD")},
+        {"unassigned", "* Unassigned *", QStringLiteral("* Unassigned *"), "* Unassigned *", "", 0,
+         0, 1, QStringLiteral("JD")},
+        {"cancelled", nullptr, QStringLiteral("* Unassigned *"), "", "", 0, 0, 1, QString()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string number = "00070" + std::to_string(n++);
+        auto dlg = OpenExisting(AddTicket({number.c_str()}));
+        ASSERT_EQ(dlg->GetDlgItemText(CTicketDlg::IDC_ASSIGNMENT),
+                  QStringLiteral("* Unassigned *"));
+        bool shown = false;
+        WhenModal<CSearchDlg>([&](CSearchDlg* search) {
+            shown = true;
+            EXPECT_EQ(search->m_nMode, 3);
+            if (!c.row) {
+                search->OnCancel();
+                return;
+            }
+            const QAbstractItemModel* model = search->List()->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, 0).data().toString() == QString::fromLatin1(c.row))
+                    search->List()->selectionModel()->select(model->index(row, 0),
+                                                             QItemSelectionModel::ClearAndSelect
+                                                                 | QItemSelectionModel::Rows);
+            search->OnOK();
+        });
+        dlg->Item<QPushButton>(CTicketDlg::IDC_ASSIGN_PICK)->click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(dlg->GetDlgItemText(CTicketDlg::IDC_ASSIGNMENT), c.shown);
+        EXPECT_EQ(dlg->m_Ticket.strAssignTo, c.assignTo);
+        EXPECT_EQ(dlg->m_Ticket.strDepartment, c.department);
+        EXPECT_EQ(dlg->m_Assignment.bToTechnician, c.toTechnician);
+        EXPECT_EQ(dlg->m_Assignment.bToDepartmentOnly, c.toDepartmentOnly);
+        EXPECT_EQ(dlg->m_Assignment.bUnassigned, c.unassigned);
+        EXPECT_EQ(dlg->GetDlgItemText(CTicketDlg::IDC_XFER_FROM), c.transferredBy);
+        dlg->OnCancel();
+    }
+}
+
+// Edit, Print and Print Preview of the location are offered only while the ticket has a
+// location, and only once something carries them out.
+TEST_F(TicketToolCommandsTest, LocationCommandsNeedALocationAndTheirHandler)
+{
+    AddLocation("HQ", "3", "");
+    const long withLocation = AddUser("Ann", "HQ", "3");
+    const long without = AddUser("Bob", "", "3");
+    for (const long userRecNo : {withLocation, without}) {
+        SCOPED_TRACE(userRecNo == withLocation ? "with location" : "without location");
+        CTicketDlg dlg(1, userRecNo);
+        ASSERT_TRUE(dlg.InitDialog());
+        CommandBars& bars = *dlg.Bars();
+        const auto enabled = [&bars](int id) {
+            bars.UpdateCommands();
+            return bars.Action(id)->isEnabled();
+        };
+        const bool hasLocation = userRecNo == withLocation;
+        ASSERT_EQ(dlg.m_Ticket.strLocation.empty(), !hasLocation);
+        // Printing records is not installed in this dialog yet: both stay off.
+        EXPECT_FALSE(enabled(CTicketDlg::ID_PRINT_LOCATION));
+        EXPECT_FALSE(enabled(CTicketDlg::ID_PREVIEW_LOCATION));
+        int printed = 0;
+        bars.OnCommand(CTicketDlg::ID_PRINT_LOCATION, [&printed] { ++printed; });
+        bars.OnCommand(CTicketDlg::ID_PREVIEW_LOCATION, [&printed] { ++printed; });
+        EXPECT_EQ(enabled(CTicketDlg::ID_PRINT_LOCATION), hasLocation);
+        EXPECT_EQ(enabled(CTicketDlg::ID_PREVIEW_LOCATION), hasLocation);
+        EXPECT_EQ(enabled(CTicketDlg::ID_EDIT_LOCATION),
+                  hasLocation && HasSearchOpener(SearchKind::Locations));
+        dlg.OnCancel();
+    }
 }
 
 } // namespace

@@ -216,3 +216,34 @@ TEST(MessageBus, AFolderThatIsNotTheUsersOwnIsNotUsed)
         EXPECT_FALSE(foreign.SendTo(1, kAdd, 1, 1));
     }
 }
+
+// A peer whose handler was removed again: it ends on kQuit.
+QV_TEST_CHILD(bus_peer_removed)
+{
+    MessageBus bus(QString::fromStdString(args.at(0)));
+    bus.On(kAdd, [](qint64 w, qint64 l) { return w + l; });
+    bus.On(kAdd, nullptr);
+    bus.On(kQuit, [](qint64, qint64) {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        return qint64(1);
+    });
+    if (!bus.Listen())
+        return 2;
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });
+    return QCoreApplication::exec();
+}
+
+TEST(MessageBus, ARemovedHandlerAnswersAsNotHandled)
+{
+    qvtest::TempDir dir;
+    MessageBus bus(QString::fromStdString(dir.str()));
+    qvtest::ChildProcess child(qvtest::ChildCommand("bus_peer_removed", {dir.str()}));
+    ASSERT_TRUE(WaitFor([&] { return bus.Peers().size() == 1; }));
+    auto reply = bus.SendTo(child.pid(), kAdd, 40, 2);
+    ASSERT_TRUE(reply) << "the peer still answers";
+    EXPECT_FALSE(reply->handled);
+    EXPECT_EQ(reply->result, 0);
+    ASSERT_TRUE(bus.SendTo(child.pid(), kQuit, 0, 0));
+    EXPECT_EQ(child.Wait().exitCode, 0);
+}
