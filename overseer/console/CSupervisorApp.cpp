@@ -4,6 +4,7 @@
 #include "CBSync.h"
 #include "CBTick.h"
 #include "CDeskApp.h"
+#include "CSolutionTreeEditorDlg.h"
 #include "CSupervisorAboutDlg.h"
 #include "Cp1252.h"
 #include "DataMessages.h"
@@ -137,6 +138,7 @@ int CSupervisorApp::Run(int argc, char** argv)
     InstallExchangeDialogs();
     InstallMaintenanceDialogs();
     InstallOptionsDialog();
+    InstallSolutionTreeEditor();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();

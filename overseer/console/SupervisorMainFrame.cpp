@@ -13,6 +13,7 @@
 #include "SmallControls.h"
 #include "StructureReport.h"
 #include "SupervisorDialogs.h"
+#include "SupervisorHelpers.h"
 #include "SupervisorSwitches.h"
 #include "SystemSettings.h"
 
@@ -539,22 +540,7 @@ bool CMainFrame::CheckNobodyOnline()
 
 int CMainFrame::LockFiles(int mode)
 {
-    CBSync& sync = g_CBSync();
-    if (mode == 1) {
-        while (sync.AnyoneOnline() == 1) {
-            std::string ids;
-            sync.GetOnlineList(ids, ",");
-            const QString text = QStringLiteral("The following technicians are still online.\n%1\n"
-                                                "Please have them log out to continue.")
-                                     .arg(qv::os::FromCp1252(ids));
-            if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONSTOP) == IDCANCEL)
-                return 0;
-        }
-        sync.SetLock(1, g_szCurTechID);
-        return 1;
-    }
-    sync.SetLock(0, g_szCurTechID);
-    return 1;
+    return LockDataFiles(mode);
 }
 
 // ---- commands
