@@ -2,6 +2,8 @@
 
 #include "FixedText.h"
 
+#include <algorithm>
+
 namespace {
 
 // Levels 0..level of a path, each ended by a NUL so that no two paths share a key.
@@ -28,12 +30,14 @@ TreeReclassifier::TreeReclassifier(const TreeItemList& items, int loadedCount)
             anyLoaded = anyLoaded || !loaded(n).empty();
         if (!anyLoaded)
             continue;
-        for (int n = 0; n < kTreeLevels; ++n) {
-            // A ticket reaching level n equals the loaded name there, so whether the item
-            // changes that level does not depend on the ticket.
+        const int own = std::clamp<int>(item.nLevel, 0, kTreeLevels - 1);
+        Changes* changes = nullptr;
+        for (int n = 0; n <= own; ++n) {
             if (item.Name(n) == loaded(n))
                 continue;
-            m_changes[n][PathKey(n, loaded)] = std::string(item.Name(n));
+            if (!changes)
+                changes = &m_changes[own][PathKey(own, loaded)];
+            (*changes)[n] = {static_cast<long>(i), std::string(item.Name(n))};
         }
     }
 }
@@ -41,15 +45,22 @@ TreeReclassifier::TreeReclassifier(const TreeItemList& items, int loadedCount)
 bool TreeReclassifier::NewNames(const TreePath& ticket,
                                 std::array<std::string, kTreeLevels>& out) const
 {
+    const Change* chosen[kTreeLevels] = {};
+    for (int own = 0; own < kTreeLevels; ++own) {
+        if (m_changes[own].empty())
+            continue;
+        auto found = m_changes[own].find(PathKey(own, [&](int k) { return ticket[k]; }));
+        if (found == m_changes[own].end())
+            continue;
+        for (int n = 0; n <= own; ++n) {
+            const Change& change = found->second[n];
+            if (change.index >= 0 && (!chosen[n] || change.index > chosen[n]->index))
+                chosen[n] = &change;
+        }
+    }
     bool any = false;
     for (int n = 0; n < kTreeLevels; ++n) {
-        out[n].clear();
-        if (m_changes[n].empty())
-            continue;
-        auto found = m_changes[n].find(PathKey(n, [&](int k) { return ticket[k]; }));
-        if (found == m_changes[n].end())
-            continue;
-        out[n] = found->second;
+        out[n] = chosen[n] ? chosen[n]->name : std::string();
         any = any || !out[n].empty();
     }
     return any;

@@ -1,6 +1,7 @@
-// Carrying renamed and moved solution-tree items into the tickets: a ticket whose category,
-// product, symptom and resolution code match an item's names as loaded takes the item's
-// current names, level by level, the later item in the loaded order winning.
+// Carrying renamed and moved solution-tree items into the tickets: a ticket whose names match an
+// item's names as loaded, down to the item's own level, takes the item's current names of those
+// levels; where several items give a level a new name, the later in the loaded order wins. A
+// product moved to another category so moves only its own tickets.
 #pragma once
 
 #include "CBKB.h"
@@ -33,9 +34,15 @@ public:
     }
 
 private:
-    // Per level n: the loaded names of levels 0..n joined → the current name at level n of the
-    // last item so keyed whose name at level n differs from its loaded one.
-    std::array<std::unordered_map<std::string, std::string>, kTreeLevels> m_changes;
+    struct Change
+    {
+        long index = -1; // the item's place in the loaded order; -1 for no change
+        std::string name;
+    };
+    using Changes = std::array<Change, kTreeLevels>;
+    // Per item level L: the loaded names of levels 0..L joined → for each level up to L the
+    // last such item's new name there.
+    std::array<std::unordered_map<std::string, Changes>, kTreeLevels> m_changes;
 };
 
 // Rewrites CATEGORY, PRODUCT, SYMPTOM and RES_CODE of every live ticket of `table` that the
