@@ -866,11 +866,13 @@ void CSolutionTreeEditorDlg::OnDragEnd(bool overTree)
     m_bDragging = false;
     QTreeWidgetItem* source = m_pDragSource;
     m_pDragSource = nullptr;
-    if (!overTree)
-        return;
     QTreeWidgetItem* target = m_pDropHilite;
     SetDropHighlight(nullptr);
     m_autoExpand.stop();
+    if (!overTree) {
+        m_pDropTarget = nullptr;
+        return;
+    }
     if (!source)
         source = SelectedRow();
     const SolutionTreeItem* from = ItemOf(source);
