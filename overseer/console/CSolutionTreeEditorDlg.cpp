@@ -101,6 +101,21 @@ public:
     }
 };
 
+// A slot button shows its picture where the owner-drawn button draws a caption.
+class CSlotButton : public CThemedButton
+{
+public:
+    using CThemedButton::CThemedButton;
+
+protected:
+    void DrawCaption(QPainter& p, const QRect& area) override
+    {
+        const QSize size = iconSize().boundedTo(area.size() - QSize(4, 4));
+        const QRect target(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+        icon().paint(&p, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+};
+
 bool ThemeActive()
 {
     return !qApp->styleSheet().isEmpty();
@@ -229,7 +244,7 @@ CSolutionTreeEditorDlg::CSolutionTreeEditorDlg(QWidget* parent) : CDialog(parent
         const int xs[3] = {397, 431, 414};
         const int widths[3] = {15, 18, 15};
         for (int kind = 0; kind < 3; ++kind) {
-            auto* button = new CThemedButton(this);
+            auto* button = new CSlotButton(this);
             button->setIcon(icons[kind]);
             button->setToolTip(QString::fromLatin1(tips[kind]));
             Place(button, xs[kind], y, widths[kind], kind == 1 ? 15 : 14);
@@ -351,8 +366,12 @@ void CSolutionTreeEditorDlg::LoadTree()
     m_pTree->setHeaderLabels(
         {QStringLiteral("Solution Tree (click to sort)"), QStringLiteral("Last Ticket Count")});
     m_pTree->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    // The label column takes what the count column leaves, and never less than 145 pixels.
+    m_pTree->header()->setStretchLastSection(false);
+    m_pTree->header()->setMinimumSectionSize(40);
     m_pTree->setColumnWidth(0, 145);
     m_pTree->setColumnWidth(1, 115);
+    m_pTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_pTree->header()->setSectionsClickable(true);
     m_pTree->setRootIsDecorated(true);
     m_pTree->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -744,9 +745,12 @@ TEST_F(SolutionTreeEditorTest, RendersPlainAndThemed)
 {
     for (const bool themed : {false, true}) {
         FreeTreeItems();
-        if (themed)
-            qApp->setStyleSheet(QStringLiteral(
-                "QDialog { background: #dfe8f4; } QPushButton { background: #c8d8ec; }"));
+        if (themed) {
+            // A skin of the program's Styles folder.
+            QFile skin(QStringLiteral(QV_STYLES_DIR "/Office2007.qss"));
+            ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
+            qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+        }
         CSolutionTreeEditorDlg dialog;
         dialog.InitDialog();
         dialog.OnExpandAll();
