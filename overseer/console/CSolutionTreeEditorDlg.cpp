@@ -308,6 +308,9 @@ CSolutionTreeEditorDlg::CSolutionTreeEditorDlg(QWidget* parent) : CDialog(parent
 
 CSolutionTreeEditorDlg::~CSolutionTreeEditorDlg()
 {
+    // The rows go with the tree after this object; their selection changes must not reach it.
+    m_pTree->disconnect(this);
+    m_pShown = nullptr;
     m_autoExpand.stop();
     delete m_pDragImage;
     delete m_pInstructions;

@@ -2,6 +2,7 @@
 // and tickets: the tree it shows, the moves, adds, deletes, sorts and finds, the save in tree
 // order with its duplicate check and write failures, and the ticket update under the lock.
 #include "CBKB.h"
+#include "CBalloonPopup.h"
 #include "CBTick.h"
 #include "CFindTreeItemDlg.h"
 #include "CSettingsFile.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -453,6 +455,88 @@ TEST_F(SolutionTreeEditorTest, DragAddDeleteSortAndFindCases)
         }
         EXPECT_EQ(TreeFile().size(), kTree.size()) << "Cancel writes nothing";
     }
+}
+
+TEST_F(SolutionTreeEditorTest, AnAttachmentAloneTurnsTheRowBlueAndIsKeptAsAFullPath)
+{
+    CSolutionTreeEditorDlg dialog;
+    dialog.InitDialog();
+    Select(dialog, {"Hardware", "Monitor"});
+    dialog.SetDlgItemText(CSolutionTreeEditorDlg::IDC_ATTACH_EDIT1 + 1,
+                          QStringLiteral("<Quorvane Attachment's Directory>Manuals\\Screen.pdf"));
+    Select(dialog, {"Software"});
+    QTreeWidgetItem* monitor = Row(dialog, {"Hardware", "Monitor"});
+    EXPECT_EQ(monitor->foreground(0).color(), QColor(0, 0, 192));
+    const std::string kept = CSolutionTreeEditorDlg::ItemOf(monitor)->szSee[1];
+    EXPECT_EQ(kept, std::string(g_szDataDir) + "\\Attach\\Manuals\\Screen.pdf");
+    // Shown again in the token form, with its Launch button and an enabled Detach.
+    Select(dialog, {"Hardware", "Monitor"});
+    EXPECT_EQ(dialog.GetDlgItemText(CSolutionTreeEditorDlg::IDC_ATTACH_EDIT1 + 1),
+              "<Quorvane Attachment's Directory>Manuals\\Screen.pdf");
+    EXPECT_TRUE(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_DETACH1 + 1)->isEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_DETACH1)->isEnabled());
+    EXPECT_TRUE(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_LAUNCH1)->isHidden());
+    EXPECT_FALSE(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_LAUNCH1 + 1)->isHidden());
+    // Detach empties the slot.
+    qobject_cast<QPushButton*>(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_DETACH1 + 1))->click();
+    Select(dialog, {"Software"});
+    EXPECT_EQ(monitor->foreground(0).color(), QColor(Qt::black));
+    dialog.OnCancel();
+}
+
+TEST_F(SolutionTreeEditorTest, LabelsAreEditedUpToFiftyCharacters)
+{
+    CSolutionTreeEditorDlg dialog;
+    dialog.show();
+    dialog.InitDialog();
+    Select(dialog, {"Peripherals"});
+    dialog.OnCommand(CSolutionTreeEditorDlg::ID_EDIT_ITEM_TEXT);
+    auto* editor = dialog.Tree()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maxLength(), 50);
+    editor->setText(QString(60, 'p'));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the view commits the editor's text after the key
+    EXPECT_EQ(Row(dialog, {"Hardware"})->parent(), nullptr);
+    EXPECT_EQ(dialog.Tree()->topLevelItem(1)->text(0), QString(50, 'p'));
+    dialog.OnCancel();
+}
+
+TEST_F(SolutionTreeEditorTest, TheMouseDragsARowOntoAnother)
+{
+    CSolutionTreeEditorDlg dialog;
+    dialog.InitDialog();
+    dialog.OnExpandAll();
+    dialog.show();
+    QApplication::processEvents();
+    QWidget* viewport = dialog.Tree()->viewport();
+    const QPoint from = dialog.Tree()->visualItemRect(Row(dialog, {"Peripherals", "Mouse"})).center();
+    const QPoint onto = dialog.Tree()->visualItemRect(Row(dialog, {"Hardware"})).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(onto), viewport->mapToGlobal(QPointF(onto)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(dialog.Dragging());
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(dialog.DropHighlight(), Row(dialog, {"Hardware"}));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onto);
+    EXPECT_FALSE(dialog.Dragging());
+    EXPECT_EQ(Shape(dialog), "Hardware(Printer(Paper jam(Cleaned rollers)),Monitor,Mouse),"
+                             "Peripherals,Software");
+    dialog.OnCancel();
+}
+
+TEST_F(SolutionTreeEditorTest, TheInstructionsDisableTheirButtonUntilTheyClose)
+{
+    CSolutionTreeEditorDlg dialog;
+    dialog.InitDialog();
+    dialog.OnShowInstructions();
+    ASSERT_NE(dialog.Instructions(), nullptr);
+    EXPECT_TRUE(dialog.Instructions()->Text().startsWith("Solution Tree Edit\n\nClick on an item"));
+    EXPECT_FALSE(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_SHOW_INSTRUCTIONS)->isEnabled());
+    QTest::keyClick(dialog.Instructions(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_SHOW_INSTRUCTIONS)->isEnabled());
+    dialog.OnCancel();
 }
 
 TEST_F(SolutionTreeEditorTest, TheMenuOffersNoSubitemBelowAResolutionCodeAndNeedsASelection)
