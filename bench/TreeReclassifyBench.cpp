@@ -254,7 +254,8 @@ void BM_MatchWithoutWriting(benchmark::State& state)
         table.EnsureOpen();
         DATA4* d4 = table.Table();
         d4refresh(d4);
-        const int fields[4] = {CBTick::CATEGORY, CBTick::PRODUCT, CBTick::SYMPTOM, CBTick::RES_CODE};
+        const int fields[4]
+            = {CBTick::CATEGORY, CBTick::PRODUCT, CBTick::SYMPTOM, CBTick::RES_CODE};
         std::array<std::string, 4> names;
         long matched = 0;
         for (bool live = table.StepToLive(0); live; live = table.StepToLive(1)) {

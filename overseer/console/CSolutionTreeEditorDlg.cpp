@@ -36,10 +36,9 @@ using qv::os::ToCp1252;
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole;
-constexpr int kPathIds[4] = {CSolutionTreeEditorDlg::IDC_PATH_CATEGORY,
-                             CSolutionTreeEditorDlg::IDC_PATH_PRODUCT,
-                             CSolutionTreeEditorDlg::IDC_PATH_SYMPTOM,
-                             CSolutionTreeEditorDlg::IDC_PATH_RESCODE};
+constexpr int kPathIds[4]
+    = {CSolutionTreeEditorDlg::IDC_PATH_CATEGORY, CSolutionTreeEditorDlg::IDC_PATH_PRODUCT,
+       CSolutionTreeEditorDlg::IDC_PATH_SYMPTOM, CSolutionTreeEditorDlg::IDC_PATH_RESCODE};
 
 const char kInstructions[]
     = "Solution Tree Edit\n\nClick on an item to select it. The item will be highlighted if it is "
@@ -54,8 +53,8 @@ SolutionTreeAttachments& Attachments()
 {
     static SolutionTreeAttachments attachments {
         .toToken = [](std::string_view path) { return CAttachIcon::ToAttachmentToken(path); },
-        .fromToken =
-            [](std::string_view shown) { return CAttachIcon::FromAttachmentToken(shown, 1); },
+        .fromToken
+        = [](std::string_view shown) { return CAttachIcon::FromAttachmentToken(shown, 1); },
         .attachFile = &CAttachIcon::AttachFile,
         .removeAttachment = &CAttachIcon::RemoveAttachment,
         .openAttachment = &CAttachIcon::OpenAttachment,
@@ -153,7 +152,7 @@ void SetSolutionTreeAttachments(const SolutionTreeAttachments& attachments)
 
 // ---- the tree control
 
-CSolutionTreeCtrl::CSolutionTreeCtrl(QWidget* parent) : QTreeWidget(parent) {}
+CSolutionTreeCtrl::CSolutionTreeCtrl(QWidget* parent) : QTreeWidget(parent) { }
 
 void CSolutionTreeCtrl::keyPressEvent(QKeyEvent* event)
 {
@@ -289,8 +288,8 @@ CSolutionTreeEditorDlg::CSolutionTreeEditorDlg(QWidget* parent) : CDialog(parent
     connect(m_pTree->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column != 0)
             return;
-        const Qt::SortOrder order
-            = m_pTree->header()->sortIndicatorOrder() == Qt::AscendingOrder && m_pTree->header()->isSortIndicatorShown()
+        const Qt::SortOrder order = m_pTree->header()->sortIndicatorOrder() == Qt::AscendingOrder
+                && m_pTree->header()->isSortIndicatorShown()
             ? Qt::DescendingOrder
             : Qt::AscendingOrder;
         m_pTree->header()->setSortIndicatorShown(true);
@@ -401,8 +400,8 @@ void CSolutionTreeEditorDlg::LoadTree()
             row->setData(0, kIndexRole, static_cast<int>(i));
             row->setFlags(row->flags() | Qt::ItemIsEditable);
             row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-            const bool opens = level < 3 && i + 1 < items.size()
-                && items[i + 1]->nLevel == item.nLevel + 1;
+            const bool opens
+                = level < 3 && i + 1 < items.size() && items[i + 1]->nLevel == item.nLevel + 1;
             row->setChildIndicatorPolicy(opens ? QTreeWidgetItem::ShowIndicator
                                                : QTreeWidgetItem::DontShowIndicatorWhenChildless);
             if (parent)
@@ -564,17 +563,38 @@ void CSolutionTreeEditorDlg::AttachmentCommand(int slot, int kind)
 bool CSolutionTreeEditorDlg::OnCommand(int id)
 {
     switch (id) {
-    case ID_EDIT_ITEM_TEXT: OnEditItemText(); return true;
-    case ID_ADD_SUBITEM: OnAddSubitem(); return true;
-    case ID_ADD_ITEM: OnAddItem(); return true;
-    case ID_DELETE_ITEM: OnDeleteItem(); return true;
-    case ID_EXPAND_THIS: OnExpandThisItem(); return true;
-    case ID_EXPAND_ALL: OnExpandAll(); return true;
-    case ID_COLLAPSE_ALL: OnCollapseAll(); return true;
-    case ID_SORT_SUBITEMS: OnSortSubitems(); return true;
-    case ID_FIND: OnFind(); return true;
-    case ID_FIND_NEXT: OnFindNext(); return true;
-    default: return CDialog::OnCommand(id);
+    case ID_EDIT_ITEM_TEXT:
+        OnEditItemText();
+        return true;
+    case ID_ADD_SUBITEM:
+        OnAddSubitem();
+        return true;
+    case ID_ADD_ITEM:
+        OnAddItem();
+        return true;
+    case ID_DELETE_ITEM:
+        OnDeleteItem();
+        return true;
+    case ID_EXPAND_THIS:
+        OnExpandThisItem();
+        return true;
+    case ID_EXPAND_ALL:
+        OnExpandAll();
+        return true;
+    case ID_COLLAPSE_ALL:
+        OnCollapseAll();
+        return true;
+    case ID_SORT_SUBITEMS:
+        OnSortSubitems();
+        return true;
+    case ID_FIND:
+        OnFind();
+        return true;
+    case ID_FIND_NEXT:
+        OnFindNext();
+        return true;
+    default:
+        return CDialog::OnCommand(id);
     }
 }
 
@@ -1040,7 +1060,8 @@ void CSolutionTreeEditorDlg::OfferTicketUpdate()
     if (!g_ppTreeItems)
         return;
     const TreeItemList& items = *g_ppTreeItems;
-    const size_t loaded = std::min(items.size(), static_cast<size_t>(std::max(g_nTreeItemCount, 0)));
+    const size_t loaded
+        = std::min(items.size(), static_cast<size_t>(std::max(g_nTreeItemCount, 0)));
     for (size_t i = 0; i < loaded; ++i) {
         const SolutionTreeItem& item = *items[i];
         bool anyLoaded = false, changed = false;

@@ -2,8 +2,8 @@
 // and tickets: the tree it shows, the moves, adds, deletes, sorts and finds, the save in tree
 // order with its duplicate check and write failures, and the ticket update under the lock.
 #include "CBKB.h"
-#include "CBalloonPopup.h"
 #include "CBTick.h"
+#include "CBalloonPopup.h"
 #include "CFindTreeItemDlg.h"
 #include "CSettingsFile.h"
 #include "CSolutionTreeEditorDlg.h"
@@ -155,7 +155,8 @@ protected:
     {
         const std::string bytes = qvtest::ReadFile(treeFile);
         std::vector<std::string> out;
-        for (size_t at = 0; at + sizeof(TreeFileRecord) <= bytes.size(); at += sizeof(TreeFileRecord)) {
+        for (size_t at = 0; at + sizeof(TreeFileRecord) <= bytes.size();
+             at += sizeof(TreeFileRecord)) {
             TreeFileRecord r;
             std::memcpy(&r, bytes.data() + at, sizeof r);
             std::string text = std::to_string(r.nLevel) + ":";
@@ -227,8 +228,8 @@ protected:
         dialog.Tree()->setCurrentItem(row);
         row->setSelected(true);
     }
-    static void Drag(CSolutionTreeEditorDlg& dialog, const QStringList& from, const QStringList& onto,
-                     bool overTree = true)
+    static void Drag(CSolutionTreeEditorDlg& dialog, const QStringList& from,
+                     const QStringList& onto, bool overTree = true)
     {
         Select(dialog, from);
         dialog.OnBeginDrag(Row(dialog, from));
@@ -306,7 +307,9 @@ TEST_F(SolutionTreeEditorTest, DragAddDeleteSortAndFindCases)
     using Ui = qvtest::ScriptedUi;
     const Case cases[] = {
         {"a product dropped on a category moves under it with its subtree",
-         [](Dlg& d, ModalScript&, Ui&) { Drag(d, {"Hardware", "Printer"}, {"Peripherals"}); },
+         [](Dlg& d, ModalScript&, Ui&) {
+             Drag(d, {"Hardware", "Printer"}, {"Peripherals"});
+         },
          "Hardware(Monitor),Peripherals(Mouse,Printer(Paper jam(Cleaned rollers))),Software",
          "Printer"},
         {"a product dropped on a product goes to the end of that product's category",
@@ -331,7 +334,9 @@ TEST_F(SolutionTreeEditorTest, DragAddDeleteSortAndFindCases)
          },
          kShape, "Mouse"},
         {"a category dropped on a product does not move",
-         [](Dlg& d, ModalScript&, Ui&) { Drag(d, {"Software"}, {"Peripherals", "Mouse"}); },
+         [](Dlg& d, ModalScript&, Ui&) {
+             Drag(d, {"Software"}, {"Peripherals", "Mouse"});
+         },
          kShape, "Software"},
         {"a drop outside the tree does not move",
          [](Dlg& d, ModalScript&, Ui&) {
@@ -360,7 +365,8 @@ TEST_F(SolutionTreeEditorTest, DragAddDeleteSortAndFindCases)
              EXPECT_EQ(Dlg::ItemOf(d.SelectedRow())->nLevel, 2);
              d.SelectedRow()->setText(0, "Flicker");
          },
-         "Hardware(Printer(Paper jam(Cleaned rollers)),Monitor(Flicker)),Peripherals(Mouse),Software",
+         "Hardware(Printer(Paper jam(Cleaned "
+         "rollers)),Monitor(Flicker)),Peripherals(Mouse),Software",
          "Flicker"},
         {"Add Item adds beside the selected product under its category",
          [](Dlg& d, ModalScript&, Ui&) {
@@ -368,7 +374,8 @@ TEST_F(SolutionTreeEditorTest, DragAddDeleteSortAndFindCases)
              d.OnCommand(Dlg::ID_ADD_ITEM);
              d.SelectedRow()->setText(0, "Scanner");
          },
-         "Hardware(Printer(Paper jam(Cleaned rollers)),Monitor,Scanner),Peripherals(Mouse),Software",
+         "Hardware(Printer(Paper jam(Cleaned "
+         "rollers)),Monitor,Scanner),Peripherals(Mouse),Software",
          "Scanner"},
         {"Add Item on a category adds at the top level",
          [](Dlg& d, ModalScript&, Ui&) {
@@ -510,7 +517,8 @@ TEST_F(SolutionTreeEditorTest, TheMouseDragsARowOntoAnother)
     dialog.show();
     QApplication::processEvents();
     QWidget* viewport = dialog.Tree()->viewport();
-    const QPoint from = dialog.Tree()->visualItemRect(Row(dialog, {"Peripherals", "Mouse"})).center();
+    const QPoint from
+        = dialog.Tree()->visualItemRect(Row(dialog, {"Peripherals", "Mouse"})).center();
     const QPoint onto = dialog.Tree()->visualItemRect(Row(dialog, {"Hardware"})).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, QPointF(onto), viewport->mapToGlobal(QPointF(onto)),
@@ -521,8 +529,9 @@ TEST_F(SolutionTreeEditorTest, TheMouseDragsARowOntoAnother)
     EXPECT_EQ(dialog.DropHighlight(), Row(dialog, {"Hardware"}));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, onto);
     EXPECT_FALSE(dialog.Dragging());
-    EXPECT_EQ(Shape(dialog), "Hardware(Printer(Paper jam(Cleaned rollers)),Monitor,Mouse),"
-                             "Peripherals,Software");
+    EXPECT_EQ(Shape(dialog),
+              "Hardware(Printer(Paper jam(Cleaned rollers)),Monitor,Mouse),"
+              "Peripherals,Software");
     dialog.OnCancel();
 }
 
@@ -645,18 +654,20 @@ TEST_F(SolutionTreeEditorTest, TheTreeFileIsWrittenInTreeOrderWithBlankLabelsEmp
     dialog.OnOK();
     EXPECT_TRUE(dialog.IsEnded());
     EXPECT_EQ(g_ppTreeItems, nullptr);
-    EXPECT_EQ(TreeFile(), (std::vector<std::string> {
-                              "0:Hardware///",
-                              "1:Hardware/Monitor//",
-                              "1:Hardware/Printer//",
-                              "2:Hardware/Printer/Paper jam/",
-                              "3:Hardware/Printer/Paper jam/Cleaned rollers",
-                              "0:Peripherals///",
-                              "1:Peripherals/Mouse//",
-                              "2:Peripherals/Mouse//",
-                          }));
-    EXPECT_EQ(KB(), (std::vector<std::string> {"Hardware/Printer/Paper jam/|The printer jams.",
-                                               "Peripherals/Mouse//|Cursor jumps."}));
+    EXPECT_EQ(TreeFile(),
+              (std::vector<std::string> {
+                  "0:Hardware///",
+                  "1:Hardware/Monitor//",
+                  "1:Hardware/Printer//",
+                  "2:Hardware/Printer/Paper jam/",
+                  "3:Hardware/Printer/Paper jam/Cleaned rollers",
+                  "0:Peripherals///",
+                  "1:Peripherals/Mouse//",
+                  "2:Peripherals/Mouse//",
+              }));
+    EXPECT_EQ(KB(),
+              (std::vector<std::string> {"Hardware/Printer/Paper jam/|The printer jams.",
+                                         "Peripherals/Mouse//|Cursor jumps."}));
     EXPECT_EQ(Tickets()[0], "Hardware/Printer/Paper jam/Cleaned rollers");
 }
 
@@ -669,14 +680,16 @@ TEST_F(SolutionTreeEditorTest, LongKnowledgeBaseTextsPassThroughWhole)
     CSolutionTreeEditorDlg dialog;
     dialog.InitDialog();
     Select(dialog, {"Software"});
-    EXPECT_EQ(dialog.Item<QPlainTextEdit>(CSolutionTreeEditorDlg::IDC_PROBLEM)->toPlainText().size(),
-              2600);
+    EXPECT_EQ(
+        dialog.Item<QPlainTextEdit>(CSolutionTreeEditorDlg::IDC_PROBLEM)->toPlainText().size(),
+        2600);
     Select(dialog, {"Hardware"});
     // Typing into an ordinary text stops at 1,999 characters.
     dialog.Item<QPlainTextEdit>(CSolutionTreeEditorDlg::IDC_PROBLEM)
         ->setPlainText(QString(2100, 'y'));
-    EXPECT_EQ(dialog.Item<QPlainTextEdit>(CSolutionTreeEditorDlg::IDC_PROBLEM)->toPlainText().size(),
-              1999);
+    EXPECT_EQ(
+        dialog.Item<QPlainTextEdit>(CSolutionTreeEditorDlg::IDC_PROBLEM)->toPlainText().size(),
+        1999);
     dialog.OnOK();
     const std::vector<std::string> kb = KB();
     ASSERT_EQ(kb.size(), 3u);
@@ -701,7 +714,9 @@ TEST_F(SolutionTreeEditorTest, ARenameOrMoveAnsweredYesChangesOnlyThoseTickets)
           "Peripherals/Mouse//", "Software/Office//"},
          3},
         {"Printer moved under Peripherals",
-         [](CSolutionTreeEditorDlg& d) { Drag(d, {"Hardware", "Printer"}, {"Peripherals"}); },
+         [](CSolutionTreeEditorDlg& d) {
+             Drag(d, {"Hardware", "Printer"}, {"Peripherals"});
+         },
          {"Peripherals/Printer/Paper jam/Cleaned rollers", "Peripherals/Printer//",
           "Hardware/Monitor//", "Peripherals/Mouse//", "Software/Office//"},
          2},
@@ -845,8 +860,9 @@ TEST_F(SolutionTreeEditorTest, RendersPlainAndThemed)
         dialog.EnableItem(CSolutionTreeEditorDlg::IDC_DETACH1 + 0, true);
         dialog.show();
         QApplication::processEvents();
-        EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, themed ? QStringLiteral("solution-tree-editor-themed")
-                                                            : QStringLiteral("solution-tree-editor"))
+        EXPECT_FALSE(qvtest::SaveScreenshot(&dialog,
+                                            themed ? QStringLiteral("solution-tree-editor-themed")
+                                                   : QStringLiteral("solution-tree-editor"))
                          .empty());
         dialog.OnCancel();
         qApp->setStyleSheet(QString());

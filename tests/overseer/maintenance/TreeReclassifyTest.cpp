@@ -1,11 +1,11 @@
 // Renamed and moved solution-tree items carried into the tickets of a real CBTICK table: only
 // the four classification fields of matching tickets change, the later item wins, and deleted
 // tickets stay as they are.
+#include "TreeReclassify.h"
 #include "CBKB.h"
 #include "CBTick.h"
 #include "SyncTestUtil.h"
 #include "TableSchemas.h"
-#include "TreeReclassify.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +164,8 @@ TEST_F(TreeReclassifyTest, MatchingTicketsTakeTheItemsNewNames)
           "Network/Printer//", "*Hardware/Printer//"},
          3},
         {"a product moved to another category moves only its tickets",
-         With(With(Unchanged(), 1, {"Peripherals", "Printer"}), 2, {"Peripherals", "Printer", "Jam"}),
+         With(With(Unchanged(), 1, {"Peripherals", "Printer"}), 2,
+              {"Peripherals", "Printer", "Jam"}),
          kTickets,
          {"Peripherals/Printer/Jam/Cleaned", "Hardware/Monitor//", "Hardware///",
           "hardware/Printer//", "Network/Printer//", "*Hardware/Printer//"},
@@ -183,14 +184,14 @@ TEST_F(TreeReclassifyTest, MatchingTicketsTakeTheItemsNewNames)
              return e;
          }(),
          kTickets,
-         {"Hardware/Printer/Jam/Cleaned", "Hardware/Display//", "Hardware///",
-          "hardware/Printer//", "Network/Printer//", "*Hardware/Printer//"},
+         {"Hardware/Printer/Jam/Cleaned", "Hardware/Display//", "Hardware///", "hardware/Printer//",
+          "Network/Printer//", "*Hardware/Printer//"},
          1},
         {"a name emptied in the tree leaves the ticket's value",
          With(Unchanged(), 3, {"Hardware", ""}),
          kTickets,
-         {"Hardware/Printer/Jam/Cleaned", "Hardware/Monitor//", "Hardware///",
-          "hardware/Printer//", "Network/Printer//", "*Hardware/Printer//"},
+         {"Hardware/Printer/Jam/Cleaned", "Hardware/Monitor//", "Hardware///", "hardware/Printer//",
+          "Network/Printer//", "*Hardware/Printer//"},
          0},
         {"items added in the editor take no part",
          [] {
@@ -199,8 +200,8 @@ TEST_F(TreeReclassifyTest, MatchingTicketsTakeTheItemsNewNames)
              return e;
          }(),
          kTickets,
-         {"Hardware/Printer/Jam/Cleaned", "Hardware/Monitor//", "Hardware///",
-          "hardware/Printer//", "Network/Printer//", "*Hardware/Printer//"},
+         {"Hardware/Printer/Jam/Cleaned", "Hardware/Monitor//", "Hardware///", "hardware/Printer//",
+          "Network/Printer//", "*Hardware/Printer//"},
          0},
     };
     for (const Case& c : cases) {
