@@ -9,6 +9,7 @@
 #include "CSolutionTreeEditorDlg.h"
 #include "ModalScript.h"
 #include "Screenshot.h"
+#include "ShellRecorder.h"
 #include "ScriptedUi.h"
 #include "SupervisorSession.h"
 #include "TableSchemas.h"
@@ -545,6 +546,29 @@ TEST_F(SolutionTreeEditorTest, TheInstructionsDisableTheirButtonUntilTheyClose)
     EXPECT_FALSE(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_SHOW_INSTRUCTIONS)->isEnabled());
     QTest::keyClick(dialog.Instructions(), Qt::Key_Escape);
     EXPECT_TRUE(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_SHOW_INSTRUCTIONS)->isEnabled());
+    dialog.OnCancel();
+}
+
+TEST_F(SolutionTreeEditorTest, HelpOpensItsContextAndNamesItFirstWithTheSwitch)
+{
+    qvtest::ShellRecorder shell;
+    fs::create_directories(fs::path(dataDir) / "help");
+    qvtest::WriteFile(fs::path(dataDir) / "help" / "Quorvane_Version_8.htm", "<html/>");
+    CSolutionTreeEditorDlg dialog;
+    dialog.InitDialog();
+    for (int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        g_Switches = {};
+        g_Switches.bShowHelpContext = static_cast<uint8_t>(on);
+        if (on)
+            ui.ExpectMessage("8001 - lHelp_KBASE", IDOK, MB_ICONINFORMATION);
+        qobject_cast<QPushButton*>(dialog.GetDlgItem(CSolutionTreeEditorDlg::IDC_HELP_BUTTON))
+            ->click();
+        EXPECT_TRUE(ui.Done());
+    }
+    g_Switches = {};
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_EQ(shell.opened[1].fragment(), "8001");
     dialog.OnCancel();
 }
 
