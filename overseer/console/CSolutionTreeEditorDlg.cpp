@@ -222,8 +222,8 @@ CSolutionTreeEditorDlg::CSolutionTreeEditorDlg(QWidget* parent) : CDialog(parent
 
     const char* levels[4] = {"Category", "Product", "Symptom", "Resolution Code"};
     for (int i = 0; i < 4; ++i) {
-        AddStatic(QString::fromLatin1(levels[i]), 234, 9 + 11 * i, 56, 8, 3518 + i);
-        AddStatic(QString(), 292, 9 + 11 * i, 171, 8, kPathIds[i]);
+        AddStatic(QString::fromLatin1(levels[i]), 234, 9 + 11 * i, 64, 8, 3518 + i);
+        AddStatic(QString(), 300, 9 + 11 * i, 163, 8, kPathIds[i]);
     }
     AddStatic(QStringLiteral("Standard Problem Description"), 234, 56, 229, 8);
     AddControl<QPlainTextEdit>(IDC_PROBLEM, 234, 66, 229, 55);

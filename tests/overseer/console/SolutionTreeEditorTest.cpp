@@ -9,8 +9,8 @@
 #include "CSolutionTreeEditorDlg.h"
 #include "ModalScript.h"
 #include "Screenshot.h"
-#include "ShellRecorder.h"
 #include "ScriptedUi.h"
+#include "ShellRecorder.h"
 #include "SupervisorSession.h"
 #include "TableSchemas.h"
 
@@ -904,6 +904,41 @@ TEST_F(SolutionTreeEditorTest, TheConsoleCommandOpensTheEditor)
     });
     EXPECT_EQ(RunSupervisorDialog(SupervisorDialog::SolutionTree, nullptr), IDCANCEL);
     EXPECT_TRUE(script.Done());
+}
+
+} // namespace
+
+namespace {
+
+using DemoSolutionTreeTest = LoggedInSupervisorTest;
+
+// From the demo directory as `make run-overseer` opens it: Edit > Solution Tree shows the demo
+// tree with its texts, and Cancel leaves the tree file as it was.
+TEST_F(DemoSolutionTreeTest, TheEditCommandShowsTheDemoTree)
+{
+    qv::overseer::InstallSolutionTreeEditor();
+    const std::string before = qvtest::ReadFile(fs::path(dataDir) / "TREEFILE.KBT");
+    ModalScript script;
+    script.Then<CSolutionTreeEditorDlg>([](CSolutionTreeEditorDlg& d) {
+        QTreeWidget* tree = d.Tree();
+        ASSERT_GE(tree->topLevelItemCount(), 3);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), "Hardware");
+        d.OnExpandAll();
+        QTreeWidgetItem* rollers = tree->topLevelItem(0)->child(1)->child(0)->child(0);
+        EXPECT_EQ(rollers->text(0), "Cleaned rollers");
+        EXPECT_EQ(rollers->foreground(0).color(), QColor(0, 0, 192));
+        tree->clearSelection();
+        rollers->setSelected(true);
+        EXPECT_EQ(d.GetDlgItemText(CSolutionTreeEditorDlg::IDC_PROBLEM),
+                  "The printer jams on every page.");
+        EXPECT_EQ(d.GetDlgItemText(CSolutionTreeEditorDlg::IDC_ATTACH_EDIT1),
+                  "<Quorvane Attachment's Directory>printer-rollers.pdf");
+        qvtest::SaveScreenshot(&d, QStringLiteral("solution-tree-editor-demo"));
+        d.OnCancel();
+    });
+    frame->RunCommand(32774);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(qvtest::ReadFile(fs::path(dataDir) / "TREEFILE.KBT"), before);
 }
 
 } // namespace
