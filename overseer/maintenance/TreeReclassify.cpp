@@ -77,6 +77,9 @@ long ReclassifyTickets(CBTick& table, const TreeReclassifier& reclassifier)
         = {CBTick::CATEGORY, CBTick::PRODUCT, CBTick::SYMPTOM, CBTick::RES_CODE};
     if (d4numFields(d4) < CBTick::RES_CODE)
         return -1;
+    // Record order: a rewritten key must not move the walk past tickets it has not seen.
+    const std::string tag = table.CurrentTag();
+    table.SelectTag(nullptr);
     d4refresh(d4);
     long changed = 0;
     std::array<std::string, kTreeLevels> names;
@@ -92,9 +95,12 @@ long ReclassifyTickets(CBTick& table, const TreeReclassifier& reclassifier)
                 table.SetFieldCString(d4, fields[n], names[n]);
         const int rc = d4flush(d4);
         d4unlock(d4);
-        if (rc != 0)
-            return -1;
+        if (rc != 0) {
+            changed = -1;
+            break;
+        }
         ++changed;
     }
+    table.SelectTag(tag.c_str());
     return changed;
 }

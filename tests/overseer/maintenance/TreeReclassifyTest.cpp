@@ -237,3 +237,29 @@ TEST_F(TreeReclassifyTest, OnlyTheLoadedItemsCount)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TreeReclassifyTest, TheWalkSeesEveryTicketWhateverOrderIsSelected)
+{
+    ASSERT_EQ(CreateCBTICK((env.dir / "CBTICK").c_str()), 1);
+    AddTickets(kTickets);
+    // In category order a renamed category moves its tickets to the end of the order.
+    std::vector<Edit> edits = Unchanged();
+    for (Edit& e : edits)
+        if (std::string(e.was[0]) == "Hardware")
+            e.now[0] = "Zeta";
+    const TreeItemList items = Items(edits);
+    ASSERT_TRUE(g_CBTick().EnsureOpen());
+    ASSERT_TRUE(g_CBTick().SelectTag("TCat"));
+    EXPECT_EQ(
+        ReclassifyTickets(g_CBTick(), TreeReclassifier(items, static_cast<int>(items.size()))), 3);
+    EXPECT_EQ(g_CBTick().CurrentTag(), "TCat") << "the caller's order comes back";
+    g_CBTick().CloseTable();
+    EXPECT_EQ(Tickets(),
+              (std::vector<std::string> {"Zeta/Printer/Jam/Cleaned", "Zeta/Monitor//", "Zeta///",
+                                         "hardware/Printer//", "Network/Printer//",
+                                         "*Hardware/Printer//"}));
+}
+
+} // namespace
