@@ -280,24 +280,63 @@ void CBKB::AttachTexts()
 
 int CBKB::SaveTreeFile(const TreeItemList& items)
 {
-    DeleteAll();
-    for (const auto& item : items) {
+    std::vector<SolutionTreeItem*> order;
+    order.reserve(items.size());
+    for (const auto& item : items)
+        order.push_back(item.get());
+    return SaveTreeFile(order) == 1 ? 1 : 0;
+}
+
+int CBKB::SaveTreeFile(const std::vector<SolutionTreeItem*>& order)
+{
+    bool written = EnsureOpen() != 0;
+    if (written) {
+        DeleteAll();
+        for (const SolutionTreeItem* item : order) {
+            if (!written)
+                break;
+            if (item->bSave != 1)
+                continue;
+            m_Buffer.Clear();
+            m_Buffer.SetNames(item->szNames);
+            if (item->bProbTextOwned)
+                m_Buffer.strProbText = item->strProbText;
+            if (item->bResTextOwned)
+                m_Buffer.strResText = item->strResText;
+            qv::data::CopyField(m_Buffer.szSee1, FixedText(item->szSee[0]));
+            qv::data::CopyField(m_Buffer.szSee2, FixedText(item->szSee[1]));
+            qv::data::CopyField(m_Buffer.szSee3, FixedText(item->szSee[2]));
+            if (!m_Buffer.strProbText.empty() || !m_Buffer.strResText.empty()
+                || m_Buffer.szSee1[0] || m_Buffer.szSee2[0] || m_Buffer.szSee3[0])
+                written = AddRec() == 0;
+        }
+    }
+    if (!written) {
+        DataMessageBox("Can not write the knowledge base (" + HostFilePath() + ").", kBoxError);
+        return -1;
+    }
+    std::string bytes;
+    bytes.reserve(order.size() * sizeof(TreeFileRecord));
+    for (const SolutionTreeItem* item : order) {
         if (item->bSave != 1)
             continue;
-        m_Buffer.Clear();
-        m_Buffer.SetNames(item->szNames);
-        if (item->bProbTextOwned)
-            m_Buffer.strProbText = item->strProbText;
-        if (item->bResTextOwned)
-            m_Buffer.strResText = item->strResText;
-        qv::data::CopyField(m_Buffer.szSee1, FixedText(item->szSee[0]));
-        qv::data::CopyField(m_Buffer.szSee2, FixedText(item->szSee[1]));
-        qv::data::CopyField(m_Buffer.szSee3, FixedText(item->szSee[2]));
-        if (!m_Buffer.strProbText.empty() || !m_Buffer.strResText.empty() || m_Buffer.szSee1[0]
-            || m_Buffer.szSee2[0] || m_Buffer.szSee3[0])
-            AddRec();
+        TreeFileRecord record {};
+        for (int level = 0; level < kTreeLevels; ++level)
+            qv::data::CopyField(record.szNames[level], item->Name(level));
+        record.nLevel = item->nLevel;
+        record.nTicketCount = item->nTicketCount;
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
-    return WriteTree(items, true);
+    return WriteTreeBytes(bytes);
+}
+
+int CBKB::WriteTreeBytes(const std::string& bytes)
+{
+    if (!qv::data::ReplaceFileContents(HostTreePath(), bytes)) {
+        CannotOpenTreeFile();
+        return 0;
+    }
+    return 1;
 }
 
 int CBKB::WriteTreeFile(const TreeItemList& items)
@@ -319,11 +358,7 @@ int CBKB::WriteTree(const TreeItemList& items, bool flaggedOnly)
         record.nTicketCount = item->nTicketCount;
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
-    if (!qv::data::ReplaceFileContents(HostTreePath(), bytes)) {
-        CannotOpenTreeFile();
-        return 0;
-    }
-    return 1;
+    return WriteTreeBytes(bytes);
 }
 
 CBKB& g_CBKB()

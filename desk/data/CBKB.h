@@ -103,8 +103,13 @@ public:
     // table are attached to the items. 1, or -1 on failure.
     int LoadTreeFile(int attach);
     // Rewrites the table from the flagged items that carry text, then TREEFILE.KBT from the
-    // flagged items. 1, or 0 when the tree file could not be written (the old one stays).
+    // flagged items. 1, or 0 when either could not be written (the old tree file stays).
     int SaveTreeFile(const TreeItemList& items);
+    // The same from items in the order to write, with the knowledge base checked: 1 when both
+    // were written; 0 when the tree file could not be written (the old one stays); -1 with a
+    // message when the knowledge base could not be rewritten, and then the tree file is not
+    // touched.
+    int SaveTreeFile(const std::vector<SolutionTreeItem*>& order);
     // Writes TREEFILE.KBT from every item; the table is not touched. 1, or 0 when the file could
     // not be written (the old one stays).
     int WriteTreeFile(const TreeItemList& items);
@@ -113,6 +118,7 @@ public:
 
 private:
     int WriteTree(const TreeItemList& items, bool flaggedOnly);
+    int WriteTreeBytes(const std::string& bytes);
     void AttachTexts();
 
     KBRecord m_Buffer {};

@@ -5,6 +5,7 @@
 #include "CBTick.h"
 #include "CDeskApp.h"
 #include "CFieldNamesDlg.h"
+#include "CSolutionTreeEditorDlg.h"
 #include "CSupervisorAboutDlg.h"
 #include "CTechniciansDlg.h"
 #include "Cp1252.h"
@@ -141,6 +142,7 @@ int CSupervisorApp::Run(int argc, char** argv)
     InstallOptionsDialog();
     InstallTechnicianDialogs();
     InstallFieldNamesDialog();
+    InstallSolutionTreeEditor();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();

@@ -260,6 +260,26 @@ int CDeskHelpers::FillLocationIdCombo(QWidget* window, std::string_view selected
     return 1;
 }
 
+int LockDataFiles(int mode)
+{
+    CBSync& sync = g_CBSync();
+    if (mode == 1) {
+        while (sync.AnyoneOnline() == 1) {
+            std::string ids;
+            sync.GetOnlineList(ids, ",");
+            const QString text = QStringLiteral("The following technicians are still online.\n%1\n"
+                                                "Please have them log out to continue.")
+                                     .arg(FromCp1252(ids));
+            if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONSTOP) == IDCANCEL)
+                return 0;
+        }
+        sync.SetLock(1, g_szCurTechID);
+        return 1;
+    }
+    sync.SetLock(0, g_szCurTechID);
+    return 1;
+}
+
 } // namespace qv::overseer
 
 bool ConfirmBackup()

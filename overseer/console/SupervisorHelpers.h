@@ -61,6 +61,11 @@ private:
     int m_labelCreated = 0;
 };
 
+// The supervisor's lock of the data files as the rename commands take it (mode 1): while
+// technicians are on line their ids are shown with Retry and Cancel; 0 on Cancel, 1 when
+// locked. Mode 0 releases it.
+int LockDataFiles(int mode);
+
 } // namespace qv::overseer
 
 // Before a maintenance run: the question whether technicians still shown on line are really

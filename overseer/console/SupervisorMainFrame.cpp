@@ -15,6 +15,7 @@
 #include "StructureReport.h"
 #include "SupervisorDialogs.h"
 #include "SupervisorProfile.h"
+#include "SupervisorHelpers.h"
 #include "SupervisorSwitches.h"
 #include "SystemSettings.h"
 
@@ -547,22 +548,7 @@ bool CMainFrame::CheckNobodyOnline()
 
 int CMainFrame::LockFiles(int mode)
 {
-    CBSync& sync = g_CBSync();
-    if (mode == 1) {
-        while (sync.AnyoneOnline() == 1) {
-            std::string ids;
-            sync.GetOnlineList(ids, ",");
-            const QString text = QStringLiteral("The following technicians are still online.\n%1\n"
-                                                "Please have them log out to continue.")
-                                     .arg(qv::os::FromCp1252(ids));
-            if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONSTOP) == IDCANCEL)
-                return 0;
-        }
-        sync.SetLock(1, g_szCurTechID);
-        return 1;
-    }
-    sync.SetLock(0, g_szCurTechID);
-    return 1;
+    return LockDataFiles(mode);
 }
 
 // ---- commands
