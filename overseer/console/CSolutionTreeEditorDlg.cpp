@@ -1,6 +1,5 @@
 #include "CSolutionTreeEditorDlg.h"
 
-#include "CAttachIcon.h"
 #include "CBKB.h"
 #include "CBSync.h"
 #include "CBTick.h"
@@ -9,6 +8,7 @@
 #include "CThemedButton.h"
 #include "Cp1252.h"
 #include "FixedText.h"
+#include "SupervisorAttachments.h"
 #include "SupervisorDialogs.h"
 #include "SupervisorSwitches.h"
 #include "TreeReclassify.h"
@@ -35,6 +35,9 @@ using qv::os::ToCp1252;
 
 namespace {
 
+// The supervisor's attachment operations behind the three slots.
+using Attach = qv::overseer::CAttachIcon;
+
 constexpr int kIndexRole = Qt::UserRole;
 constexpr int kPathIds[4]
     = {CSolutionTreeEditorDlg::IDC_PATH_CATEGORY, CSolutionTreeEditorDlg::IDC_PATH_PRODUCT,
@@ -48,20 +51,6 @@ const char kInstructions[]
       "holding the mouse button down while dragging.\n\nNOTE: Items colored blue have other "
       "information (problem description, resolution description and/or attachments).\n\nPress "
       "ESC or click here to close these instructions.";
-
-SolutionTreeAttachments& Attachments()
-{
-    static SolutionTreeAttachments attachments {
-        .toToken = [](std::string_view path) { return CAttachIcon::ToAttachmentToken(path); },
-        .fromToken
-        = [](std::string_view shown) { return CAttachIcon::FromAttachmentToken(shown, 1); },
-        .attachFile = &CAttachIcon::AttachFile,
-        .removeAttachment = &CAttachIcon::RemoveAttachment,
-        .openAttachment = &CAttachIcon::OpenAttachment,
-        .showIcon = &CAttachIcon::ShowAssociatedIcon,
-    };
-    return attachments;
-}
 
 // A level's icon: a small coloured tile with the level's letter, one colour per level.
 QIcon LevelIcon(int level)
@@ -132,23 +121,6 @@ bool IsSameTreeItem(const SolutionTreeItem& a, const SolutionTreeItem& b)
 }
 
 } // namespace
-
-void SetSolutionTreeAttachments(const SolutionTreeAttachments& attachments)
-{
-    SolutionTreeAttachments& current = Attachments();
-    if (attachments.toToken)
-        current.toToken = attachments.toToken;
-    if (attachments.fromToken)
-        current.fromToken = attachments.fromToken;
-    if (attachments.attachFile)
-        current.attachFile = attachments.attachFile;
-    if (attachments.removeAttachment)
-        current.removeAttachment = attachments.removeAttachment;
-    if (attachments.openAttachment)
-        current.openAttachment = attachments.openAttachment;
-    if (attachments.showIcon)
-        current.showIcon = attachments.showIcon;
-}
 
 // ---- the tree control
 
@@ -254,8 +226,6 @@ CSolutionTreeEditorDlg::CSolutionTreeEditorDlg(QWidget* parent) : CDialog(parent
         }
     }
     // The supervisor's attachment icon goes here when it is installed.
-    m_pAttachIconPlace = AddControl<QWidget>(IDC_ATTACH_ICON_PLACE, 451, 205, 14, 46);
-    m_pAttachIconPlace->setObjectName(QStringLiteral("AttachIconPlace"));
 
     AddButton(IDC_SHOW_INSTRUCTIONS, QStringLiteral("Show Instructions"), 7, 279, 80, 14);
     AddButton(IDOK, QStringLiteral("OK"), 303, 279, 50, 14, true);
@@ -489,7 +459,6 @@ void CSolutionTreeEditorDlg::ShowItem(QTreeWidgetItem* row)
 
 void CSolutionTreeEditorDlg::ShowAttachments()
 {
-    const SolutionTreeAttachments& attach = Attachments();
     for (int slot = 0; slot < 3; ++slot) {
         auto* launch = Item<QAbstractButton>(IDC_LAUNCH1 + slot);
         auto* detach = Item<QAbstractButton>(IDC_DETACH1 + slot);
@@ -499,19 +468,19 @@ void CSolutionTreeEditorDlg::ShowAttachments()
             SetDlgItemText(IDC_ATTACH_EDIT1 + slot, QString());
             continue;
         }
-        const std::string shown = attach.toToken(m_strAttach[slot]);
+        const std::string shown = Attach::ToAttachmentToken(m_strAttach[slot]);
         SetDlgItemText(IDC_ATTACH_EDIT1 + slot, FromCp1252(shown));
         launch->show();
-        attach.showIcon(attach.fromToken(shown), launch);
+        Attach::ShowAssociatedIcon(Attach::FromAttachmentToken(shown), launch);
         detach->setEnabled(true);
     }
 }
 
 void CSolutionTreeEditorDlg::ReadAttachments()
 {
-    const SolutionTreeAttachments& attach = Attachments();
     for (int slot = 0; slot < 3; ++slot)
-        m_strAttach[slot] = attach.fromToken(ToCp1252(GetDlgItemText(IDC_ATTACH_EDIT1 + slot)));
+        m_strAttach[slot]
+            = Attach::FromAttachmentToken(ToCp1252(GetDlgItemText(IDC_ATTACH_EDIT1 + slot)));
 }
 
 void CSolutionTreeEditorDlg::StoreItem(QTreeWidgetItem* row)
@@ -546,16 +515,15 @@ void CSolutionTreeEditorDlg::StoreItem(QTreeWidgetItem* row)
 
 void CSolutionTreeEditorDlg::AttachmentCommand(int slot, int kind)
 {
-    const SolutionTreeAttachments& attach = Attachments();
     auto* launch = Item<QAbstractButton>(IDC_LAUNCH1 + slot);
     auto* detach = Item<QAbstractButton>(IDC_DETACH1 + slot);
     const int edit = IDC_ATTACH_EDIT1 + slot;
     if (kind == 0)
-        attach.attachFile(this, edit, launch, detach);
+        Attach::AttachFile(this, edit, launch, detach);
     else if (kind == 1)
-        attach.openAttachment(this, edit);
+        Attach::OpenAttachment(this, edit);
     else
-        attach.removeAttachment(this, edit, launch, detach);
+        Attach::RemoveAttachment(this, edit, launch, detach);
 }
 
 // ---- commands

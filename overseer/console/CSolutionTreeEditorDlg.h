@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,23 +21,6 @@ class QAbstractButton;
 class QLabel;
 class QMenu;
 struct SolutionTreeItem;
-
-// The place of the attachment machinery: the token form the edits show and the three slot
-// commands. The supervisor's attachment icon installs its own; until then the desk's token
-// rule and slot commands serve.
-struct SolutionTreeAttachments
-{
-    std::function<std::string(std::string_view fullPath)> toToken;
-    std::function<std::string(std::string_view shown)> fromToken; // to a full path
-    std::function<void(CDialog*, int editId, QAbstractButton* launch, QAbstractButton* detach)>
-        attachFile;
-    std::function<void(CDialog*, int editId, QAbstractButton* launch, QAbstractButton* detach)>
-        removeAttachment;
-    std::function<void(CDialog*, int editId)> openAttachment;
-    std::function<void(std::string_view fullPath, QAbstractButton* launch)> showIcon;
-};
-// Installs the attachment machinery of every later editor; an empty member keeps the default.
-void SetSolutionTreeAttachments(const SolutionTreeAttachments& attachments);
 
 // The tree control with columns: F3 asks for Find Next, and a press-and-move on a row drags it.
 class CSolutionTreeCtrl : public QTreeWidget
@@ -85,7 +67,6 @@ public:
         IDC_ATTACH1 = 1200,
         IDC_LAUNCH1 = 1203,
         IDC_DETACH1 = 1206,
-        IDC_ATTACH_ICON_PLACE = 3530, // where the supervisor's attachment icon sits
         IDC_HELP_BUTTON = 9,
         ID_ADD_ITEM = 32775,
         ID_ADD_SUBITEM = 32777,
@@ -157,7 +138,6 @@ public:
     const QString& SearchText() const { return m_strSearch; }
     CBalloonPopup* Instructions() const { return m_pInstructions; }
     // The widget the supervisor's attachment icon goes into.
-    QWidget* AttachmentIconPlace() const { return m_pAttachIconPlace; }
     // The row of an item of the array; none when the item has no row.
     static int RowIndex(const QTreeWidgetItem* row);
     static SolutionTreeItem* ItemOf(const QTreeWidgetItem* row);
@@ -175,7 +155,6 @@ private:
     void LimitText(int editId, int& limit);
 
     CSolutionTreeCtrl* m_pTree = nullptr;
-    QWidget* m_pAttachIconPlace = nullptr;
     QTreeWidgetItem* m_pLastRow[4] = {};
     QTreeWidgetItem* m_pShown = nullptr; // the row whose texts the edits hold
     std::string m_strAttach[3];
