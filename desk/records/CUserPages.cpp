@@ -18,11 +18,7 @@
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
-CUserPage::CUserPage(QWidget* parent) : CDialog(parent, 300, 130)
-{
-    // A page lives inside the sheet, not as a window of its own.
-    setWindowFlags(Qt::Widget);
-}
+CUserPage::CUserPage(int templateId, QWidget* parent) : CRecordPage(templateId, parent) { }
 
 void CUserPage::AddField(int captionId, const QString& caption, int editId, int row, int limit)
 {
@@ -45,7 +41,7 @@ std::string CUserPage::Text(int id) const
 
 // Identification
 
-CUserIdentificationDlg::CUserIdentificationDlg(QWidget* parent) : CUserPage(parent)
+CUserIdentificationDlg::CUserIdentificationDlg(QWidget* parent) : CUserPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CUserIdentificationDlg"));
     AddField(2155, QStringLiteral("Phone"), IDC_PHONE, 0, 20);
@@ -157,7 +153,7 @@ void CUserIdentificationDlg::OnUserMap()
 
 // Address
 
-CUserAddressDlg::CUserAddressDlg(QWidget* parent) : CUserPage(parent)
+CUserAddressDlg::CUserAddressDlg(QWidget* parent) : CUserPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CUserAddressDlg"));
     AddField(2182, QStringLiteral("Company"), 8088, 0, 51);
@@ -191,7 +187,7 @@ void CUserAddressDlg::StoreFields()
 
 // Products
 
-CUserProductsDlg::CUserProductsDlg(QWidget* parent) : CUserPage(parent)
+CUserProductsDlg::CUserProductsDlg(QWidget* parent) : CUserPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CUserProductsDlg"));
     AddStatic(QStringLiteral("Product"), 6, 4, 100, 10, 2169);
@@ -226,7 +222,7 @@ void CUserProductsDlg::StoreFields()
 
 // Reference
 
-CUserReferenceDlg::CUserReferenceDlg(QWidget* parent) : CUserPage(parent)
+CUserReferenceDlg::CUserReferenceDlg(QWidget* parent) : CUserPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CUserReferenceDlg"));
     AddField(2190, QStringLiteral("Web Password"), IDC_WEBPW, 0, 14);

@@ -4,17 +4,13 @@
 
 #include "CBLoc.h"
 #include "CBUser.h"
-#include "CDialog.h"
+#include "CRecordPage.h"
 
-#include <QTabWidget>
-
-class CUserPage : public CDialog
+class CUserPage : public CRecordPage
 {
     Q_OBJECT
 public:
-    explicit CUserPage(QWidget* parent = nullptr);
-    virtual void LoadFields() = 0;
-    virtual void StoreFields() = 0;
+    CUserPage(int templateId, QWidget* parent);
 
     CUserRecord* m_pUser = nullptr;
 

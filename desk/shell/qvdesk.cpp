@@ -4,6 +4,7 @@
 #include "CMyPreferencesDlg.h"
 #include "MailCommands.h"
 #include "TicketDialogInstall.h"
+#include "UserDialogInstall.h"
 #include "ViewCommands.h"
 
 int main(int argc, char** argv)
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     InstallViewCommands();
     InstallMailCommands();
     InstallPreferencesCommands();
+    InstallUserDialog();
     return CDeskApp::Run(argc, argv);
 }

@@ -531,6 +531,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         if (record.nRecNo <= 0)
             return failed("a user");
     }
+    if (!WriteDemoUserDetails(dir))
+        return failed("the users' details");
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
     const COleDateTime today(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 9, 0, 0);

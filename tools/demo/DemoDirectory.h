@@ -30,3 +30,6 @@ bool WriteDemoPreferences();
 // technician's own address as the sender (no POP3 mailbox); false when the profile cannot be
 // written.
 bool WriteDemoMailProfile(const char* techId, const char* author, const char* address);
+// The User dialog's demo content: its pages switched on, user-defined-field labels, products, a
+// header picture and equipment of the users; needs the users in place.
+bool WriteDemoUserDetails(const std::string& dir);

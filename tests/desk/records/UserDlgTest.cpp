@@ -8,6 +8,7 @@
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SearchFixture.h"
+#include "UserDlgFixture.h"
 #include "SystemSettings.h"
 
 #include <QComboBox>
@@ -17,59 +18,7 @@
 
 namespace {
 
-// Answers the location picker instead of the Search dialog.
-class PickingUserDlg : public CUserDlg
-{
-public:
-    using CUserDlg::CUserDlg;
-    std::string RunLocationPicker() override
-    {
-        ++pickerRuns;
-        return answer;
-    }
-    std::string answer;
-    int pickerRuns = 0;
-};
-
-class UserDlgTest : public SearchFixture
-{
-protected:
-    void SetUp() override
-    {
-        SearchFixture::SetUp();
-        g_nCurSecurityLevel = 0; // the new block's level 0 holds every right
-        g_SystemSettings.bLocationNotRequired = 1;
-        WriteSettings();
-        AppendRows("CBLOC", 1, [](int) {
-            return FieldValues {{"LOCATIONID", "HQ"}, {"PHONE", "555-0100"}};
-        });
-    }
-    // The lists' fillers read the settings block again, so switches go to the file too.
-    static void WriteSettings() { ASSERT_EQ(g_SettingsFile().Write(), 1); }
-    void TearDown() override
-    {
-        g_nCurSecurityLevel = -1;
-        SearchFixture::TearDown();
-    }
-
-    void AddUsers(const std::vector<FieldValues>& rows,
-                  const std::function<bool(int)>& deleted = {})
-    {
-        AppendRows(
-            "CBUSER", int(rows.size()), [&](int i) { return rows[size_t(i)]; }, deleted);
-    }
-    static std::vector<CUserRecord> StoredUsers()
-    {
-        std::vector<CUserRecord> users;
-        for (long n = 1;; ++n) {
-            CUserRecord record;
-            if (!g_CBUser().LoadRecord(n, record))
-                break;
-            users.push_back(record);
-        }
-        return users;
-    }
-};
+using UserDlgTest = UserDlgFixture;
 
 TEST_F(UserDlgTest, AddStartsWithTheKeyEditableAndPriorityThree)
 {
@@ -268,7 +217,8 @@ TEST_F(UserDlgTest, CancelRemembersTheActivePage)
         CUserDlg dlg(0, QString(), 0, -1);
         dlg.m_nRecordNumber = 1;
         ASSERT_TRUE(dlg.InitDialog());
-        ASSERT_EQ(dlg.Sheet()->count(), 3);
+        // Identification, Address, Reference and Other.
+        ASSERT_EQ(dlg.Sheet()->count(), 4);
         dlg.Sheet()->setCurrentIndex(1);
         qvtest::SaveScreenshot(&dlg, QStringLiteral("UserDlgAddress"));
         dlg.OnCancel();
@@ -287,8 +237,7 @@ TEST_F(UserDlgTest, AttachmentsInTheAttachFolderRoundTripInTheirStoredForm)
     CUserDlg dlg(0, QString(), 0, -1);
     dlg.m_nRecordNumber = 1;
     ASSERT_TRUE(dlg.InitDialog());
-    auto* reference = dlg.Sheet()->widget(dlg.Sheet()->count() - 1);
-    auto* page = dynamic_cast<CUserReferenceDlg*>(reference);
+    auto* page = dlg.Sheet()->findChild<CUserReferenceDlg*>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->GetDlgItemText(CUserReferenceDlg::kAttachEditIds[0])
                     .startsWith(QStringLiteral("<Quorvane Attachment's Directory>")));
