@@ -41,15 +41,16 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
     m_pBars = m_FieldHelper.AddMenuBar(*this, menus);
     // "How Do I..." sits at the right end of the menu bar.
     if (ShowsHowDoI()) {
-        auto* howDoI = new QToolButton(this);
+        QMenuBar* bar = qobject_cast<QMainWindow*>(m_pBars->parent())->menuBar();
+        QAction* action = m_pBars->Action(ID_HOW_DO_I);
+        action->setText(QStringLiteral("How Do I..."));
+        auto* howDoI = new QToolButton(bar);
         howDoI->setObjectName(QStringLiteral("HowDoI"));
         howDoI->setAutoRaise(true);
-        howDoI->setDefaultAction(m_pBars->Action(ID_HOW_DO_I));
-        m_pBars->Action(ID_HOW_DO_I)->setText(QStringLiteral("How Do I..."));
-        howDoI->setMinimumWidth(howDoI->sizeHint().width());
-        qobject_cast<QMainWindow*>(m_pBars->parent())
-            ->menuBar()
-            ->setCornerWidget(howDoI, Qt::TopRightCorner);
+        howDoI->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        howDoI->setDefaultAction(action);
+        howDoI->setFixedWidth(howDoI->fontMetrics().horizontalAdvance(action->text()) + 16);
+        bar->setCornerWidget(howDoI, Qt::TopRightCorner);
     }
     m_pToolBar = m_FieldHelper.AddToolBar(*m_pBars, QStringLiteral("Record"), buttons, *this);
     const auto route = [this](const auto& self, const std::vector<MenuEntry>& entries) -> void {
@@ -226,7 +227,7 @@ void CRecordDlg::OnEmail()
         return;
     const std::string address = EmailAddress();
     if (address.empty()) {
-        AfxMessageBox(QStringLiteral("User does not have an email address."));
+        AfxMessageBox(NoEmailAddressText());
         return;
     }
     if (ProfileMailSettings().bEnabled != 1)

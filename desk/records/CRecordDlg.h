@@ -101,6 +101,7 @@ protected:
     virtual int MemoKind() const = 0;
     virtual QString MemoSaveFirstText() const = 0;
     virtual std::string EmailAddress() const { return {}; }
+    virtual QString NoEmailAddressText() const { return {}; }
     // Runs the record print dialog with the template; tests record the template instead.
     virtual void RunPrintView(const std::string& templateName, int preview) = 0;
     // Starts the link program with the record's values filled into its parameters.

@@ -82,6 +82,10 @@ protected:
     int MemoKind() const override;
     QString MemoSaveFirstText() const override;
     std::string EmailAddress() const override;
+    QString NoEmailAddressText() const override
+    {
+        return QStringLiteral("User does not have an email address.");
+    }
     void RunPrintView(const std::string& templateName, int preview) override;
     void RunLink(const std::string& program, const std::string& parameters) override;
 

@@ -84,6 +84,9 @@ class CUserReferenceDlg : public CUserPage
 public:
     enum { IDD = 177, IDC_WEBPW = 9130 };
     static constexpr int kAttachEditIds[3] = {3190, 3189, 3188};
+    static constexpr int kAttachIds[3] = {1207, 1208, 1209};
+    static constexpr int kRemoveIds[3] = {1213, 1214, 1215};
+    static constexpr int kOpenIds[3] = {1210, 1211, 1212};
     explicit CUserReferenceDlg(QWidget* parent = nullptr);
     void LoadFields() override;
     void StoreFields() override;

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -525,6 +526,39 @@ TEST_F(UserDlgFrameTest, EveryPageRendersUnderTheHeaderPicture)
         EXPECT_FALSE(QImage(QString::fromStdString(shot.string())).isNull())
             << name.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserDlgFrameTest, AttachmentRowsOfferRemoveOnlyWithAFileAndRemoveEmptiesTheRow)
+{
+    qvtest::ScriptedUi ui;
+    AddUsers({{{"NAME", "Ray"}, {"ATTACHB", "<1>contract.pdf"}}});
+    auto dlg = OpenStored(1);
+    auto* page = dlg->Sheet()->findChild<CUserReferenceDlg*>();
+    ASSERT_NE(page, nullptr);
+    struct Row
+    {
+        int index;
+        bool hasFile;
+    } rows[] = {{0, false}, {1, true}, {2, false}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(page->GetDlgItem(CUserReferenceDlg::kRemoveIds[row.index])->isEnabled(),
+                  row.hasFile)
+            << row.index;
+        EXPECT_EQ(page->GetDlgItem(CUserReferenceDlg::kOpenIds[row.index])->isVisibleTo(page),
+                  row.hasFile)
+            << row.index;
+    }
+    page->Item<QPushButton>(CUserReferenceDlg::kRemoveIds[1])->click();
+    EXPECT_TRUE(page->GetDlgItemText(CUserReferenceDlg::kAttachEditIds[1]).isEmpty());
+    EXPECT_FALSE(page->GetDlgItem(CUserReferenceDlg::kRemoveIds[1])->isEnabled());
+    dlg->OnOK();
+    ASSERT_EQ(dlg->ModalResult(), IDOK);
+    EXPECT_EQ(StoredUsers()[0].strAttach[1], "");
+    EXPECT_TRUE(ui.Done());
 }
 
 } // namespace
