@@ -2,6 +2,7 @@
 
 #include "CAttachIcon.h"
 #include "CDeskWindowHelpers.h"
+#include "CFlatListCombo.h"
 #include "CPictureViewerDlg.h"
 #include "Cp1252.h"
 #include "SystemSettings.h"
@@ -193,21 +194,29 @@ CUserProductsDlg::CUserProductsDlg(QWidget* parent) : CUserPage(IDD, parent)
     AddStatic(QStringLiteral("Product"), 6, 4, 100, 10, 2169);
     AddStatic(QStringLiteral("Serial Number"), 150, 4, 100, 10, 2170);
     for (int i = 0; i < 6; ++i) {
-        AddControl<QComboBox>(kProductIds[i], 6, 16 + i * 16, 130, 80);
+        AddControl<CFlatListCombo>(kProductIds[i], 6, 16 + i * 16, 130, 80)->setEditable(true);
         AddControl<QLineEdit>(kSerialFirstId + i, 150, 16 + i * 16, 130, 12)->setMaxLength(20);
     }
 }
 
+void CUserProductsDlg::InitPage()
+{
+    CUserPage::InitPage();
+    for (int id : kProductIds)
+        Item<CFlatListCombo>(id)->ApplyProfileFont();
+}
+
 void CUserProductsDlg::LoadFields()
 {
-    // Without the right to free-type list items only list entries are taken.
+    // Without the right to free-type list items only list entries are taken; a typed text gives
+    // way to the row's stored product. The stored product shows even when the list lost it.
     const bool freeType = HasRight(23);
     for (int i = 0; i < 6; ++i) {
-        auto* combo = Item<QComboBox>(kProductIds[i]);
-        combo->setEditable(freeType);
-        if (combo->lineEdit())
-            combo->lineEdit()->setMaxLength(20);
-        CDeskWindowHelpers::FillProductCombo(combo, m_pUser->products[i].strProduct);
+        auto* combo = Item<CFlatListCombo>(kProductIds[i]);
+        const std::string& stored = m_pUser->products[i].strProduct;
+        combo->SetListOnly(freeType ? 0 : 1, FromCp1252(stored));
+        combo->lineEdit()->setMaxLength(20);
+        CDeskWindowHelpers::FillProductCombo(combo, stored);
         SetText(kSerialFirstId + i, m_pUser->products[i].strSerialNr);
     }
 }

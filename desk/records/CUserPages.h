@@ -74,6 +74,7 @@ public:
     static constexpr int kProductIds[6] = {9361, 9363, 9365, 9368, 9370, 9371};
     static constexpr int kSerialFirstId = 9124;
     explicit CUserProductsDlg(QWidget* parent = nullptr);
+    void InitPage() override;
     void LoadFields() override;
     void StoreFields() override;
 };

@@ -4,6 +4,7 @@
 #include "CEmbeddedSheet.h"
 #include "CSettingsFile.h"
 #include "CUserDlg.h"
+#include "CFlatListCombo.h"
 #include "CUserPages.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
@@ -247,6 +248,66 @@ TEST_F(UserDlgTest, AttachmentsInTheAttachFolderRoundTripInTheirStoredForm)
     ASSERT_EQ(dlg.ModalResult(), IDOK);
     EXPECT_EQ(StoredUsers()[0].strAttach[0], "<1>manual.pdf");
     EXPECT_EQ(StoredUsers()[0].strHub, "H1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserDlgTest, AStatusTheListNoLongerHoldsGivesWayToTheFirstEntryAtTheNextSave)
+{
+    AddUsers({{{"NAME", "Sid"}, {"STATUS", "Z"}, {"PRIORITY", "3"}}});
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral(
+        "The status for this record does not exist, we have changed it to the default."));
+    CUserDlg dlg(0, QString(), 0, -1);
+    dlg.m_nRecordNumber = 1;
+    ASSERT_TRUE(dlg.InitDialog());
+    auto* status = dlg.IdentificationPage()->Item<QComboBox>(CUserIdentificationDlg::IDC_STATUS);
+    ASSERT_EQ(status->currentIndex(), 0);
+    const std::string first = status->itemText(0).left(1).toStdString();
+    ASSERT_NE(first, "Z");
+    dlg.OnOK();
+    ASSERT_EQ(dlg.ModalResult(), IDOK);
+    EXPECT_EQ(StoredUsers()[0].strStatus, first);
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, ProductsTakeTypedTextOnlyWithTheFreeTypeRight)
+{
+    g_SystemSettings.bUserProductList = 1;
+    WriteSettings();
+    // A product the list no longer holds still shows, without a word.
+    AddUsers({{{"NAME", "Tia"}, {"PRODUCT_1", "Old Gadget"}, {"SERNR_1", "S-1"}}});
+    struct Case
+    {
+        bool right;
+        const char* stored;
+    } cases[] = {
+        {false, "Old Gadget"}, // first: the second case saves its typed text
+        {true, "Gizmo 2000"},
+    };
+    for (const Case& c : cases) {
+        g_SystemSettings.aSecurityLevels[0].abRights[23] = c.right ? 1 : 0;
+        qvtest::ScriptedUi ui;
+        if (!c.right)
+            ui.ExpectMessage(QStringLiteral("You must select an item from the list"));
+        CUserDlg dlg(0, QString(), 0, -1);
+        dlg.m_nRecordNumber = 1;
+        ASSERT_TRUE(dlg.InitDialog());
+        auto* page = dlg.Sheet()->findChild<CUserProductsDlg*>();
+        ASSERT_NE(page, nullptr);
+        auto* product = page->Item<CFlatListCombo>(CUserProductsDlg::kProductIds[0]);
+        EXPECT_EQ(product->currentText(), QStringLiteral("Old Gadget"));
+        product->setEditText(QStringLiteral("Gizmo 2000"));
+        product->OnKillFocus();
+        dlg.OnOK();
+        ASSERT_EQ(dlg.ModalResult(), IDOK);
+        EXPECT_EQ(StoredUsers()[0].products[0].strProduct, c.stored) << c.right;
+        EXPECT_EQ(StoredUsers()[0].products[0].strSerialNr, "S-1");
+        EXPECT_TRUE(ui.Done()) << c.right;
+    }
+    g_SystemSettings.aSecurityLevels[0].abRights[23] = 1;
 }
 
 } // namespace
