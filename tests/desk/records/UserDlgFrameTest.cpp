@@ -7,6 +7,7 @@
 #include "CFieldLabel.h"
 #include "CInstructionsDlg.h"
 #include "CRecordUDFPage.h"
+#include "CEmailMessageDlg.h"
 #include "CUserEquipmentDlg.h"
 #include "CUserPages.h"
 #include "CommandBars.h"
@@ -19,6 +20,8 @@
 #include "UserDlgFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
@@ -559,6 +562,41 @@ TEST_F(UserDlgFrameTest, AttachmentRowsOfferRemoveOnlyWithAFileAndRemoveEmptiesT
     ASSERT_EQ(dlg->ModalResult(), IDOK);
     EXPECT_EQ(StoredUsers()[0].strAttach[1], "");
     EXPECT_TRUE(ui.Done());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserDlgFrameTest, EmailUserOpensTheComposeWindowAddressedToTheUser)
+{
+    TechMailSettings& mail = ProfileMailSettings();
+    mail.bEnabled = 1;
+    mail.bUseMapi = 0;
+    std::strcpy(mail.szSmtpServer, "localhost");
+    mail.nSmtpPort = 25;
+    std::strcpy(mail.szAuthor, "Jane Doe");
+    std::strcpy(mail.szSenderAddress, "jane@example.com");
+    qvtest::ScriptedUi ui;
+    CUserDlg dlg(1, QStringLiteral("Lee"), 0, -1);
+    ASSERT_TRUE(dlg.InitDialog());
+    dlg.IdentificationPage()->SetDlgItemText(CUserIdentificationDlg::IDC_EMAIL,
+                                             QStringLiteral("lee@example.com"));
+    QString to;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* compose = qobject_cast<CEmailMessageDlg*>(w); compose && compose->isVisible()) {
+                to = compose->GetDlgItemText(CEmailMessageDlg::IDC_TO);
+                compose->reject();
+                return;
+            }
+        ADD_FAILURE() << "no compose window";
+    });
+    dlg.Bars()->Action(CRecordDlg::ID_EMAIL)->trigger();
+    EXPECT_EQ(to, QStringLiteral("lee@example.com"));
+    EXPECT_TRUE(shell.started.empty());
+    EXPECT_TRUE(ui.Done());
+    ProfileMailSettings().bEnabled = 0;
 }
 
 } // namespace
