@@ -600,3 +600,24 @@ TEST_F(UserDlgFrameTest, EmailUserOpensTheComposeWindowAddressedToTheUser)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UserDlgFrameTest, EachTabTakesItsOwnPageCaptionWhenEarlierPagesAreAbsent)
+{
+    g_SystemSettings.bUserAddress = 0; // page 7 absent
+    g_SystemSettings.bUseEquipment = 1;
+    std::strcpy(g_SystemSettings.aszCaptions[2408 - 2000], "Postal");
+    std::strcpy(g_SystemSettings.aszCaptions[2409 - 2000], "Assets");
+    qvtest::ScriptedUi ui;
+    CUserDlg dlg(1, QStringLiteral("Ned"), 0, -1);
+    ASSERT_TRUE(dlg.InitDialog());
+    QStringList tabs;
+    for (int i = 0; i < dlg.Sheet()->count(); ++i)
+        tabs << dlg.Sheet()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList {"Identification", "Assets", "Reference", "Other"}));
+    g_SystemSettings.aszCaptions[2408 - 2000][0] = '\0';
+    g_SystemSettings.aszCaptions[2409 - 2000][0] = '\0';
+}
+
+} // namespace
