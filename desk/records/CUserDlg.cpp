@@ -1,10 +1,17 @@
 #include "CUserDlg.h"
 
+#include "AuditLaunch.h"
 #include "CBSync.h"
+#include "CDeskWindowHelpers.h"
 #include "CEmbeddedSheet.h"
+#include "CPrintViewDlg.h"
+#include "CRecordUDFPage.h"
 #include "CSearchDlg.h"
+#include "CUserEquipmentDlg.h"
 #include "CUserPages.h"
+#include "CommandBars.h"
 #include "Cp1252.h"
+#include "MemoFiles.h"
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
@@ -23,11 +30,51 @@ using qv::os::ToCp1252;
 namespace {
 
 const QString kUnassigned = QStringLiteral("* Unassigned *");
+const char kNoLocationRight[] = "Your security level does not allow adding or editing Locations.";
+
+std::vector<MenuEntry> UserMenu()
+{
+    using M = MenuEntry;
+    return {
+        M(QStringLiteral("&File"),
+          {M(CRecordDlg::ID_PRINT, QStringLiteral("&Print")),
+           M(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view")), MenuSeparator(),
+           M(CRecordDlg::ID_EMAIL, QStringLiteral("&Email User")),
+           M(CRecordDlg::ID_LINK, QStringLiteral("&Link")), MenuSeparator(),
+           M(CRecordDlg::ID_MEMO, QStringLiteral("Add/Edit &Memo")),
+           M(CRecordDlg::ID_DELETE_MEMO, QStringLiteral("Delete Memo")), MenuSeparator(),
+           M(CRecordDlg::ID_VIEW_AUDIT, QStringLiteral("View &Audit")), MenuSeparator(),
+           M(CRecordDlg::ID_DELETE, QStringLiteral("&Delete"))}),
+        M(QStringLiteral("&Location"),
+          {M(CUserDlg::ID_LOCATION_ADD, QStringLiteral("&Add")),
+           M(CUserDlg::ID_LOCATION_EDIT, QStringLiteral("&Edit"))}),
+        M(QStringLiteral("&Help"),
+          {M(CRecordDlg::ID_HELP_CONTENTS, QStringLiteral("&Contents")),
+           M(CRecordDlg::ID_HELP_INDEX, QStringLiteral("&Index")),
+           M(CRecordDlg::ID_HELP_SEARCH, QStringLiteral("&Search")), MenuSeparator(),
+           M(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("&About this screen\tF1"))}),
+    };
+}
+
+std::vector<ToolEntry> UserToolBar()
+{
+    return {
+        ToolEntry(CRecordDlg::ID_PRINT, QStringLiteral("Print"), {},
+                  {MenuEntry(CRecordDlg::ID_PRINT, QStringLiteral("&Print")),
+                   MenuEntry(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view"))}),
+        ToolEntry(CRecordDlg::ID_EMAIL, QStringLiteral("Email User")),
+        ToolEntry(CRecordDlg::ID_LINK, QStringLiteral("Link")),
+        ToolEntry(CRecordDlg::ID_MEMO, QStringLiteral("Add/Edit Memo")),
+        ToolEntry(CUserDlg::ID_LOCATION_EDIT, QStringLiteral("Location Edit")),
+        ToolEntry(CUserDlg::ID_LOCATION_ADD, QStringLiteral("Location Add")),
+        ToolEntry(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("Help")),
+    };
+}
 
 } // namespace
 
 CUserDlg::CUserDlg(int bNew, const QString& strKey, int bCopy, int nSourceRecord, QWidget* pParent)
-    : CDialog(pParent, 330, 250), m_bNew(bNew), m_strKey(strKey), m_bCopy(bCopy),
+    : CRecordDlg(IDD, KindUser, pParent, 330, 250), m_bNew(bNew), m_strKey(strKey), m_bCopy(bCopy),
       m_nSourceRecord(nSourceRecord), m_bLoad(bNew ? 0 : 1)
 {
     setObjectName(QStringLiteral("CUserDlg"));
@@ -108,34 +155,69 @@ bool CUserDlg::LoadRecordForDialog()
     return true;
 }
 
+void CUserDlg::CreatePages()
+{
+    m_pIdentification = new CUserIdentificationDlg(this);
+    if (g_SystemSettings.bUserAddress)
+        m_pAddress = new CUserAddressDlg(this);
+    if (g_SystemSettings.bUseEquipment)
+        m_pEquipment = new CUserEquipmentDlg(this);
+    if (g_SystemSettings.bUserProductList)
+        m_pProducts = new CUserProductsDlg(this);
+    m_pReference = new CUserReferenceDlg(this);
+    if (m_FieldHelper.ShouldShowUDFPage(kUdfKindUser))
+        m_pUDF = new CUserUDFDlg(this);
+    PlaceSheet({{m_pIdentification, QStringLiteral("Identification"), 6},
+                {m_pAddress, QStringLiteral("Address"), 7},
+                {m_pEquipment, QStringLiteral("Equipment"), 8},
+                {m_pProducts, QStringLiteral("Products"), 9},
+                {m_pReference, QStringLiteral("Reference"), 10},
+                {m_pUDF, QStringLiteral("Other"), 11}});
+    m_pSheet->setObjectName(QStringLiteral("CUserSheet"));
+    for (int i = 0; i < m_pSheet->count(); ++i)
+        if (auto* page = qobject_cast<CRecordPage*>(m_pSheet->widget(i)))
+            page->InitPage();
+}
+
+std::vector<CRecordPage*> CUserDlg::FieldPages() const
+{
+    // Every page present but Equipment, which works on its own table.
+    std::vector<CRecordPage*> pages;
+    for (CRecordPage* page : std::initializer_list<CRecordPage*> {
+             m_pIdentification, m_pAddress, m_pProducts, m_pReference, m_pUDF})
+        if (page)
+            pages.push_back(page);
+    return pages;
+}
+
+void CUserDlg::InstallCommands()
+{
+    BuildCommandBars(UserMenu(), UserToolBar());
+    m_pBars->OnUpdate(ID_LOCATION_EDIT, [this](CCmdUI& ui) {
+        ui.Enable(GetDlgItem(IDC_EDIT_LOCATION)->isEnabled());
+    });
+    // A new location comes from the location dialog, which is not part of this program yet.
+    m_pBars->OnUpdate(ID_LOCATION_ADD,
+                      [](CCmdUI& ui) { ui.Enable(HasSearchOpener(SearchKind::Locations)); });
+}
+
 bool CUserDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_pSheet = new CEmbeddedSheet(this);
-    m_pSheet->setObjectName(QStringLiteral("CUserSheet"));
-    m_pIdentification = new CUserIdentificationDlg(m_pSheet);
-    m_pSheet->addTab(m_pIdentification, QStringLiteral("Identification"));
-    if (g_SystemSettings.bUserAddress) {
-        m_pAddress = new CUserAddressDlg(m_pSheet);
-        m_pSheet->addTab(m_pAddress, QStringLiteral("Address"));
-    }
-    if (g_SystemSettings.bUserProductList) {
-        m_pProducts = new CUserProductsDlg(m_pSheet);
-        m_pSheet->addTab(m_pProducts, QStringLiteral("Products"));
-    }
-    m_pReference = new CUserReferenceDlg(m_pSheet);
-    m_pSheet->addTab(m_pReference, QStringLiteral("Reference"));
-    m_pSheet->CreateInDialog(this);
-    m_pSheet->PlaceOverControl(this);
+    CRecordDlg::OnInitDialog();
+    InstallCommands();
+    EnableItem(IDC_EDIT_LOCATION, HasRight(kRightEditLocation) != 0);
+    CreatePages();
 
     if (!LoadRecordForDialog()) {
         m_bRefused = true;
         return false;
     }
-    for (CUserPage* page : std::initializer_list<CUserPage*> {m_pIdentification, m_pAddress,
-                                                              m_pProducts, m_pReference})
-        if (page)
-            page->m_pUser = &m_User;
+    for (CRecordPage* page : std::initializer_list<CRecordPage*> {
+             m_pIdentification, m_pAddress, m_pEquipment, m_pProducts, m_pReference})
+        if (auto* userPage = static_cast<CUserPage*>(page))
+            userPage->m_pUser = &m_User;
+    if (m_pUDF)
+        m_pUDF->m_pValues = &m_User.udf;
     m_pIdentification->m_pLocation = &m_Location;
 
     m_bLocationFound = 0;
@@ -143,12 +225,15 @@ bool CUserDlg::OnInitDialog()
         m_bLocationFound = g_CBLoc().FindAndLoad(m_User.strLocation, m_Location) == 1;
 
     ShowRecord();
+    ApplyCaptionsAndFonts();
+    EnterFieldNameMode({2150, 2152, 2189});
+    m_pBars->UpdateCommands();
     if (m_bNew) {
         FocusItem(IDC_NAME);
         return true;
     }
-    const int page = g_pTechProfile ? g_pTechProfile->abLastPage[kLastUserPage] : 0;
-    m_pSheet->setCurrentIndex(page < m_pSheet->count() ? page : 0);
+    ShowMemoMarker();
+    OpenRememberedTab();
     return true;
 }
 
@@ -167,9 +252,8 @@ void CUserDlg::ShowRecord()
     const bool rooms = m_bLocationFound && m_Location.bRmNrUsed;
     m_pIdentification->ShowItem(CUserIdentificationDlg::IDC_ROOM, rooms);
     m_pIdentification->ShowItem(CUserIdentificationDlg::IDC_ROOM_CAPTION, rooms);
-    for (CUserPage* page :
-         std::initializer_list<CUserPage*> {m_pAddress, m_pProducts, m_pReference})
-        if (page)
+    for (CRecordPage* page : FieldPages())
+        if (page != m_pIdentification)
             page->LoadFields();
 }
 
@@ -221,10 +305,8 @@ bool CUserDlg::StoreRecord(bool bSave)
     m_User.strName = HeaderText(IDC_NAME);
     m_User.strTitle = HeaderText(IDC_TITLE);
     m_User.strUserKey = HeaderText(IDC_KEY);
-    for (CUserPage* page : std::initializer_list<CUserPage*> {m_pIdentification, m_pAddress,
-                                                              m_pProducts, m_pReference})
-        if (page)
-            page->StoreFields();
+    for (CRecordPage* page : FieldPages())
+        page->StoreFields();
     m_User.bNew = m_bNew;
     // A delete keeps its mark; otherwise an existing record counts as changed.
     m_User.bChanged = m_User.bDeleted ? 1 : m_bLoad;
@@ -259,29 +341,59 @@ void CUserDlg::OnOK()
 {
     if (!StoreRecord(true))
         return;
-    RememberActivePage();
-    EndDialog(IDOK);
-}
-
-void CUserDlg::OnCancel()
-{
-    RememberActivePage();
-    EndDialog(IDCANCEL);
-}
-
-void CUserDlg::RememberActivePage()
-{
-    if (g_pTechProfile && m_pSheet && m_pSheet->currentIndex() >= 0)
-        g_pTechProfile->abLastPage[kLastUserPage] = static_cast<uint8_t>(m_pSheet->currentIndex());
+    CloseRecordDialog(IDOK);
 }
 
 bool CUserDlg::OnCommand(int id)
 {
-    if (id == ID_DELETE) {
+    switch (id) {
+    case ID_DELETE:
         OnDelete();
         return true;
+    case ID_VIEW_AUDIT:
+        OnViewAudit();
+        return true;
+    case ID_LOCATION_ADD:
+        OnAddLocation();
+        return true;
+    case ID_LOCATION_EDIT:
+        OnEditLocation();
+        return true;
+    default:
+        return CRecordDlg::OnCommand(id);
     }
-    return CDialog::OnCommand(id);
+}
+
+int CUserDlg::MemoKind() const
+{
+    return kMemoUser;
+}
+
+QString CUserDlg::MemoSaveFirstText() const
+{
+    return QStringLiteral("Please save the user first, then add the memo.");
+}
+
+std::string CUserDlg::EmailAddress() const
+{
+    return ToCp1252(m_pIdentification->GetDlgItemText(CUserIdentificationDlg::IDC_EMAIL));
+}
+
+void CUserDlg::RunPrintView(const std::string& templateName, int preview)
+{
+    CPrintViewDlg print(templateName, nullptr, &m_User, &m_Location, nullptr, nullptr, nullptr,
+                        preview, nullptr);
+    print.DoModal();
+}
+
+void CUserDlg::RunLink(const std::string& program, const std::string& parameters)
+{
+    LaunchLinkage(program, parameters, nullptr, &m_User, &m_Location);
+}
+
+void CUserDlg::OnViewAudit()
+{
+    ViewUserAudit(m_User.strUserNumber);
 }
 
 void CUserDlg::OnDelete()
@@ -335,16 +447,26 @@ void CUserDlg::OnClearLocation()
 void CUserDlg::OnEditLocation()
 {
     if (!HasRight(kRightEditLocation)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Locations."),
-            MB_OK | MB_ICONERROR);
+        AfxMessageBox(QString::fromLatin1(kNoLocationRight), MB_OK | MB_ICONERROR);
         return;
     }
     if (!m_bLocationFound) {
         AfxMessageBox(QStringLiteral("Please choose a location first"));
         return;
     }
-    // The location dialog opens here once it exists.
+    SearchOpenRequest request;
+    request.recordNumbers = {m_Location.nRecNo};
+    OpenSearchRecord(SearchKind::Locations, this, request);
+}
+
+void CUserDlg::OnAddLocation()
+{
+    if (!HasRight(kRightEditLocation)) {
+        AfxMessageBox(QString::fromLatin1(kNoLocationRight), MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The location dialog tells its new id through the opener once it exists; until then the
+    // command stays disabled.
 }
 
 void CUserDlg::paintEvent(QPaintEvent* event)
@@ -359,7 +481,7 @@ void CUserDlg::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         m_Picture.Paint(this, &painter, GetDlgItem(IDC_PICTURE_FRAME));
     }
-    CDialog::paintEvent(event);
+    CRecordDlg::paintEvent(event);
 }
 
 void RegisterUserOpener()

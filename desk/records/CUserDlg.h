@@ -4,8 +4,8 @@
 
 #include "CBLoc.h"
 #include "CBUser.h"
-#include "CDialog.h"
 #include "CPicture.h"
+#include "CRecordDlg.h"
 
 #include <QString>
 
@@ -16,9 +16,11 @@ class CUserIdentificationDlg;
 class CUserAddressDlg;
 class CUserProductsDlg;
 class CUserReferenceDlg;
-class CUserPage;
+class CUserEquipmentDlg;
+class CUserUDFDlg;
+class CRecordPage;
 
-class CUserDlg : public CDialog
+class CUserDlg : public CRecordDlg
 {
     Q_OBJECT
 public:
@@ -32,8 +34,8 @@ public:
         IDC_PICK_LOCATION = 9117,
         IDC_CLEAR_LOCATION = 9386,
         IDC_EDIT_LOCATION = 2153,
-        IDC_MEMO_MARKER = 9306,
-        ID_DELETE = 32868,
+        ID_LOCATION_ADD = 10162,
+        ID_LOCATION_EDIT = 10166,
     };
     static constexpr int kRightEditUser = 8;
     static constexpr int kRightDeleteUser = 9;
@@ -46,23 +48,25 @@ public:
     int DoModal() override;
     bool OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
     bool OnCommand(int id) override;
 
     int Validate();
-    bool StoreRecord(bool bSave);
+    bool StoreRecord(bool bSave) override;
     bool SaveRecord();
     void OnDelete();
     void OnPickLocation();
     void OnClearLocation();
     void OnEditLocation();
+    void OnAddLocation();
+    void OnViewAudit();
 
     // The location picker (the Search dialog in location mode); the chosen id, empty when
     // cancelled. Tests answer it.
     virtual std::string RunLocationPicker();
 
-    CEmbeddedSheet* Sheet() const { return m_pSheet; }
     CUserIdentificationDlg* IdentificationPage() const { return m_pIdentification; }
+    CUserEquipmentDlg* EquipmentPage() const { return m_pEquipment; }
+    CUserUDFDlg* UDFPage() const { return m_pUDF; }
     CPicture& Picture() { return m_Picture; }
 
     int m_nRecordNumber = -1;
@@ -72,12 +76,26 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    int HelpContext() const override { return 2001; }
+    int RememberedTabSlot() const override { return kLastUserPage; }
+    std::string MemoKey() const override { return m_User.strUserNumber; }
+    int MemoKind() const override;
+    QString MemoSaveFirstText() const override;
+    std::string EmailAddress() const override;
+    QString NoEmailAddressText() const override
+    {
+        return QStringLiteral("User does not have an email address.");
+    }
+    void RunPrintView(const std::string& templateName, int preview) override;
+    void RunLink(const std::string& program, const std::string& parameters) override;
 
 private:
     bool LoadRecordForDialog();
+    void CreatePages();
+    void InstallCommands();
     void ShowRecord();
     void ShowLocationButtons();
-    void RememberActivePage();
+    std::vector<CRecordPage*> FieldPages() const;
     std::string HeaderText(int id) const;
 
     int m_bNew;
@@ -88,12 +106,13 @@ private:
     bool m_bRefused = false;
 
     CPicture m_Picture;
-    CEmbeddedSheet* m_pSheet = nullptr;
     CUserIdentificationDlg* m_pIdentification = nullptr;
     CUserAddressDlg* m_pAddress = nullptr;
+    CUserEquipmentDlg* m_pEquipment = nullptr;
     CUserProductsDlg* m_pProducts = nullptr;
     CUserReferenceDlg* m_pReference = nullptr;
+    CUserUDFDlg* m_pUDF = nullptr;
 };
 
-// Makes the Search dialog open users through this dialog.
+// Makes the Search dialog and the other windows open users through this dialog.
 void RegisterUserOpener();

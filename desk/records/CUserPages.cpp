@@ -2,6 +2,7 @@
 
 #include "CAttachIcon.h"
 #include "CDeskWindowHelpers.h"
+#include "CFlatListCombo.h"
 #include "CPictureViewerDlg.h"
 #include "Cp1252.h"
 #include "SystemSettings.h"
@@ -18,11 +19,7 @@
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
-CUserPage::CUserPage(QWidget* parent) : CDialog(parent, 300, 130)
-{
-    // A page lives inside the sheet, not as a window of its own.
-    setWindowFlags(Qt::Widget);
-}
+CUserPage::CUserPage(int templateId, QWidget* parent) : CRecordPage(templateId, parent) { }
 
 void CUserPage::AddField(int captionId, const QString& caption, int editId, int row, int limit)
 {
@@ -45,7 +42,7 @@ std::string CUserPage::Text(int id) const
 
 // Identification
 
-CUserIdentificationDlg::CUserIdentificationDlg(QWidget* parent) : CUserPage(parent)
+CUserIdentificationDlg::CUserIdentificationDlg(QWidget* parent) : CUserPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CUserIdentificationDlg"));
     AddField(2155, QStringLiteral("Phone"), IDC_PHONE, 0, 20);
@@ -157,7 +154,7 @@ void CUserIdentificationDlg::OnUserMap()
 
 // Address
 
-CUserAddressDlg::CUserAddressDlg(QWidget* parent) : CUserPage(parent)
+CUserAddressDlg::CUserAddressDlg(QWidget* parent) : CUserPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CUserAddressDlg"));
     AddField(2182, QStringLiteral("Company"), 8088, 0, 51);
@@ -191,27 +188,35 @@ void CUserAddressDlg::StoreFields()
 
 // Products
 
-CUserProductsDlg::CUserProductsDlg(QWidget* parent) : CUserPage(parent)
+CUserProductsDlg::CUserProductsDlg(QWidget* parent) : CUserPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CUserProductsDlg"));
     AddStatic(QStringLiteral("Product"), 6, 4, 100, 10, 2169);
     AddStatic(QStringLiteral("Serial Number"), 150, 4, 100, 10, 2170);
     for (int i = 0; i < 6; ++i) {
-        AddControl<QComboBox>(kProductIds[i], 6, 16 + i * 16, 130, 80);
+        AddControl<CFlatListCombo>(kProductIds[i], 6, 16 + i * 16, 130, 80)->setEditable(true);
         AddControl<QLineEdit>(kSerialFirstId + i, 150, 16 + i * 16, 130, 12)->setMaxLength(20);
     }
 }
 
+void CUserProductsDlg::InitPage()
+{
+    CUserPage::InitPage();
+    for (int id : kProductIds)
+        Item<CFlatListCombo>(id)->ApplyProfileFont();
+}
+
 void CUserProductsDlg::LoadFields()
 {
-    // Without the right to free-type list items only list entries are taken.
+    // Without the right to free-type list items only list entries are taken; a typed text gives
+    // way to the row's stored product. The stored product shows even when the list lost it.
     const bool freeType = HasRight(23);
     for (int i = 0; i < 6; ++i) {
-        auto* combo = Item<QComboBox>(kProductIds[i]);
-        combo->setEditable(freeType);
-        if (combo->lineEdit())
-            combo->lineEdit()->setMaxLength(20);
-        CDeskWindowHelpers::FillProductCombo(combo, m_pUser->products[i].strProduct);
+        auto* combo = Item<CFlatListCombo>(kProductIds[i]);
+        const std::string& stored = m_pUser->products[i].strProduct;
+        combo->SetListOnly(freeType ? 0 : 1, FromCp1252(stored));
+        combo->lineEdit()->setMaxLength(20);
+        CDeskWindowHelpers::FillProductCombo(combo, stored);
         SetText(kSerialFirstId + i, m_pUser->products[i].strSerialNr);
     }
 }
@@ -226,7 +231,7 @@ void CUserProductsDlg::StoreFields()
 
 // Reference
 
-CUserReferenceDlg::CUserReferenceDlg(QWidget* parent) : CUserPage(parent)
+CUserReferenceDlg::CUserReferenceDlg(QWidget* parent) : CUserPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CUserReferenceDlg"));
     AddField(2190, QStringLiteral("Web Password"), IDC_WEBPW, 0, 14);
@@ -235,9 +240,24 @@ CUserReferenceDlg::CUserReferenceDlg(QWidget* parent) : CUserPage(parent)
     AddField(2192, QStringLiteral("Connection"), 9134, 2, 10);
     AddField(2193, QStringLiteral("Wall Outlet"), 9136, 3, 10);
     AddField(2194, QStringLiteral("Hub"), 9138, 4, 30);
+    AddStatic(QStringLiteral("Attachments"), 150, 4, 100, 10);
     for (int i = 0; i < 3; ++i) {
-        auto* edit = AddControl<QLineEdit>(kAttachEditIds[i], 150, 6 + i * 16, 144, 12);
+        const int y = 16 + i * 16;
+        auto* edit = AddControl<QLineEdit>(kAttachEditIds[i], 150, y, 96, 12);
         edit->setReadOnly(true);
+        auto* open = AddButton(kOpenIds[i], QString(), 248, y, 14, 12);
+        auto* attach = AddButton(kAttachIds[i], QStringLiteral("+"), 264, y, 14, 12);
+        auto* remove = AddButton(kRemoveIds[i], QStringLiteral("-"), 280, y, 14, 12);
+        attach->setToolTip(QStringLiteral("Attach"));
+        remove->setToolTip(QStringLiteral("Remove"));
+        connect(attach, &QPushButton::clicked, this, [this, i, open, remove] {
+            CAttachIcon::AttachFile(this, kAttachEditIds[i], open, remove);
+        });
+        connect(remove, &QPushButton::clicked, this, [this, i, open, remove] {
+            CAttachIcon::RemoveAttachment(this, kAttachEditIds[i], open, remove);
+        });
+        connect(open, &QPushButton::clicked, this,
+                [this, i] { CAttachIcon::OpenAttachment(this, kAttachEditIds[i]); });
     }
 }
 
@@ -248,8 +268,16 @@ void CUserReferenceDlg::LoadFields()
     SetText(9134, m_pUser->strConnection);
     SetText(9136, m_pUser->strWallOutlet);
     SetText(9138, m_pUser->strHub);
-    for (int i = 0; i < 3; ++i)
-        SetText(kAttachEditIds[i], CAttachIcon::ToAttachmentToken(m_pUser->strAttach[i]));
+    for (int i = 0; i < 3; ++i) {
+        const std::string& stored = m_pUser->strAttach[i];
+        SetText(kAttachEditIds[i], CAttachIcon::ToAttachmentToken(stored));
+        // A row without a file offers only its attach button.
+        ShowItem(kOpenIds[i], !stored.empty());
+        EnableItem(kRemoveIds[i], !stored.empty());
+        if (!stored.empty())
+            CAttachIcon::ShowAssociatedIcon(CAttachIcon::FromAttachmentToken(stored, 1),
+                                            Item<QPushButton>(kOpenIds[i]));
+    }
 }
 
 void CUserReferenceDlg::StoreFields()

@@ -4,17 +4,13 @@
 
 #include "CBLoc.h"
 #include "CBUser.h"
-#include "CDialog.h"
+#include "CRecordPage.h"
 
-#include <QTabWidget>
-
-class CUserPage : public CDialog
+class CUserPage : public CRecordPage
 {
     Q_OBJECT
 public:
-    explicit CUserPage(QWidget* parent = nullptr);
-    virtual void LoadFields() = 0;
-    virtual void StoreFields() = 0;
+    CUserPage(int templateId, QWidget* parent);
 
     CUserRecord* m_pUser = nullptr;
 
@@ -78,6 +74,7 @@ public:
     static constexpr int kProductIds[6] = {9361, 9363, 9365, 9368, 9370, 9371};
     static constexpr int kSerialFirstId = 9124;
     explicit CUserProductsDlg(QWidget* parent = nullptr);
+    void InitPage() override;
     void LoadFields() override;
     void StoreFields() override;
 };
@@ -88,6 +85,9 @@ class CUserReferenceDlg : public CUserPage
 public:
     enum { IDD = 177, IDC_WEBPW = 9130 };
     static constexpr int kAttachEditIds[3] = {3190, 3189, 3188};
+    static constexpr int kAttachIds[3] = {1207, 1208, 1209};
+    static constexpr int kRemoveIds[3] = {1213, 1214, 1215};
+    static constexpr int kOpenIds[3] = {1210, 1211, 1212};
     explicit CUserReferenceDlg(QWidget* parent = nullptr);
     void LoadFields() override;
     void StoreFields() override;

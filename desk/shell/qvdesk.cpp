@@ -5,6 +5,7 @@
 #include "CallCommands.h"
 #include "MailCommands.h"
 #include "TicketDialogInstall.h"
+#include "UserDialogInstall.h"
 #include "ViewCommands.h"
 
 int main(int argc, char** argv)
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     InstallMailCommands();
     InstallPreferencesCommands();
     InstallCallCommands();
+    InstallUserDialog();
     return CDeskApp::Run(argc, argv);
 }

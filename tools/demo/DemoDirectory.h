@@ -34,3 +34,6 @@ bool WriteDemoMailProfile(const char* techId, const char* author, const char* ad
 // Equipment items assigned to demo users and a location, with their components; needs the
 // users and locations in place.
 bool WriteDemoEquipment();
+// The User dialog's demo content: its pages switched on, user-defined-field labels, products and
+// a header picture; needs the users in place.
+bool WriteDemoUserDetails(const std::string& dir);

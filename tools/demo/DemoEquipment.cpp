@@ -1,5 +1,6 @@
-// The demo's equipment: items assigned to users and to a location, and their components, so
-// that the equipment and component calls have records to lead to.
+// The demo's equipment: items assigned to users, to a location and to no one, and their
+// components, so that the equipment and component calls and the User dialog's Equipment page
+// have records to show.
 #include "CBCMPNT.h"
 #include "CBEQUP.h"
 #include "DemoDirectory.h"
@@ -16,13 +17,16 @@ struct DemoItem
     const char* model;
     const char* maker;
     const char* serial;
+    const char* capacity;
 };
 
 const DemoItem kItems[] = {
-    {"PC-0001", "Ann Baker", "Desktop", "OptiPlex 7090", "Dell", "7XK2Q3"},
-    {"PC-0002", "Erin Ford", "Laptop", "ThinkPad T14", "Lenovo", "PF3M9K"},
-    {"PRN-0001", "@HQ", "Printer", "LaserJet M507", "HP", "VNB3K21"},
-    {"MON-0001", "", "Monitor", "P2422H", "Dell", "CN0D4R"},
+    {"PC-0001", "Ann Baker", "Desktop", "OptiPlex 7090", "Dell", "SN-7090-114", "16 GB"},
+    {"MON-0001", "Ann Baker", "Monitor", "P2422H", "Dell", "CN-0P2422", "24 in"},
+    {"PC-0002", "Erin Ford", "Laptop", "ThinkPad T14", "Lenovo", "PF3M9K", "16 GB"},
+    {"LT-0001", "Carl Smith", "Laptop", "T480", "Lenovo", "PF-1A2B3C", "8 GB"},
+    {"PRN-0001", "@HQ", "Printer", "LaserJet 4200", "HP", "HP-4200-77", "250 sheets"},
+    {"MON-0002", "", "Monitor", "P2422H", "Dell", "CN0D4R", "24 in"},
 };
 
 struct DemoComponent
@@ -53,6 +57,7 @@ bool WriteDemoEquipment()
         record.strModel = i.model;
         record.strMaker = i.maker;
         record.strSerNr = i.serial;
+        record.strCapacity = i.capacity;
         record.strStatus = "A";
         record.bNew = 1;
         if (!g_CBEQUP().SaveRecord(0, record) || record.nRecNo <= 0)

@@ -4,10 +4,12 @@
 #include "CEmbeddedSheet.h"
 #include "CSettingsFile.h"
 #include "CUserDlg.h"
+#include "CFlatListCombo.h"
 #include "CUserPages.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SearchFixture.h"
+#include "UserDlgFixture.h"
 #include "SystemSettings.h"
 
 #include <QComboBox>
@@ -17,59 +19,7 @@
 
 namespace {
 
-// Answers the location picker instead of the Search dialog.
-class PickingUserDlg : public CUserDlg
-{
-public:
-    using CUserDlg::CUserDlg;
-    std::string RunLocationPicker() override
-    {
-        ++pickerRuns;
-        return answer;
-    }
-    std::string answer;
-    int pickerRuns = 0;
-};
-
-class UserDlgTest : public SearchFixture
-{
-protected:
-    void SetUp() override
-    {
-        SearchFixture::SetUp();
-        g_nCurSecurityLevel = 0; // the new block's level 0 holds every right
-        g_SystemSettings.bLocationNotRequired = 1;
-        WriteSettings();
-        AppendRows("CBLOC", 1, [](int) {
-            return FieldValues {{"LOCATIONID", "HQ"}, {"PHONE", "555-0100"}};
-        });
-    }
-    // The lists' fillers read the settings block again, so switches go to the file too.
-    static void WriteSettings() { ASSERT_EQ(g_SettingsFile().Write(), 1); }
-    void TearDown() override
-    {
-        g_nCurSecurityLevel = -1;
-        SearchFixture::TearDown();
-    }
-
-    void AddUsers(const std::vector<FieldValues>& rows,
-                  const std::function<bool(int)>& deleted = {})
-    {
-        AppendRows(
-            "CBUSER", int(rows.size()), [&](int i) { return rows[size_t(i)]; }, deleted);
-    }
-    static std::vector<CUserRecord> StoredUsers()
-    {
-        std::vector<CUserRecord> users;
-        for (long n = 1;; ++n) {
-            CUserRecord record;
-            if (!g_CBUser().LoadRecord(n, record))
-                break;
-            users.push_back(record);
-        }
-        return users;
-    }
-};
+using UserDlgTest = UserDlgFixture;
 
 TEST_F(UserDlgTest, AddStartsWithTheKeyEditableAndPriorityThree)
 {
@@ -268,7 +218,8 @@ TEST_F(UserDlgTest, CancelRemembersTheActivePage)
         CUserDlg dlg(0, QString(), 0, -1);
         dlg.m_nRecordNumber = 1;
         ASSERT_TRUE(dlg.InitDialog());
-        ASSERT_EQ(dlg.Sheet()->count(), 3);
+        // Identification, Address, Reference and Other.
+        ASSERT_EQ(dlg.Sheet()->count(), 4);
         dlg.Sheet()->setCurrentIndex(1);
         qvtest::SaveScreenshot(&dlg, QStringLiteral("UserDlgAddress"));
         dlg.OnCancel();
@@ -287,8 +238,7 @@ TEST_F(UserDlgTest, AttachmentsInTheAttachFolderRoundTripInTheirStoredForm)
     CUserDlg dlg(0, QString(), 0, -1);
     dlg.m_nRecordNumber = 1;
     ASSERT_TRUE(dlg.InitDialog());
-    auto* reference = dlg.Sheet()->widget(dlg.Sheet()->count() - 1);
-    auto* page = dynamic_cast<CUserReferenceDlg*>(reference);
+    auto* page = dlg.Sheet()->findChild<CUserReferenceDlg*>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->GetDlgItemText(CUserReferenceDlg::kAttachEditIds[0])
                     .startsWith(QStringLiteral("<Quorvane Attachment's Directory>")));
@@ -298,6 +248,66 @@ TEST_F(UserDlgTest, AttachmentsInTheAttachFolderRoundTripInTheirStoredForm)
     ASSERT_EQ(dlg.ModalResult(), IDOK);
     EXPECT_EQ(StoredUsers()[0].strAttach[0], "<1>manual.pdf");
     EXPECT_EQ(StoredUsers()[0].strHub, "H1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserDlgTest, AStatusTheListNoLongerHoldsGivesWayToTheFirstEntryAtTheNextSave)
+{
+    AddUsers({{{"NAME", "Sid"}, {"STATUS", "Z"}, {"PRIORITY", "3"}}});
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral(
+        "The status for this record does not exist, we have changed it to the default."));
+    CUserDlg dlg(0, QString(), 0, -1);
+    dlg.m_nRecordNumber = 1;
+    ASSERT_TRUE(dlg.InitDialog());
+    auto* status = dlg.IdentificationPage()->Item<QComboBox>(CUserIdentificationDlg::IDC_STATUS);
+    ASSERT_EQ(status->currentIndex(), 0);
+    const std::string first = status->itemText(0).left(1).toStdString();
+    ASSERT_NE(first, "Z");
+    dlg.OnOK();
+    ASSERT_EQ(dlg.ModalResult(), IDOK);
+    EXPECT_EQ(StoredUsers()[0].strStatus, first);
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, ProductsTakeTypedTextOnlyWithTheFreeTypeRight)
+{
+    g_SystemSettings.bUserProductList = 1;
+    WriteSettings();
+    // A product the list no longer holds still shows, without a word.
+    AddUsers({{{"NAME", "Tia"}, {"PRODUCT_1", "Old Gadget"}, {"SERNR_1", "S-1"}}});
+    struct Case
+    {
+        bool right;
+        const char* stored;
+    } cases[] = {
+        {false, "Old Gadget"}, // first: the second case saves its typed text
+        {true, "Gizmo 2000"},
+    };
+    for (const Case& c : cases) {
+        g_SystemSettings.aSecurityLevels[0].abRights[23] = c.right ? 1 : 0;
+        qvtest::ScriptedUi ui;
+        if (!c.right)
+            ui.ExpectMessage(QStringLiteral("You must select an item from the list"));
+        CUserDlg dlg(0, QString(), 0, -1);
+        dlg.m_nRecordNumber = 1;
+        ASSERT_TRUE(dlg.InitDialog());
+        auto* page = dlg.Sheet()->findChild<CUserProductsDlg*>();
+        ASSERT_NE(page, nullptr);
+        auto* product = page->Item<CFlatListCombo>(CUserProductsDlg::kProductIds[0]);
+        EXPECT_EQ(product->currentText(), QStringLiteral("Old Gadget"));
+        product->setEditText(QStringLiteral("Gizmo 2000"));
+        product->OnKillFocus();
+        dlg.OnOK();
+        ASSERT_EQ(dlg.ModalResult(), IDOK);
+        EXPECT_EQ(StoredUsers()[0].products[0].strProduct, c.stored) << c.right;
+        EXPECT_EQ(StoredUsers()[0].products[0].strSerialNr, "S-1");
+        EXPECT_TRUE(ui.Done()) << c.right;
+    }
+    g_SystemSettings.aSecurityLevels[0].abRights[23] = 1;
 }
 
 } // namespace

@@ -1,0 +1,271 @@
+#include "CRecordDlg.h"
+
+#include "CDeskWindowHelpers.h"
+#include "CEmbeddedSheet.h"
+#include "CFieldLabel.h"
+#include "CInstructionsDlg.h"
+#include "CEmailMessageDlg.h"
+#include "CMapiMailer.h"
+#include "CRecordPage.h"
+#include "CommandBars.h"
+#include "Cp1252.h"
+#include "FixedText.h"
+#include "MailCommands.h"
+#include "MemoFiles.h"
+#include "SystemSettings.h"
+#include "TechProfile.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using qv::os::FromCp1252;
+
+CRecordDlg::CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu,
+                       int heightDu)
+    : CHDIDialog(templateId, parent, widthDu, heightDu), m_nKind(kind)
+{
+}
+
+CRecordDlg::~CRecordDlg()
+{
+    if (m_pInstructions)
+        delete m_pInstructions.data();
+}
+
+void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
+                                  const std::vector<ToolEntry>& buttons)
+{
+    m_pBars = m_FieldHelper.AddMenuBar(*this, menus);
+    // "How Do I..." sits at the right end of the menu bar.
+    if (ShowsHowDoI()) {
+        QMenuBar* bar = qobject_cast<QMainWindow*>(m_pBars->parent())->menuBar();
+        QAction* action = m_pBars->Action(ID_HOW_DO_I);
+        action->setText(QStringLiteral("How Do I..."));
+        auto* howDoI = new QToolButton(bar);
+        howDoI->setObjectName(QStringLiteral("HowDoI"));
+        howDoI->setAutoRaise(true);
+        howDoI->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        howDoI->setDefaultAction(action);
+        howDoI->setFixedWidth(howDoI->fontMetrics().horizontalAdvance(action->text()) + 16);
+        bar->setCornerWidget(howDoI, Qt::TopRightCorner);
+    }
+    m_pToolBar = m_FieldHelper.AddToolBar(*m_pBars, QStringLiteral("Record"), buttons, *this);
+    const auto route = [this](const auto& self, const std::vector<MenuEntry>& entries) -> void {
+        for (const MenuEntry& entry : entries) {
+            self(self, entry.items);
+            if (entry.id != 0)
+                m_pBars->OnCommand(entry.id, [this, id = entry.id] { OnCommand(id); });
+        }
+    };
+    route(route, menus);
+    for (const ToolEntry& button : buttons) {
+        route(route, {MenuEntry(button.id, button.text)});
+        route(route, button.split);
+    }
+    m_pBars->OnCommand(ID_HOW_DO_I, [this] { OnCommand(ID_HOW_DO_I); });
+    m_pBars->OnUpdate(ID_LINK, [this](CCmdUI& ui) {
+        const QString caption = LinkCaption();
+        if (!caption.isEmpty())
+            ui.SetText(caption);
+        ui.Enable(!caption.isEmpty());
+    });
+    m_pBars->OnUpdate(ID_DELETE_MEMO, [this](CCmdUI& ui) {
+        const std::string key = MemoKey();
+        ui.Enable(!key.empty() && CDeskHelpers::MemoExists(MemoKind(), key));
+    });
+    AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
+    // The states follow the record while the dialog is idle.
+    connect(m_pBars, &CommandBars::CommandIssued, this, [this] { m_pBars->UpdateCommands(); });
+}
+
+void CRecordDlg::PlaceSheet(const std::vector<SheetPage>& pages)
+{
+    m_pSheet = new CEmbeddedSheet(this);
+    for (const SheetPage& entry : pages) {
+        if (!entry.page)
+            continue;
+        entry.page->setParent(m_pSheet);
+        const std::string custom = CFieldHelper::GetPageCaption(entry.pageNumber);
+        m_pSheet->addTab(entry.page, custom.empty() ? entry.title : FromCp1252(custom));
+    }
+    m_pSheet->CreateInDialog(this);
+    m_pSheet->PlaceOverControl(this);
+}
+
+void CRecordDlg::ApplyCaptionsAndFonts()
+{
+    m_FieldHelper.ApplyCaptions(this);
+    m_FieldHelper.ApplyFonts(this);
+}
+
+void CRecordDlg::EnterFieldNameMode(const std::vector<int>& headerCaptionIds)
+{
+    if (!g_bEditFieldNames)
+        return;
+    if (!m_pInstructions) {
+        m_pInstructions = new CInstructionsDlg(nullptr);
+        m_pInstructions->m_nMode = 1;
+        m_pInstructions->InitDialog();
+        m_pInstructions->move(frameGeometry().topRight());
+        m_pInstructions->show();
+    }
+    MakeFieldLabels(*this, headerCaptionIds);
+}
+
+void CRecordDlg::ShowMemoMarker()
+{
+    const std::string key = MemoKey();
+    ShowItem(IDC_MEMO_MARKER, !key.empty() && CDeskHelpers::MemoExists(MemoKind(), key));
+}
+
+void CRecordDlg::OpenRememberedTab()
+{
+    if (!m_pSheet || !g_pTechProfile)
+        return;
+    const int page = static_cast<int8_t>(g_pTechProfile->abLastPage[RememberedTabSlot()]);
+    m_pSheet->setCurrentIndex(page >= 0 && page < m_pSheet->count() ? page : 0);
+}
+
+void CRecordDlg::RememberActivePage()
+{
+    if (g_pTechProfile && m_pSheet && m_pSheet->currentIndex() >= 0)
+        g_pTechProfile->abLastPage[RememberedTabSlot()]
+            = static_cast<uint8_t>(m_pSheet->currentIndex());
+}
+
+void CRecordDlg::CloseRecordDialog(int result)
+{
+    RememberActivePage();
+    if (m_pInstructions)
+        m_pInstructions->hide();
+    EndDialog(result);
+}
+
+void CRecordDlg::OnCancel()
+{
+    CloseRecordDialog(IDCANCEL);
+}
+
+bool CRecordDlg::OnCommand(int id)
+{
+    switch (id) {
+    case ID_PRINT:
+        OnPrint(0);
+        return true;
+    case ID_PRINT_PREVIEW:
+        OnPrint(1);
+        return true;
+    case ID_EMAIL:
+        OnEmail();
+        return true;
+    case ID_LINK:
+        OnLink();
+        return true;
+    case ID_MEMO:
+        OnAddEditMemo();
+        return true;
+    case ID_DELETE_MEMO:
+        OnDeleteMemo();
+        return true;
+    case ID_HELP_SCREEN:
+        ShowHelpTopic(this, kHelpContext, HelpContext());
+        return true;
+    default:
+        return RunHelpMenuCommand(this, id) || CHDIDialog::OnCommand(id);
+    }
+}
+
+std::string CRecordDlg::PrintTemplateName() const
+{
+    std::string name;
+    if (g_pTechProfile) {
+        const TechProfile& p = *g_pTechProfile;
+        const char(*fields[])[25] = {&p.szPrintTicket,     &p.szPrintUser,
+                                     &p.szPrintLocation,   &p.szPrintTechnician,
+                                     &p.szPrintEquipment,  &p.szPrintVendor};
+        name = FixedText(*fields[m_nKind]);
+    }
+    if (name.empty())
+        name = FixedText(g_SystemSettings.aszPrintTemplate[m_nKind]);
+    return name;
+}
+
+std::string CRecordDlg::LinkProgram() const
+{
+    return g_pTechProfile ? std::string(FixedText(g_pTechProfile->aExternal[m_nKind].szCommand))
+                          : std::string();
+}
+
+std::string CRecordDlg::LinkParameters() const
+{
+    return g_pTechProfile ? std::string(FixedText(g_pTechProfile->aszExternalParams[m_nKind]))
+                          : std::string();
+}
+
+QString CRecordDlg::LinkCaption() const
+{
+    return g_pTechProfile ? FromCp1252(FixedText(g_pTechProfile->aExternal[m_nKind].szMenuText))
+                          : QString();
+}
+
+void CRecordDlg::OnPrint(int preview)
+{
+    // The print shows what the technician sees, saved or not.
+    if (!StoreRecord(false))
+        return;
+    const std::string name = PrintTemplateName();
+    if (!name.empty())
+        RunPrintView(name, preview);
+}
+
+void CRecordDlg::OnEmail()
+{
+    if (!StoreRecord(false))
+        return;
+    const std::string address = EmailAddress();
+    if (address.empty()) {
+        AfxMessageBox(NoEmailAddressText());
+        return;
+    }
+    if (ProfileMailSettings().bEnabled != 1)
+        return;
+    if (ProfileMailSettings().bUseMapi == 1) {
+        SendMailThroughMapi(nullptr, address);
+        return;
+    }
+    CEmailMessageDlg compose(ProfileMailSettings(), nullptr, this);
+    compose.AddRecipient(address);
+    compose.DoModal();
+}
+
+void CRecordDlg::OnLink()
+{
+    if (LinkCaption().isEmpty())
+        return;
+    if (!StoreRecord(false))
+        return;
+    RunLink(LinkProgram(), LinkParameters());
+}
+
+void CRecordDlg::OnAddEditMemo()
+{
+    const std::string key = MemoKey();
+    if (key.empty()) {
+        AfxMessageBox(MemoSaveFirstText(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    CDeskWindowHelpers::EditMemo(MemoKind(), key);
+    ShowMemoMarker();
+}
+
+void CRecordDlg::OnDeleteMemo()
+{
+    const std::string key = MemoKey();
+    if (key.empty() || !CDeskHelpers::MemoExists(MemoKind(), key))
+        return;
+    if (CDeskWindowHelpers::DeleteMemo(MemoKind(), key) == 1)
+        ShowMemoMarker();
+}

@@ -1,0 +1,120 @@
+// The frame every record dialog (user, location, technician, equipment, vendor) is built on: a
+// menu bar and tool bar at the top, a header of the dialog's own, a sheet of pages, and the
+// commands they share — printing through a print template, mailing, the technician's link
+// program, the record's memo file, help and How-Do-I. A derived dialog builds its header and
+// sheet, answers the hooks below for its record, and handles its own commands in OnCommand.
+#pragma once
+
+#include "CFieldHelper.h"
+#include "CHowDoIList.h"
+#include "CInstructionsDlg.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class CEmbeddedSheet;
+class CommandBars;
+class CRecordPage;
+class QToolBar;
+
+class CRecordDlg : public CHDIDialog
+{
+    Q_OBJECT
+public:
+    enum {
+        ID_PRINT = 10160,
+        ID_PRINT_PREVIEW = 10089,
+        ID_EMAIL = 10126,
+        ID_LINK = 10164,
+        ID_MEMO = 32871,
+        ID_DELETE_MEMO = 32874,
+        ID_VIEW_AUDIT = 10170,
+        ID_DELETE = 32868,
+        ID_HELP_CONTENTS = 10143,
+        ID_HELP_INDEX = 10144,
+        ID_HELP_SEARCH = 10145,
+        ID_HELP_SCREEN = 10171,
+        IDC_MEMO_MARKER = 9306,
+    };
+    // Record kinds in the order of the profile's print templates and link programs.
+    enum RecordKind { KindTicket, KindUser, KindLocation, KindTechnician, KindEquipment, KindVendor };
+
+    CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu);
+    ~CRecordDlg() override;
+
+    bool OnCommand(int id) override;
+    void OnCancel() override;
+
+    // Store without saving, then print (or preview) through the print template.
+    void OnPrint(int preview);
+    void OnEmail();
+    void OnLink();
+    void OnAddEditMemo();
+    void OnDeleteMemo();
+
+    // The technician's print template of the kind, else the system's default; empty for none.
+    std::string PrintTemplateName() const;
+    // The technician's link program, its parameters and its caption for the kind.
+    std::string LinkProgram() const;
+    std::string LinkParameters() const;
+    QString LinkCaption() const;
+
+    CommandBars* Bars() const { return m_pBars; }
+    CEmbeddedSheet* Sheet() const { return m_pSheet; }
+    CFieldHelper& FieldHelper() { return m_FieldHelper; }
+    CInstructionsDlg* Instructions() const { return m_pInstructions; }
+    RecordKind Kind() const { return m_nKind; }
+
+    // Hooks of the derived dialog.
+    virtual bool StoreRecord(bool bSave) = 0;
+
+protected:
+    // The steps of OnInitDialog the derived dialog runs in its own order.
+    void BuildCommandBars(const std::vector<MenuEntry>& menus,
+                          const std::vector<ToolEntry>& buttons);
+    // One page of the sheet: its tab title comes from its own page caption number, else the
+    // default.
+    struct SheetPage
+    {
+        CRecordPage* page;
+        QString title;
+        int pageNumber;
+    };
+    // Adds the pages present (null ones are absent) and lays the sheet over the placeholder.
+    void PlaceSheet(const std::vector<SheetPage>& pages);
+    void ApplyCaptionsAndFonts();
+    // The notice beside the dialog and renameable header captions, in field-name editing mode.
+    void EnterFieldNameMode(const std::vector<int>& headerCaptionIds);
+    void ShowMemoMarker();
+    // The sheet opens on the tab the profile remembers, the first when it is out of range.
+    void OpenRememberedTab();
+    // Remembers the active tab and ends the dialog.
+    void CloseRecordDialog(int result);
+
+    // What the frame's commands work on.
+    virtual int HelpContext() const = 0;
+    virtual int RememberedTabSlot() const = 0;
+    virtual std::string MemoKey() const = 0;
+    virtual int MemoKind() const = 0;
+    virtual QString MemoSaveFirstText() const = 0;
+    virtual std::string EmailAddress() const { return {}; }
+    virtual QString NoEmailAddressText() const { return {}; }
+    // Runs the record print dialog with the template; tests record the template instead.
+    virtual void RunPrintView(const std::string& templateName, int preview) = 0;
+    // Starts the link program with the record's values filled into its parameters.
+    virtual void RunLink(const std::string& program, const std::string& parameters) = 0;
+
+    CFieldHelper m_FieldHelper;
+    CommandBars* m_pBars = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    CEmbeddedSheet* m_pSheet = nullptr;
+    QPointer<CInstructionsDlg> m_pInstructions;
+
+private:
+    void RememberActivePage();
+
+    RecordKind m_nKind;
+};

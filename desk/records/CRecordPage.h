@@ -1,0 +1,38 @@
+// What the record dialogs and their pages share: the page base with its field helper, and the
+// captions that become renameable labels while the technician edits field names.
+#pragma once
+
+#include "CDialog.h"
+#include "CFieldHelper.h"
+
+#include <initializer_list>
+
+// Replaces each caption label by a CFieldLabel of the same place, text and id, so that a
+// right-click renames it. With a record kind the labels rename that kind's user-defined-field
+// labels (caption id = label id). Nothing outside field-name editing mode.
+void MakeFieldLabels(CDialog& dialog, std::initializer_list<int> captionIds, int udfKind = 0);
+void MakeFieldLabels(CDialog& dialog, const std::vector<int>& captionIds, int udfKind = 0);
+
+// A page of a record dialog's sheet: LoadFields puts the record into the controls, StoreFields
+// reads them back. The dialog calls both only for the pages present.
+class CRecordPage : public CDialog
+{
+    Q_OBJECT
+public:
+    CRecordPage(int templateId, QWidget* parent, int widthDu = 300, int heightDu = 130);
+    virtual void LoadFields() = 0;
+    virtual void StoreFields() = 0;
+    // Custom captions, the technician's fonts and, in field-name editing mode, the labels of
+    // the page's captions; once, before the first LoadFields.
+    virtual void InitPage();
+
+    int TemplateId() const { return m_nTemplateId; }
+    CFieldHelper m_FieldHelper;
+
+protected:
+    // The caption ids of the page that field-name editing mode renames.
+    std::vector<int> CaptionIds() const;
+
+private:
+    int m_nTemplateId;
+};
