@@ -1187,6 +1187,34 @@ int d4deleteAll(DATA4* d4)
     return rc;
 }
 
+int d4empty(DATA4* d4)
+{
+    if (int rc = d4flush(d4); rc != 0)
+        return rc;
+    CODE4* c4 = d4->c4;
+    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
+        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
+    DropCache(d4);
+    // The count goes first: from then on no reader takes a record past it, whatever the tags
+    // and the file's length still say.
+    int rc = WriteCountAndDate(d4, 0) ? 0 : error4(c4, e4write, d4->dbfPath);
+    d4->count = 0;
+    // Made again from no records, the tags are empty; their rewrite moves the change counter,
+    // so other opens read the table again.
+    if (rc == 0 && d4->index)
+        rc = dbase::IndexRebuild(d4);
+    if (rc == 0) {
+        const char eofMark = static_cast<char>(kEndOfFile);
+        if (!d4->dbf.Write(d4->RecordOffset(1), &eofMark, 1)
+            || !d4->dbf.Truncate(d4->RecordOffset(1) + 1))
+            rc = error4(c4, e4write, d4->dbfPath);
+    }
+    d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
+    ForgetPosition(d4);
+    PositionAtEof(d4);
+    return rc;
+}
+
 namespace {
 
 // Writes the live memo entries, in record order, into a new memo file, puts its contents over the
