@@ -8,8 +8,12 @@
 #include "ImportFieldTable.h"
 #include "Paths.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using qv::data::kBoxError;
@@ -63,6 +67,75 @@ int ReadExportFields(int set, int next, const std::vector<int>& fields)
     return 1;
 }
 
+// Writes blocks of lines to the file on a thread of its own, so that the writes overlap the
+// reading of the table. Blocks are handed back empty for reuse: a fresh block's pages would
+// each cost a fault.
+class BlockWriter
+{
+public:
+    explicit BlockWriter(std::ofstream& out) : m_out(out), m_thread([this] { Run(); }) { }
+    ~BlockWriter() { Finish(); }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // Queues the block and gives an empty one in its place; waits while two are queued.
+    void Hand(std::string& block)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_full.size() < 2; });
+        m_full.push_back(std::move(block));
+        if (!m_spare.empty()) {
+            block = std::move(m_spare.back());
+            m_spare.pop_back();
+        } else {
+            block = std::string();
+        }
+        block.clear();
+        m_changed.notify_all();
+    }
+    // Writes what is queued and ends the thread; false when a write failed.
+    bool Finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_done = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+        return static_cast<bool>(m_out);
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_done || !m_full.empty(); });
+            if (m_full.empty())
+                return;
+            std::string block = std::move(m_full.front());
+            m_full.pop_front();
+            lock.unlock();
+            // After a failed write the rest is dropped; the stream keeps the failure.
+            if (m_out)
+                m_out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            lock.lock();
+            m_spare.push_back(std::move(block));
+            m_changed.notify_all();
+        }
+    }
+
+    std::ofstream& m_out;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_full;
+    std::vector<std::string> m_spare;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int withNames,
@@ -96,12 +169,15 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
     std::ofstream out(work, std::ios::binary | std::ios::trunc);
     if (!out)
         return {0, "Unable to create the file " + path, kBoxError};
+    constexpr size_t kWriteChunk = 1 << 20;
+    std::string line; // the lines not handed to the writer yet
+    line.reserve(kWriteChunk + (64 << 10));
     if (withNames) {
         std::string names;
         for (const ImportField* row : chosen)
             AppendExchangeValue(names, row->szCaption, false);
-        out << "Set=" << ExchangeSetCode(set) << "\r\n"
-            << "FldNames=" << names << "\r\n";
+        line.append("Set=").append(ExchangeSetCode(set)).append("\r\n");
+        line.append("FldNames=").append(names).append("\r\n");
     }
     // A record the engine could not read whole (its index or memo damaged) ends the export.
     CODE4& c4 = g_Code4();
@@ -110,9 +186,7 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
     // other programs may be writing.
     d4readSnapshot(table->Table(), 1);
     long records = 0;
-    constexpr size_t kWriteChunk = 1 << 20;
-    std::string line; // the lines not written yet
-    line.reserve(kWriteChunk + (64 << 10));
+    BlockWriter writer(out);
     for (int rc = ReadExportFields(set, 0, fields); rc == 1 && error4code(&c4) >= 0;
          rc = ReadExportFields(set, 1, fields)) {
         bool first = true;
@@ -124,14 +198,15 @@ ExchangeOutcome WriteExportFile(const std::string& path, int set, int mode, int 
         line += "\r\n";
         // Lines go out in large writes.
         if (line.size() >= kWriteChunk) {
-            out.write(line.data(), static_cast<std::streamsize>(line.size()));
-            line.clear();
+            writer.Hand(line);
+            line.reserve(kWriteChunk + (64 << 10));
         }
         ++records;
         if (progress)
             progress(records);
     }
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    writer.Hand(line);
+    writer.Finish();
     if (table->IsOpen())
         d4readSnapshot(table->Table(), 0);
     const bool readWhole = error4code(&c4) >= 0;
