@@ -105,12 +105,10 @@ bool ReadCount(DATA4* d4, long& count)
 
 void ResetMemos(DATA4* d4)
 {
-    for (auto& f : d4->fields) {
-        if (f.IsMemo()) {
-            f.memo.clear();
-            f.memoLoaded = false;
-            f.memoChanged = false;
-        }
+    for (FIELD4* f : d4->memoList) {
+        f->memo.clear();
+        f->memoLoaded = false;
+        f->memoChanged = false;
     }
 }
 
@@ -151,13 +149,11 @@ void ReadMemosAhead(DATA4* d4)
     std::string_view text;
     for (long i = 0; i < d4->cacheCount; ++i) {
         const char* rec = d4->cache.data() + static_cast<size_t>(i) * d4->recLen;
-        for (const FIELD4& f : d4->fields) {
-            if (!f.IsMemo())
-                continue;
+        for (const FIELD4* f : d4->memoList) {
             // An entry that cannot be read here is read again, and reported, when asked for.
-            if (d4->memoScan->Read(dbase::MemoBlockIn(rec + f.offset, f.len), text) != 0)
+            if (d4->memoScan->Read(dbase::MemoBlockIn(rec + f->offset, f->len), text) != 0)
                 continue;
-            d4->aheadMemos[static_cast<size_t>(i) * d4->memoFields + f.memoSlot]
+            d4->aheadMemos[static_cast<size_t>(i) * d4->memoFields + f->memoSlot]
                 = {static_cast<int64_t>(d4->aheadMemoText.size()), static_cast<uint32_t>(text.size())};
             d4->aheadMemoText.append(text);
         }
@@ -434,8 +430,10 @@ DATA4* AddTable(CODE4* c4, std::unique_ptr<DATA4> d4)
     d4->record = d4->ownRecord.data();
     for (auto& f : d4->fields) {
         f.data = d4.get();
-        if (f.IsMemo())
+        if (f.IsMemo()) {
             f.memoSlot = d4->memoFields++;
+            d4->memoList.push_back(&f);
+        }
     }
     c4->tables.push_back(std::move(d4));
     return c4->tables.back().get();
