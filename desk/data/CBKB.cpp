@@ -177,6 +177,26 @@ int CBKB::DeleteAll()
     return 1;
 }
 
+int CBKB::EmptyAll()
+{
+    if (!EnsureOpen())
+        return 0;
+    // Records marked deleted would pile up rebuild after rebuild, every clear and walk slower
+    // than the last; the attempt neither waits long nor shows the refusal.
+    CODE4& c4 = g_Code4();
+    auto handler = std::move(c4.messageHandler);
+    c4.messageHandler = nullptr;
+    const int wait = c4.lockWaitMs;
+    c4.lockWaitMs = std::min(wait, 250);
+    const int rc = d4empty(m_pTable);
+    c4.lockWaitMs = wait;
+    c4.messageHandler = std::move(handler);
+    if (rc == 0)
+        return 1;
+    error4set(&c4, 0);
+    return d4recCountDo2(m_pTable) > 0 ? DeleteAll() : 0;
+}
+
 int CBKB::Find(int mode)
 {
     if (!EnsureOpen())

@@ -95,6 +95,9 @@ public:
     using CCBase::DeleteCurrent;
     // Marks every record deleted; 1, or 0 when the table has no record.
     int DeleteAll();
+    // Removes every record when no other program holds one, else marks each deleted as
+    // DeleteAll does; 1, or 0 when neither could be done.
+    int EmptyAll();
     // Mode 1 the first, 2 the last non-deleted record; any other mode the record whose four
     // names equal the buffer's. 0 with the record in the buffer, 1 when none.
     int Find(int mode);

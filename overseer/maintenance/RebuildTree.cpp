@@ -234,9 +234,9 @@ RebuildTreeResult Rebuild::Run()
     if (SortFile(m_strExtract, m_strExtract, spec, m_nSortBuffer) != 0)
         return failed("Sort Extract File");
     Show(kRebuildStatusLine, "Clear KB database");
-    // Cleared in one job, which makes the tags that leave out deleted records again from the
-    // cleared table: no emptied entries are left for the additions to step over.
-    g_CBKB().DeleteAll();
+    // Emptied in one job, so that no deleted records are left for the additions, the walks and
+    // the next rebuild to step over.
+    g_CBKB().EmptyAll();
     Show(kRebuildStatusLine, "Load KB From Extract File");
     if (!LoadKBFromExtract())
         return failed("Load KB From Extract File");

@@ -105,12 +105,10 @@ bool ReadCount(DATA4* d4, long& count)
 
 void ResetMemos(DATA4* d4)
 {
-    for (auto& f : d4->fields) {
-        if (f.IsMemo()) {
-            f.memo.clear();
-            f.memoLoaded = false;
-            f.memoChanged = false;
-        }
+    for (FIELD4* f : d4->memoList) {
+        f->memo.clear();
+        f->memoLoaded = false;
+        f->memoChanged = false;
     }
 }
 
@@ -151,13 +149,11 @@ void ReadMemosAhead(DATA4* d4)
     std::string_view text;
     for (long i = 0; i < d4->cacheCount; ++i) {
         const char* rec = d4->cache.data() + static_cast<size_t>(i) * d4->recLen;
-        for (const FIELD4& f : d4->fields) {
-            if (!f.IsMemo())
-                continue;
+        for (const FIELD4* f : d4->memoList) {
             // An entry that cannot be read here is read again, and reported, when asked for.
-            if (d4->memoScan->Read(dbase::MemoBlockIn(rec + f.offset, f.len), text) != 0)
+            if (d4->memoScan->Read(dbase::MemoBlockIn(rec + f->offset, f->len), text) != 0)
                 continue;
-            d4->aheadMemos[static_cast<size_t>(i) * d4->memoFields + f.memoSlot]
+            d4->aheadMemos[static_cast<size_t>(i) * d4->memoFields + f->memoSlot]
                 = {static_cast<int64_t>(d4->aheadMemoText.size()), static_cast<uint32_t>(text.size())};
             d4->aheadMemoText.append(text);
         }
@@ -434,8 +430,10 @@ DATA4* AddTable(CODE4* c4, std::unique_ptr<DATA4> d4)
     d4->record = d4->ownRecord.data();
     for (auto& f : d4->fields) {
         f.data = d4.get();
-        if (f.IsMemo())
+        if (f.IsMemo()) {
             f.memoSlot = d4->memoFields++;
+            d4->memoList.push_back(&f);
+        }
     }
     c4->tables.push_back(std::move(d4));
     return c4->tables.back().get();
@@ -1180,6 +1178,34 @@ int d4deleteAll(DATA4* d4)
         } else {
             dbase::IndexTouch(d4->index.get());
         }
+    }
+    d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
+    ForgetPosition(d4);
+    PositionAtEof(d4);
+    return rc;
+}
+
+int d4empty(DATA4* d4)
+{
+    if (int rc = d4flush(d4); rc != 0)
+        return rc;
+    CODE4* c4 = d4->c4;
+    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
+        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
+    DropCache(d4);
+    // The count goes first: from then on no reader takes a record past it, whatever the tags
+    // and the file's length still say.
+    int rc = WriteCountAndDate(d4, 0) ? 0 : error4(c4, e4write, d4->dbfPath);
+    d4->count = 0;
+    // Made again from no records, the tags are empty; their rewrite moves the change counter,
+    // so other opens read the table again.
+    if (rc == 0 && d4->index)
+        rc = dbase::IndexRebuild(d4);
+    if (rc == 0) {
+        const char eofMark = static_cast<char>(kEndOfFile);
+        if (!d4->dbf.Write(d4->RecordOffset(1), &eofMark, 1)
+            || !d4->dbf.Truncate(d4->RecordOffset(1) + 1))
+            rc = error4(c4, e4write, d4->dbfPath);
     }
     d4->dbf.Unlock(dbase::kLockWholeFirst, dbase::kLockWholeLen);
     ForgetPosition(d4);

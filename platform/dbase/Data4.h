@@ -65,6 +65,7 @@ struct DATA4 {
     // per cached record and memo field, the place in aheadMemoText and the length; -1 when not
     // read.
     int memoFields = 0;
+    std::vector<FIELD4*> memoList; // the memo fields: a step over records need not look at the rest
     std::string aheadMemoText;
     std::vector<std::pair<int64_t, uint32_t>> aheadMemos;
     std::unique_ptr<dbase::MemoScan> memoScan;

@@ -149,6 +149,11 @@ int d4pack(DATA4* d4);
 // large writes and the tags are made again once. 0, or the error (reported); after a failure
 // part of the records may carry the mark.
 int d4deleteAll(DATA4* d4);
+// Removes every record as one job under the table's whole-file lock: the table keeps only its
+// header, its tags are made again (empty) and other opens see the change. The memo file keeps
+// its entries until it is compressed. 0, or the error (reported): e4lock while another program
+// holds a record.
+int d4empty(DATA4* d4);
 int d4memoCompress(DATA4* d4);
 // Appends, in record order, every record of `from` not marked deleted to `to`, each memo text as
 // a new entry of to's memo file, then builds to's tags once. The tables must store the same

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -268,6 +271,85 @@ TEST_F(CBKBTest, FindMatchesAllFourNamesExactly)
     std::strcpy(kb.Buffer().szNames[0], "Printer");
     EXPECT_EQ(kb.Find(0), 1);
     EXPECT_EQ(kb.Find(1), 1);
+}
+
+// Holds the append lock of the table args[0], which keeps the whole table from being locked
+// but lets records be locked one by one; says "1" through the pipe args[1] once it holds it
+// ("0" when it could not) and lets go when the pipe args[2] is closed by the test.
+QV_TEST_CHILD(hold_append_lock)
+{
+    CODE4 c4;
+    DATA4* d4 = d4open(&c4, args[0].c_str());
+    const bool held = d4 && d4lockAppend(d4) == r4success;
+    const int ready = ::open(args[1].c_str(), O_WRONLY | O_CLOEXEC);
+    const bool told = ready >= 0 && ::write(ready, held ? "1" : "0", 1) == 1;
+    if (ready >= 0)
+        ::close(ready);
+    if (!held || !told)
+        return 1;
+    const int release = ::open(args[2].c_str(), O_RDONLY | O_CLOEXEC);
+    char byte;
+    while (release >= 0 && ::read(release, &byte, 1) > 0) { }
+    if (release >= 0)
+        ::close(release);
+    d4unlock(d4);
+    return 0;
+}
+
+TEST_F(CBKBTest, EmptyAllRemovesEveryRecordAndWhileTheTableCannotBeLockedMarksThemDeleted)
+{
+    const auto addThree = [&] {
+        for (const char* category : {"Printer", "Network", "Email"})
+            AddKB(category, "", "", "", "");
+    };
+    const std::string path = env.dir.str() + "/CBKB";
+    // Record count and marks as the files hold them, read by another open.
+    const auto records = [&] {
+        CODE4 c4;
+        DATA4* d4 = d4open(&c4, path.c_str());
+        std::string marks;
+        for (int rc = d4top(d4); rc == 0; rc = d4skip(d4, 1))
+            marks += d4deleted(d4) ? '*' : ' ';
+        d4close(d4);
+        return marks;
+    };
+    addThree();
+    ASSERT_EQ(records(), "   ");
+    {
+        const std::string ready = env.dir.str() + "/ready", release = env.dir.str() + "/release";
+        ASSERT_EQ(::mkfifo(ready.c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
+        qvtest::ChildProcess child(qvtest::ChildCommand("hold_append_lock", {path, ready, release}));
+        char held = 0;
+        const int in = ::open(ready.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::read(in, &held, 1), 1);
+        ::close(in);
+        const int out = ::open(release.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(held, '1');
+        // The records stay, each marked deleted, and nothing is shown.
+        EXPECT_EQ(kb.EmptyAll(), 1);
+        ::close(out);
+        EXPECT_EQ(child.Wait().exitCode, 0);
+    }
+    EXPECT_EQ(records(), "***");
+    EXPECT_EQ(kb.Find(1), 1);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_TRUE(env.engineMessages.empty());
+
+    // With nobody else holding the table, nothing is left, marked or not; additions start again
+    // at the first record and are found by their names.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(kb.EmptyAll(), 1);
+        EXPECT_EQ(records(), "");
+        EXPECT_EQ(kb.Find(1), 1);
+        addThree();
+        EXPECT_EQ(records(), "   ");
+        kb.Buffer().Clear();
+        std::strcpy(kb.Buffer().szNames[0], "Network");
+        EXPECT_EQ(kb.Find(0), 0);
+        EXPECT_EQ(kb.CurrentRecNo(), 2);
+    }
+    EXPECT_TRUE(env.exits.empty());
 }
 
 } // namespace

@@ -165,10 +165,16 @@ TEST_F(SolutionTreeTest, TheRebuildMakesOneRecordPerClassificationAndCountsRollU
               }));
     EXPECT_EQ(g_ppTreeItems, nullptr);
 
-    // A second rebuild gives the same again: the old records are marked deleted, not doubled.
+    // A second rebuild gives the same again: the old records are gone, neither doubled nor left
+    // behind marked deleted.
     ASSERT_EQ(RebuildTree().nResult, 1);
     EXPECT_EQ(KB(), kRebuiltKB);
     EXPECT_EQ(Tree(), tree);
+    CODE4 c4;
+    DATA4* d4 = d4open(&c4, (env.dir / "CBKB").c_str());
+    ASSERT_NE(d4, nullptr);
+    EXPECT_EQ(d4recCountDo2(d4), static_cast<long>(kRebuiltKB.size()));
+    code4close(&c4);
 }
 
 TEST_F(SolutionTreeTest, AFailedExtractOrSortLeavesTreeAndKnowledgeBaseAsTheyWere)

@@ -300,3 +300,81 @@ TEST(DeleteAllTest, MarksEveryRecordInOneJobAndWaitsForNoRecordAnotherProgramHol
     EXPECT_EQ(d4deleteAll(empty), 0);
     EXPECT_EQ(d4recCountDo2(empty), 0);
 }
+
+TEST(EmptyTest, RemovesEveryRecordInOneJobAndRefusesWhileAnotherProgramHoldsOne)
+{
+    qvtest::TempDir dir;
+    TestCode4 c4;
+    const std::string path = (dir / "EMPTIED").string();
+    const TAG4INFO tags[] = {{"SEQ", "SEQ", nullptr, 0, 0},
+                             {"LIVE", "SEQ", ".NOT. DELETED()", 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* d4 = d4create(&c4, path.c_str(), kFields, tags);
+    ASSERT_NE(d4, nullptr);
+    const auto append = [&](long first, long last) {
+        for (long i = first; i <= last; ++i) {
+            AppendRow(d4, 0, i);
+            ASSERT_EQ(d4append(d4), 0);
+            d4unlock(d4);
+        }
+    };
+    append(1, 5);
+    ASSERT_EQ(d4go(d4, 4), 0);
+    d4delete(d4);
+    ASSERT_EQ(d4flush(d4), 0);
+    d4unlock(d4);
+    // The header and the end-of-file mark, without records.
+    const auto headerOnly = fs::file_size(path + ".DBF") - 5 * static_cast<uintmax_t>(d4recWidthLow(d4));
+
+    // Another open that has read every record and both tags before the job.
+    TestCode4 otherC4;
+    DATA4* other = d4open(&otherC4, path.c_str());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(TagSeqs(other, "LIVE"), (std::vector<long> {1, 2, 3, 5}));
+    const auto seqs = [&](DATA4* open) {
+        d4refresh(open);
+        std::vector<long> out;
+        for (int rc = d4top(open); rc == 0; rc = d4skip(open, 1))
+            out.push_back(f4long(d4field(open, "SEQ")));
+        return out;
+    };
+    {
+        // While another program holds a record, nothing changes.
+        qvtest::ChildProcess child(qvtest::ChildCommand("hold_record_lock", {path, "2", dir.str()}));
+        WaitForFile(dir / "locked");
+        ASSERT_TRUE(fs::exists(dir / "locked"));
+        c4.lockWaitMs = 0;
+        EXPECT_EQ(d4empty(d4), e4lock);
+        EXPECT_EQ(seqs(other), (std::vector<long> {1, 2, 3, 4, 5}));
+        EXPECT_EQ(TagSeqs(other, "SEQ"), (std::vector<long> {1, 2, 3, 4, 5}));
+        qvtest::WriteFile(dir / "release", "");
+        EXPECT_EQ(child.Wait().exitCode, 0);
+    }
+    error4set(&c4, 0);
+    c4.lockWaitMs = 10000;
+    ASSERT_EQ(d4empty(d4), 0);
+    EXPECT_TRUE(d4eof(d4));
+    EXPECT_EQ(fs::file_size(path + ".DBF"), headerOnly);
+    // Both opens find no record, in record order or through either tag.
+    for (DATA4* open : {d4, other}) {
+        EXPECT_EQ(seqs(open), std::vector<long> {});
+        EXPECT_EQ(d4recCountDo2(open), 0);
+        EXPECT_EQ(TagSeqs(open, "LIVE"), std::vector<long> {});
+        EXPECT_EQ(TagSeqs(open, "SEQ"), std::vector<long> {});
+    }
+    // New records start again at the first, and the tags hold only them.
+    append(6, 7);
+    EXPECT_EQ(d4recNoLow(d4), 2);
+    for (DATA4* open : {d4, other}) {
+        EXPECT_EQ(seqs(open), (std::vector<long> {6, 7}));
+        EXPECT_EQ(TagSeqs(open, "LIVE"), (std::vector<long> {6, 7}));
+        EXPECT_EQ(TagSeqs(open, "SEQ"), (std::vector<long> {6, 7}));
+    }
+    // An empty table stays empty.
+    TestCode4 emptyC4;
+    DATA4* empty = d4create(&emptyC4, (dir / "EMPTY").c_str(), kFields, tags);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(d4empty(empty), 0);
+    EXPECT_EQ(d4recCountDo2(empty), 0);
+    EXPECT_TRUE(c4.messages.size() == 1 && otherC4.messages.empty()) << c4.messages.size();
+}
