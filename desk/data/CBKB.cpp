@@ -149,6 +149,28 @@ void CBKB::putCB(DATA4* table)
     }
 }
 
+namespace {
+
+// Runs a job that needs the table's whole-file lock; the attempt neither waits long nor shows
+// the refusal, so the caller can fall back to record-by-record work. True when it ran.
+bool TryWholeTableJob(DATA4* table, int (*job)(DATA4*))
+{
+    CODE4& c4 = g_Code4();
+    auto handler = std::move(c4.messageHandler);
+    c4.messageHandler = nullptr;
+    const int wait = c4.lockWaitMs;
+    c4.lockWaitMs = std::min(wait, 250);
+    const int rc = job(table);
+    c4.lockWaitMs = wait;
+    c4.messageHandler = std::move(handler);
+    if (rc == 0)
+        return true;
+    error4set(&c4, 0);
+    return false;
+}
+
+} // namespace
+
 int CBKB::DeleteAll()
 {
     if (!EnsureOpen())
@@ -156,19 +178,9 @@ int CBKB::DeleteAll()
     d4refresh(m_pTable);
     if (d4top(m_pTable) != 0)
         return 0;
-    // All at once under the table's lock; while another program holds a record, one by one,
-    // and the attempt neither waits long nor shows the refusal.
-    CODE4& c4 = g_Code4();
-    auto handler = std::move(c4.messageHandler);
-    c4.messageHandler = nullptr;
-    const int wait = c4.lockWaitMs;
-    c4.lockWaitMs = std::min(wait, 250);
-    const int rc = d4deleteAll(m_pTable);
-    c4.lockWaitMs = wait;
-    c4.messageHandler = std::move(handler);
-    if (rc == 0)
+    // All at once under the table's lock; while another program holds a record, one by one.
+    if (TryWholeTableJob(m_pTable, d4deleteAll))
         return 1;
-    error4set(&c4, 0);
     if (d4top(m_pTable) != 0)
         return 0;
     do {
@@ -182,18 +194,9 @@ int CBKB::EmptyAll()
     if (!EnsureOpen())
         return 0;
     // Records marked deleted would pile up rebuild after rebuild, every clear and walk slower
-    // than the last; the attempt neither waits long nor shows the refusal.
-    CODE4& c4 = g_Code4();
-    auto handler = std::move(c4.messageHandler);
-    c4.messageHandler = nullptr;
-    const int wait = c4.lockWaitMs;
-    c4.lockWaitMs = std::min(wait, 250);
-    const int rc = d4empty(m_pTable);
-    c4.lockWaitMs = wait;
-    c4.messageHandler = std::move(handler);
-    if (rc == 0)
+    // than the last.
+    if (TryWholeTableJob(m_pTable, d4empty))
         return 1;
-    error4set(&c4, 0);
     return d4recCountDo2(m_pTable) > 0 ? DeleteAll() : 0;
 }
 
@@ -326,8 +329,8 @@ int CBKB::SaveTreeFile(const std::vector<SolutionTreeItem*>& order)
             qv::data::CopyField(m_Buffer.szSee1, FixedText(item->szSee[0]));
             qv::data::CopyField(m_Buffer.szSee2, FixedText(item->szSee[1]));
             qv::data::CopyField(m_Buffer.szSee3, FixedText(item->szSee[2]));
-            if (!m_Buffer.strProbText.empty() || !m_Buffer.strResText.empty()
-                || m_Buffer.szSee1[0] || m_Buffer.szSee2[0] || m_Buffer.szSee3[0])
+            if (!m_Buffer.strProbText.empty() || !m_Buffer.strResText.empty() || m_Buffer.szSee1[0]
+                || m_Buffer.szSee2[0] || m_Buffer.szSee3[0])
                 written = AddRec() == 0;
         }
     }
