@@ -165,6 +165,10 @@ void CMainFrame::CreateCommandBars()
         CDeskAboutDlg dialog(this);
         dialog.DoModal();
     });
+    handle(10337, [this] {
+        CContactUsDlg dialog(this);
+        dialog.DoModal();
+    });
     handle(32776, [this] {
         CNewsBoardDlg news(this);
         news.DoModal();

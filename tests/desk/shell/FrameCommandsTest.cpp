@@ -1,8 +1,9 @@
 // The main frame's command table: rights checked when a command runs (with their messages),
 // the enable states of mail, reports, equipment and the timer, the sibling programs, the
-// maker's web pages, Refresh View and the How-Do-I menu.
+// maker's web pages and Contact Us, Refresh View and the How-Do-I menu.
 #include "CBSync.h"
 #include "CBTick.h"
+#include "CDeskAboutDlg.h"
 #include "CDeskHelpers.h"
 #include "CHowDoIList.h"
 #include "CQvdeskView.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 
 #include <set>
 
@@ -459,3 +461,17 @@ TEST_F(TicketCommandsTest, ASavedTicketReloadsOnlyAViewThatAsksButRefreshAlwaysD
 }
 
 } // namespace
+
+TEST_F(FrameCommandsTest, ContactUsOpensTheMakersContactDialog)
+{
+    EXPECT_TRUE(Enabled(10337));
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (auto* dialog = qobject_cast<CContactUsDlg*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    frame->Bars().Action(10337)->trigger();
+    EXPECT_EQ(title, "Contact Us");
+}

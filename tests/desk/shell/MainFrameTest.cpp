@@ -102,6 +102,7 @@ TEST_F(MainFrameTest, AfterLoginTheFrameShowsItsBarsPanesAndCountPanes)
     frame->Bars().UpdateCommands();
     for (const auto& [id, enabled] : std::vector<std::pair<int, bool>> {{57665, true},
                                                                         {10175, true},
+                                                                        {10337, true},
                                                                         {10076, true},
                                                                         {10077, true},
                                                                         {59393, true},
