@@ -1193,14 +1193,21 @@ int d4empty(DATA4* d4)
     if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
         return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
     DropCache(d4);
-    // The count goes first: from then on no reader takes a record past it, whatever the tags
-    // and the file's length still say.
-    int rc = WriteCountAndDate(d4, 0) ? 0 : error4(c4, e4write, d4->dbfPath);
-    d4->count = 0;
-    // Made again from no records, the tags are empty; their rewrite moves the change counter,
-    // so other opens read the table again.
-    if (rc == 0 && d4->index)
-        rc = dbase::IndexRebuild(d4);
+    // The tags go first, made again from no records: a crash before the count is written then
+    // leaves records that no tag finds, never a key that points at a record number an append
+    // reuses. Their rewrite moves the change counter, so other opens read the table again.
+    int rc = 0;
+    if (d4->index) {
+        rc = dbase::IndexRebuildFrom(d4, 0, [](long, long, char*) { return 0L; });
+        if (rc != 0)
+            rc = error4(c4, rc, d4->index->file.Path());
+    }
+    if (rc == 0) {
+        // From here no reader takes a record past the count, whatever the file's length says.
+        rc = WriteCountAndDate(d4, 0) ? 0 : error4(c4, e4write, d4->dbfPath);
+        if (rc == 0)
+            d4->count = 0;
+    }
     if (rc == 0) {
         const char eofMark = static_cast<char>(kEndOfFile);
         if (!d4->dbf.Write(d4->RecordOffset(1), &eofMark, 1)
