@@ -442,6 +442,55 @@ TEST_F(RewriteBatchTest, AUniqueTagRefusesADuplicateAndTheTableStaysConsistent)
     EXPECT_FALSE(TagFinds(fresh, "CODE", Padded("C5", 8), 5));
 }
 
+TEST_F(RewriteBatchTest, AFailedWriteEndsTheBatchAndTheTagsFollowTheRecordsWritten)
+{
+    const long rows = 6;
+    DATA4* d4 = Create("FAILS", rows);
+    TestCode4 other;
+    DATA4* stuck = d4open(&other, (dir / "FAILS").c_str());
+    ASSERT_NE(stuck, nullptr);
+    dbase::File4::SetMirrorWaitMs(0);
+    {
+        dbase::RewriteBatch batch(d4);
+        ASSERT_EQ(batch.Begin(), 0);
+        ASSERT_EQ(d4go(d4, 1), 0); // reads the records ahead before the write is stuck
+        // Another program stopped half-way through a write of record 4.
+        ASSERT_TRUE(stuck->dbf.MirrorLock(stuck->RecordOffset(4), stuck->recLen, true));
+        for (long i = 1; i <= 4; ++i) {
+            ASSERT_EQ(d4go(d4, i), 0);
+            Assign(d4, {"W" + std::to_string(i), "G7", "KW"});
+            const int rc = batch.Rewrite();
+            if (i < 4) {
+                ASSERT_EQ(rc, r4success) << i;
+            } else {
+                EXPECT_LT(rc, 0);
+            }
+        }
+        EXPECT_FALSE(batch.Active());
+        EXPECT_EQ(batch.End(), 0);
+        stuck->dbf.MirrorUnlock(stuck->RecordOffset(4), stuck->recLen);
+    }
+    dbase::File4::SetMirrorWaitMs(10000);
+    EXPECT_FALSE(c4.messages.empty()) << "the failed write is reported";
+    d4close(d4);
+
+    TestCode4 fresh;
+    DATA4* check = d4open(&fresh, (dir / "FAILS").c_str());
+    ASSERT_NE(check, nullptr);
+    for (long i = 1; i <= rows; ++i) {
+        const Row row = i < 4 ? Row {"W" + std::to_string(i), "G7", "KW"} : Original(i);
+        ASSERT_EQ(d4go(check, i), 0);
+        EXPECT_EQ(Trimmed(FieldText(check, "CODE")), row.code) << i;
+        EXPECT_TRUE(TagFinds(check, "CODE", Padded(row.code, 8), i)) << i;
+        EXPECT_TRUE(TagFinds(check, "GRPCODE", Padded(row.group, 4) + Padded(row.code, 8), i)) << i;
+        EXPECT_TRUE(TagFinds(check, "GRPDOWN", Padded(row.group, 4), i)) << i;
+        if (i < 4) {
+            EXPECT_FALSE(TagFinds(check, "CODE", Padded(Original(i).code, 8), i)) << i;
+        }
+    }
+    EXPECT_TRUE(fresh.messages.empty()) << fresh.messages.front();
+}
+
 TEST_F(RewriteBatchTest, AHeldLockInTheTableLeavesTheBatchUnbegunAndTheBatchKeepsWritersOut)
 {
     DATA4* d4 = Create("HELD", 3);
