@@ -54,7 +54,8 @@ private:
 // writers away (a supervisor's lock): the whole-file lock is held from Begin to End, each record
 // goes to the file as it is rewritten, the index is changed in memory, and the changed index
 // blocks, the table's date and the change counter go out together every few thousand records.
-// Memo texts are not part of it.
+// Memo texts are not part of it. Meanwhile the open takes no record locks of its own (d4flush,
+// d4unlock): releasing one would leave a gap in the whole-file lock.
 class RewriteBatch
 {
 public:
