@@ -1,5 +1,6 @@
 #include "TreeReclassify.h"
 
+#include "Batch4.h"
 #include "FixedText.h"
 
 #include <algorithm>
@@ -81,6 +82,11 @@ long ReclassifyTickets(CBTick& table, const TreeReclassifier& reclassifier)
     const std::string tag = table.CurrentTag();
     table.SelectTag(nullptr);
     d4refresh(d4);
+    // The caller keeps other programs from writing tickets, so the whole table is normally ours:
+    // the rewrites then go out together. When another program still holds a lock in it, they go
+    // one record at a time.
+    dbase::RewriteBatch batch(d4);
+    const bool batched = batch.Begin() == 0;
     long changed = 0;
     std::array<std::string, kTreeLevels> names;
     for (bool live = table.StepToLive(0); live; live = table.StepToLive(1)) {
@@ -93,14 +99,21 @@ long ReclassifyTickets(CBTick& table, const TreeReclassifier& reclassifier)
         for (int n = 0; n < kTreeLevels; ++n)
             if (!names[n].empty())
                 table.SetFieldCString(d4, fields[n], names[n]);
-        const int rc = d4flush(d4);
-        d4unlock(d4);
+        int rc;
+        if (batched) {
+            rc = batch.Rewrite();
+        } else {
+            rc = d4flush(d4);
+            d4unlock(d4);
+        }
         if (rc != 0) {
             changed = -1;
             break;
         }
         ++changed;
     }
+    if (batched && batch.End() != 0)
+        changed = -1;
     table.SelectTag(tag.c_str());
     return changed;
 }

@@ -211,4 +211,165 @@ void AppendBatch::Release()
     m_active = false;
 }
 
+namespace {
+
+// Index changes made in memory are dropped, and the index stays marked dirty, so that its next
+// user builds it again from the records the file holds.
+void AbandonIndexWrite(INDEX4* ix)
+{
+    ix->dirty.clear();
+    IndexForget(ix);
+    ix->writing = false;
+    ix->file.MirrorUnlock(0, kIndexMirrorLen);
+    ix->file.Unlock(Memo4::kLockOffset, 1);
+}
+
+// The record as the file holds it: the read-ahead copy when there is one, else read again.
+const char* StoredRecord(DATA4* d4, long n, std::vector<char>& buffer, char*& cached)
+{
+    cached = nullptr;
+    if (n >= d4->cacheFirst && n < d4->cacheFirst + d4->cacheCount) {
+        cached = d4->cache.data() + static_cast<size_t>(n - d4->cacheFirst) * d4->recLen;
+        if (cached != d4->record)
+            return cached;
+        cached = nullptr;
+    }
+    const int64_t offset = d4->RecordOffset(n);
+    MirrorGuard guard(d4->dbf, offset, d4->recLen, false);
+    if (!guard || !d4->dbf.Read(offset, buffer.data(), static_cast<size_t>(d4->recLen)))
+        return nullptr;
+    return buffer.data();
+}
+
+} // namespace
+
+int RewriteBatch::Begin()
+{
+    if (m_active)
+        return 0;
+    DATA4* d4 = m_d4;
+    if (int rc = d4flush(d4); rc != 0)
+        return rc;
+    if (!d4->dbf.Lock(kLockWholeFirst, kLockWholeLen, 0))
+        return r4locked;
+    m_active = true;
+    // Records read ahead before the lock may be out of date; those read from here on are not.
+    if (d4->record && d4->record != d4->ownRecord.data()) {
+        std::memcpy(d4->ownRecord.data(), d4->record, static_cast<size_t>(d4->recLen));
+        d4->record = d4->ownRecord.data();
+    }
+    d4->cacheFirst = 0;
+    d4->cacheCount = 0;
+    d4->aheadMemos.clear();
+    d4->aheadMemoText.clear();
+    m_original.resize(static_cast<size_t>(d4->recLen));
+    return 0;
+}
+
+int RewriteBatch::Rewrite()
+{
+    DATA4* d4 = m_d4;
+    if (!m_active)
+        return error4(d4->c4, e4info, d4->alias + ": batch rewrite outside a batch");
+    if (!d4->changed)
+        return r4success;
+    const long n = d4->recNo;
+    if (d4->appending || n < 1 || n > d4->count)
+        return Fail(e4info, d4->alias + ": no record to write");
+    for (const FIELD4& f : d4->fields)
+        if (f.IsMemo() && f.memoChanged)
+            return Fail(e4info, d4->alias + ": a batch rewrite keeps the memo texts as they are");
+    char* cached = nullptr;
+    const char* original = StoredRecord(d4, n, m_original, cached);
+    if (!original)
+        return Fail(e4read, d4->dbfPath);
+    INDEX4* ix = d4->index.get();
+    if (ix && !m_indexOpen) {
+        if (IndexBeginWrite(ix) != 0)
+            return Fail(e4lock, ix->file.Path());
+        m_indexOpen = true;
+    }
+    const auto changes = KeyChanges(d4, original, d4->record);
+    if (RefusedByUniqueTag(changes, n)) {
+        d4->changed = false;
+        return r4unique;
+    }
+    {
+        const int64_t offset = d4->RecordOffset(n);
+        MirrorGuard guard(d4->dbf, offset, d4->recLen, true);
+        if (!guard || !d4->dbf.Write(offset, d4->record, static_cast<size_t>(d4->recLen)))
+            return Fail(e4write, d4->dbfPath);
+    }
+    if (int rc = ApplyKeyChanges(changes, n); rc < 0)
+        return Fail(rc, ix ? ix->file.Path() : d4->dbfPath);
+    if (cached)
+        std::memcpy(cached, d4->record, static_cast<size_t>(d4->recLen));
+    d4->changed = false;
+    d4->tagOnEntry = false;
+    ++m_held;
+    ++m_rewritten;
+    return m_held >= kRecordsPerFlush ? Flush() : r4success;
+}
+
+int RewriteBatch::Flush()
+{
+    if (!m_active || m_held == 0)
+        return 0;
+    DATA4* d4 = m_d4;
+    {
+        unsigned char date[3];
+        TodayYmd(date);
+        MirrorGuard guard(d4->dbf, 1, 3, true);
+        if (!guard || !d4->dbf.Write(1, date, sizeof date))
+            return Fail(e4write, d4->dbfPath);
+    }
+    m_held = 0;
+    if (m_indexOpen) {
+        INDEX4* ix = d4->index.get();
+        m_indexOpen = false;
+        // The counter moves with changed blocks only: rewrites that moved no key move it here,
+        // so that other programs still read the records again.
+        const bool keysMoved = !ix->dirty.empty();
+        const int before = error4code(d4->c4);
+        IndexEndWrite(ix);
+        if (!keysMoved && error4code(d4->c4) >= 0)
+            IndexTouch(ix);
+        if (error4code(d4->c4) < 0 && before >= 0) {
+            Release();
+            return error4code(d4->c4);
+        }
+        if (ix->blocks.size() * static_cast<size_t>(ix->blockSize) > kMaxCachedIndexBytes)
+            IndexForget(ix);
+    }
+    return 0;
+}
+
+int RewriteBatch::End()
+{
+    const int rc = Flush();
+    Release();
+    return rc;
+}
+
+int RewriteBatch::Fail(int code, const std::string& detail)
+{
+    // The records written so far stay; the index is built again from them by its next user.
+    if (m_indexOpen) {
+        AbandonIndexWrite(m_d4->index.get());
+        m_indexOpen = false;
+    }
+    m_held = 0;
+    m_d4->changed = false;
+    Release();
+    return error4(m_d4->c4, code, detail);
+}
+
+void RewriteBatch::Release()
+{
+    if (!m_active)
+        return;
+    m_d4->dbf.Unlock(kLockWholeFirst, kLockWholeLen);
+    m_active = false;
+}
+
 } // namespace dbase

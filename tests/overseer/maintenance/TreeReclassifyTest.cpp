@@ -263,3 +263,87 @@ TEST_F(TreeReclassifyTest, TheWalkSeesEveryTicketWhateverOrderIsSelected)
 }
 
 } // namespace
+
+namespace {
+
+// Entries of `tag` whose key begins with `prefix`, in a fresh open of the table.
+long TagEntries(DATA4* d4, const char* tag, const std::string& prefix)
+{
+    d4tagSelect(d4, d4tag(d4, tag));
+    long count = 0;
+    for (int rc = d4seek(d4, prefix.c_str()); rc == r4success; rc = d4seekNext(d4, prefix.c_str()))
+        ++count;
+    return count;
+}
+
+TEST_F(TreeReclassifyTest, TheTagsFollowWhetherTheTableIsWholeOrAnotherProgramHoldsATicket)
+{
+    struct Run
+    {
+        const char* name;
+        long lockedTicket; // held by another open of the table; 0 for none
+    };
+    const Run runs[] = {
+        {"the whole table at once", 0},
+        {"one ticket at a time", 5}, // a ticket the edit does not change
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        g_CBTick().CloseTable();
+        for (const auto& entry : std::filesystem::directory_iterator(env.dir.path()))
+            if (entry.path().stem() == "CBTICK" || entry.path().stem() == "cbtick")
+                std::filesystem::remove(entry.path());
+        ASSERT_EQ(CreateCBTICK((env.dir / "CBTICK").c_str()), 1);
+        AddTickets(kTickets);
+        CODE4 other;
+        DATA4* desk = d4open(&other, (env.dir / "CBTICK").c_str());
+        ASSERT_NE(desk, nullptr);
+        if (run.lockedTicket) {
+            ASSERT_EQ(d4lock(desk, run.lockedTicket), r4success);
+        }
+        // A program keeping the records read ahead, as a ticket list does.
+        d4refresh(desk);
+        ASSERT_EQ(d4go(desk, 1), 0);
+
+        auto edits = With(With(Unchanged(), 1, {"Hardware", "Printers"}), 2,
+                          {"Hardware", "Printers", "Jam"});
+        for (Edit& x : edits)
+            if (std::string(x.was[0]) == "Hardware")
+                x.now[0] = "HW";
+        const TreeItemList items = Items(edits);
+        EXPECT_EQ(
+            ReclassifyTickets(g_CBTick(), TreeReclassifier(items, static_cast<int>(items.size()))),
+            3);
+        g_CBTick().CloseTable();
+        EXPECT_EQ(Tickets(),
+                  (std::vector<std::string> {"HW/Printers/Jam/Cleaned", "HW/Monitor//", "HW///",
+                                             "hardware/Printer//", "Network/Printer//",
+                                             "*Hardware/Printer//"}));
+
+        d4refresh(desk);
+        ASSERT_EQ(d4go(desk, 1), 0);
+        EXPECT_EQ(std::string(f4str(d4field(desk, "CATEGORY"))).substr(0, 3), "HW ")
+            << "the other program reads the ticket again";
+        d4unlock(desk);
+        code4close(&other);
+
+        CODE4 fresh;
+        DATA4* d4 = d4open(&fresh, (env.dir / "CBTICK").c_str());
+        ASSERT_NE(d4, nullptr);
+        struct Key
+        {
+            const char* tag;
+            const char* prefix;
+            long entries;
+        };
+        const Key keys[] = {
+            {"TCat", "HW ", 3},        {"TCat", "Hardware", 0},  {"TCat", "Network", 1},
+            {"TProd", "Printers", 1},  {"TProd", "Printer ", 2}, {"TProd", "Monitor", 1},
+        };
+        for (const Key& k : keys)
+            EXPECT_EQ(TagEntries(d4, k.tag, k.prefix), k.entries) << k.tag << " " << k.prefix;
+        code4close(&fresh);
+    }
+}
+
+} // namespace
