@@ -48,4 +48,44 @@ TEST(QvtoolHelpTest, EverySubcommandGivesItsUsageInsteadOfActingOnHelp)
     EXPECT_EQ(unknown.exitCode, 2);
 }
 
+// The subcommands on the desktop libraries run in qvtool-full: qvtool hands them the whole
+// command line, and their output and exit code come back as the caller's.
+TEST(QvtoolHelpTest, DesktopSubcommandsRunInTheFullToolWithTheirArgumentsAndExitCodes)
+{
+    qvtest::TempDir tmp;
+    const std::string missing = (tmp / "none.aud").string();
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"audit", missing}, 1, "qvtool audit: cannot read " + missing},
+        {{"report", "--help"}, 0, "usage: qvtool report "},
+        {{"tes-resave", "only-one"}, 2, "usage: qvtool tes-resave IN OUT"},
+        {{"mail-merge"}, 2, "usage: qvtool mail-merge "},
+        {{"demo-data", (tmp / "demo").string()}, 0, "demo data directory created: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), QV_QVTOOL);
+        const auto r = qvtest::RunProcess(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
+    }
+    EXPECT_TRUE(fs::exists(tmp / "demo" / "CBTICK.DBF"));
+
+    // A qvtool without its full tool beside it says so and fails.
+    const fs::path alone = tmp / "alone" / "qvtool";
+    fs::create_directories(alone.parent_path());
+    fs::copy_file(QV_QVTOOL, alone);
+    const auto r = qvtest::RunProcess({alone.string(), "audit", missing});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("qvtool: cannot start " + (tmp / "alone" / "qvtool-full").string()),
+              std::string::npos)
+        << r.output;
+}
+
 } // namespace
