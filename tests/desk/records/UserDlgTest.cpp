@@ -1,21 +1,25 @@
 // The User dialog on a fixture directory: adding, duplicating, the name and location checks,
-// the drawn user number, deleting, records that cannot be read, and the pages.
+// the drawn user number, deleting, records that cannot be read, Edit Location, and the pages.
 #include "CBSync.h"
 #include "CEmbeddedSheet.h"
+#include "CFlatListCombo.h"
 #include "CSettingsFile.h"
 #include "CUserDlg.h"
-#include "CFlatListCombo.h"
 #include "CUserPages.h"
+#include "CommandBars.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SearchFixture.h"
-#include "UserDlgFixture.h"
 #include "SystemSettings.h"
+#include "UserDlgFixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -118,6 +122,7 @@ TEST_F(UserDlgTest, RequiredLocationAsksThenOpensThePicker)
 {
     g_SystemSettings.bLocationNotRequired = 0;
     WriteSettings();
+    RecordingLocationOpener locations;
     qvtest::ScriptedUi ui;
     ui.ExpectMessage(QStringLiteral("Please pick a location for this user."), IDOK,
                      MB_OK | MB_ICONINFORMATION);
@@ -146,6 +151,7 @@ TEST_F(UserDlgTest, DuplicateCopiesAllButTheNameAndStartsWithoutItsLocation)
                {"USERNUMBER", "000007"},
                {"STATUS", "A"},
                {"PRIORITY", "2"}}});
+    RecordingLocationOpener locations;
     qvtest::ScriptedUi ui;
     ui.ExpectMessage(QStringLiteral("Please choose a location first"));
     CUserDlg dlg(1, QStringLiteral("Dave 2"), 1, 1);
@@ -156,7 +162,51 @@ TEST_F(UserDlgTest, DuplicateCopiesAllButTheNameAndStartsWithoutItsLocation)
               QStringLiteral("123"));
     EXPECT_TRUE(dlg.GetDlgItem(CUserDlg::IDC_EDIT_LOCATION)->isEnabled());
     dlg.OnEditLocation();
+    EXPECT_TRUE(locations.requests.empty());
     EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, EditLocationIsOfferedOnlyWithALocationDialogToOpen)
+{
+    // The user's location is the table's second record, the user the first of his.
+    AppendRows("CBLOC", 1, [](int) { return FieldValues {{"LOCATIONID", "Annex"}}; });
+    AddUsers({{{"NAME", "Kai"}, {"LOCATION", "Annex"}, {"USERNUMBER", "000011"}}});
+    struct Case
+    {
+        const char* what;
+        bool opener;
+    } cases[] = {
+        {"no location dialog registered", false},
+        {"a location dialog registered", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<RecordingLocationOpener> locations;
+        if (c.opener)
+            locations.emplace();
+        qvtest::ScriptedUi ui;
+        CUserDlg dlg(0, QString(), 0, -1);
+        dlg.m_nRecordNumber = 1;
+        ASSERT_TRUE(dlg.InitDialog());
+        ASSERT_EQ(dlg.m_bLocationFound, 1);
+        auto* button = dlg.Item<QPushButton>(CUserDlg::IDC_EDIT_LOCATION);
+        QAction* command = dlg.Bars()->Action(CUserDlg::ID_LOCATION_EDIT);
+        dlg.Bars()->UpdateCommands();
+        EXPECT_EQ(button->isEnabled(), c.opener);
+        EXPECT_EQ(command->isEnabled(), c.opener);
+        if (c.opener) {
+            button->click();
+            command->trigger();
+            ASSERT_EQ(locations->requests.size(), 2u);
+            for (const SearchOpenRequest& request : locations->requests) {
+                EXPECT_EQ(request.bNew, 0);
+                EXPECT_EQ(request.recordNumbers, std::vector<long> {2});
+            }
+        }
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_FALSE(dlg.IsEnded());
+    }
+    EXPECT_FALSE(HasSearchOpener(SearchKind::Locations));
 }
 
 TEST_F(UserDlgTest, DeletingAUserNeverStoredWritesNothing)
