@@ -1,5 +1,6 @@
 // The User dialog on a fixture directory: adding, duplicating, the name and location checks,
-// the drawn user number, deleting, records that cannot be read, Edit Location, and the pages.
+// the drawn user number, deleting, records that cannot be read or written, Edit Location, and
+// the pages.
 #include "CBSync.h"
 #include "CEmbeddedSheet.h"
 #include "CFlatListCombo.h"
@@ -7,6 +8,7 @@
 #include "CUserDlg.h"
 #include "CUserPages.h"
 #include "CommandBars.h"
+#include "Paths.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SearchFixture.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -232,6 +235,47 @@ TEST_F(UserDlgTest, DeletingAStoredUserMarksItDeleted)
     dlg.OnCommand(CUserDlg::ID_DELETE);
     EXPECT_EQ(dlg.ModalResult(), IDOK);
     EXPECT_EQ(g_CBUser().IsDeleted(1), 1);
+}
+
+TEST_F(UserDlgTest, AWriteThatFailsKeepsTheDialogOpenAndTheTableAsItWas)
+{
+    AddUsers({{{"NAME", "Lou"}, {"TITLE", "Clerk"}, {"USERNUMBER", "000012"}}});
+    struct Case
+    {
+        const char* what;
+        int bNew;
+        QString name;
+    } cases[] = {
+        {"a new user", 1, QStringLiteral("Max")},
+        {"a stored user", 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::ScriptedUi ui;
+        CUserDlg dlg(c.bNew, c.name, 0, -1);
+        dlg.m_nRecordNumber = 1;
+        ASSERT_TRUE(dlg.InitDialog());
+        dlg.SetDlgItemText(CUserDlg::IDC_TITLE, QStringLiteral("Head clerk"));
+        // The user table goes away under the open dialog: the write cannot reach it.
+        const std::optional<std::filesystem::path> found
+            = qv::os::FindExisting(env.dir / "CBUSER.DBF");
+        ASSERT_TRUE(found);
+        const std::filesystem::path table = *found;
+        const std::filesystem::path away = table.string() + ".away";
+        g_CBUser().Close();
+        std::filesystem::rename(table, away);
+        ui.ExpectMessage(QStringLiteral("The user could not be saved."), IDOK,
+                         MB_OK | MB_ICONERROR);
+        dlg.OnOK();
+        std::filesystem::rename(away, table);
+        EXPECT_TRUE(ui.Done());
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_NE(dlg.ModalResult(), IDOK);
+        const auto users = StoredUsers();
+        ASSERT_EQ(users.size(), 1u);
+        EXPECT_EQ(users[0].strName, "Lou");
+        EXPECT_EQ(users[0].strTitle, "Clerk");
+    }
 }
 
 TEST_F(UserDlgTest, ARecordThatCannotBeReadIsNotOpened)
