@@ -260,7 +260,8 @@ void CUserDlg::ShowRecord()
 void CUserDlg::ShowLocationButtons()
 {
     const bool has = !m_User.strLocation.empty();
-    EnableItem(IDC_EDIT_LOCATION, has);
+    // Without a location dialog to open, Edit Location would do nothing.
+    EnableItem(IDC_EDIT_LOCATION, has && HasSearchOpener(SearchKind::Locations));
     EnableItem(IDC_CLEAR_LOCATION, has && g_SystemSettings.bLocationNotRequired);
 }
 

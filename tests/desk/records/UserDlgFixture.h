@@ -6,6 +6,7 @@
 #include "CSettingsFile.h"
 #include "CUserDlg.h"
 #include "SearchFixture.h"
+#include "SearchOpeners.h"
 #include "SystemSettings.h"
 
 #include <functional>
@@ -23,6 +24,24 @@ public:
     }
     std::string answer;
     int pickerRuns = 0;
+};
+
+// Stands in for the location dialog while it lives: records what it is asked to open.
+struct RecordingLocationOpener
+{
+    RecordingLocationOpener()
+    {
+        RegisterSearchOpener(SearchKind::Locations,
+                             [this](QWidget*, const SearchOpenRequest& request) {
+                                 requests.push_back(request);
+                                 return IDOK;
+                             });
+    }
+    ~RecordingLocationOpener() { RegisterSearchOpener(SearchKind::Locations, {}); }
+    RecordingLocationOpener(const RecordingLocationOpener&) = delete;
+    RecordingLocationOpener& operator=(const RecordingLocationOpener&) = delete;
+
+    std::vector<SearchOpenRequest> requests;
 };
 
 class UserDlgFixture : public SearchFixture

@@ -1,21 +1,28 @@
 // The User dialog on a fixture directory: adding, duplicating, the name and location checks,
-// the drawn user number, deleting, records that cannot be read, and the pages.
+// the drawn user number, deleting, records that cannot be read or written, Edit Location, and
+// the pages.
 #include "CBSync.h"
 #include "CEmbeddedSheet.h"
+#include "CFlatListCombo.h"
 #include "CSettingsFile.h"
 #include "CUserDlg.h"
-#include "CFlatListCombo.h"
 #include "CUserPages.h"
+#include "CommandBars.h"
+#include "Paths.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SearchFixture.h"
-#include "UserDlgFixture.h"
 #include "SystemSettings.h"
+#include "UserDlgFixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -118,6 +125,7 @@ TEST_F(UserDlgTest, RequiredLocationAsksThenOpensThePicker)
 {
     g_SystemSettings.bLocationNotRequired = 0;
     WriteSettings();
+    RecordingLocationOpener locations;
     qvtest::ScriptedUi ui;
     ui.ExpectMessage(QStringLiteral("Please pick a location for this user."), IDOK,
                      MB_OK | MB_ICONINFORMATION);
@@ -146,6 +154,7 @@ TEST_F(UserDlgTest, DuplicateCopiesAllButTheNameAndStartsWithoutItsLocation)
                {"USERNUMBER", "000007"},
                {"STATUS", "A"},
                {"PRIORITY", "2"}}});
+    RecordingLocationOpener locations;
     qvtest::ScriptedUi ui;
     ui.ExpectMessage(QStringLiteral("Please choose a location first"));
     CUserDlg dlg(1, QStringLiteral("Dave 2"), 1, 1);
@@ -156,7 +165,51 @@ TEST_F(UserDlgTest, DuplicateCopiesAllButTheNameAndStartsWithoutItsLocation)
               QStringLiteral("123"));
     EXPECT_TRUE(dlg.GetDlgItem(CUserDlg::IDC_EDIT_LOCATION)->isEnabled());
     dlg.OnEditLocation();
+    EXPECT_TRUE(locations.requests.empty());
     EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(UserDlgTest, EditLocationIsOfferedOnlyWithALocationDialogToOpen)
+{
+    // The user's location is the table's second record, the user the first of his.
+    AppendRows("CBLOC", 1, [](int) { return FieldValues {{"LOCATIONID", "Annex"}}; });
+    AddUsers({{{"NAME", "Kai"}, {"LOCATION", "Annex"}, {"USERNUMBER", "000011"}}});
+    struct Case
+    {
+        const char* what;
+        bool opener;
+    } cases[] = {
+        {"no location dialog registered", false},
+        {"a location dialog registered", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<RecordingLocationOpener> locations;
+        if (c.opener)
+            locations.emplace();
+        qvtest::ScriptedUi ui;
+        CUserDlg dlg(0, QString(), 0, -1);
+        dlg.m_nRecordNumber = 1;
+        ASSERT_TRUE(dlg.InitDialog());
+        ASSERT_EQ(dlg.m_bLocationFound, 1);
+        auto* button = dlg.Item<QPushButton>(CUserDlg::IDC_EDIT_LOCATION);
+        QAction* command = dlg.Bars()->Action(CUserDlg::ID_LOCATION_EDIT);
+        dlg.Bars()->UpdateCommands();
+        EXPECT_EQ(button->isEnabled(), c.opener);
+        EXPECT_EQ(command->isEnabled(), c.opener);
+        if (c.opener) {
+            button->click();
+            command->trigger();
+            ASSERT_EQ(locations->requests.size(), 2u);
+            for (const SearchOpenRequest& request : locations->requests) {
+                EXPECT_EQ(request.bNew, 0);
+                EXPECT_EQ(request.recordNumbers, std::vector<long> {2});
+            }
+        }
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_FALSE(dlg.IsEnded());
+    }
+    EXPECT_FALSE(HasSearchOpener(SearchKind::Locations));
 }
 
 TEST_F(UserDlgTest, DeletingAUserNeverStoredWritesNothing)
@@ -182,6 +235,47 @@ TEST_F(UserDlgTest, DeletingAStoredUserMarksItDeleted)
     dlg.OnCommand(CUserDlg::ID_DELETE);
     EXPECT_EQ(dlg.ModalResult(), IDOK);
     EXPECT_EQ(g_CBUser().IsDeleted(1), 1);
+}
+
+TEST_F(UserDlgTest, AWriteThatFailsKeepsTheDialogOpenAndTheTableAsItWas)
+{
+    AddUsers({{{"NAME", "Lou"}, {"TITLE", "Clerk"}, {"USERNUMBER", "000012"}}});
+    struct Case
+    {
+        const char* what;
+        int bNew;
+        QString name;
+    } cases[] = {
+        {"a new user", 1, QStringLiteral("Max")},
+        {"a stored user", 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::ScriptedUi ui;
+        CUserDlg dlg(c.bNew, c.name, 0, -1);
+        dlg.m_nRecordNumber = 1;
+        ASSERT_TRUE(dlg.InitDialog());
+        dlg.SetDlgItemText(CUserDlg::IDC_TITLE, QStringLiteral("Head clerk"));
+        // The user table goes away under the open dialog: the write cannot reach it.
+        const std::optional<std::filesystem::path> found
+            = qv::os::FindExisting(env.dir / "CBUSER.DBF");
+        ASSERT_TRUE(found);
+        const std::filesystem::path table = *found;
+        const std::filesystem::path away = table.string() + ".away";
+        g_CBUser().Close();
+        std::filesystem::rename(table, away);
+        ui.ExpectMessage(QStringLiteral("The user could not be saved."), IDOK,
+                         MB_OK | MB_ICONERROR);
+        dlg.OnOK();
+        std::filesystem::rename(away, table);
+        EXPECT_TRUE(ui.Done());
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_NE(dlg.ModalResult(), IDOK);
+        const auto users = StoredUsers();
+        ASSERT_EQ(users.size(), 1u);
+        EXPECT_EQ(users[0].strName, "Lou");
+        EXPECT_EQ(users[0].strTitle, "Clerk");
+    }
 }
 
 TEST_F(UserDlgTest, ARecordThatCannotBeReadIsNotOpened)

@@ -1,26 +1,33 @@
 // What a technician meets in the demo directory: a ticket opened from the grid's path in the
 // ticket dialog, locked while it is open and free again after Cancel, and not one box; a ticket
-// added that another desk program notices at its next poll; the frame's Notes and Help Request.
+// added that another desk program notices at its next poll; the frame's Notes and Help Request,
+// and its Ticket Add under the supervisor's lock.
 #include "CBSync.h"
 #include "CDeskApp.h"
 #include "CHelpRequestDlg.h"
 #include "CMainFrame.h"
 #include "CNotesDlg.h"
 #include "CQvdeskView.h"
+#include "CSearchDlg.h"
 #include "CSpellEdit.h"
 #include "CTicketDlg.h"
+#include "CommandBars.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "ModalSteps.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
+#include "SearchListModel.h"
 #include "TicketDialogInstall.h"
 #include "TicketOpening.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -239,6 +246,79 @@ TEST(TicketDemo, NotesAndHelpRequestsRunFromTheFrame)
     EXPECT_EQ(user, QStringLiteral("Carl Smith"));
     EXPECT_EQ(problem, QStringLiteral("Please install the new label printer driver."));
     EXPECT_TRUE(desk.ui.messages.empty()) << desk.ui.messages.front().text.toStdString();
+}
+
+// The frame's Ticket Add while the supervisor holds the files and after he lets go: refused
+// with the lock's message and no window, then the user is chosen in the Search dialog and the
+// ticket dialog opens on a new ticket of that user.
+TEST(TicketDemo, TicketAddFromTheFrameWaitsForTheSupervisorsLock)
+{
+    DemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    QAction* add = desk.app.MainFrame()->Bars().Action(32811);
+    const struct
+    {
+        const char* name;
+        bool locked;
+        bool opens;
+    } cases[] = {
+        {"files locked", true, false},
+        {"files free", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(g_CBSync().SetLock(c.locked ? 1 : 0, c.locked ? "SUPV" : ""), 0);
+        if (c.locked)
+            desk.ui.ExpectMessage(
+                QStringLiteral("Unable to edit ticket.\n\nFiles have been locked by SUPV"), IDOK);
+        // Answers whatever window opens: a user in the Search dialog, Cancel in the ticket
+        // dialog, and any other window is closed, so that a wrong one ends the test too.
+        std::vector<std::string> shown;
+        std::string chosen;
+        QString user;
+        int isNew = 0;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible())
+                return;
+            shown.push_back(modal->metaObject()->className());
+            if (auto* search = qobject_cast<CSearchDlg*>(modal)) {
+                if (search->ListModel()->Rows().empty()) {
+                    ADD_FAILURE() << "no user to choose";
+                    search->reject();
+                    return;
+                }
+                chosen = search->CellText(search->ListModel()->Rows().front(), 0);
+                search->List()->selectionModel()->select(search->ListModel()->index(0, 0),
+                                                         QItemSelectionModel::ClearAndSelect
+                                                             | QItemSelectionModel::Rows);
+                search->OnOK();
+            } else if (auto* ticket = qobject_cast<CTicketDlg*>(modal)) {
+                user = ticket->GetDlgItemText(CTicketDlg::IDC_USER_NAME);
+                isNew = ticket->m_bNewTicket;
+                ticket->OnCancel();
+            } else {
+                modal->reject();
+            }
+        });
+        answer.start();
+        desk.app.MainFrame()->Bars().UpdateCommands();
+        ASSERT_TRUE(add->isEnabled());
+        add->trigger();
+        answer.stop();
+        EXPECT_TRUE(desk.ui.Done());
+        if (c.opens) {
+            EXPECT_EQ(shown, (std::vector<std::string> {"CSearchDlg", "CTicketDlg"}));
+            EXPECT_FALSE(chosen.empty());
+            EXPECT_EQ(user.toStdString(), chosen);
+            EXPECT_EQ(isNew, 1);
+        } else {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        }
+    }
+    EXPECT_EQ(desk.ui.messages.size(), 1u);
 }
 
 // A line from a pipe; empty when none comes within two minutes, so that a child that broke

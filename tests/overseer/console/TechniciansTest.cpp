@@ -1,6 +1,6 @@
 // The Technicians list and the technician editor on the demo directory, logged in as ADM: the
 // records they write, the counter records, the desk's login with what was written, the delete
-// question, the supervisor's own record and the order of the list.
+// question and a row whose record is gone, the supervisor's own record and the order of the list.
 #include "CTechnicianEditorDlg.h"
 #include "CTechniciansDlg.h"
 #include "ModalScript.h"
@@ -284,6 +284,34 @@ TEST_F(TechniciansTest, DeleteAsksWithNoAsDefaultAndNoKeepsEverything)
     EXPECT_EQ(ListedIds(list), (std::vector<std::string> {"ADM", "MS"}));
     EXPECT_EQ(TechRecords("JD"), 0);
     EXPECT_EQ(SyncRecords("JD"), 1) << "deleting leaves his counter record";
+}
+
+TEST_F(TechniciansTest, DeleteOfARowWhoseRecordIsGoneAsksNothingAndMarksNothing)
+{
+    CTechniciansDlg list;
+    list.InitDialog();
+    ASSERT_EQ(ListedIds(list), (std::vector<std::string> {"ADM", "JD", "MS"}));
+    ASSERT_EQ(RecNoOf("MS"), 3);
+    // After the list was loaded another program removes JD for good: MS moves up to JD's
+    // record and the record listed for MS is past the table's end.
+    {
+        CODE4 c4;
+        DATA4* d4 = d4open(&c4, (fs::path(dataDir) / "CBTECH").c_str());
+        ASSERT_NE(d4, nullptr);
+        ASSERT_EQ(d4go(d4, 2), 0);
+        d4delete(d4);
+        ASSERT_EQ(d4pack(d4), 0);
+        d4close(d4);
+    }
+    // A look-up of the supervisor's own reads the table again and leaves it on ADM's record.
+    ASSERT_EQ(RecNoOf("ADM"), 1);
+    Select(list, "MS");
+    list.OnDelete();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
+    const std::vector<StoredRecord> stored = Stored("CBTECH", "HELPDESKID", "NAME");
+    ASSERT_EQ(stored.size(), 2u);
+    for (const StoredRecord& record : stored)
+        EXPECT_FALSE(record.deleted) << record.key;
 }
 
 TEST_F(TechniciansTest, OnHisOwnRecordTheSupervisorKeepsHisLevelButChangesHisPassword)
