@@ -1,12 +1,10 @@
 #include "SupervisorProfile.h"
 
-#include "DataMessages.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
 #include "FixedText.h"
 #include "Paths.h"
 #include "SystemSettings.h"
-#include "TableDefs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -256,21 +254,8 @@ int CViewDefFile::ReadViewHeader(const char* fileName, char* name, char* descrip
 
 int CBPROFIL::OpenOrCreate()
 {
-    if (EnsureOpen())
-        return 1;
-    // A table that exists but does not open (locked, damaged) is never replaced by an empty one.
-    if (qv::os::FindExisting(qv::os::HostPath(m_strFilePath)))
-        return 0;
-    CODE4& c4 = g_Code4();
-    const int memoSize = c4.memSizeMemo;
-    c4.memSizeMemo = kCBProfilMemoBlockSize;
-    const int created = Create(m_strAlias.c_str(), kCBProfilFields, kCBProfilTags);
-    c4.memSizeMemo = memoSize;
-    if (!created || !EnsureOpen()) {
-        DataMessageBox("Unable to create Profile Database", qv::data::kBoxError);
-        return 0;
-    }
-    return 1;
+    bool created = false;
+    return OpenOrCreateTable(created);
 }
 
 int CBPROFIL::Load(const std::string& techId)
