@@ -138,26 +138,6 @@ void CViewDefFile::BuildStandardView(CViewDef* view, int number)
     qv::data::CopyField(view->szOwner, m_szTechPrefix);
 }
 
-int CViewDefFile::WriteStandardView(int number)
-{
-    ViewDefPtr view = NewViewDef();
-    BuildStandardView(view.get(), number);
-    return WriteViewFile(view.get());
-}
-
-int CViewDefFile::RebuildStandardViews()
-{
-    if (!m_szTechPrefix[0])
-        qv::data::CopyField(m_szTechPrefix, g_szCurTechID);
-    // Every file name begins with the prefix: refused once, not once per file.
-    if (!CheckStoredFileName(m_szTechPrefix))
-        return 0;
-    int written = 1;
-    for (int number = 900; number <= 906; ++number)
-        written &= WriteStandardView(number);
-    return written;
-}
-
 void CViewDefFile::SetStandardColumns(CViewDef* view)
 {
     static constexpr int16_t columns[][2] = {{1, 20}, {5, 27},  {4, 23},  {2, 59}, {5, 43},
