@@ -28,6 +28,7 @@ public:
     ~CTechniciansDlg() override;
 
     bool OnInitDialog() override;
+    // Reads the technician table anew and fills the list from it.
     void RefreshList();
     // A click on a heading: a new column sorts ascending, the same one flips the direction.
     void OnHeaderClick(int column);
@@ -55,9 +56,6 @@ private:
 
     QTreeWidget* m_pList = nullptr;
     int m_nSortColumn = -1;
-    bool m_bColumnsInserted = false;
-    bool m_bRebuild = false;
-    int m_nLastSelected = -1;
 };
 
 // Installs the Technicians command's dialog.
