@@ -71,6 +71,7 @@ constexpr int kClassification = 3221, kSpecialDept = 3229, kOwnDept = 3228;
 constexpr int kEmailConditions = 3233, kTemplates = 3234;
 // The condition boxes of right 32 and their bits: the boxes are not in bit order.
 constexpr std::pair<int, uint8_t> kConditions[] = {{3244, 1}, {3246, 2}, {3245, 4}, {3247, 8}};
+// The boxes' labels, in the order of their ids from 3244.
 constexpr const char* kConditionLabels[] = {"On Ticket Add", "On Ticket Update",
                                             "On Ticket Close", "On Ticket Set Review Date"};
 constexpr const char* kTemplateLabels[] = {
@@ -203,11 +204,7 @@ bool CSecurity4::OnInitDialog()
     CSecurityTab::OnInitDialog();
     for (int i = 0; i < 4; ++i) {
         auto* box = AddControl<QCheckBox>(kConditions[i].first, 150, 6 + i * 10, 115, 10);
-        box->setText(QString::fromLatin1(
-            kConditionLabels[kConditions[i].first == 3244   ? 0
-                             : kConditions[i].first == 3245 ? 1
-                             : kConditions[i].first == 3246 ? 2
-                                                            : 3]));
+        box->setText(QString::fromLatin1(kConditionLabels[kConditions[i].first - 3244]));
     }
     auto* print = AddControl<QGroupBox>(3300, 8, 48, 250, 24);
     print->setTitle(QStringLiteral("Techinican Print Templates"));
@@ -216,9 +213,10 @@ bool CSecurity4::OnInitDialog()
     for (int i = 0; i < 8; ++i) {
         auto* box = AddControl<QCheckBox>(3248 + i, 16, i == 0 ? 58 : 76 + 12 * i, 200, 10);
         box->setText(QString::fromLatin1(kTemplateLabels[i]));
-        print->lower();
-        email->lower();
     }
+    // The frames go behind the boxes they surround.
+    print->lower();
+    email->lower();
     for (int id : {kEmailConditions, kTemplates})
         connect(Item<QCheckBox>(id), &QCheckBox::clicked, this, [this] { UpdateShown(); });
     if (m_nLevel == 0) {
