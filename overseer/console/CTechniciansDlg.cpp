@@ -71,13 +71,7 @@ CTechniciansDlg::CTechniciansDlg(QWidget* parent) : CDialog(parent, 470, 220)
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->header()->setSectionsClickable(true);
     m_pList->header()->setSectionsMovable(true);
-    QStringList headings;
-    for (const Column& c : kColumnList)
-        headings << QString::fromLatin1(c.heading);
-    m_pList->setColumnCount(kColumns);
-    m_pList->setHeaderLabels(headings);
-    for (int c = 0; c < kColumns; ++c)
-        m_pList->setColumnWidth(c, 8 * kColumnList[c].width);
+    InsertColumns(m_pList);
     AddButton(IDC_ADD_NEW, QStringLiteral("Add New"), 7, 199, 54, 14);
     AddButton(IDC_DELETE, QStringLiteral("Delete"), 67, 199, 54, 14);
     AddButton(IDOK, QStringLiteral("OK"), 289, 199, 54, 14, true);
@@ -96,6 +90,17 @@ bool CTechniciansDlg::OnInitDialog()
 {
     RefreshList();
     return true;
+}
+
+void CTechniciansDlg::InsertColumns(QTreeWidget* list)
+{
+    QStringList headings;
+    for (const Column& c : kColumnList)
+        headings << QString::fromLatin1(c.heading);
+    list->setColumnCount(kColumns);
+    list->setHeaderLabels(headings);
+    for (int c = 0; c < kColumns; ++c)
+        list->setColumnWidth(c, 8 * kColumnList[c].width);
 }
 
 QString CTechniciansDlg::ColumnText(const TechListRow& row, int column)

@@ -40,6 +40,8 @@ public:
     void OnDelete();
     void OnHelp();
 
+    // The headings and widths of the list's columns, for any list of technicians.
+    static void InsertColumns(QTreeWidget* list);
     // The text a row shows in a column.
     static QString ColumnText(const TechListRow& row, int column);
     // A technician of a level numbered below the logged-in supervisor's: listed, never changed.

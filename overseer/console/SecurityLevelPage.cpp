@@ -1,5 +1,6 @@
 #include "SecurityLevelPage.h"
 
+#include "CTechniciansDlg.h"
 #include "Cp1252.h"
 #include "FixedText.h"
 #include "PeopleTables.h"
@@ -283,15 +284,7 @@ bool CSecurity5::OnInitDialog()
     m_pTechs = AddControl<QTreeWidget>(IDC_TECHS, 6, 6, 258, 170);
     m_pTechs->setRootIsDecorated(false);
     m_pTechs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const std::pair<const char*, int> columns[] = {
-        {"Tech ID", 8}, {"Name", 15},    {"Location", 11}, {"Phone", 11},     {"Ext", 5},
-        {"Status", 12}, {"Comment", 15}, {"Dept", 10},     {"Sec Level", 10}};
-    QStringList labels;
-    for (const auto& c : columns)
-        labels << QString::fromLatin1(c.first);
-    m_pTechs->setHeaderLabels(labels);
-    for (int i = 0; i < 9; ++i)
-        m_pTechs->setColumnWidth(i, columns[i].second * 8);
+    CTechniciansDlg::InsertColumns(m_pTechs);
     AddStatic(QStringLiteral("These are the technicians who are assigned to this security level"),
               6, 180, 258, 8, IDC_TEXT);
     return true;
