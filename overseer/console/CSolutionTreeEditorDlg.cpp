@@ -354,13 +354,14 @@ void CSolutionTreeEditorDlg::LoadTree()
 
     if (!g_ppTreeItems)
         g_CBKB().LoadTreeFile(1);
-    std::fill(std::begin(m_pLastRow), std::end(m_pLastRow), nullptr);
+    // The last row of each level so far: the parent of the next deeper item.
+    QTreeWidgetItem* lastRow[4] = {};
     if (g_ppTreeItems) {
         TreeItemList& items = *g_ppTreeItems;
         for (size_t i = 0; i < items.size(); ++i) {
             SolutionTreeItem& item = *items[i];
             const int level = std::clamp<int>(item.nLevel, 0, 3);
-            QTreeWidgetItem* parent = level == 0 ? nullptr : m_pLastRow[level - 1];
+            QTreeWidgetItem* parent = level == 0 ? nullptr : lastRow[level - 1];
             // An item without its parent row has no place in the tree.
             if (level > 0 && !parent)
                 continue;
@@ -378,7 +379,7 @@ void CSolutionTreeEditorDlg::LoadTree()
                 parent->addChild(row);
             else
                 m_pTree->addTopLevelItem(row);
-            m_pLastRow[level] = row;
+            lastRow[level] = row;
             UpdateItemLook(row);
         }
     }
@@ -679,11 +680,6 @@ void CSolutionTreeEditorDlg::OnDeleteItem()
         m_pDropHilite = nullptr;
     if (isGone(m_pDragSource))
         m_pDragSource = nullptr;
-    if (isGone(m_pDuplicateRow))
-        m_pDuplicateRow = nullptr;
-    for (QTreeWidgetItem*& last : m_pLastRow)
-        if (isGone(last))
-            last = nullptr;
     delete row;
 }
 
@@ -1014,8 +1010,7 @@ int CSolutionTreeEditorDlg::SaveTree()
             continue;
         QApplication::restoreOverrideCursor();
         AfxMessageBox(QStringLiteral("Found duplicate item"), MB_OK);
-        m_pDuplicateRow = rows[i];
-        SelectRow(m_pDuplicateRow);
+        SelectRow(rows[i]);
         return 0;
     }
     const int saved = g_CBKB().SaveTreeFile(order);

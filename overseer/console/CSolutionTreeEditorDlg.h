@@ -155,7 +155,6 @@ private:
     void LimitText(int editId, int& limit);
 
     CSolutionTreeCtrl* m_pTree = nullptr;
-    QTreeWidgetItem* m_pLastRow[4] = {};
     QTreeWidgetItem* m_pShown = nullptr; // the row whose texts the edits hold
     std::string m_strAttach[3];
     QString m_strSearch;
@@ -165,7 +164,6 @@ private:
     QTreeWidgetItem* m_pDropTarget = nullptr;
     QTreeWidgetItem* m_pDropHilite = nullptr;
     QTimer m_autoExpand;
-    QTreeWidgetItem* m_pDuplicateRow = nullptr;
     CBalloonPopup* m_pInstructions = nullptr;
     CThemedButton* m_pButtons[9] = {};
     int m_nProblemLimit = kTextLimit;
