@@ -665,15 +665,14 @@ void CSolutionTreeEditorDlg::OnDeleteItem()
     Item<QPlainTextEdit>(IDC_PROBLEM)->clear();
     Item<QPlainTextEdit>(IDC_RESOLUTION)->clear();
     // The item stays in the array as it was; its row and the rows below it go.
-    for (QTreeWidgetItem* up = m_pShown; up; up = up->parent())
-        if (up == row)
-            m_pShown = nullptr;
     auto isGone = [row](QTreeWidgetItem* other) {
         for (QTreeWidgetItem* up = other; up; up = up->parent())
             if (up == row)
                 return true;
         return false;
     };
+    if (isGone(m_pShown))
+        m_pShown = nullptr;
     if (isGone(m_pDropTarget))
         m_pDropTarget = nullptr;
     if (isGone(m_pDropHilite))
