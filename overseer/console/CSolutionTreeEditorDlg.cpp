@@ -27,7 +27,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using qv::os::FromCp1252;
@@ -113,11 +113,6 @@ bool ThemeActive()
 std::string StoredName(const QString& label)
 {
     return ToCp1252(label.left(static_cast<int>(kTreeNameSize) - 1));
-}
-
-bool IsSameTreeItem(const SolutionTreeItem& a, const SolutionTreeItem& b)
-{
-    return a.nLevel == b.nLevel && TreeItemKey(a) == TreeItemKey(b);
 }
 
 } // namespace
@@ -999,13 +994,12 @@ int CSolutionTreeEditorDlg::SaveTree()
         rows.push_back(at);
     }
     // Duplicates among the items in the tree; the later one in tree order is shown.
-    std::unordered_map<std::string, size_t> seen;
+    std::unordered_set<std::string> seen;
     seen.reserve(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         std::string key = TreeItemKey(*order[i]);
         key += static_cast<char>('0' + order[i]->nLevel);
-        auto [found, inserted] = seen.emplace(std::move(key), i);
-        if (inserted || !IsSameTreeItem(*order[found->second], *order[i]))
+        if (seen.insert(std::move(key)).second)
             continue;
         QApplication::restoreOverrideCursor();
         AfxMessageBox(QStringLiteral("Found duplicate item"), MB_OK);
