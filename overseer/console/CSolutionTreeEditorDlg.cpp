@@ -220,7 +220,6 @@ CSolutionTreeEditorDlg::CSolutionTreeEditorDlg(QWidget* parent) : CDialog(parent
                     [this, slot, kind] { AttachmentCommand(slot, kind); });
         }
     }
-    // The supervisor's attachment icon goes here when it is installed.
 
     AddButton(IDC_SHOW_INSTRUCTIONS, QStringLiteral("Show Instructions"), 7, 279, 80, 14);
     AddButton(IDOK, QStringLiteral("OK"), 303, 279, 50, 14, true);

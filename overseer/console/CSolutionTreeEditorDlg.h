@@ -137,7 +137,6 @@ public:
     bool AutoExpandRunning() const { return m_autoExpand.isActive(); }
     const QString& SearchText() const { return m_strSearch; }
     CBalloonPopup* Instructions() const { return m_pInstructions; }
-    // The widget the supervisor's attachment icon goes into.
     // The row of an item of the array; none when the item has no row.
     static int RowIndex(const QTreeWidgetItem* row);
     static SolutionTreeItem* ItemOf(const QTreeWidgetItem* row);
