@@ -104,11 +104,6 @@ protected:
     }
 };
 
-bool ThemeActive()
-{
-    return !qApp->styleSheet().isEmpty();
-}
-
 // A name as the item stores it: Windows-1252, cut to 50 characters.
 std::string StoredName(const QString& label)
 {
@@ -281,7 +276,7 @@ CSolutionTreeEditorDlg::~CSolutionTreeEditorDlg()
 
 bool CSolutionTreeEditorDlg::OnInitDialog()
 {
-    const bool themed = ThemeActive();
+    const bool themed = qv::overseer::CThemeHelper().IsAppThemed();
     for (CThemedButton* button : m_pButtons) {
         button->SetThemed(themed);
         if (themed) {
