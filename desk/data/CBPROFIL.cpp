@@ -107,6 +107,17 @@ CBPROFIL::~CBPROFIL()
 
 int CBPROFIL::OpenOrCreate()
 {
+    bool created = false;
+    if (!OpenOrCreateTable(created))
+        return 0;
+    if (created)
+        MigrateOldProfiles();
+    return 1;
+}
+
+int CBPROFIL::OpenOrCreateTable(bool& createdNow)
+{
+    createdNow = false;
     if (EnsureOpen())
         return 1;
     // Only a table that is not there is created: one that exists but does not open (locked,
@@ -122,7 +133,7 @@ int CBPROFIL::OpenOrCreate()
         DataMessageBox("Unable to create Profile Database", qv::data::kBoxError);
         return 0;
     }
-    MigrateOldProfiles();
+    createdNow = true;
     return 1;
 }
 

@@ -23,6 +23,9 @@ public:
     // 1 when the table is open or opens; a table that is absent is created (and the old
     // definition files converted). A table that exists but does not open is never replaced.
     int OpenOrCreate();
+    // OpenOrCreate without the conversion: 1 when the table is open, `createdNow` telling
+    // whether this call created it.
+    int OpenOrCreateTable(bool& createdNow);
     // Loads the logged-in technician, giving a new one the defaults and a fresh view tree.
     int LoadCurrent();
     int SaveCurrent();

@@ -38,7 +38,9 @@ public:
     // "Could not convert %s".
     int ConvertOldViewFile(const std::string& path, const char* fileName);
 
-    void BuildStandardView(CViewDef* view, int number);
+    // Fills the record with standard view `number`. Virtual, so that a program with standard
+    // views of its own has RebuildStandardViews write those.
+    virtual void BuildStandardView(CViewDef* view, int number);
     // Writes the standard view files 900 to 906 of the technician prefix anew; 1 when all are
     // written.
     int RebuildStandardViews();

@@ -3,6 +3,7 @@
 #include "CBalloonPopup.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
+#include "FieldCaptions.h"
 #include "FieldNameTable.h"
 #include "MessageBox.h"
 #include "SupervisorDialogs.h"
@@ -29,7 +30,6 @@ namespace {
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
-constexpr int kFirstId = 2000;
 constexpr int kMaxCaption = 20;
 const char kMissing[] = "*MISSING*";
 const char kNameTableFile[] = "Fnames.ntb";
@@ -45,7 +45,7 @@ const QColor kUnusedCell(0, 128, 128);
 
 bool IsCaptionId(int id)
 {
-    return id >= kFirstId && id < kFirstId + kCaptionCount;
+    return id >= kFirstCaptionId && id < kFirstCaptionId + kCaptionCount;
 }
 
 std::string EntryText(const char* entry)
@@ -99,14 +99,14 @@ CFieldNamesGrid::CFieldNamesGrid(QWidget* parent)
 
 char* CFieldNamesGrid::Caption(std::vector<char>& block, int id) const
 {
-    return block.data() + static_cast<size_t>(id - kFirstId) * kCaptionSize;
+    return block.data() + static_cast<size_t>(id - kFirstCaptionId) * kCaptionSize;
 }
 
 std::string CFieldNamesGrid::WorkingCaption(int id) const
 {
     if (!IsCaptionId(id))
         return {};
-    return EntryText(m_captions.data() + static_cast<size_t>(id - kFirstId) * kCaptionSize);
+    return EntryText(m_captions.data() + static_cast<size_t>(id - kFirstCaptionId) * kCaptionSize);
 }
 
 int CFieldNamesGrid::CaptionId(int row, int column) const
@@ -217,7 +217,7 @@ int CFieldNamesGrid::FindRelatedNames(int id, std::vector<RelatedName>& list) co
                 add(row.anIds[c], row.szName);
     }
     const std::string key = NormalizeCaption(m_strOldText);
-    for (int other = kFirstId; other < kFirstId + kCaptionCount; ++other) {
+    for (int other = kFirstCaptionId; other < kFirstCaptionId + kCaptionCount; ++other) {
         const std::string caption = WorkingCaption(other);
         if (other == id || caption.empty() || listed(other) || NormalizeCaption(caption) != key)
             continue;

@@ -27,7 +27,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using qv::os::FromCp1252;
@@ -104,20 +104,10 @@ protected:
     }
 };
 
-bool ThemeActive()
-{
-    return !qApp->styleSheet().isEmpty();
-}
-
 // A name as the item stores it: Windows-1252, cut to 50 characters.
 std::string StoredName(const QString& label)
 {
     return ToCp1252(label.left(static_cast<int>(kTreeNameSize) - 1));
-}
-
-bool IsSameTreeItem(const SolutionTreeItem& a, const SolutionTreeItem& b)
-{
-    return a.nLevel == b.nLevel && TreeItemKey(a) == TreeItemKey(b);
 }
 
 } // namespace
@@ -225,7 +215,6 @@ CSolutionTreeEditorDlg::CSolutionTreeEditorDlg(QWidget* parent) : CDialog(parent
                     [this, slot, kind] { AttachmentCommand(slot, kind); });
         }
     }
-    // The supervisor's attachment icon goes here when it is installed.
 
     AddButton(IDC_SHOW_INSTRUCTIONS, QStringLiteral("Show Instructions"), 7, 279, 80, 14);
     AddButton(IDOK, QStringLiteral("OK"), 303, 279, 50, 14, true);
@@ -287,7 +276,7 @@ CSolutionTreeEditorDlg::~CSolutionTreeEditorDlg()
 
 bool CSolutionTreeEditorDlg::OnInitDialog()
 {
-    const bool themed = ThemeActive();
+    const bool themed = qv::overseer::CThemeHelper().IsAppThemed();
     for (CThemedButton* button : m_pButtons) {
         button->SetThemed(themed);
         if (themed) {
@@ -354,13 +343,14 @@ void CSolutionTreeEditorDlg::LoadTree()
 
     if (!g_ppTreeItems)
         g_CBKB().LoadTreeFile(1);
-    std::fill(std::begin(m_pLastRow), std::end(m_pLastRow), nullptr);
+    // The last row of each level so far: the parent of the next deeper item.
+    QTreeWidgetItem* lastRow[4] = {};
     if (g_ppTreeItems) {
         TreeItemList& items = *g_ppTreeItems;
         for (size_t i = 0; i < items.size(); ++i) {
             SolutionTreeItem& item = *items[i];
             const int level = std::clamp<int>(item.nLevel, 0, 3);
-            QTreeWidgetItem* parent = level == 0 ? nullptr : m_pLastRow[level - 1];
+            QTreeWidgetItem* parent = level == 0 ? nullptr : lastRow[level - 1];
             // An item without its parent row has no place in the tree.
             if (level > 0 && !parent)
                 continue;
@@ -378,7 +368,7 @@ void CSolutionTreeEditorDlg::LoadTree()
                 parent->addChild(row);
             else
                 m_pTree->addTopLevelItem(row);
-            m_pLastRow[level] = row;
+            lastRow[level] = row;
             UpdateItemLook(row);
         }
     }
@@ -664,26 +654,20 @@ void CSolutionTreeEditorDlg::OnDeleteItem()
     Item<QPlainTextEdit>(IDC_PROBLEM)->clear();
     Item<QPlainTextEdit>(IDC_RESOLUTION)->clear();
     // The item stays in the array as it was; its row and the rows below it go.
-    for (QTreeWidgetItem* up = m_pShown; up; up = up->parent())
-        if (up == row)
-            m_pShown = nullptr;
     auto isGone = [row](QTreeWidgetItem* other) {
         for (QTreeWidgetItem* up = other; up; up = up->parent())
             if (up == row)
                 return true;
         return false;
     };
+    if (isGone(m_pShown))
+        m_pShown = nullptr;
     if (isGone(m_pDropTarget))
         m_pDropTarget = nullptr;
     if (isGone(m_pDropHilite))
         m_pDropHilite = nullptr;
     if (isGone(m_pDragSource))
         m_pDragSource = nullptr;
-    if (isGone(m_pDuplicateRow))
-        m_pDuplicateRow = nullptr;
-    for (QTreeWidgetItem*& last : m_pLastRow)
-        if (isGone(last))
-            last = nullptr;
     delete row;
 }
 
@@ -1004,18 +988,16 @@ int CSolutionTreeEditorDlg::SaveTree()
         rows.push_back(at);
     }
     // Duplicates among the items in the tree; the later one in tree order is shown.
-    std::unordered_map<std::string, size_t> seen;
+    std::unordered_set<std::string> seen;
     seen.reserve(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         std::string key = TreeItemKey(*order[i]);
         key += static_cast<char>('0' + order[i]->nLevel);
-        auto [found, inserted] = seen.emplace(std::move(key), i);
-        if (inserted || !IsSameTreeItem(*order[found->second], *order[i]))
+        if (seen.insert(std::move(key)).second)
             continue;
         QApplication::restoreOverrideCursor();
         AfxMessageBox(QStringLiteral("Found duplicate item"), MB_OK);
-        m_pDuplicateRow = rows[i];
-        SelectRow(m_pDuplicateRow);
+        SelectRow(rows[i]);
         return 0;
     }
     const int saved = g_CBKB().SaveTreeFile(order);

@@ -137,7 +137,6 @@ public:
     bool AutoExpandRunning() const { return m_autoExpand.isActive(); }
     const QString& SearchText() const { return m_strSearch; }
     CBalloonPopup* Instructions() const { return m_pInstructions; }
-    // The widget the supervisor's attachment icon goes into.
     // The row of an item of the array; none when the item has no row.
     static int RowIndex(const QTreeWidgetItem* row);
     static SolutionTreeItem* ItemOf(const QTreeWidgetItem* row);
@@ -155,7 +154,6 @@ private:
     void LimitText(int editId, int& limit);
 
     CSolutionTreeCtrl* m_pTree = nullptr;
-    QTreeWidgetItem* m_pLastRow[4] = {};
     QTreeWidgetItem* m_pShown = nullptr; // the row whose texts the edits hold
     std::string m_strAttach[3];
     QString m_strSearch;
@@ -165,7 +163,6 @@ private:
     QTreeWidgetItem* m_pDropTarget = nullptr;
     QTreeWidgetItem* m_pDropHilite = nullptr;
     QTimer m_autoExpand;
-    QTreeWidgetItem* m_pDuplicateRow = nullptr;
     CBalloonPopup* m_pInstructions = nullptr;
     CThemedButton* m_pButtons[9] = {};
     int m_nProblemLimit = kTextLimit;

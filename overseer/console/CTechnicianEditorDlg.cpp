@@ -282,9 +282,8 @@ void CTechnicianEditorDlg::InitNewRecord()
 
 bool CTechnicianEditorDlg::OnInitDialog()
 {
-    m_bUdfPage = m_FieldHelper.HasAnyUDFLabel(kUdfKindTechnician) != 0;
     m_pSheet = new CTechnicianEditorSheet(this);
-    m_pSheet->AddPages(m_bUdfPage);
+    m_pSheet->AddPages(m_FieldHelper.HasAnyUDFLabel(kUdfKindTechnician) != 0);
     m_pSheet->CreateInDialog(this);
     m_pSheet->PlaceOverControl(this, IDC_SHEET_FRAME);
     for (CTechnicianPage* page : std::initializer_list<CTechnicianPage*> {

@@ -138,7 +138,6 @@ private:
     CTechnicianRecord m_Tech;
     int m_nMode = 0;
     QString m_strInitialId;
-    bool m_bUdfPage = false;
 };
 
 } // namespace qv::overseer

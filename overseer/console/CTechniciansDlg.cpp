@@ -71,6 +71,7 @@ CTechniciansDlg::CTechniciansDlg(QWidget* parent) : CDialog(parent, 470, 220)
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->header()->setSectionsClickable(true);
     m_pList->header()->setSectionsMovable(true);
+    InsertColumns(m_pList);
     AddButton(IDC_ADD_NEW, QStringLiteral("Add New"), 7, 199, 54, 14);
     AddButton(IDC_DELETE, QStringLiteral("Delete"), 67, 199, 54, 14);
     AddButton(IDOK, QStringLiteral("OK"), 289, 199, 54, 14, true);
@@ -87,9 +88,19 @@ CTechniciansDlg::~CTechniciansDlg() = default;
 
 bool CTechniciansDlg::OnInitDialog()
 {
-    m_bRebuild = true;
     RefreshList();
     return true;
+}
+
+void CTechniciansDlg::InsertColumns(QTreeWidget* list)
+{
+    QStringList headings;
+    for (const Column& c : kColumnList)
+        headings << QString::fromLatin1(c.heading);
+    list->setColumnCount(kColumns);
+    list->setHeaderLabels(headings);
+    for (int c = 0; c < kColumns; ++c)
+        list->setColumnWidth(c, 8 * kColumnList[c].width);
 }
 
 QString CTechniciansDlg::ColumnText(const TechListRow& row, int column)
@@ -110,22 +121,9 @@ bool CTechniciansDlg::IsAboveOwnLevel(const TechListRow& row)
 
 void CTechniciansDlg::RefreshList()
 {
-    if (m_bRebuild) {
-        FreeTechList();
-        int rows = 0;
-        g_CBTech().BuildTechList(rows);
-        m_bRebuild = false;
-    }
-    if (!m_bColumnsInserted) {
-        QStringList headings;
-        for (const Column& c : kColumnList)
-            headings << QString::fromLatin1(c.heading);
-        m_pList->setColumnCount(kColumns);
-        m_pList->setHeaderLabels(headings);
-        for (int c = 0; c < kColumns; ++c)
-            m_pList->setColumnWidth(c, 8 * kColumnList[c].width);
-        m_bColumnsInserted = true;
-    }
+    FreeTechList();
+    int rows = 0;
+    g_CBTech().BuildTechList(rows);
     m_pList->setUpdatesEnabled(false);
     m_pList->clear();
     if (g_pTechList) {
@@ -213,24 +211,19 @@ void CTechniciansDlg::EditSelected()
     const TechListRow* row = RowAt(SelectedRow());
     if (!row)
         return;
-    m_nLastSelected = SelectedRow();
     if (RefuseHigherLevel(*row))
         return;
     CTechnicianEditorDlg editor(0, QString(), this);
     editor.m_nRecordNo = row->nRecNo;
-    if (editor.DoModal() == IDOK) {
-        m_bRebuild = true;
+    if (editor.DoModal() == IDOK)
         RefreshList();
-    }
 }
 
 void CTechniciansDlg::OnAddNew()
 {
     CTechnicianEditorDlg editor(1, QString(), this);
-    if (editor.DoModal() == IDOK) {
-        m_bRebuild = true;
+    if (editor.DoModal() == IDOK)
         RefreshList();
-    }
 }
 
 void CTechniciansDlg::OnDelete()
@@ -254,7 +247,6 @@ void CTechniciansDlg::OnDelete()
         != IDYES)
         return;
     table.DeleteCurrent();
-    m_bRebuild = true;
     RefreshList();
 }
 

@@ -28,6 +28,7 @@ public:
     ~CTechniciansDlg() override;
 
     bool OnInitDialog() override;
+    // Reads the technician table anew and fills the list from it.
     void RefreshList();
     // A click on a heading: a new column sorts ascending, the same one flips the direction.
     void OnHeaderClick(int column);
@@ -39,6 +40,8 @@ public:
     void OnDelete();
     void OnHelp();
 
+    // The headings and widths of the list's columns, for any list of technicians.
+    static void InsertColumns(QTreeWidget* list);
     // The text a row shows in a column.
     static QString ColumnText(const TechListRow& row, int column);
     // A technician of a level numbered below the logged-in supervisor's: listed, never changed.
@@ -55,9 +58,6 @@ private:
 
     QTreeWidget* m_pList = nullptr;
     int m_nSortColumn = -1;
-    bool m_bColumnsInserted = false;
-    bool m_bRebuild = false;
-    int m_nLastSelected = -1;
 };
 
 // Installs the Technicians command's dialog.

@@ -172,11 +172,8 @@ int CountFieldNameRows()
 
 std::string NormalizeCaption(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '&')
-            out += c;
+    std::string out(text);
+    std::erase(out, '&');
     AnsiUpper(out);
     return out;
 }

@@ -341,7 +341,6 @@ void CStatusListPage::FillList()
         item->setData(0, Qt::UserRole, n);
         item->setText(1, FromCp1252(FixedText(m_work[n].szDescription)));
     }
-    m_nLoadedCount = n;
     m_bFilling = false;
     ShowItem(IDC_ADD, n <= kMaxStatuses - 1);
     ShowItem(IDC_REMOVE, n > 0);
@@ -622,11 +621,6 @@ void CBillingOptionsPage::OnPageHelp()
 bool CBillingOptionsPage::eventFilter(QObject* watched, QEvent* event)
 {
     return StartsNewItem(m_pList, watched, event) || CSAPrefsSubDlg::eventFilter(watched, event);
-}
-
-bool CBillingOptionsPage::OnCommand(int id)
-{
-    return CSAPrefsSubDlg::OnCommand(id);
 }
 
 static_assert(offsetof(SystemSettings, aszBillingReasons) == 142648);

@@ -108,7 +108,6 @@ private:
     int m_nKind;
     bool m_bLoaded = false;
     int m_nCurrent = -1;
-    int m_nLoadedCount = 0;
     StatusListEntry m_work[52] = {};
     QTreeWidget* m_pListView = nullptr;
     QComboBox* m_pCode = nullptr;
@@ -136,7 +135,6 @@ public:
     int LoadPage(const QString& topic) override;
     int StorePage(int reason) override;
     void OnPageHelp() override;
-    bool OnCommand(int id) override;
     void OnModeClicked();
 
     CEditListCtrl* List() const { return m_pList; }

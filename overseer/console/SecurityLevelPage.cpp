@@ -1,5 +1,6 @@
 #include "SecurityLevelPage.h"
 
+#include "CTechniciansDlg.h"
 #include "Cp1252.h"
 #include "FixedText.h"
 #include "PeopleTables.h"
@@ -71,6 +72,7 @@ constexpr int kClassification = 3221, kSpecialDept = 3229, kOwnDept = 3228;
 constexpr int kEmailConditions = 3233, kTemplates = 3234;
 // The condition boxes of right 32 and their bits: the boxes are not in bit order.
 constexpr std::pair<int, uint8_t> kConditions[] = {{3244, 1}, {3246, 2}, {3245, 4}, {3247, 8}};
+// The boxes' labels, in the order of their ids from 3244.
 constexpr const char* kConditionLabels[] = {"On Ticket Add", "On Ticket Update",
                                             "On Ticket Close", "On Ticket Set Review Date"};
 constexpr const char* kTemplateLabels[] = {
@@ -203,11 +205,7 @@ bool CSecurity4::OnInitDialog()
     CSecurityTab::OnInitDialog();
     for (int i = 0; i < 4; ++i) {
         auto* box = AddControl<QCheckBox>(kConditions[i].first, 150, 6 + i * 10, 115, 10);
-        box->setText(QString::fromLatin1(
-            kConditionLabels[kConditions[i].first == 3244   ? 0
-                             : kConditions[i].first == 3245 ? 1
-                             : kConditions[i].first == 3246 ? 2
-                                                            : 3]));
+        box->setText(QString::fromLatin1(kConditionLabels[kConditions[i].first - 3244]));
     }
     auto* print = AddControl<QGroupBox>(3300, 8, 48, 250, 24);
     print->setTitle(QStringLiteral("Techinican Print Templates"));
@@ -216,9 +214,10 @@ bool CSecurity4::OnInitDialog()
     for (int i = 0; i < 8; ++i) {
         auto* box = AddControl<QCheckBox>(3248 + i, 16, i == 0 ? 58 : 76 + 12 * i, 200, 10);
         box->setText(QString::fromLatin1(kTemplateLabels[i]));
-        print->lower();
-        email->lower();
     }
+    // The frames go behind the boxes they surround.
+    print->lower();
+    email->lower();
     for (int id : {kEmailConditions, kTemplates})
         connect(Item<QCheckBox>(id), &QCheckBox::clicked, this, [this] { UpdateShown(); });
     if (m_nLevel == 0) {
@@ -285,15 +284,7 @@ bool CSecurity5::OnInitDialog()
     m_pTechs = AddControl<QTreeWidget>(IDC_TECHS, 6, 6, 258, 170);
     m_pTechs->setRootIsDecorated(false);
     m_pTechs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const std::pair<const char*, int> columns[] = {
-        {"Tech ID", 8}, {"Name", 15},    {"Location", 11}, {"Phone", 11},     {"Ext", 5},
-        {"Status", 12}, {"Comment", 15}, {"Dept", 10},     {"Sec Level", 10}};
-    QStringList labels;
-    for (const auto& c : columns)
-        labels << QString::fromLatin1(c.first);
-    m_pTechs->setHeaderLabels(labels);
-    for (int i = 0; i < 9; ++i)
-        m_pTechs->setColumnWidth(i, columns[i].second * 8);
+    CTechniciansDlg::InsertColumns(m_pTechs);
     AddStatic(QStringLiteral("These are the technicians who are assigned to this security level"),
               6, 180, 258, 8, IDC_TEXT);
     return true;

@@ -216,17 +216,12 @@ void CAttachIcon::AttachFile(CDialog* window, int editId, QAbstractButton* launc
 void CAttachIcon::RemoveAttachment(CDialog* window, int editId, QAbstractButton* launch,
                                    QAbstractButton* detach)
 {
-    window->SetDlgItemText(editId, QString());
-    if (launch)
-        launch->hide();
-    if (detach)
-        detach->setEnabled(false);
+    ::CAttachIcon::RemoveAttachment(window, editId, launch, detach);
 }
 
 void CAttachIcon::OpenAttachment(CDialog* window, int editId)
 {
-    const std::string text = ToCp1252(window->GetDlgItemText(editId).left(259));
-    OpenFileForUser(FromCp1252(FromAttachmentToken(text)));
+    ::CAttachIcon::OpenAttachment(window, editId);
 }
 
 } // namespace qv::overseer

@@ -1,12 +1,10 @@
 #include "SupervisorProfile.h"
 
-#include "DataMessages.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
 #include "FixedText.h"
 #include "Paths.h"
 #include "SystemSettings.h"
-#include "TableDefs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -140,26 +138,6 @@ void CViewDefFile::BuildStandardView(CViewDef* view, int number)
     qv::data::CopyField(view->szOwner, m_szTechPrefix);
 }
 
-int CViewDefFile::WriteStandardView(int number)
-{
-    ViewDefPtr view = NewViewDef();
-    BuildStandardView(view.get(), number);
-    return WriteViewFile(view.get());
-}
-
-int CViewDefFile::RebuildStandardViews()
-{
-    if (!m_szTechPrefix[0])
-        qv::data::CopyField(m_szTechPrefix, g_szCurTechID);
-    // Every file name begins with the prefix: refused once, not once per file.
-    if (!CheckStoredFileName(m_szTechPrefix))
-        return 0;
-    int written = 1;
-    for (int number = 900; number <= 906; ++number)
-        written &= WriteStandardView(number);
-    return written;
-}
-
 void CViewDefFile::SetStandardColumns(CViewDef* view)
 {
     static constexpr int16_t columns[][2] = {{1, 20}, {5, 27},  {4, 23},  {2, 59}, {5, 43},
@@ -256,21 +234,8 @@ int CViewDefFile::ReadViewHeader(const char* fileName, char* name, char* descrip
 
 int CBPROFIL::OpenOrCreate()
 {
-    if (EnsureOpen())
-        return 1;
-    // A table that exists but does not open (locked, damaged) is never replaced by an empty one.
-    if (qv::os::FindExisting(qv::os::HostPath(m_strFilePath)))
-        return 0;
-    CODE4& c4 = g_Code4();
-    const int memoSize = c4.memSizeMemo;
-    c4.memSizeMemo = kCBProfilMemoBlockSize;
-    const int created = Create(m_strAlias.c_str(), kCBProfilFields, kCBProfilTags);
-    c4.memSizeMemo = memoSize;
-    if (!created || !EnsureOpen()) {
-        DataMessageBox("Unable to create Profile Database", qv::data::kBoxError);
-        return 0;
-    }
-    return 1;
+    bool created = false;
+    return OpenOrCreateTable(created);
 }
 
 int CBPROFIL::Load(const std::string& techId)

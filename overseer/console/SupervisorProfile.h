@@ -14,13 +14,9 @@ namespace qv::overseer {
 class CViewDefFile : public ::CViewDefFile
 {
 public:
-    // Fills the record with the supervisor's standard view `number` (all other bytes 0).
-    void BuildStandardView(CViewDef* view, int number);
-    // Writes standard view `number` under the prefix (the logged-in id when empty); 1 when
-    // written.
-    int WriteStandardView(int number);
-    // Writes 900 to 906 in this order; 1 when all were written.
-    int RebuildStandardViews();
+    // Fills the record with the supervisor's standard view `number` (all other bytes 0); the
+    // desk's RebuildStandardViews writes these.
+    void BuildStandardView(CViewDef* view, int number) override;
 
     static void SetStandardColumns(CViewDef* view);
     // Slots 5 to 7: "Arial" -17, "Arial" -13 and "MS Serif" -17; slots 1 to 4 stay 0.
