@@ -243,9 +243,7 @@ void CUserDlg::ShowRecord()
     SetDlgItemText(IDC_NAME, FromCp1252(m_User.strName));
     SetDlgItemText(IDC_TITLE, FromCp1252(m_User.strTitle));
     SetDlgItemText(IDC_KEY, FromCp1252(m_User.strUserKey));
-    SetDlgItemText(IDC_LOCATION,
-                   m_User.strLocation.empty() ? kUnassigned : FromCp1252(m_User.strLocation));
-    ShowLocationButtons();
+    ShowLocation();
     m_Picture.Load(this, FromCp1252(m_User.strPhoto), GetDlgItem(IDC_PICTURE_FRAME), nullptr,
                    nullptr, 0);
     m_pIdentification->LoadFields();
@@ -257,9 +255,10 @@ void CUserDlg::ShowRecord()
             page->LoadFields();
 }
 
-void CUserDlg::ShowLocationButtons()
+void CUserDlg::ShowLocation()
 {
     const bool has = !m_User.strLocation.empty();
+    SetDlgItemText(IDC_LOCATION, has ? FromCp1252(m_User.strLocation) : kUnassigned);
     // Without a location dialog to open, Edit Location would do nothing.
     EnableItem(IDC_EDIT_LOCATION, has && HasSearchOpener(SearchKind::Locations));
     EnableItem(IDC_CLEAR_LOCATION, has && g_SystemSettings.bLocationNotRequired);
@@ -431,18 +430,15 @@ void CUserDlg::OnPickLocation()
     m_Location = found;
     m_bLocationFound = 1;
     m_User.strLocation = found.strLocationID.empty() ? id : found.strLocationID;
-    SetDlgItemText(IDC_LOCATION, FromCp1252(m_User.strLocation));
-    ShowLocationButtons();
+    ShowLocation();
 }
 
 void CUserDlg::OnClearLocation()
 {
     if (!g_SystemSettings.bLocationNotRequired)
         return;
-    SetDlgItemText(IDC_LOCATION, kUnassigned);
     m_User.strLocation.clear();
-    EnableItem(IDC_CLEAR_LOCATION, false);
-    EnableItem(IDC_EDIT_LOCATION, false);
+    ShowLocation();
 }
 
 void CUserDlg::OnEditLocation()

@@ -94,7 +94,8 @@ private:
     void CreatePages();
     void InstallCommands();
     void ShowRecord();
-    void ShowLocationButtons();
+    // The location's text and the buttons that work on it.
+    void ShowLocation();
     std::vector<CRecordPage*> FieldPages() const;
     std::string HeaderText(int id) const;
 
