@@ -205,7 +205,6 @@ bool CUserDlg::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
     InstallCommands();
-    EnableItem(IDC_EDIT_LOCATION, HasRight(kRightEditLocation) != 0);
     CreatePages();
 
     if (!LoadRecordForDialog()) {
