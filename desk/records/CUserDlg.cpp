@@ -245,13 +245,11 @@ void CUserDlg::ShowRecord()
     ShowLocation();
     m_Picture.Load(this, FromCp1252(m_User.strPhoto), GetDlgItem(IDC_PICTURE_FRAME), nullptr,
                    nullptr, 0);
-    m_pIdentification->LoadFields();
+    for (CRecordPage* page : FieldPages())
+        page->LoadFields();
     const bool rooms = m_bLocationFound && m_Location.bRmNrUsed;
     m_pIdentification->ShowItem(CUserIdentificationDlg::IDC_ROOM, rooms);
     m_pIdentification->ShowItem(CUserIdentificationDlg::IDC_ROOM_CAPTION, rooms);
-    for (CRecordPage* page : FieldPages())
-        if (page != m_pIdentification)
-            page->LoadFields();
 }
 
 void CUserDlg::ShowLocation()
