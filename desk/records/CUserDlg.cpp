@@ -75,7 +75,7 @@ std::vector<ToolEntry> UserToolBar()
 
 CUserDlg::CUserDlg(int bNew, const QString& strKey, int bCopy, int nSourceRecord, QWidget* pParent)
     : CRecordDlg(IDD, KindUser, pParent, 330, 250), m_bNew(bNew), m_strKey(strKey), m_bCopy(bCopy),
-      m_nSourceRecord(nSourceRecord), m_bLoad(bNew ? 0 : 1)
+      m_nSourceRecord(nSourceRecord)
 {
     setObjectName(QStringLiteral("CUserDlg"));
     setWindowTitle(QStringLiteral("User"));
@@ -306,7 +306,7 @@ bool CUserDlg::StoreRecord(bool bSave)
         page->StoreFields();
     m_User.bNew = m_bNew;
     // A delete keeps its mark; otherwise an existing record counts as changed.
-    m_User.bChanged = m_User.bDeleted ? 1 : m_bLoad;
+    m_User.bChanged = m_User.bDeleted || !m_bNew ? 1 : 0;
     return bSave ? SaveRecord() : true;
 }
 

@@ -103,7 +103,6 @@ private:
     QString m_strKey;
     int m_bCopy;
     int m_nSourceRecord;
-    int m_bLoad;
     bool m_bRefused = false;
 
     CPicture m_Picture;
