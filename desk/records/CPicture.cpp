@@ -221,9 +221,6 @@ void CPicture::Load(QWidget* pOwner, const QString& strPath, QWidget* pFrame, QS
         return;
     }
     m_Pixels = std::move(image);
-    m_nWidth = static_cast<unsigned>(m_Pixels.width());
-    m_nHeight = static_cast<unsigned>(m_Pixels.height());
-    m_bLoaded = 1;
     if (pOwner && pFrame && pHorz && pVert)
         UpdateScrollBars(pOwner, pFrame, pHorz, pVert);
     if (pFrame)
@@ -249,14 +246,11 @@ void CPicture::InvalidateFrame(QWidget* pFrame)
 void CPicture::Free()
 {
     m_Pixels = QImage();
-    m_nWidth = 0;
-    m_nHeight = 0;
-    m_bLoaded = 0;
 }
 
 int CPicture::Paint(QWidget* pOwner, QPainter* pDC, QWidget* pFrame)
 {
-    if (!m_bLoaded)
+    if (!IsLoaded())
         return 0;
     const QRect inset = InsetRect(pOwner, pFrame);
     pDC->fillRect(inset, pOwner->palette().color(QPalette::Button));
@@ -270,7 +264,7 @@ int CPicture::Paint(QWidget* pOwner, QPainter* pDC, QWidget* pFrame)
 
 int CPicture::PaintCrop(QWidget* pOwner, QPainter* pDC, QWidget* pFrame)
 {
-    if (!m_bLoaded)
+    if (!IsLoaded())
         return 0;
     const QRect rect = InsetRect(pOwner, pFrame);
     pDC->fillRect(rect, pOwner->palette().color(QPalette::Button));

@@ -52,9 +52,9 @@ public:
     // Where a scaled picture of this size lands in an inset rectangle.
     static QRect ScaledTarget(const QRect& inset, int width, int height);
 
-    int IsLoaded() const { return m_bLoaded; }
-    int Width() const { return static_cast<int>(m_nWidth); }
-    int Height() const { return static_cast<int>(m_nHeight); }
+    int IsLoaded() const { return m_Pixels.isNull() ? 0 : 1; }
+    int Width() const { return m_Pixels.width(); }
+    int Height() const { return m_Pixels.height(); }
     const QImage& Pixels() const { return m_Pixels; }
     int LastError() const { return m_nLastError; }
 
@@ -66,9 +66,6 @@ public:
 private:
     QImage Read(const QString& realPath, const QString& extension);
 
-    unsigned m_nHeight = 0;
-    unsigned m_nWidth = 0;
-    QImage m_Pixels;
-    int m_bLoaded = 0;
+    QImage m_Pixels; // null while nothing is loaded
     int m_nLastError = kNoError;
 };

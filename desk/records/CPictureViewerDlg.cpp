@@ -96,18 +96,25 @@ bool CPictureViewerDlg::OnInitDialog()
         if (m_strTitle.isEmpty())
             m_strTitle = m_nMode == kModeUserMap ? QStringLiteral("User Map")
                                                  : QStringLiteral("Location Map");
-        m_Picture.Load(this, m_strPath, Frame(), HorzBar(), VertBar(), 1);
     } else {
         HorzBar()->hide();
         VertBar()->hide();
         if (m_strTitle.isEmpty())
             m_strTitle = QStringLiteral("User Picture");
-        m_Picture.Load(this, m_strPath, Frame(), nullptr, nullptr, 1);
     }
+    LoadPath();
     setWindowTitle(m_strTitle);
-    SetDlgItemText(IDC_PATH, CPicture::ToStoredPath(m_strPath));
     ShowLoadedState();
     return true;
+}
+
+void CPictureViewerDlg::LoadPath()
+{
+    // Only a map scrolls; a picture is scaled into the frame.
+    const bool map = IsMapMode();
+    m_Picture.Load(this, m_strPath, Frame(), map ? HorzBar() : nullptr, map ? VertBar() : nullptr,
+                   1);
+    SetDlgItemText(IDC_PATH, CPicture::ToStoredPath(m_strPath));
 }
 
 void CPictureViewerDlg::ShowLoadedState()
@@ -270,14 +277,9 @@ void CPictureViewerDlg::OnAddReplace()
     if (m_Picture.IsLoaded())
         OnClear();
     m_strPath = chosen;
-    m_Picture.Load(this, m_strPath, Frame(), nullptr, nullptr, 1);
-    SetDlgItemText(IDC_PATH, CPicture::ToStoredPath(m_strPath));
-    if (m_Picture.IsLoaded()) {
-        m_Picture.InvalidateFrame(Frame());
-        if (IsMapMode())
-            m_Picture.UpdateScrollBars(this, Frame(), HorzBar(), VertBar());
+    LoadPath();
+    if (m_Picture.IsLoaded())
         ShowLoadedState();
-    }
 }
 
 void CPictureViewerDlg::OnOK()

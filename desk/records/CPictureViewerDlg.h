@@ -71,6 +71,8 @@ private:
     QScrollBar* VertBar() const;
     QWidget* Frame() const;
     void TakeScrollFromBars();
+    // Loads m_strPath (a map with its scroll bars) and shows its stored form.
+    void LoadPath();
     void ShowLoadedState();
 
     CPicture m_Picture;

@@ -28,11 +28,6 @@ void MakeFieldLabels(CDialog& dialog, const std::vector<int>& captionIds, int ud
     }
 }
 
-void MakeFieldLabels(CDialog& dialog, std::initializer_list<int> captionIds, int udfKind)
-{
-    MakeFieldLabels(dialog, std::vector<int>(captionIds), udfKind);
-}
-
 CRecordPage::CRecordPage(int templateId, QWidget* parent, int widthDu, int heightDu)
     : CDialog(parent, widthDu, heightDu), m_nTemplateId(templateId)
 {

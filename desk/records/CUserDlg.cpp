@@ -75,7 +75,7 @@ std::vector<ToolEntry> UserToolBar()
 
 CUserDlg::CUserDlg(int bNew, const QString& strKey, int bCopy, int nSourceRecord, QWidget* pParent)
     : CRecordDlg(IDD, KindUser, pParent, 330, 250), m_bNew(bNew), m_strKey(strKey), m_bCopy(bCopy),
-      m_nSourceRecord(nSourceRecord), m_bLoad(bNew ? 0 : 1)
+      m_nSourceRecord(nSourceRecord)
 {
     setObjectName(QStringLiteral("CUserDlg"));
     setWindowTitle(QStringLiteral("User"));
@@ -205,7 +205,6 @@ bool CUserDlg::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
     InstallCommands();
-    EnableItem(IDC_EDIT_LOCATION, HasRight(kRightEditLocation) != 0);
     CreatePages();
 
     if (!LoadRecordForDialog()) {
@@ -243,23 +242,20 @@ void CUserDlg::ShowRecord()
     SetDlgItemText(IDC_NAME, FromCp1252(m_User.strName));
     SetDlgItemText(IDC_TITLE, FromCp1252(m_User.strTitle));
     SetDlgItemText(IDC_KEY, FromCp1252(m_User.strUserKey));
-    SetDlgItemText(IDC_LOCATION,
-                   m_User.strLocation.empty() ? kUnassigned : FromCp1252(m_User.strLocation));
-    ShowLocationButtons();
+    ShowLocation();
     m_Picture.Load(this, FromCp1252(m_User.strPhoto), GetDlgItem(IDC_PICTURE_FRAME), nullptr,
                    nullptr, 0);
-    m_pIdentification->LoadFields();
+    for (CRecordPage* page : FieldPages())
+        page->LoadFields();
     const bool rooms = m_bLocationFound && m_Location.bRmNrUsed;
     m_pIdentification->ShowItem(CUserIdentificationDlg::IDC_ROOM, rooms);
     m_pIdentification->ShowItem(CUserIdentificationDlg::IDC_ROOM_CAPTION, rooms);
-    for (CRecordPage* page : FieldPages())
-        if (page != m_pIdentification)
-            page->LoadFields();
 }
 
-void CUserDlg::ShowLocationButtons()
+void CUserDlg::ShowLocation()
 {
     const bool has = !m_User.strLocation.empty();
+    SetDlgItemText(IDC_LOCATION, has ? FromCp1252(m_User.strLocation) : kUnassigned);
     // Without a location dialog to open, Edit Location would do nothing.
     EnableItem(IDC_EDIT_LOCATION, has && HasSearchOpener(SearchKind::Locations));
     EnableItem(IDC_CLEAR_LOCATION, has && g_SystemSettings.bLocationNotRequired);
@@ -310,7 +306,7 @@ bool CUserDlg::StoreRecord(bool bSave)
         page->StoreFields();
     m_User.bNew = m_bNew;
     // A delete keeps its mark; otherwise an existing record counts as changed.
-    m_User.bChanged = m_User.bDeleted ? 1 : m_bLoad;
+    m_User.bChanged = m_User.bDeleted || !m_bNew ? 1 : 0;
     return bSave ? SaveRecord() : true;
 }
 
@@ -431,18 +427,15 @@ void CUserDlg::OnPickLocation()
     m_Location = found;
     m_bLocationFound = 1;
     m_User.strLocation = found.strLocationID.empty() ? id : found.strLocationID;
-    SetDlgItemText(IDC_LOCATION, FromCp1252(m_User.strLocation));
-    ShowLocationButtons();
+    ShowLocation();
 }
 
 void CUserDlg::OnClearLocation()
 {
     if (!g_SystemSettings.bLocationNotRequired)
         return;
-    SetDlgItemText(IDC_LOCATION, kUnassigned);
     m_User.strLocation.clear();
-    EnableItem(IDC_CLEAR_LOCATION, false);
-    EnableItem(IDC_EDIT_LOCATION, false);
+    ShowLocation();
 }
 
 void CUserDlg::OnEditLocation()

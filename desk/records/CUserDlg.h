@@ -94,7 +94,8 @@ private:
     void CreatePages();
     void InstallCommands();
     void ShowRecord();
-    void ShowLocationButtons();
+    // The location's text and the buttons that work on it.
+    void ShowLocation();
     std::vector<CRecordPage*> FieldPages() const;
     std::string HeaderText(int id) const;
 
@@ -102,7 +103,6 @@ private:
     QString m_strKey;
     int m_bCopy;
     int m_nSourceRecord;
-    int m_bLoad;
     bool m_bRefused = false;
 
     CPicture m_Picture;

@@ -19,6 +19,18 @@
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
+namespace {
+
+// The address edits and the user fields they show, in page order.
+const std::pair<int, std::string CUserRecord::*> kAddressFields[] = {
+    {8088, &CUserRecord::strCompany},  {9118, &CUserRecord::strAddress1},
+    {9119, &CUserRecord::strAddress2}, {9120, &CUserRecord::strCity},
+    {9121, &CUserRecord::strState},    {9122, &CUserRecord::strZip},
+    {9123, &CUserRecord::strCountry},
+};
+
+} // namespace
+
 CUserPage::CUserPage(int templateId, QWidget* parent) : CRecordPage(templateId, parent) { }
 
 void CUserPage::AddField(int captionId, const QString& caption, int editId, int row, int limit)
@@ -168,22 +180,14 @@ CUserAddressDlg::CUserAddressDlg(QWidget* parent) : CUserPage(IDD, parent)
 
 void CUserAddressDlg::LoadFields()
 {
-    const std::string* fields[]
-        = {&m_pUser->strCompany, &m_pUser->strAddress1, &m_pUser->strAddress2, &m_pUser->strCity,
-           &m_pUser->strState,   &m_pUser->strZip,      &m_pUser->strCountry};
-    const int ids[] = {8088, 9118, 9119, 9120, 9121, 9122, 9123};
-    for (int i = 0; i < 7; ++i)
-        SetText(ids[i], *fields[i]);
+    for (const auto& [id, field] : kAddressFields)
+        SetText(id, m_pUser->*field);
 }
 
 void CUserAddressDlg::StoreFields()
 {
-    std::string* fields[]
-        = {&m_pUser->strCompany, &m_pUser->strAddress1, &m_pUser->strAddress2, &m_pUser->strCity,
-           &m_pUser->strState,   &m_pUser->strZip,      &m_pUser->strCountry};
-    const int ids[] = {8088, 9118, 9119, 9120, 9121, 9122, 9123};
-    for (int i = 0; i < 7; ++i)
-        *fields[i] = Text(ids[i]);
+    for (const auto& [id, field] : kAddressFields)
+        m_pUser->*field = Text(id);
 }
 
 // Products
