@@ -45,6 +45,17 @@ bool WriteRecordCount(DATA4* d4, long count)
     return guard && d4->dbf.Write(0, head, sizeof head);
 }
 
+// Index changes made in memory are dropped, and the index stays marked dirty, so that its next
+// user builds it again from the records the file holds.
+void AbandonIndexWrite(INDEX4* ix)
+{
+    ix->dirty.clear();
+    IndexForget(ix);
+    ix->writing = false;
+    ix->file.MirrorUnlock(0, kIndexMirrorLen);
+    ix->file.Unlock(Memo4::kLockOffset, 1);
+}
+
 } // namespace
 
 int AppendBatch::Begin()
@@ -182,15 +193,9 @@ int AppendBatch::End()
 
 int AppendBatch::Fail(int code, const std::string& detail)
 {
-    // Held records never reach the file; an index changed for them in memory is dropped and
-    // left marked dirty, so that its next user builds it again from the records there are.
+    // Held records never reach the file, nor does the index changed for them.
     if (m_indexOpen) {
-        INDEX4* ix = m_d4->index.get();
-        ix->dirty.clear();
-        IndexForget(ix);
-        ix->writing = false;
-        ix->file.MirrorUnlock(0, kIndexMirrorLen);
-        ix->file.Unlock(Memo4::kLockOffset, 1);
+        AbandonIndexWrite(m_d4->index.get());
         m_indexOpen = false;
     }
     m_held = 0;
@@ -212,17 +217,6 @@ void AppendBatch::Release()
 }
 
 namespace {
-
-// Index changes made in memory are dropped, and the index stays marked dirty, so that its next
-// user builds it again from the records the file holds.
-void AbandonIndexWrite(INDEX4* ix)
-{
-    ix->dirty.clear();
-    IndexForget(ix);
-    ix->writing = false;
-    ix->file.MirrorUnlock(0, kIndexMirrorLen);
-    ix->file.Unlock(Memo4::kLockOffset, 1);
-}
 
 // The record as the file holds it: the read-ahead copy when there is one, else read again.
 const char* StoredRecord(DATA4* d4, long n, std::vector<char>& buffer, char*& cached)
