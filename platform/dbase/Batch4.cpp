@@ -247,15 +247,7 @@ int RewriteBatch::Begin()
     if (!d4->dbf.Lock(kLockWholeFirst, kLockWholeLen, 0))
         return r4locked;
     m_active = true;
-    // Records read ahead before the lock may be out of date; those read from here on are not.
-    if (d4->record && d4->record != d4->ownRecord.data()) {
-        std::memcpy(d4->ownRecord.data(), d4->record, static_cast<size_t>(d4->recLen));
-        d4->record = d4->ownRecord.data();
-    }
-    d4->cacheFirst = 0;
-    d4->cacheCount = 0;
-    d4->aheadMemos.clear();
-    d4->aheadMemoText.clear();
+    DropCache(d4);
     m_original.resize(static_cast<size_t>(d4->recLen));
     return 0;
 }

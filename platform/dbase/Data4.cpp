@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 
+using dbase::DropCache;
 using dbase::File4;
 using dbase::Get32;
 using dbase::MirrorGuard;
@@ -126,16 +127,6 @@ void SetBlankRecord(DATA4* d4)
 {
     std::memset(d4->ownRecord.data(), ' ', d4->recLen);
     d4->record = d4->ownRecord.data();
-}
-
-void DropCache(DATA4* d4)
-{
-    if (d4->record && d4->record != d4->ownRecord.data())
-        OwnRecord(d4);
-    d4->cacheFirst = 0;
-    d4->cacheCount = 0;
-    d4->aheadMemos.clear();
-    d4->aheadMemoText.clear();
 }
 
 // Reads the memo texts of the cached records; called while their record locks are held shared.
@@ -480,6 +471,16 @@ int dbase::IndexDamaged(DATA4* d4, const std::string& detail)
     return error4(d4->c4, e4index,
                   detail + "\nThe index of " + BaseName(d4->dbfPath)
                       + " cannot be used; run the rebuild to make it again from the table.");
+}
+
+void dbase::DropCache(DATA4* d4)
+{
+    if (d4->record && d4->record != d4->ownRecord.data())
+        OwnRecord(d4);
+    d4->cacheFirst = 0;
+    d4->cacheCount = 0;
+    d4->aheadMemos.clear();
+    d4->aheadMemoText.clear();
 }
 
 void dbase::PositionAtEof(DATA4* d4)
