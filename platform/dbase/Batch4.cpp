@@ -45,6 +45,24 @@ bool WriteRecordCount(DATA4* d4, long count)
     return guard && d4->dbf.Write(0, head, sizeof head);
 }
 
+// Writes the index blocks a batch changed, then drops them from memory past the cache's bound.
+// With `touch`, a flush that moved no key still moves the change counter, so that other programs
+// read the rewritten records again. 0, or the error the write reported.
+int FinishIndexWrite(DATA4* d4, bool touch)
+{
+    INDEX4* ix = d4->index.get();
+    const bool keysMoved = !ix->dirty.empty();
+    const int before = error4code(d4->c4);
+    IndexEndWrite(ix);
+    if (touch && !keysMoved && error4code(d4->c4) >= 0)
+        IndexTouch(ix);
+    if (error4code(d4->c4) < 0 && before >= 0)
+        return error4code(d4->c4);
+    if (ix->blocks.size() * static_cast<size_t>(ix->blockSize) > kMaxCachedIndexBytes)
+        IndexForget(ix);
+    return 0;
+}
+
 // Index changes made in memory are dropped, and the index stays marked dirty, so that its next
 // user builds it again from the records the file holds.
 void AbandonIndexWrite(INDEX4* ix)
@@ -170,16 +188,11 @@ int AppendBatch::Flush()
     m_records.clear();
     d4->count = m_base;
     if (m_indexOpen) {
-        INDEX4* ix = d4->index.get();
         m_indexOpen = false;
-        const int before = error4code(d4->c4);
-        IndexEndWrite(ix);
-        if (error4code(d4->c4) < 0 && before >= 0) {
+        if (int rc = FinishIndexWrite(d4, false); rc != 0) {
             Release();
-            return error4code(d4->c4);
+            return rc;
         }
-        if (ix->blocks.size() * static_cast<size_t>(ix->blockSize) > kMaxCachedIndexBytes)
-            IndexForget(ix);
     }
     return 0;
 }
@@ -311,21 +324,12 @@ int RewriteBatch::Flush()
     }
     m_held = 0;
     if (m_indexOpen) {
-        INDEX4* ix = d4->index.get();
         m_indexOpen = false;
-        // The counter moves with changed blocks only: rewrites that moved no key move it here,
-        // so that other programs still read the records again.
-        const bool keysMoved = !ix->dirty.empty();
-        const int before = error4code(d4->c4);
-        IndexEndWrite(ix);
-        if (!keysMoved && error4code(d4->c4) >= 0)
-            IndexTouch(ix);
-        if (error4code(d4->c4) < 0 && before >= 0) {
+        // Rewrites that moved no key still tell other programs to read the records again.
+        if (int rc = FinishIndexWrite(d4, true); rc != 0) {
             Release();
-            return error4code(d4->c4);
+            return rc;
         }
-        if (ix->blocks.size() * static_cast<size_t>(ix->blockSize) > kMaxCachedIndexBytes)
-            IndexForget(ix);
     }
     return 0;
 }
