@@ -275,8 +275,8 @@ int RewriteBatch::Rewrite()
     const long n = d4->recNo;
     if (d4->appending || n < 1 || n > d4->count)
         return Fail(e4info, d4->alias + ": no record to write");
-    for (const FIELD4& f : d4->fields)
-        if (f.IsMemo() && f.memoChanged)
+    for (const FIELD4* f : d4->memoList)
+        if (f->memoChanged)
             return Fail(e4info, d4->alias + ": a batch rewrite keeps the memo texts as they are");
     char* cached = nullptr;
     const char* original = StoredRecord(d4, n, m_original, cached);
