@@ -221,20 +221,21 @@ struct Directory
     }
 };
 
-Directory& Data()
+// The tickets as generated, put back outside the timing of each run.
+Directory& RestoredData(benchmark::State& state)
 {
-    static Directory data;
+    state.PauseTiming();
+    static Directory data; // made outside the timing too
+    data.Restore();
+    state.ResumeTiming();
     return data;
 }
 
 // The reclassification of every ticket, the tree's index included.
 void BM_ReclassifyTickets(benchmark::State& state)
 {
-    Directory& data = Data();
     for (auto _ : state) {
-        state.PauseTiming();
-        data.Restore();
-        state.ResumeTiming();
+        Directory& data = RestoredData(state);
         const TreeReclassifier reclassifier(data.items, static_cast<int>(data.items.size()));
         benchmark::DoNotOptimize(ReclassifyTickets(g_CBTick(), reclassifier));
         g_CBTick().CloseTable();
@@ -244,11 +245,8 @@ void BM_ReclassifyTickets(benchmark::State& state)
 // The same walk and look-ups without a write, to show what the rewrites cost.
 void BM_MatchWithoutWriting(benchmark::State& state)
 {
-    Directory& data = Data();
     for (auto _ : state) {
-        state.PauseTiming();
-        data.Restore();
-        state.ResumeTiming();
+        Directory& data = RestoredData(state);
         const TreeReclassifier reclassifier(data.items, static_cast<int>(data.items.size()));
         CBTick& table = g_CBTick();
         table.EnsureOpen();
@@ -272,11 +270,8 @@ void BM_MatchWithoutWriting(benchmark::State& state)
 // One read of every ticket into the record buffer, the yardstick.
 void BM_ReadAllTickets(benchmark::State& state)
 {
-    Directory& data = Data();
     for (auto _ : state) {
-        state.PauseTiming();
-        data.Restore();
-        state.ResumeTiming();
+        RestoredData(state);
         long count = 0;
         for (int rc = g_CBTick().ReadNext(0); rc == 0; rc = g_CBTick().ReadNext(1))
             ++count;

@@ -44,6 +44,35 @@ void CannotOpenTreeFile()
     DataMessageBox("Can not open treefile (" + HostTreePath() + ").", kBoxError);
 }
 
+// TREEFILE.KBT's contents: a record for each item, in the items' order, the unflagged ones left
+// out when asked.
+template<typename Items> std::string TreeFileBytes(const Items& items, bool flaggedOnly)
+{
+    std::string bytes;
+    bytes.reserve(items.size() * sizeof(TreeFileRecord));
+    for (const auto& item : items) {
+        if (flaggedOnly && item->bSave != 1)
+            continue;
+        TreeFileRecord record {};
+        for (int level = 0; level < kTreeLevels; ++level)
+            qv::data::CopyField(record.szNames[level], item->Name(level));
+        record.nLevel = item->nLevel;
+        record.nTicketCount = item->nTicketCount;
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    return bytes;
+}
+
+// 1, or 0 with a message when TREEFILE.KBT could not be replaced (the old one stays).
+int WriteTreeBytes(const std::string& bytes)
+{
+    if (!qv::data::ReplaceFileContents(HostTreePath(), bytes)) {
+        CannotOpenTreeFile();
+        return 0;
+    }
+    return 1;
+}
+
 // A record is kept only when every name down to its own level is present.
 bool NamesComplete(const TreeFileRecord& record)
 {
@@ -338,50 +367,12 @@ int CBKB::SaveTreeFile(const std::vector<SolutionTreeItem*>& order)
         DataMessageBox("Can not write the knowledge base (" + HostFilePath() + ").", kBoxError);
         return -1;
     }
-    std::string bytes;
-    bytes.reserve(order.size() * sizeof(TreeFileRecord));
-    for (const SolutionTreeItem* item : order) {
-        if (item->bSave != 1)
-            continue;
-        TreeFileRecord record {};
-        for (int level = 0; level < kTreeLevels; ++level)
-            qv::data::CopyField(record.szNames[level], item->Name(level));
-        record.nLevel = item->nLevel;
-        record.nTicketCount = item->nTicketCount;
-        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-    }
-    return WriteTreeBytes(bytes);
-}
-
-int CBKB::WriteTreeBytes(const std::string& bytes)
-{
-    if (!qv::data::ReplaceFileContents(HostTreePath(), bytes)) {
-        CannotOpenTreeFile();
-        return 0;
-    }
-    return 1;
+    return WriteTreeBytes(TreeFileBytes(order, true));
 }
 
 int CBKB::WriteTreeFile(const TreeItemList& items)
 {
-    return WriteTree(items, false);
-}
-
-int CBKB::WriteTree(const TreeItemList& items, bool flaggedOnly)
-{
-    std::string bytes;
-    bytes.reserve(items.size() * sizeof(TreeFileRecord));
-    for (const auto& item : items) {
-        if (flaggedOnly && item->bSave != 1)
-            continue;
-        TreeFileRecord record {};
-        for (int level = 0; level < kTreeLevels; ++level)
-            qv::data::CopyField(record.szNames[level], item->Name(level));
-        record.nLevel = item->nLevel;
-        record.nTicketCount = item->nTicketCount;
-        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-    }
-    return WriteTreeBytes(bytes);
+    return WriteTreeBytes(TreeFileBytes(items, false));
 }
 
 CBKB& g_CBKB()

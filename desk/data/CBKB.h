@@ -120,8 +120,6 @@ public:
     KBRecord& Buffer() { return m_Buffer; }
 
 private:
-    int WriteTree(const TreeItemList& items, bool flaggedOnly);
-    int WriteTreeBytes(const std::string& bytes);
     void AttachTexts();
 
     KBRecord m_Buffer {};

@@ -45,6 +45,35 @@ bool WriteRecordCount(DATA4* d4, long count)
     return guard && d4->dbf.Write(0, head, sizeof head);
 }
 
+// Writes the index blocks a batch changed, then drops them from memory past the cache's bound.
+// With `touch`, a flush that moved no key still moves the change counter, so that other programs
+// read the rewritten records again. 0, or the error the write reported.
+int FinishIndexWrite(DATA4* d4, bool touch)
+{
+    INDEX4* ix = d4->index.get();
+    const bool keysMoved = !ix->dirty.empty();
+    const int before = error4code(d4->c4);
+    IndexEndWrite(ix);
+    if (touch && !keysMoved && error4code(d4->c4) >= 0)
+        IndexTouch(ix);
+    if (error4code(d4->c4) < 0 && before >= 0)
+        return error4code(d4->c4);
+    if (ix->blocks.size() * static_cast<size_t>(ix->blockSize) > kMaxCachedIndexBytes)
+        IndexForget(ix);
+    return 0;
+}
+
+// Index changes made in memory are dropped, and the index stays marked dirty, so that its next
+// user builds it again from the records the file holds.
+void AbandonIndexWrite(INDEX4* ix)
+{
+    ix->dirty.clear();
+    IndexForget(ix);
+    ix->writing = false;
+    ix->file.MirrorUnlock(0, kIndexMirrorLen);
+    ix->file.Unlock(Memo4::kLockOffset, 1);
+}
+
 } // namespace
 
 int AppendBatch::Begin()
@@ -159,16 +188,11 @@ int AppendBatch::Flush()
     m_records.clear();
     d4->count = m_base;
     if (m_indexOpen) {
-        INDEX4* ix = d4->index.get();
         m_indexOpen = false;
-        const int before = error4code(d4->c4);
-        IndexEndWrite(ix);
-        if (error4code(d4->c4) < 0 && before >= 0) {
+        if (int rc = FinishIndexWrite(d4, false); rc != 0) {
             Release();
-            return error4code(d4->c4);
+            return rc;
         }
-        if (ix->blocks.size() * static_cast<size_t>(ix->blockSize) > kMaxCachedIndexBytes)
-            IndexForget(ix);
     }
     return 0;
 }
@@ -182,15 +206,9 @@ int AppendBatch::End()
 
 int AppendBatch::Fail(int code, const std::string& detail)
 {
-    // Held records never reach the file; an index changed for them in memory is dropped and
-    // left marked dirty, so that its next user builds it again from the records there are.
+    // Held records never reach the file, nor does the index changed for them.
     if (m_indexOpen) {
-        INDEX4* ix = m_d4->index.get();
-        ix->dirty.clear();
-        IndexForget(ix);
-        ix->writing = false;
-        ix->file.MirrorUnlock(0, kIndexMirrorLen);
-        ix->file.Unlock(Memo4::kLockOffset, 1);
+        AbandonIndexWrite(m_d4->index.get());
         m_indexOpen = false;
     }
     m_held = 0;
@@ -212,17 +230,6 @@ void AppendBatch::Release()
 }
 
 namespace {
-
-// Index changes made in memory are dropped, and the index stays marked dirty, so that its next
-// user builds it again from the records the file holds.
-void AbandonIndexWrite(INDEX4* ix)
-{
-    ix->dirty.clear();
-    IndexForget(ix);
-    ix->writing = false;
-    ix->file.MirrorUnlock(0, kIndexMirrorLen);
-    ix->file.Unlock(Memo4::kLockOffset, 1);
-}
 
 // The record as the file holds it: the read-ahead copy when there is one, else read again.
 const char* StoredRecord(DATA4* d4, long n, std::vector<char>& buffer, char*& cached)
@@ -253,15 +260,7 @@ int RewriteBatch::Begin()
     if (!d4->dbf.Lock(kLockWholeFirst, kLockWholeLen, 0))
         return r4locked;
     m_active = true;
-    // Records read ahead before the lock may be out of date; those read from here on are not.
-    if (d4->record && d4->record != d4->ownRecord.data()) {
-        std::memcpy(d4->ownRecord.data(), d4->record, static_cast<size_t>(d4->recLen));
-        d4->record = d4->ownRecord.data();
-    }
-    d4->cacheFirst = 0;
-    d4->cacheCount = 0;
-    d4->aheadMemos.clear();
-    d4->aheadMemoText.clear();
+    DropCache(d4);
     m_original.resize(static_cast<size_t>(d4->recLen));
     return 0;
 }
@@ -276,8 +275,8 @@ int RewriteBatch::Rewrite()
     const long n = d4->recNo;
     if (d4->appending || n < 1 || n > d4->count)
         return Fail(e4info, d4->alias + ": no record to write");
-    for (const FIELD4& f : d4->fields)
-        if (f.IsMemo() && f.memoChanged)
+    for (const FIELD4* f : d4->memoList)
+        if (f->memoChanged)
             return Fail(e4info, d4->alias + ": a batch rewrite keeps the memo texts as they are");
     char* cached = nullptr;
     const char* original = StoredRecord(d4, n, m_original, cached);
@@ -325,21 +324,12 @@ int RewriteBatch::Flush()
     }
     m_held = 0;
     if (m_indexOpen) {
-        INDEX4* ix = d4->index.get();
         m_indexOpen = false;
-        // The counter moves with changed blocks only: rewrites that moved no key move it here,
-        // so that other programs still read the records again.
-        const bool keysMoved = !ix->dirty.empty();
-        const int before = error4code(d4->c4);
-        IndexEndWrite(ix);
-        if (!keysMoved && error4code(d4->c4) >= 0)
-            IndexTouch(ix);
-        if (error4code(d4->c4) < 0 && before >= 0) {
+        // Rewrites that moved no key still tell other programs to read the records again.
+        if (int rc = FinishIndexWrite(d4, true); rc != 0) {
             Release();
-            return error4code(d4->c4);
+            return rc;
         }
-        if (ix->blocks.size() * static_cast<size_t>(ix->blockSize) > kMaxCachedIndexBytes)
-            IndexForget(ix);
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 
+using dbase::DropCache;
 using dbase::File4;
 using dbase::Get32;
 using dbase::MirrorGuard;
@@ -126,16 +127,6 @@ void SetBlankRecord(DATA4* d4)
 {
     std::memset(d4->ownRecord.data(), ' ', d4->recLen);
     d4->record = d4->ownRecord.data();
-}
-
-void DropCache(DATA4* d4)
-{
-    if (d4->record && d4->record != d4->ownRecord.data())
-        OwnRecord(d4);
-    d4->cacheFirst = 0;
-    d4->cacheCount = 0;
-    d4->aheadMemos.clear();
-    d4->aheadMemoText.clear();
 }
 
 // Reads the memo texts of the cached records; called while their record locks are held shared.
@@ -480,6 +471,16 @@ int dbase::IndexDamaged(DATA4* d4, const std::string& detail)
     return error4(d4->c4, e4index,
                   detail + "\nThe index of " + BaseName(d4->dbfPath)
                       + " cannot be used; run the rebuild to make it again from the table.");
+}
+
+void dbase::DropCache(DATA4* d4)
+{
+    if (d4->record && d4->record != d4->ownRecord.data())
+        OwnRecord(d4);
+    d4->cacheFirst = 0;
+    d4->cacheCount = 0;
+    d4->aheadMemos.clear();
+    d4->aheadMemoText.clear();
 }
 
 void dbase::PositionAtEof(DATA4* d4)
@@ -1061,6 +1062,18 @@ int PackRecords(DATA4* d4)
     return 0;
 }
 
+// Writes the current record and takes the table's whole-file lock, forgetting the records read
+// before it. 0, or the error (reported) when the table is in use.
+int TakeWholeTable(DATA4* d4)
+{
+    if (int rc = d4flush(d4); rc != 0)
+        return rc;
+    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, d4->c4->lockWaitMs))
+        return error4(d4->c4, e4lock, d4->dbfPath + "\nthe table is in use");
+    DropCache(d4);
+    return 0;
+}
+
 // After the whole table was rewritten: no record is current, and none is read ahead.
 void ForgetPosition(DATA4* d4)
 {
@@ -1076,12 +1089,9 @@ void ForgetPosition(DATA4* d4)
 // crash leaves them for the next open to put back.
 int WholeTableJob(DATA4* d4, const std::vector<File4*>& files, const std::function<int()>& job)
 {
-    if (int rc = d4flush(d4); rc != 0)
+    if (int rc = TakeWholeTable(d4); rc != 0)
         return rc;
     CODE4* c4 = d4->c4;
-    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
-        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
-    DropCache(d4);
     dbase::UndoJournal undo(d4->dbfPath);
     int rc;
     if (!undo.Begin(files)) {
@@ -1122,12 +1132,9 @@ int d4pack(DATA4* d4)
 
 int d4deleteAll(DATA4* d4)
 {
-    if (int rc = d4flush(d4); rc != 0)
+    if (int rc = TakeWholeTable(d4); rc != 0)
         return rc;
     CODE4* c4 = d4->c4;
-    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
-        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
-    DropCache(d4);
     const auto job = [d4, c4] {
         long count = 0;
         if (!ReadCount(d4, count))
@@ -1187,12 +1194,9 @@ int d4deleteAll(DATA4* d4)
 
 int d4empty(DATA4* d4)
 {
-    if (int rc = d4flush(d4); rc != 0)
+    if (int rc = TakeWholeTable(d4); rc != 0)
         return rc;
     CODE4* c4 = d4->c4;
-    if (!d4->dbf.Lock(dbase::kLockWholeFirst, dbase::kLockWholeLen, c4->lockWaitMs))
-        return error4(c4, e4lock, d4->dbfPath + "\nthe table is in use");
-    DropCache(d4);
     // The tags go first, made again from no records: a crash before the count is written then
     // leaves records that no tag finds, never a key that points at a record number an append
     // reuses. Their rewrite moves the change counter, so other opens read the table again.

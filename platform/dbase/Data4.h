@@ -97,6 +97,9 @@ namespace dbase {
 // The name with the extension, upper-case when the base name has no lower-case letters.
 std::string WithExtension(const std::string& base, const char* ext);
 
+// Forgets the records read ahead, keeping the current one in the open's own buffer: from a lock
+// on, records read before it may be out of date.
+void DropCache(DATA4* d4);
 // The place after the last record.
 void PositionAtEof(DATA4* d4);
 

@@ -179,10 +179,6 @@ const DemoClassification kTicketClasses[] = {
 };
 static_assert(std::size(kTicketClasses) == std::size(kTickets));
 
-// The captions the coded reports head their columns with.
-const int kReportCaptions[]
-    = {2001, 2003, 2005, 2007, 2008, 2009, 2010, 2011, 2014, 2019, 2021, 2452};
-
 // The print templates of tickets and users, as a help desk writes them (CR LF line ends).
 const char* const kTicketTemplate
     = "; Ticket print\r\n"
@@ -425,15 +421,13 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
                   "Asset Tag");
     std::snprintf(g_SystemSettings.szOrganization, sizeof g_SystemSettings.szOrganization,
                   "Sarvello Help Desk");
-    for (int id : kReportCaptions)
+    // The field names editor shows every caption by its default name rather than as missing,
+    // and the coded reports head their columns with them.
+    for (int id = kFirstCaptionId; id <= kLastCaptionId; ++id)
         if (ReadFieldCaption(id).empty())
             SetFieldCaption(id, DefaultFieldCaption(id), 0);
     // The reports give the ticket number six characters' room.
     SetFieldCaption(2001, "Ticket", 0);
-    // The field names editor shows every caption by its default name rather than as missing.
-    for (int id = kFirstCaptionId; id <= kLastCaptionId; ++id)
-        if (ReadFieldCaption(id).empty())
-            SetFieldCaption(id, DefaultFieldCaption(id), 0);
     if (CopySpellFiles(dir)) {
         g_SystemSettings.bUseSpellChecker = 1;
         g_SystemSettings.bUseThesaurus = 1;

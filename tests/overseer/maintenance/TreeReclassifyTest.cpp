@@ -59,6 +59,15 @@ std::vector<Edit> With(std::vector<Edit> edits, size_t index, Names now)
     return edits;
 }
 
+// The edits with every item under the category Hardware moved to `category`.
+std::vector<Edit> WithHardwareAs(std::vector<Edit> edits, const char* category)
+{
+    for (Edit& e : edits)
+        if (std::string(e.was[0]) == "Hardware")
+            e.now[0] = category;
+    return edits;
+}
+
 const std::vector<Ticket> kTickets = {
     {{"Hardware", "Printer", "Jam", "Cleaned"}},
     {{"Hardware", "Monitor"}},
@@ -74,6 +83,17 @@ protected:
     SyncEnvironment env;
 
     void TearDown() override { g_CBTick().CloseTable(); }
+
+    // A new CBTICK holding `tickets`, in place of any table an earlier run left.
+    void NewTickets(const std::vector<Ticket>& tickets)
+    {
+        g_CBTick().CloseTable();
+        for (const auto& entry : std::filesystem::directory_iterator(env.dir.path()))
+            if (entry.path().stem() == "CBTICK" || entry.path().stem() == "cbtick")
+                std::filesystem::remove(entry.path());
+        ASSERT_EQ(CreateCBTICK((env.dir / "CBTICK").c_str()), 1);
+        AddTickets(tickets);
+    }
 
     void AddTickets(const std::vector<Ticket>& tickets)
     {
@@ -140,6 +160,14 @@ protected:
         }
         return items;
     }
+
+    // Reclassifies the tickets against every item of the edits; the number rewritten.
+    static long Reclassify(const std::vector<Edit>& edits)
+    {
+        const TreeItemList items = Items(edits);
+        return ReclassifyTickets(g_CBTick(),
+                                 TreeReclassifier(items, static_cast<int>(items.size())));
+    }
 };
 
 TEST_F(TreeReclassifyTest, MatchingTicketsTakeTheItemsNewNames)
@@ -152,13 +180,7 @@ TEST_F(TreeReclassifyTest, MatchingTicketsTakeTheItemsNewNames)
           "Network/Printer//", "*Hardware/Printer//"},
          0},
         {"a renamed category reaches every ticket under it, case-sensitively",
-         [] {
-             auto e = Unchanged();
-             for (Edit& x : e)
-                 if (std::string(x.was[0]) == "Hardware")
-                     x.now[0] = "HW";
-             return e;
-         }(),
+         WithHardwareAs(Unchanged(), "HW"),
          kTickets,
          {"HW/Printer/Jam/Cleaned", "HW/Monitor//", "HW///", "hardware/Printer//",
           "Network/Printer//", "*Hardware/Printer//"},
@@ -206,17 +228,10 @@ TEST_F(TreeReclassifyTest, MatchingTicketsTakeTheItemsNewNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_CBTick().CloseTable();
-        for (const auto& entry : std::filesystem::directory_iterator(env.dir.path()))
-            if (entry.path().stem() == "CBTICK" || entry.path().stem() == "cbtick")
-                std::filesystem::remove(entry.path());
-        ASSERT_EQ(CreateCBTICK((env.dir / "CBTICK").c_str()), 1);
-        AddTickets(c.tickets);
+        ASSERT_NO_FATAL_FAILURE(NewTickets(c.tickets));
         std::vector<std::string> othersBefore, othersAfter;
         Tickets(&othersBefore);
-        const TreeItemList items = Items(c.edits);
-        const TreeReclassifier reclassifier(items, static_cast<int>(items.size()));
-        EXPECT_EQ(ReclassifyTickets(g_CBTick(), reclassifier), c.changed);
+        EXPECT_EQ(Reclassify(c.edits), c.changed);
         g_CBTick().CloseTable();
         EXPECT_EQ(Tickets(&othersAfter), c.expected);
         EXPECT_EQ(othersAfter, othersBefore) << "only the classification fields change";
@@ -245,15 +260,9 @@ TEST_F(TreeReclassifyTest, TheWalkSeesEveryTicketWhateverOrderIsSelected)
     ASSERT_EQ(CreateCBTICK((env.dir / "CBTICK").c_str()), 1);
     AddTickets(kTickets);
     // In category order a renamed category moves its tickets to the end of the order.
-    std::vector<Edit> edits = Unchanged();
-    for (Edit& e : edits)
-        if (std::string(e.was[0]) == "Hardware")
-            e.now[0] = "Zeta";
-    const TreeItemList items = Items(edits);
     ASSERT_TRUE(g_CBTick().EnsureOpen());
     ASSERT_TRUE(g_CBTick().SelectTag("TCat"));
-    EXPECT_EQ(
-        ReclassifyTickets(g_CBTick(), TreeReclassifier(items, static_cast<int>(items.size()))), 3);
+    EXPECT_EQ(Reclassify(WithHardwareAs(Unchanged(), "Zeta")), 3);
     EXPECT_EQ(g_CBTick().CurrentTag(), "TCat") << "the caller's order comes back";
     g_CBTick().CloseTable();
     EXPECT_EQ(Tickets(),
@@ -289,12 +298,7 @@ TEST_F(TreeReclassifyTest, TheTagsFollowWhetherTheTableIsWholeOrAnotherProgramHo
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
-        g_CBTick().CloseTable();
-        for (const auto& entry : std::filesystem::directory_iterator(env.dir.path()))
-            if (entry.path().stem() == "CBTICK" || entry.path().stem() == "cbtick")
-                std::filesystem::remove(entry.path());
-        ASSERT_EQ(CreateCBTICK((env.dir / "CBTICK").c_str()), 1);
-        AddTickets(kTickets);
+        ASSERT_NO_FATAL_FAILURE(NewTickets(kTickets));
         CODE4 other;
         DATA4* desk = d4open(&other, (env.dir / "CBTICK").c_str());
         ASSERT_NE(desk, nullptr);
@@ -305,15 +309,9 @@ TEST_F(TreeReclassifyTest, TheTagsFollowWhetherTheTableIsWholeOrAnotherProgramHo
         d4refresh(desk);
         ASSERT_EQ(d4go(desk, 1), 0);
 
-        auto edits = With(With(Unchanged(), 1, {"Hardware", "Printers"}), 2,
-                          {"Hardware", "Printers", "Jam"});
-        for (Edit& x : edits)
-            if (std::string(x.was[0]) == "Hardware")
-                x.now[0] = "HW";
-        const TreeItemList items = Items(edits);
-        EXPECT_EQ(
-            ReclassifyTickets(g_CBTick(), TreeReclassifier(items, static_cast<int>(items.size()))),
-            3);
+        const auto edits = With(With(Unchanged(), 1, {"Hardware", "Printers"}), 2,
+                                {"Hardware", "Printers", "Jam"});
+        EXPECT_EQ(Reclassify(WithHardwareAs(edits, "HW")), 3);
         g_CBTick().CloseTable();
         EXPECT_EQ(Tickets(),
                   (std::vector<std::string> {"HW/Printers/Jam/Cleaned", "HW/Monitor//", "HW///",
