@@ -110,18 +110,6 @@ bool TimerCommandEnabled(int id)
 
 } // namespace
 
-int CommandRight(int id)
-{
-    const RightRule* rule = FindRule(id);
-    return rule ? rule->right : -1;
-}
-
-QString CommandRightMessage(int id)
-{
-    const RightRule* rule = FindRule(id);
-    return rule ? QString::fromLatin1(rule->message) : QString();
-}
-
 bool CheckCommandRight(int id, QWidget* parent)
 {
     const RightRule* rule = FindRule(id);
