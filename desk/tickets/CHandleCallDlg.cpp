@@ -334,12 +334,10 @@ void CHandleCallDlg::FollowEquipment()
 
 void CHandleCallDlg::ReadFoundRecords()
 {
-    if (m_nCallKind == kCallEquipment || m_nCallKind == kCallComponent) {
-        if (m_bComponentFound)
-            g_CBCMPNT().ReadRecord(m_nComponentRecNo);
-        if (m_bEquipmentFound)
-            g_CBEQUP().ReadRecord(m_nEquipmentRecNo);
-    }
+    if (m_bComponentFound)
+        g_CBCMPNT().ReadRecord(m_nComponentRecNo);
+    if (m_bEquipmentFound)
+        g_CBEQUP().ReadRecord(m_nEquipmentRecNo);
     if (m_bUserFound)
         g_CBUser().ReadRecord(m_nUserRecNo);
     if (m_nLocationState == 1)
