@@ -302,10 +302,15 @@ void CHandleCallDlg::FindUserLocation(int noIdState)
         m_nLocationState = noIdState;
         return;
     }
-    if (g_CBLoc().FindAndLoad(m_pUser->strLocation, *m_pLocation)) {
-        m_nLocationState = 1;
-        m_nLocationRecNo = m_pLocation->nRecNo;
-    }
+    FindLocation(m_pUser->strLocation);
+}
+
+void CHandleCallDlg::FindLocation(const std::string& id)
+{
+    if (!g_CBLoc().FindAndLoad(id, *m_pLocation))
+        return;
+    m_nLocationState = 1;
+    m_nLocationRecNo = m_pLocation->nRecNo;
 }
 
 bool CHandleCallDlg::LoadEquipment(long recNo)
@@ -325,10 +330,7 @@ void CHandleCallDlg::FollowEquipment()
         if (FindUser(owner.strAssignee))
             FindUserLocation(0);
     } else if (owner.bLocation) {
-        if (g_CBLoc().FindAndLoad(owner.strAssignee, *m_pLocation)) {
-            m_nLocationState = 1;
-            m_nLocationRecNo = m_pLocation->nRecNo;
-        }
+        FindLocation(owner.strAssignee);
     }
 }
 
