@@ -110,12 +110,11 @@ bool TimerCommandEnabled(int id)
 
 } // namespace
 
-bool CheckCommandRight(int id, QWidget* parent)
+bool CheckCommandRight(int id)
 {
     const RightRule* rule = FindRule(id);
     if (!rule || HasRight(rule->right))
         return true;
-    (void)parent;
     AfxMessageBox(QString::fromLatin1(rule->message), MB_OK | MB_ICONERROR);
     return false;
 }

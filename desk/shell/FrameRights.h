@@ -5,10 +5,9 @@
 #pragma once
 
 class CCmdUI;
-class QWidget;
 
 // Shows the message (error icon) and answers false when the right a command needs is missing.
-bool CheckCommandRight(int id, QWidget* parent);
+bool CheckCommandRight(int id);
 // False for a command that its settings switch makes inert even when sent anyway (the
 // equipment and vendor records while "Use Equipment Screens" is off).
 bool CommandAvailable(int id);

@@ -473,7 +473,7 @@ void CHandleCallDlg::OnAddTicket()
 {
     // The button's state was decided when the dialog opened; the right and the files' lock
     // may have changed since.
-    if (!CheckCommandRight(kTicketAddCommand, this) || RefuseWhileFilesLocked())
+    if (!CheckCommandRight(kTicketAddCommand) || RefuseWhileFilesLocked())
         return;
     if (m_nUserRecNo == -1)
         return;
