@@ -153,8 +153,8 @@ void CMainFrame::CreateCommandBars()
     const auto handle = [this](int id, std::function<void()> handler) {
         m_handled.insert(id);
         // Rights are checked again here: the grid menu and the bars call some handlers directly.
-        m_pBars->OnCommand(id, [this, id, handler = std::move(handler)] {
-            if (CommandAvailable(id) && CheckCommandRight(id, this))
+        m_pBars->OnCommand(id, [id, handler = std::move(handler)] {
+            if (CommandAvailable(id) && CheckCommandRight(id))
                 handler();
         });
         if (HasFrameUpdate(id))

@@ -4,8 +4,6 @@
 
 #include <QtGlobal>
 
-#include <vector>
-
 namespace qv::os {
 class MessageBus;
 }
@@ -13,23 +11,12 @@ class MessageBus;
 class CProcessWindowFinder
 {
 public:
-    struct Entry
-    {
-        qint64 nProcessId = -1;
-        qint64 hWnd = 0;
-        int bFlag = 1;
-    };
-
     explicit CProcessWindowFinder(const qv::os::MessageBus& bus);
 
-    // The first program on the bus whose executable has this file name, ignoring case and
-    // folder ("X.exe" also finds the program X); 0 when none runs.
-    qint64 FindWindowByExe(const char* exeName);
-
-    qint64 OwnProcessId() const { return m_nOwnProcessId; }
+    // The first program on the bus whose executable has this file name, in whatever folder and
+    // ignoring case ("X.exe" also finds the program X); 0 when none runs.
+    qint64 FindWindowByExe(const char* exeName) const;
 
 private:
     const qv::os::MessageBus& m_bus;
-    qint64 m_nOwnProcessId;
-    std::vector<Entry> m_aEntries;
 };

@@ -110,24 +110,11 @@ bool TimerCommandEnabled(int id)
 
 } // namespace
 
-int CommandRight(int id)
-{
-    const RightRule* rule = FindRule(id);
-    return rule ? rule->right : -1;
-}
-
-QString CommandRightMessage(int id)
-{
-    const RightRule* rule = FindRule(id);
-    return rule ? QString::fromLatin1(rule->message) : QString();
-}
-
-bool CheckCommandRight(int id, QWidget* parent)
+bool CheckCommandRight(int id)
 {
     const RightRule* rule = FindRule(id);
     if (!rule || HasRight(rule->right))
         return true;
-    (void)parent;
     AfxMessageBox(QString::fromLatin1(rule->message), MB_OK | MB_ICONERROR);
     return false;
 }

@@ -4,17 +4,10 @@
 // tool bars reach some handlers without the menus' enable pass.
 #pragma once
 
-#include <QString>
-
 class CCmdUI;
-class QWidget;
 
-// The right a command needs when it runs; -1 for none.
-int CommandRight(int id);
-// The message shown when that right is missing; empty for a command without a right.
-QString CommandRightMessage(int id);
-// Shows the message (error icon) and answers false when the right is missing.
-bool CheckCommandRight(int id, QWidget* parent);
+// Shows the message (error icon) and answers false when the right a command needs is missing.
+bool CheckCommandRight(int id);
 // False for a command that its settings switch makes inert even when sent anyway (the
 // equipment and vendor records while "Use Equipment Screens" is off).
 bool CommandAvailable(int id);

@@ -143,10 +143,9 @@ void CMainFrame::InstallShellCommands(const std::function<void(int, std::functio
         if (g_pTechProfile)
             LaunchFile(std::string(FixedText(g_pTechProfile->szWebBrowser)));
     });
-    handle(10143, [this] { ShowHelpTopic(this, kHelpContents, 0); });
     handle(10171, [this] { ShowHelpTopic(this, kHelpContents, 0); });
-    handle(10144, [this] { ShowHelpTopic(this, kHelpIndex, 0); });
-    handle(10145, [this] { ShowHelpTopic(this, kHelpSearch, 0); });
+    for (int id : {10143, 10144, 10145})
+        handle(id, [this, id] { RunHelpMenuCommand(this, id); });
     handle(ID_HOW_DO_I, [this] { OnHowDoI(); });
     for (int id = kFirstHowDoICommand; id <= kLastHowDoICommand; ++id)
         handle(id, [this, id] { OnHowDoITopic(id); });

@@ -302,10 +302,15 @@ void CHandleCallDlg::FindUserLocation(int noIdState)
         m_nLocationState = noIdState;
         return;
     }
-    if (g_CBLoc().FindAndLoad(m_pUser->strLocation, *m_pLocation)) {
-        m_nLocationState = 1;
-        m_nLocationRecNo = m_pLocation->nRecNo;
-    }
+    FindLocation(m_pUser->strLocation);
+}
+
+void CHandleCallDlg::FindLocation(const std::string& id)
+{
+    if (!g_CBLoc().FindAndLoad(id, *m_pLocation))
+        return;
+    m_nLocationState = 1;
+    m_nLocationRecNo = m_pLocation->nRecNo;
 }
 
 bool CHandleCallDlg::LoadEquipment(long recNo)
@@ -325,21 +330,16 @@ void CHandleCallDlg::FollowEquipment()
         if (FindUser(owner.strAssignee))
             FindUserLocation(0);
     } else if (owner.bLocation) {
-        if (g_CBLoc().FindAndLoad(owner.strAssignee, *m_pLocation)) {
-            m_nLocationState = 1;
-            m_nLocationRecNo = m_pLocation->nRecNo;
-        }
+        FindLocation(owner.strAssignee);
     }
 }
 
 void CHandleCallDlg::ReadFoundRecords()
 {
-    if (m_nCallKind == kCallEquipment || m_nCallKind == kCallComponent) {
-        if (m_bComponentFound)
-            g_CBCMPNT().ReadRecord(m_nComponentRecNo);
-        if (m_bEquipmentFound)
-            g_CBEQUP().ReadRecord(m_nEquipmentRecNo);
-    }
+    if (m_bComponentFound)
+        g_CBCMPNT().ReadRecord(m_nComponentRecNo);
+    if (m_bEquipmentFound)
+        g_CBEQUP().ReadRecord(m_nEquipmentRecNo);
     if (m_bUserFound)
         g_CBUser().ReadRecord(m_nUserRecNo);
     if (m_nLocationState == 1)
@@ -473,7 +473,7 @@ void CHandleCallDlg::OnAddTicket()
 {
     // The button's state was decided when the dialog opened; the right and the files' lock
     // may have changed since.
-    if (!CheckCommandRight(kTicketAddCommand, this) || RefuseWhileFilesLocked())
+    if (!CheckCommandRight(kTicketAddCommand) || RefuseWhileFilesLocked())
         return;
     if (m_nUserRecNo == -1)
         return;

@@ -101,6 +101,7 @@ private:
     bool LoadUser(long recNo);
     bool FindUser(const std::string& name);
     void FindUserLocation(int noIdState);
+    void FindLocation(const std::string& id);
     bool LoadEquipment(long recNo);
     void FollowEquipment();
     void ReadFoundRecords();

@@ -1,6 +1,5 @@
 #include "CHelpRequestDlg.h"
 
-#include "CBSync.h"
 #include "CBUser.h"
 #include "CTicketDlg.h"
 #include "CommandBars.h"
@@ -220,12 +219,8 @@ void CHelpRequestDlg::OnMakeTicket()
         AfxMessageBox(QStringLiteral("Your security level does not allow adding tickets."));
         return;
     }
-    if (g_CBSync().FilesLocked()) {
-        std::string locker;
-        g_CBSync().GetLockerID(locker);
-        AfxMessageBox(QString::fromLatin1(FilesLockedText(locker)), MB_OK);
+    if (RefuseWhileFilesLocked())
         return;
-    }
     std::string name = request->strSender;
     // A longer name is looked up by its first 30 characters, which the user table's name
     // field holds; their padding blanks go too.

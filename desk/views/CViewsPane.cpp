@@ -52,6 +52,15 @@ bool InReloadedFolder(const ViewTreeEntry& entry, int kind)
     }
 }
 
+// A copy of the definition becomes the working copy the view dialogs edit.
+void InstallWorkingCopy(const CViewDef* view)
+{
+    DiscardEditViewDef();
+    ViewDefPtr copy = CViewFilter::NewViewDef();
+    CViewFilter::CloneViewDef(view, copy.get());
+    InstallEditViewDef(std::move(copy));
+}
+
 // The main view takes the edited working copy, saves it and shows it again.
 void InstallEditedView(ViewDefPtr edited)
 {
@@ -236,10 +245,7 @@ void CViewsPane::EditCurrentView()
         EditViewAppearance();
         return;
     }
-    DiscardEditViewDef();
-    ViewDefPtr copy = CViewFilter::NewViewDef();
-    CViewFilter::CloneViewDef(main->CurrentView(), copy.get());
-    InstallEditViewDef(std::move(copy));
+    InstallWorkingCopy(main->CurrentView());
     CModifyViewDlg dlg(this);
     dlg.m_bNewView = 0;
     if (dlg.DoModal() != IDOK) {
@@ -265,10 +271,7 @@ void CViewsPane::EditViewAppearance()
     CQvdeskView* main = g_pMainView;
     if (!main || !main->CurrentView())
         return;
-    DiscardEditViewDef();
-    ViewDefPtr copy = CViewFilter::NewViewDef();
-    CViewFilter::CloneViewDef(main->CurrentView(), copy.get());
-    InstallEditViewDef(std::move(copy));
+    InstallWorkingCopy(main->CurrentView());
     CViewFontsColorsDlg dlg(this);
     if (dlg.DoModal() != IDOK) {
         DiscardEditViewDef();

@@ -7,6 +7,7 @@
 #include "CQvdeskView.h"
 #include "CSearchDlg.h"
 #include "CallCommands.h"
+#include "DemoDesk.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "FrameCommands.h"
@@ -558,19 +559,10 @@ namespace {
 // item's user and the user's location, and not one box.
 TEST(HandleCallDemo, AComponentCallShowsTheWholeChainOfDemoRecords)
 {
-    DataEnvironment env;
-    PrivateSession session;
-    const std::string dataDir = (env.dir / "demo").string();
-    std::string error;
-    ASSERT_TRUE(CreateDemoDirectory(dataDir, error)) << error;
-    ASSERT_TRUE(RegisterDataDirectory(dataDir));
-
-    qvtest::ScriptedUi ui; // no box is expected: any box fails the test
-    CDeskApp app;
-    AnswerLogin("JD", kDemoPassword);
+    DemoDesk desk; // no box is expected: any box fails the test
     InstallCallCommands();
-    ASSERT_TRUE(app.InitInstance());
-    CMainFrame* frame = app.MainFrame();
+    ASSERT_TRUE(desk.Start());
+    CMainFrame* frame = desk.app.MainFrame();
     frame->Bars().UpdateCommands();
     EXPECT_TRUE(frame->Bars().Action(32810)->isEnabled());
 
@@ -603,10 +595,6 @@ TEST(HandleCallDemo, AComponentCallShowsTheWholeChainOfDemoRecords)
     for (int id : {32807, 32808, 32809, 32810})
         RegisterFrameCommand(id, {});
     SetHandleCallOpener({});
-    app.ExitInstance();
-    g_CBSync().Close();
-    g_szCurTechID[0] = g_szCurDept[0] = '\0';
-    g_nCurSecurityLevel = -1;
 }
 
 } // namespace

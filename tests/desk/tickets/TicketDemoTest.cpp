@@ -12,6 +12,7 @@
 #include "CSpellEdit.h"
 #include "CTicketDlg.h"
 #include "CommandBars.h"
+#include "DemoDesk.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "ModalSteps.h"
@@ -173,35 +174,6 @@ TEST(TicketDemo, JDAddsATicketAndTheGridShowsIt)
 } // namespace
 
 namespace {
-
-// A desk session on the demo directory with JD logged in; the frame's commands of the ticket
-// library are installed first, as the desk program does.
-struct DemoDesk
-{
-    DataEnvironment env;
-    PrivateSession session;
-    std::string dataDir = (env.dir / "demo").string();
-    qvtest::ScriptedUi ui;
-    CDeskApp app;
-
-    bool Start()
-    {
-        std::string error;
-        if (!CreateDemoDirectory(dataDir, error) || !RegisterDataDirectory(dataDir))
-            return false;
-        InstallTicketDialog();
-        AnswerLogin("JD", kDemoPassword);
-        return app.InitInstance();
-    }
-    ~DemoDesk()
-    {
-        app.ExitInstance();
-        SetTicketDialogRunner({});
-        g_CBSync().Close();
-        g_szCurTechID[0] = g_szCurDept[0] = '\0';
-        g_nCurSecurityLevel = -1;
-    }
-};
 
 // The frame's Notes and Help Request commands open their windows on the demo's shelves, and
 // Make Ticket in the requests opens the ticket dialog on a new ticket of the sender.
