@@ -3,7 +3,7 @@
 #include "CDeskApp.h"
 #include "CEmailBlastDlg.h"
 #include "CEmailMessageDlg.h"
-#include "DemoDirectory.h"
+#include "DemoDesk.h"
 #include "DeskSession.h"
 #include "MailCommands.h"
 #include "Screenshot.h"
@@ -26,18 +26,8 @@ protected:
     PrivateSession session;
     std::string dataDir = (env.dir / "demo").string();
 
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(CreateDemoDirectory(dataDir, error)) << error;
-        ASSERT_TRUE(RegisterDataDirectory(dataDir));
-    }
-    void TearDown() override
-    {
-        g_CBSync().Close();
-        g_szCurTechID[0] = g_szCurDept[0] = '\0';
-        g_nCurSecurityLevel = -1;
-    }
+    void SetUp() override { ASSERT_TRUE(MakeDemoDirectory(dataDir)); }
+    void TearDown() override { ForgetLogin(); }
 };
 
 TEST_F(DemoMail, EveryDemoTechnicianHasMailOnWithTheirOwnAddress)

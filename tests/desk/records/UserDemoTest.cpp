@@ -9,7 +9,7 @@
 #include "CUserDlg.h"
 #include "CUserEquipmentDlg.h"
 #include "DataTestUtil.h"
-#include "DemoDirectory.h"
+#include "DemoDesk.h"
 #include "DeskSession.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
@@ -27,33 +27,12 @@
 
 namespace {
 
-struct DemoDesk
+// The demo desk with the User dialog's opener installed, as the desk program has it.
+struct UserDemoDesk : DemoDesk
 {
-    DataEnvironment env;
-    PrivateSession session;
-    std::string dataDir = (env.dir / "demo").string();
-    qvtest::ScriptedUi ui; // no box is expected: any box fails the test
-    CDeskApp app;
-
-    bool Start()
-    {
-        std::string error;
-        if (!CreateDemoDirectory(dataDir, error) || !RegisterDataDirectory(dataDir)) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        InstallUserDialog();
-        AnswerLogin("JD", kDemoPassword);
-        return app.InitInstance();
-    }
-    ~DemoDesk()
-    {
-        app.ExitInstance();
-        RegisterSearchOpener(SearchKind::Users, {});
-        g_CBSync().Close();
-        g_szCurTechID[0] = g_szCurDept[0] = '\0';
-        g_nCurSecurityLevel = -1;
-    }
+    UserDemoDesk()
+        : DemoDesk(InstallUserDialog, [] { RegisterSearchOpener(SearchKind::Users, {}); })
+    { }
 };
 
 // Runs `check` on the User dialog once it shows, then cancels it.
@@ -72,7 +51,7 @@ void WhenUserDialogShows(std::function<void(CUserDlg&)> check)
 
 TEST(UserDemo, TheFramesAddUserOpensTheUserDialog)
 {
-    DemoDesk desk;
+    UserDemoDesk desk;
     ASSERT_TRUE(desk.Start());
     QAction* add = desk.app.MainFrame()->Bars().Action(ID_FRAME_ADD_USER);
     desk.app.MainFrame()->Bars().UpdateCommands();
@@ -90,7 +69,7 @@ TEST(UserDemo, TheFramesAddUserOpensTheUserDialog)
 
 TEST(UserDemo, AnnBakerShowsHerPictureAddressProductsEquipmentAndOtherFields)
 {
-    DemoDesk desk;
+    UserDemoDesk desk;
     ASSERT_TRUE(desk.Start());
     ASSERT_TRUE(HasSearchOpener(SearchKind::Users));
     WhenUserDialogShows([](CUserDlg& dialog) {

@@ -4,7 +4,7 @@
 #include "CHowDoIList.h"
 #include "CMainFrame.h"
 #include "CQvdeskView.h"
-#include "DemoDirectory.h"
+#include "DemoDesk.h"
 #include "DeskSession.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
@@ -26,19 +26,8 @@ protected:
     PrivateSession session;
     std::string dataDir = (env.dir / "demo").string();
 
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(CreateDemoDirectory(dataDir, error)) << error;
-        // As `make run` does: the directory becomes connection setting 1.
-        ASSERT_TRUE(RegisterDataDirectory(dataDir));
-    }
-    void TearDown() override
-    {
-        g_CBSync().Close();
-        g_szCurTechID[0] = g_szCurDept[0] = '\0';
-        g_nCurSecurityLevel = -1;
-    }
+    void SetUp() override { ASSERT_TRUE(MakeDemoDirectory(dataDir)); }
+    void TearDown() override { ForgetLogin(); }
 
     QStringList CountPanes(CMainFrame& frame)
     {

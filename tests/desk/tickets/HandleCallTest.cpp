@@ -7,7 +7,7 @@
 #include "CQvdeskView.h"
 #include "CSearchDlg.h"
 #include "CallCommands.h"
-#include "DemoDesk.h"
+#include "TicketDemoDesk.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "FrameCommands.h"
@@ -559,7 +559,7 @@ namespace {
 // item's user and the user's location, and not one box.
 TEST(HandleCallDemo, AComponentCallShowsTheWholeChainOfDemoRecords)
 {
-    DemoDesk desk; // no box is expected: any box fails the test
+    TicketDemoDesk desk; // no box is expected: any box fails the test
     InstallCallCommands();
     ASSERT_TRUE(desk.Start());
     CMainFrame* frame = desk.app.MainFrame();

@@ -12,7 +12,7 @@
 #include "CSpellEdit.h"
 #include "CTicketDlg.h"
 #include "CommandBars.h"
-#include "DemoDesk.h"
+#include "TicketDemoDesk.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "ModalSteps.h"
@@ -179,7 +179,7 @@ namespace {
 // Make Ticket in the requests opens the ticket dialog on a new ticket of the sender.
 TEST(TicketDemo, NotesAndHelpRequestsRunFromTheFrame)
 {
-    DemoDesk desk;
+    TicketDemoDesk desk;
     ASSERT_TRUE(desk.Start());
     CMainFrame* frame = desk.app.MainFrame();
 
@@ -225,7 +225,7 @@ TEST(TicketDemo, NotesAndHelpRequestsRunFromTheFrame)
 // ticket dialog opens on a new ticket of that user.
 TEST(TicketDemo, TicketAddFromTheFrameWaitsForTheSupervisorsLock)
 {
-    DemoDesk desk;
+    TicketDemoDesk desk;
     ASSERT_TRUE(desk.Start());
     QAction* add = desk.app.MainFrame()->Bars().Action(32811);
     const struct
@@ -358,7 +358,7 @@ namespace {
 // stays until its next poll and shows the new ticket then.
 TEST(TicketDemo, ASecondDeskSeesTheNewTicketAtItsNextPoll)
 {
-    DemoDesk desk;
+    TicketDemoDesk desk;
     ASSERT_TRUE(desk.Start());
     const int openBefore = g_CBSync().GetOpenCount(0);
 
