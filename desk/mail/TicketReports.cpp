@@ -20,15 +20,25 @@ std::string Stored(const char* text, size_t size)
 
 } // namespace
 
+std::string DefaultPrintTemplate(int kind)
+{
+    if (kind < kPrintTicket || kind > kPrintVendor)
+        return {};
+    if (g_pTechProfile) {
+        const TechProfile& p = *g_pTechProfile;
+        const char(*own[])[25] = {&p.szPrintTicket,     &p.szPrintUser,      &p.szPrintLocation,
+                                  &p.szPrintTechnician, &p.szPrintEquipment, &p.szPrintVendor};
+        std::string name = Stored(*own[kind], sizeof *own[kind]);
+        if (!name.empty())
+            return name;
+    }
+    return Stored(g_SystemSettings.aszPrintTemplate[kind],
+                  sizeof g_SystemSettings.aszPrintTemplate[kind]);
+}
+
 std::string CTicketReport::TicketTemplateName()
 {
-    if (g_pTechProfile) {
-        std::string own = Stored(g_pTechProfile->szPrintTicket, sizeof g_pTechProfile->szPrintTicket);
-        if (!own.empty())
-            return own;
-    }
-    return Stored(g_SystemSettings.aszPrintTemplate[kPrintTicket],
-                  sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket]);
+    return DefaultPrintTemplate(kPrintTicket);
 }
 
 CTicketReport::Outcome CTicketReport::RunTicketReport(QWidget* parent,

@@ -47,15 +47,35 @@ QLineEdit* AddShow(CDialog& dialog, int id, int x, int y, int cx)
     return edit;
 }
 
+// The template pop-ups; OnInitCommandsPopup fills them each time they open.
+MenuEntry PrintUsingTemplate()
+{
+    return MenuEntry(QStringLiteral("Print Using Template"),
+                     {MenuEntry(CTicketDlg::ID_PRINT_DEFAULT, QStringLiteral("Default Template"))});
+}
+
+MenuEntry PreviewUsingTemplate()
+{
+    return MenuEntry(
+        QStringLiteral("Print Preview Using Template"),
+        {MenuEntry(CTicketDlg::ID_PREVIEW_DEFAULT, QStringLiteral("Default Template"))});
+}
+
+MenuEntry EmailUsingTemplate()
+{
+    return MenuEntry(QStringLiteral("Email Using Template"),
+                     {MenuEntry(CTicketDlg::ID_EMAIL_DEFAULT, QStringLiteral("Default Template"))});
+}
+
 std::vector<MenuEntry> TicketMenu()
 {
     using M = MenuEntry;
     return {
         M(QStringLiteral("&File"),
           {M(CTicketDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
-           M(10088, QStringLiteral("Print Pre&view")),
+           M(10088, QStringLiteral("Print Pre&view")), PrintUsingTemplate(), PreviewUsingTemplate(),
            M(CTicketDlg::ID_QUICK_TICKET, QStringLiteral("&Quick Ticket")), MenuSeparator(),
-           M(CTicketDlg::ID_EMAIL, QStringLiteral("&Email")),
+           M(CTicketDlg::ID_EMAIL, QStringLiteral("&Email")), EmailUsingTemplate(),
            M(CTicketDlg::ID_LINK, QStringLiteral("&Link")),
            M(CTicketDlg::ID_CLOSE_TICKET, QStringLiteral("&Close Ticket")),
            M(CTicketDlg::ID_DELETE, QStringLiteral("&Delete\tCtrl+D")), MenuSeparator(),
@@ -89,9 +109,15 @@ std::vector<MenuEntry> TicketMenu()
 std::vector<ToolEntry> TicketToolBar()
 {
     return {
-        ToolEntry(CTicketDlg::ID_PRINT, QStringLiteral("Print")),
+        // Print and Email are split buttons: their arrows open menus 134 and 137.
+        ToolEntry(CTicketDlg::ID_PRINT, QStringLiteral("Print"), {},
+                  {MenuEntry(CTicketDlg::ID_PRINT, QStringLiteral("&Print")),
+                   MenuEntry(CTicketDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view")),
+                   PrintUsingTemplate(), PreviewUsingTemplate()}),
         ToolEntry(CTicketDlg::ID_QUICK_TICKET, QStringLiteral("Quick Ticket")),
-        ToolEntry(CTicketDlg::ID_EMAIL, QStringLiteral("Email")),
+        ToolEntry(
+            CTicketDlg::ID_EMAIL, QStringLiteral("Email"), {},
+            {MenuEntry(CTicketDlg::ID_EMAIL, QStringLiteral("&Email")), EmailUsingTemplate()}),
         ToolEntry(CTicketDlg::ID_LINK, QStringLiteral("Link")),
         ToolEntry(CTicketDlg::ID_CLOSE_TICKET, QStringLiteral("Close Ticket")),
         ToolEntry(CTicketDlg::ID_MEMO, QStringLiteral("Add/Edit Memo")),
@@ -280,6 +306,7 @@ void CTicketDlg::BuildCommandBars()
         disableOthers(disableOthers, {MenuEntry(button.id, button.text)});
     InstallCommandPopups();
     InstallRecordCommands();
+    InstallTemplateCommands();
     m_pBars->UpdateCommands();
     AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_D), ID_DELETE);
@@ -331,7 +358,6 @@ bool CTicketDlg::OnInitDialog()
         if (last < sheet.count())
             sheet.setCurrentIndex(last);
     }
-    // Ctrl+P comes with printing.
     ShowItem(IDC_NAVIGATOR, m_bShowNavigator && !m_bNewTicket);
     return true;
 }

@@ -104,7 +104,21 @@ public:
         ID_NOTES = 10348,
         ID_NEWS_BOARD = 10372,
         ID_EXTERNAL_HELP = 10349,
+        // Printing and mailing through templates.
+        ID_PRINT_PREVIEW = 10088,
+        ID_PRINT_USER = 10160,
+        ID_PREVIEW_USER = 10089,
+        ID_EMAIL_DEFAULT = 139,
+        ID_EMAIL_OTHER = 10350,
+        ID_EMAIL_SLOT_FIRST = 10351, // to 10354
+        ID_PRINT_OTHER = 10360,
+        ID_PRINT_SLOT_FIRST = 10361, // to 10364
+        ID_PRINT_DEFAULT = 10365,
+        ID_PREVIEW_OTHER = 10366,
+        ID_PREVIEW_SLOT_FIRST = 10367, // to 10370
+        ID_PREVIEW_DEFAULT = 10371,
     };
+    static constexpr int kTemplateSlots = 4;
     // Rights that the dialog tests.
     enum {
         kRightEditUser = 8,
@@ -170,7 +184,39 @@ public:
 
     // A pop-up of the bars is about to open: the Link caption, then the quick tickets (with
     // "Allow Quick Ticket" on) in the Quick Ticket pop-up; a command applies pattern id - 10149.
+    // The "Email Using Template", "Print Using Template" and "Print Preview Using Template"
+    // pop-ups get the technician's recent templates, the default and "Other Template...".
     void OnInitCommandsPopup(QMenu* popup);
+
+    // The ticket printed or previewed as the dialog shows it, saved or not; an empty name is
+    // the default ticket template. Nothing happens without a template or while read-only.
+    void PrintTicket(const std::string& templateName, int preview);
+    void OnPrint();
+    void OnPrintPreview();
+    void OnPrintTemplateSlot(int id);
+    void OnPreviewTemplateSlot(int id);
+    void OnPrintOtherTemplate();
+    void OnPreviewOtherTemplate();
+    // The user and the location through their default templates, as the dialog holds them.
+    void OnPrintUser();
+    void OnPreviewUser();
+    void OnPrintLocation();
+    void OnPreviewLocation();
+    // The ticket merged into an e-mail template (empty: the default) and handed to the compose
+    // window or the desktop's mail client.
+    void EmailTicket(const std::string& templateName);
+    void OnEmail();
+    void OnEmailTemplateSlot(int id);
+    void OnEmailOtherTemplate();
+    void OnUpdateEmail(CCmdUI& ui);
+    // Mail is offered: "Use Email" on and the technician sends mail or uses the mail client.
+    static bool IsEmailOffered();
+    // The default e-mail template for sending a ticket: the technician's "Email Send", else the
+    // system's; empty for none. A name that is not a plain file name counts as none.
+    static std::string DefaultEmailTemplate();
+    // Recent template `slot` (0-3) of chooser kind 1 (e-mail) or 2 (ticket print); empty for an
+    // empty slot or a name that is not a plain file name.
+    static std::string TemplateSlot(int kind, int slot);
     // The pop-up of the Quick Ticket command, in the File menu and on the tool bar.
     QMenu* QuickTicketPopup() const { return m_pQuickTicketPopup; }
     void OnQuickTicket(unsigned id);
@@ -247,6 +293,13 @@ private:
     void InstallRecordCommands();
     void InstallToolCommands();
     void InstallUserCommands();
+    void InstallTemplateCommands();
+    // Every print and mail command by its id, from the bars or the template pop-ups.
+    void RunTemplateCommand(int id);
+    void FillTemplatePopup(QMenu* popup, const QString& title);
+    // The template chosen in the chooser of `kind`; empty when cancelled.
+    std::string ChooseTemplate(int kind);
+    void PrintRecord(int kind, int preview);
     void Construct();
     // 1 when this dialog wrote EDITBY and has not released it yet.
     bool HoldsLock() const;

@@ -58,8 +58,10 @@ void CTicketDlg::OnInitCommandsPopup(QMenu* popup)
     }
     QString title = popup->title();
     title.remove(QLatin1Char('&'));
-    if (popup != m_pQuickTicketPopup && title != kQuickTicketTitle)
+    if (popup != m_pQuickTicketPopup && title != kQuickTicketTitle) {
+        FillTemplatePopup(popup, title);
         return;
+    }
     popup->clear();
     if (!g_SystemSettings.bAllowQuickTicket)
         return;

@@ -416,6 +416,9 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket], "TICKET.TPT");
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintUser],
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintUser], "USER.TPU");
+    // A ticket mailed from the ticket dialog uses this template when the technician has none.
+    std::snprintf(g_SystemSettings.aszEmailTemplates[kEmailSendTicket],
+                  sizeof g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "TICKET.TES");
     // A user-defined ticket field, so the ticket dialog's Other page has something to show.
     std::snprintf(g_SystemSettings.udfTicket.aszText[0], sizeof g_SystemSettings.udfTicket.aszText[0],
                   "Asset Tag");

@@ -28,6 +28,9 @@ void SetDemoPreferences(TechProfile& p)
 
     CopyField(p.szPrintTicket, "Ticket for the user.TPT");
     CopyField(p.aszEmailTemplates[1], "Ticket closed.TES");
+    // Recently chosen templates, which the ticket dialog's template pop-ups offer.
+    CopyField(p.aszRecent2[0], "TICKET.TPT");
+    CopyField(p.aszRecent1[0], "Ticket closed.TES");
 }
 
 } // namespace

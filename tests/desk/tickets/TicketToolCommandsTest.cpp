@@ -246,12 +246,8 @@ TEST_F(TicketToolCommandsTest, LocationCommandsNeedALocationAndTheirHandler)
         };
         const bool hasLocation = userRecNo == withLocation;
         ASSERT_EQ(dlg.m_Ticket.strLocation.empty(), !hasLocation);
-        // Printing records is not installed in this dialog yet: both stay off.
-        EXPECT_FALSE(enabled(CTicketDlg::ID_PRINT_LOCATION));
-        EXPECT_FALSE(enabled(CTicketDlg::ID_PREVIEW_LOCATION));
-        int printed = 0;
-        bars.OnCommand(CTicketDlg::ID_PRINT_LOCATION, [&printed] { ++printed; });
-        bars.OnCommand(CTicketDlg::ID_PREVIEW_LOCATION, [&printed] { ++printed; });
+        EXPECT_TRUE(bars.HasCommand(CTicketDlg::ID_PRINT_LOCATION));
+        EXPECT_TRUE(bars.HasCommand(CTicketDlg::ID_PREVIEW_LOCATION));
         EXPECT_EQ(enabled(CTicketDlg::ID_PRINT_LOCATION), hasLocation);
         EXPECT_EQ(enabled(CTicketDlg::ID_PREVIEW_LOCATION), hasLocation);
         EXPECT_EQ(enabled(CTicketDlg::ID_EDIT_LOCATION),
