@@ -583,24 +583,25 @@ void CEquipmentComponentsDlg::LoadComponentList()
     list->clear();
     if (m_pRecord && m_pRecord->nRecNo >= 1) {
         const std::string wanted = Upper(m_pRecord->strEquipID);
-        CBCMPNT& table = g_CBCMPNT();
-        std::vector<QTreeWidgetItem*> rows;
-        if (table.EnsureOpen() && table.SelectTag("EQUIPNR")) {
-            for (int rc = table.ReadNext(0); rc == 0; rc = table.ReadNext(1)) {
-                if (Upper(table.szEquipID) != wanted)
-                    continue;
-                auto* row = new QTreeWidgetItem;
-                const std::string* texts[] = {&table.szEquipID, &table.szCType, &table.szCID,
-                                              &table.szCmpntDesc, &table.szCSerNo};
-                for (int c = 0; c < 5; ++c)
-                    row->setText(c, FromCp1252(*texts[c]));
-                row->setData(0, Qt::UserRole, static_cast<qlonglong>(table.nRecNo));
-                rows.push_back(row);
-            }
-        }
+        const auto sameId = [&wanted](std::string_view stored) {
+            if (stored.size() != wanted.size())
+                return false;
+            for (size_t i = 0; i < stored.size(); ++i)
+                if (AnsiUpperChar(stored[i]) != wanted[i])
+                    return false;
+            return true;
+        };
+        std::vector<CComponentRecord> found;
+        g_CBCMPNT().ListByEquipment(sameId, found);
         // Each one found goes to the top, so the rows run in descending component-id order.
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            list->addTopLevelItem(*it);
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+            auto* row = new QTreeWidgetItem(list);
+            const std::string* texts[]
+                = {&it->strEquipID, &it->strType, &it->strCID, &it->strDesc, &it->strSerNo};
+            for (int c = 0; c < 5; ++c)
+                row->setText(c, FromCp1252(*texts[c]));
+            row->setData(0, Qt::UserRole, static_cast<qlonglong>(it->nRecNo));
+        }
     }
     EnableRowButtons();
 }

@@ -3,8 +3,8 @@
 #include "CDatePicker.h"
 #include "CEmbeddedSheet.h"
 #include "CSettingsFile.h"
-#include "FieldCaptions.h"
 #include "EquipmentDlgFixture.h"
+#include "FieldCaptions.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 
@@ -37,7 +37,8 @@ struct ProposalCase
     const char* name;
     int autoNumbers, byType, byModel;
     std::vector<Item> stored = {};
-    std::vector<Item> rows = {}; // new rows above the one proposed for, as the technician typed them
+    std::vector<Item> rows
+        = {}; // new rows above the one proposed for, as the technician typed them
     Action action;
     const char* type = "";
     const char* model = "";
@@ -339,6 +340,49 @@ TEST_F(EquipmentDlgTest, EditsFollowTheirRowAndADuplicateLosesEveryDate)
     EXPECT_EQ(dlg.Records()[1]->record.bChanged, 0); // only looked at
     dlg.SelectRow(2);
     EXPECT_EQ(dlg.Records()[1]->record.bChanged, 0);
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(EquipmentDlgTest, AnIdOfADeletedRowStaysTakenUntilTheSave)
+{
+    SetSwitches(1, 0, 0);
+    StoreItems({{"PC0005", "Desktop", "M1"}});
+    qvtest::ScriptedUi ui;
+    Dlg dlg;
+    dlg.AddEquipmentRecord(-1);
+    ASSERT_TRUE(dlg.InitDialog());
+    EXPECT_EQ(IdEdit(dlg), QStringLiteral("PC0006"));
+    ui.ExpectMessage(QStringLiteral("Are you sure you want to delete PC0006?"), IDYES);
+    dlg.OnDelete();
+    EXPECT_EQ(dlg.RowCount(), 0);
+    dlg.OnAdd();
+    EXPECT_EQ(IdEdit(dlg), QStringLiteral("PC0007"));
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(EquipmentDlgTest, PrintChecksTheRowsFirstAndTheTabIsRemembered)
+{
+    qvtest::ScriptedUi ui;
+    {
+        Dlg dlg;
+        dlg.AddEquipmentRecord(-1);
+        ASSERT_TRUE(dlg.InitDialog());
+        EXPECT_EQ(dlg.Sheet()->currentIndex(), 0);
+        ui.ExpectMessage(QStringLiteral("Equipment ID can not be blank. Please enter one."));
+        dlg.OnCommand(CEquipmentDlg::ID_EQ_PRINT);
+        // With an id, and no print template set, printing does nothing.
+        dlg.IdentificationPage()->SetDlgItemText(ID::IDC_EQUIPID, QStringLiteral("E1"));
+        dlg.OnCommand(CEquipmentDlg::ID_EQ_PRINT_PREVIEW);
+        dlg.Sheet()->setCurrentIndex(2);
+        dlg.OnCancel();
+    }
+    EXPECT_EQ(g_pTechProfile->abLastPage[CEquipmentDlg::kLastEquipmentPage], 2);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(g_pTechProfile)[150], 2);
+    Dlg again;
+    again.AddEquipmentRecord(-1);
+    ASSERT_TRUE(again.InitDialog());
+    EXPECT_EQ(again.Sheet()->currentIndex(), 2);
+    EXPECT_TRUE(StoredItems().empty());
     EXPECT_TRUE(ui.Done());
 }
 
@@ -649,10 +693,9 @@ TEST_F(EquipmentDlgTest, PagesStoreTheirFieldsAndVendorPickersAskForOneService)
     purchase->Item<CDatePicker>(CEquipmentPurchaseDlg::IDC_PURCHDATE)
         ->SetTime(QDateTime(QDate(2025, 4, 3), QTime()));
     // Day before month under the international dates switch.
-    EXPECT_EQ(purchase->Item<CDatePicker>(CEquipmentPurchaseDlg::IDC_PURCHDATE)
-                  ->Edit()
-                  ->displayFormat(),
-              CDatePicker::FormatFor(true, false));
+    EXPECT_EQ(
+        purchase->Item<CDatePicker>(CEquipmentPurchaseDlg::IDC_PURCHDATE)->Edit()->displayFormat(),
+        CDatePicker::FormatFor(true, false));
     maintenance->SetDlgItemText(CEquipmentMaintenanceDlg::IDC_REPAIRDESC, QStringLiteral("Fan"));
     EXPECT_FALSE(dlg.IdentificationPage()->Item<QPushButton>(ID::IDC_MAKER_CAPTION)->isEnabled());
     dlg.OnOK();
