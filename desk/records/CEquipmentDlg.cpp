@@ -619,6 +619,8 @@ void CEquipmentDlg::OnApply()
         m_Current.bNew = 0;
         m_Current.bChanged = 0;
         m_Current.nRecNo = item->record.nRecNo;
+        // The item is stored now: its id may no longer be typed over.
+        IdentificationPage()->ShowIdEditable(false);
     }
     // The row's modified mark stays: leaving it later marks the item changed again.
     SetApplyEnabled(false);

@@ -1,6 +1,7 @@
 // The equipment dialog from the demo directory, as the desk program starts it: the frame's Add
 // Equipment opens it with one new item, and the demo's items opened through the search's opener
 // show their pages and components without a single box.
+#include "CBEqHist.h"
 #include "CEmbeddedSheet.h"
 #include "CEquipmentDlg.h"
 #include "CMainFrame.h"
@@ -82,6 +83,46 @@ TEST(EquipmentDemo, TheFrontDeskPcShowsEveryPageAndItsComponents)
     SearchOpenRequest request;
     request.recordNumbers = {1, 2};
     EXPECT_EQ(OpenSearchRecord(SearchKind::Equipment, desk.app.MainFrame(), request), IDCANCEL);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+TEST(EquipmentDemo, AnItemAddedFromAnnBakersPageIsHersWithItsEvent)
+{
+    EquipmentDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CEquipmentDlg*>(w); dialog && dialog->isVisible()) {
+                shown = true;
+                CEquipmentIdentificationDlg* page = dialog->IdentificationPage();
+                EXPECT_EQ(page->GetDlgItemText(CEquipmentIdentificationDlg::IDC_ASSIGNED),
+                          QStringLiteral("User Name: Ann Baker"));
+                page->SetDlgItemText(CEquipmentIdentificationDlg::IDC_EQUIPID,
+                                     QStringLiteral("KB-0001"));
+                dialog->Item<QPushButton>(IDOK)->click();
+                return;
+            }
+        ADD_FAILURE() << "no equipment dialog";
+    });
+    EquipmentDialogRequest request;
+    request.bAddNew = true;
+    request.strAssignUser = "Ann Baker";
+    EXPECT_EQ(OpenEquipmentDialog(desk.app.MainFrame(), request), IDOK);
+    EXPECT_TRUE(shown);
+    CEquipmentRecord added;
+    ASSERT_EQ(g_CBEQUP().FindAndLoad("KB-0001", added), 1);
+    EXPECT_EQ(added.assign.ToStored(), "Ann Baker");
+    bool eventFound = false;
+    for (long n = 1;; ++n) {
+        CEquipHistoryRecord event;
+        if (!g_CBEqHist().LoadRecord(n, event))
+            break;
+        eventFound = eventFound
+            || (event.strEquipID == "KB-0001" && event.strEventType == "Added"
+                && event.strDesc == "User Name: Ann Baker" && event.strTechID == "JD");
+    }
+    EXPECT_TRUE(eventFound);
     EXPECT_TRUE(desk.ui.messages.empty());
 }
 

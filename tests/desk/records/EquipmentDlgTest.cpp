@@ -548,6 +548,9 @@ TEST_F(EquipmentDlgTest, SavesWriteTheirHistoryEvents)
              dlg.OnApply();
              EXPECT_EQ(dlg.CurrentRecord().bNew, 0);
              EXPECT_EQ(dlg.CurrentRecord().nRecNo, 1);
+             EXPECT_TRUE(dlg.IdentificationPage()
+                             ->Item<QLineEdit>(ID::IDC_EQUIPID)
+                             ->isReadOnly()); // stored now
              dlg.IdentificationPage()->SetDlgItemText(ID::IDC_DESC, QStringLiteral("not kept"));
              dlg.OnCancel();
          },
