@@ -571,14 +571,25 @@ void CEquipmentComponentsDlg::LoadComponentList()
     QTreeWidget* list = List();
     if (!m_bColumnsBuilt) {
         m_bColumnsBuilt = true;
-        const std::pair<int, int> columns[]
-            = {{2300, 90}, {2335, 125}, {2336, 125}, {2334, 125}, {2337, 200}};
+        // The captions of the component fields, with their usual names where none is set.
+        const struct
+        {
+            int caption;
+            const char* fallback;
+            int width;
+        } columns[] = {{2300, "Asset Number", 90},
+                       {2335, "Type", 125},
+                       {2336, "Component ID", 125},
+                       {2334, "Description", 125},
+                       {2337, "Serial Number", 200}};
         QStringList headers;
-        for (const auto& [caption, width] : columns)
-            headers << FieldCaptionText(caption);
+        for (const auto& column : columns) {
+            const QString caption = FieldCaptionText(column.caption);
+            headers << (caption.isEmpty() ? QString::fromLatin1(column.fallback) : caption);
+        }
         list->setHeaderLabels(headers);
         for (int i = 0; i < 5; ++i)
-            list->setColumnWidth(i, columns[i].second);
+            list->setColumnWidth(i, columns[i].width);
     }
     list->clear();
     if (m_pRecord && m_pRecord->nRecNo >= 1) {

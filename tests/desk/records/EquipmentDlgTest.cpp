@@ -750,6 +750,7 @@ TEST_F(EquipmentDlgTest, ComponentsListOnDemandAndDeleteAtOnce)
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             ids << list->topLevelItem(i)->text(2);
         EXPECT_EQ(ids, (QStringList {"C3", "C2", "C1"}));
+        EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Component ID"));
         EXPECT_TRUE(page->GetDlgItem(CEquipmentComponentsDlg::IDC_DELETE)->isEnabled());
 
         ui.ExpectMessage(QStringLiteral("Please select a record to delete."), IDOK,
