@@ -1,5 +1,7 @@
 #include "CBCMPNT.h"
 
+#include <algorithm>
+
 namespace {
 
 enum Field { EQUIPID = 1, CTYPE, CID, CMPNTDESC, CSERNO };
@@ -43,6 +45,52 @@ void CBCMPNT::putCB(DATA4* table)
     SetFieldCString(table, CID, szCID);
     SetFieldCString(table, CMPNTDESC, szCmpntDesc);
     SetFieldCString(table, CSERNO, szCSerNo);
+}
+
+int CBCMPNT::ListByEquipment(const std::function<bool(std::string_view)>& matches,
+                             std::vector<CComponentRecord>& out)
+{
+    out.clear();
+    if (!EnsureOpen())
+        return 0;
+    Refresh();
+    // Record order reads the file straight through; the few found are put in the tag's order
+    // afterwards.
+    TAG4* tag = d4tagSelected(m_pTable);
+    d4tagSelect(m_pTable, nullptr);
+    FIELD4* id = d4fieldJ(m_pTable, EQUIPID);
+    const size_t width = static_cast<size_t>(f4len(id));
+    for (int rc = d4top(m_pTable); rc == 0 && !d4eof(m_pTable); rc = d4skip(m_pTable, 1)) {
+        if (d4deleted(m_pTable))
+            continue;
+        std::string_view stored(f4ptr(id), width);
+        while (!stored.empty() && stored.back() == ' ')
+            stored.remove_suffix(1);
+        if (!matches(stored))
+            continue;
+        CComponentRecord record;
+        record.strEquipID = GetFieldCString(m_pTable, EQUIPID);
+        record.strType = GetFieldCString(m_pTable, CTYPE);
+        record.strCID = GetFieldCString(m_pTable, CID);
+        record.strDesc = GetFieldCString(m_pTable, CMPNTDESC);
+        record.strSerNo = GetFieldCString(m_pTable, CSERNO);
+        record.nRecNo = d4recNoLow(m_pTable);
+        out.push_back(std::move(record));
+    }
+    d4tagSelect(m_pTable, tag);
+    // The tag compares the blank-padded fields; equal keys stay in record order.
+    const size_t cidWidth = static_cast<size_t>(f4len(d4fieldJ(m_pTable, CID)));
+    const auto key = [&](const CComponentRecord& r) {
+        std::string k = r.strEquipID;
+        k.resize(width, ' ');
+        std::string c = r.strCID;
+        c.resize(cidWidth, ' ');
+        return k + c;
+    };
+    std::stable_sort(
+        out.begin(), out.end(),
+        [&](const CComponentRecord& a, const CComponentRecord& b) { return key(a) < key(b); });
+    return 1;
 }
 
 int CBCMPNT::LoadRecord(long n, CComponentRecord& record)

@@ -4,7 +4,10 @@
 #include "CCBase.h"
 #include "CDeskHelpers.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct CComponentRecord
 {
@@ -37,6 +40,11 @@ public:
     // The first live component of an equipment id in the selected tag, compared exactly; 1 with
     // it in the buffer, else 0 and, when show is 1, "Record not found".
     int FindByEquipment(const std::string& equipID, int show);
+    // The live components whose stored EQUIPID (trailing blanks cut) `matches` accepts, in the
+    // order of tag "EQUIPNR" (equipment id, then component id, then record number), found in one
+    // pass over the table in record order; 0 when the table cannot be opened.
+    int ListByEquipment(const std::function<bool(std::string_view)>& matches,
+                        std::vector<CComponentRecord>& out);
     // Refreshes the table and clears the buffer, record number -1.
     void ClearBuffer();
 

@@ -81,9 +81,9 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
     connect(m_pBars, &CommandBars::CommandIssued, this, [this] { m_pBars->UpdateCommands(); });
 }
 
-void CRecordDlg::PlaceSheet(const std::vector<SheetPage>& pages)
+void CRecordDlg::PlaceSheet(const std::vector<SheetPage>& pages, CEmbeddedSheet* sheet)
 {
-    m_pSheet = new CEmbeddedSheet(this);
+    m_pSheet = sheet ? sheet : new CEmbeddedSheet(this);
     for (const SheetPage& entry : pages) {
         if (!entry.page)
             continue;

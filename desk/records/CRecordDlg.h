@@ -83,8 +83,9 @@ protected:
         QString title;
         int pageNumber;
     };
-    // Adds the pages present (null ones are absent) and lays the sheet over the placeholder.
-    void PlaceSheet(const std::vector<SheetPage>& pages);
+    // Adds the pages present (null ones are absent) and lays the sheet over the placeholder;
+    // into the dialog's own kind of sheet when it gives one.
+    void PlaceSheet(const std::vector<SheetPage>& pages, CEmbeddedSheet* sheet = nullptr);
     void ApplyCaptionsAndFonts();
     // The notice beside the dialog and renameable header captions, in field-name editing mode.
     void EnterFieldNameMode(const std::vector<int>& headerCaptionIds);

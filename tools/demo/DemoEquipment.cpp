@@ -3,9 +3,13 @@
 // have records to show.
 #include "CBCMPNT.h"
 #include "CBEQUP.h"
+#include "CSettingsFile.h"
 #include "DemoDirectory.h"
+#include "FixedText.h"
+#include "SystemSettings.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -45,10 +49,38 @@ const DemoComponent kComponents[] = {
     {"PRN-0001", "Tray", "TRAY-02", "Second paper tray", "F2A72A"},
 };
 
+// The front desk PC shows every page of the equipment dialog filled.
+void AddPurchaseAndMaintenance(CEquipmentRecord& record)
+{
+    record.strDesc = "Front desk PC";
+    record.strLocation = "Reception";
+    record.strLicense = "WIN11-PRO-4471";
+    record.strSalesVendr = "Dell";
+    record.strPONumber = "PO-2024-031";
+    record.strPrice = "899.00";
+    record.dtPurchDate = COleDateTime(2024, 3, 1, 0, 0, 0);
+    record.dtWrntExpire = COleDateTime(2027, 3, 1, 0, 0, 0);
+    record.strMaintVendr = "Dell";
+    record.strMaintCntrt = "ProSupport 3 years";
+    record.dtRenewDate = COleDateTime(2027, 2, 1, 0, 0, 0);
+    record.dtLastMaint = COleDateTime(2025, 9, 15, 0, 0, 0);
+    record.dtNextMaint = COleDateTime(2026, 3, 15, 0, 0, 0);
+    record.strLastShop = "Dell";
+    record.dtRepairDate = COleDateTime(2025, 1, 20, 0, 0, 0);
+    record.strRepairDesc = "Replaced the power supply fan";
+    record.udf.UDFS[0] = "AT-20417";
+    record.udf.UDFS[1] = "FIN-200";
+}
+
 } // namespace
 
 bool WriteDemoEquipment()
 {
+    // Two user-defined fields, so the equipment dialog's Other page has something to show.
+    qv::data::CopyField(g_SystemSettings.udfEquipment.aszText[0], "Asset Tag");
+    qv::data::CopyField(g_SystemSettings.udfEquipment.aszText[1], "Cost Centre");
+    if (!g_SettingsFile().Write())
+        return false;
     for (const DemoItem& i : kItems) {
         CEquipmentRecord record;
         record.strEquipID = i.id;
@@ -59,6 +91,8 @@ bool WriteDemoEquipment()
         record.strSerNr = i.serial;
         record.strCapacity = i.capacity;
         record.strStatus = "A";
+        if (std::string_view(i.id) == "PC-0001")
+            AddPurchaseAndMaintenance(record);
         record.bNew = 1;
         if (!g_CBEQUP().SaveRecord(0, record) || record.nRecNo <= 0)
             return false;

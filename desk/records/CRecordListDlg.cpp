@@ -1,0 +1,159 @@
+#include "CRecordListDlg.h"
+
+#include "MessageBox.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+CRecordListDlg::CRecordListDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu,
+                               int heightDu)
+    : CRecordDlg(templateId, kind, parent, widthDu, heightDu)
+{ }
+
+QTreeWidget* CRecordListDlg::CreateRecordList(int id, int x, int y, int cx, int cy)
+{
+    m_pList = AddControl<QTreeWidget>(id, x, y, cx, cy);
+    m_pList->setRootIsDecorated(false);
+    m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pList->setAllColumnsShowFocus(true);
+    m_pList->header()->setSectionsMovable(true);
+    m_pList->setMouseTracking(true);
+    connect(m_pList, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
+    return m_pList;
+}
+
+void CRecordListDlg::BuildColumns(const QStringList& captions, const std::vector<int>& widths)
+{
+    if (m_bColumnsBuilt)
+        return;
+    m_bColumnsBuilt = true;
+    m_pList->setHeaderLabels(captions);
+    for (size_t i = 0; i < widths.size() && int(i) < captions.size(); ++i)
+        m_pList->setColumnWidth(int(i), widths[i]);
+}
+
+int CRecordListDlg::RowCount() const
+{
+    return m_pList ? m_pList->topLevelItemCount() : 0;
+}
+
+int CRecordListDlg::InsertRow(void* record, int at)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+    {
+        // A new row is not a selection change.
+        UpdatingScope updating(*this);
+        if (at < 0 || at >= RowCount())
+            m_pList->addTopLevelItem(item);
+        else
+            m_pList->insertTopLevelItem(at, item);
+    }
+    const int row = m_pList->indexOfTopLevelItem(item);
+    DisplayListItemData(row);
+    return row;
+}
+
+void* CRecordListDlg::RowRecord(int row) const
+{
+    QTreeWidgetItem* item = row >= 0 ? m_pList->topLevelItem(row) : nullptr;
+    return item ? reinterpret_cast<void*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+void CRecordListDlg::SetRowText(int row, int column, const QString& text)
+{
+    if (QTreeWidgetItem* item = m_pList->topLevelItem(row); item && item->text(column) != text)
+        item->setText(column, text);
+}
+
+void CRecordListDlg::SelectRow(int row)
+{
+    QTreeWidgetItem* item = row >= 0 ? m_pList->topLevelItem(row) : nullptr;
+    if (!item) {
+        m_pList->clearSelection();
+        return;
+    }
+    m_pList->setCurrentItem(item);
+    item->setSelected(true);
+    m_pList->scrollToItem(item);
+}
+
+int CRecordListDlg::SelectedRow() const
+{
+    const QList<QTreeWidgetItem*> selected = m_pList->selectedItems();
+    return selected.isEmpty() ? -1 : m_pList->indexOfTopLevelItem(selected.front());
+}
+
+void CRecordListDlg::OnSelectionChanged()
+{
+    if (m_bUpdating || !m_bListLoaded)
+        return;
+    // Qt tells one change of the selection; it is a leave of the old row and an enter of the
+    // new one, in that order.
+    const int selected = SelectedRow();
+    if (selected == m_nCurrentRow)
+        return;
+    if (m_nCurrentRow >= 0)
+        LeaveCurrentRow();
+    if (selected >= 0)
+        EnterRow(selected);
+    else
+        EnablePages(false);
+}
+
+void CRecordListDlg::StoreCurrentRow()
+{
+    if (m_nCurrentRow < 0)
+        return;
+    ReadCurrentData();
+    CopyCurrentRecordToItem(m_nCurrentRow);
+}
+
+void CRecordListDlg::LeaveCurrentRow()
+{
+    if (m_nCurrentRow >= 0 && m_bRowModified) {
+        MarkCurrentChanged();
+        StoreCurrentRow();
+    }
+    EnablePages(false);
+    m_nCurrentRow = -1;
+}
+
+void CRecordListDlg::EnterRow(int row)
+{
+    EnablePages(true);
+    if (row < 0 || row >= RowCount())
+        return;
+    if (!CopyItemToCurrentRecord(row))
+        AfxMessageBox(QStringLiteral("Unable to CopyItemToCurrentRecord"));
+    if (!DisplayListItemData(row))
+        AfxMessageBox(QStringLiteral("Unable to DisplayListItemData"));
+    if (!DisplayCurrentData())
+        AfxMessageBox(QStringLiteral("Unable to DisplayCurrentData"));
+    m_bRowModified = false;
+    m_nCurrentRow = row;
+    m_pList->setFocus();
+}
+
+void CRecordListDlg::EnablePages(bool enable)
+{
+    if (enable == m_bPagesEnabled)
+        return;
+    m_bPagesEnabled = enable;
+    EnableEveryPage(!enable, enable);
+}
+
+void CRecordListDlg::SetApplyEnabled(bool enable)
+{
+    EnableItem(ApplyButtonId(), enable);
+}
+
+bool CRecordListDlg::OnFieldChanged()
+{
+    if (m_nCurrentRow < 0 || m_bUpdating)
+        return false;
+    SetApplyEnabled(true);
+    m_bRowModified = true;
+    return true;
+}

@@ -1,0 +1,129 @@
+// The equipment dialog from the demo directory, as the desk program starts it: the frame's Add
+// Equipment opens it with one new item, and the demo's items opened through the search's opener
+// show their pages and components without a single box.
+#include "CBEqHist.h"
+#include "CEmbeddedSheet.h"
+#include "CEquipmentDlg.h"
+#include "CMainFrame.h"
+#include "DemoDesk.h"
+#include "EquipmentDialogInstall.h"
+#include "EquipmentDialogOpener.h"
+#include "Screenshot.h"
+#include "SearchOpeners.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EquipmentDemoDesk : DemoDesk
+{
+    EquipmentDemoDesk() : DemoDesk(InstallEquipmentDialog, UninstallEquipmentDialog) { }
+};
+
+// Runs `check` on the equipment dialog once it shows, then cancels it.
+void WhenEquipmentDialogShows(std::function<void(CEquipmentDlg&)> check)
+{
+    QTimer::singleShot(0, [check] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CEquipmentDlg*>(w); dialog && dialog->isVisible()) {
+                check(*dialog);
+                dialog->Item<QPushButton>(IDCANCEL)->click();
+                return;
+            }
+        ADD_FAILURE() << "no equipment dialog";
+    });
+}
+
+TEST(EquipmentDemo, TheFramesAddEquipmentOpensOneNewItem)
+{
+    EquipmentDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    QAction* add = desk.app.MainFrame()->Bars().Action(ID_FRAME_ADD_EQUIPMENT);
+    desk.app.MainFrame()->Bars().UpdateCommands();
+    ASSERT_TRUE(add->isEnabled());
+    bool shown = false;
+    WhenEquipmentDialogShows([&](CEquipmentDlg& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.RowCount(), 1);
+        EXPECT_EQ(dialog.CurrentRecord().bNew, 1);
+        EXPECT_TRUE(dialog.GetDlgItem(CEquipmentDlg::IDC_APPLY)->isEnabled());
+    });
+    add->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+TEST(EquipmentDemo, TheFrontDeskPcShowsEveryPageAndItsComponents)
+{
+    EquipmentDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    ASSERT_TRUE(HasSearchOpener(SearchKind::Equipment));
+    ASSERT_TRUE(HasEquipmentDialogOpener());
+    WhenEquipmentDialogShows([](CEquipmentDlg& dialog) {
+        ASSERT_EQ(dialog.RowCount(), 2);
+        EXPECT_EQ(dialog.List()->topLevelItem(0)->text(0), QStringLiteral("PC-0001"));
+        EXPECT_EQ(dialog.CurrentRecord().strDesc, "Front desk PC");
+        ASSERT_NE(dialog.UDFPage(), nullptr);
+        EXPECT_EQ(dialog.UDFPage()->GetDlgItemText(3700), QStringLiteral("AT-20417"));
+        dialog.ComponentsPage()->OnLoad();
+        EXPECT_EQ(dialog.ComponentsPage()->List()->topLevelItemCount(), 2);
+        for (int i = 0; i < dialog.Sheet()->count(); ++i) {
+            dialog.Sheet()->setCurrentIndex(i);
+            qvtest::SaveScreenshot(
+                &dialog, QStringLiteral("DemoEquipmentDlg%1").arg(dialog.Sheet()->tabText(i)));
+        }
+        dialog.Sheet()->setCurrentIndex(0);
+    });
+    SearchOpenRequest request;
+    request.recordNumbers = {1, 2};
+    EXPECT_EQ(OpenSearchRecord(SearchKind::Equipment, desk.app.MainFrame(), request), IDCANCEL);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+TEST(EquipmentDemo, AnItemAddedFromAnnBakersPageIsHersWithItsEvent)
+{
+    EquipmentDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CEquipmentDlg*>(w); dialog && dialog->isVisible()) {
+                shown = true;
+                CEquipmentIdentificationDlg* page = dialog->IdentificationPage();
+                EXPECT_EQ(page->GetDlgItemText(CEquipmentIdentificationDlg::IDC_ASSIGNED),
+                          QStringLiteral("User Name: Ann Baker"));
+                page->SetDlgItemText(CEquipmentIdentificationDlg::IDC_EQUIPID,
+                                     QStringLiteral("KB-0001"));
+                dialog->Item<QPushButton>(IDOK)->click();
+                return;
+            }
+        ADD_FAILURE() << "no equipment dialog";
+    });
+    EquipmentDialogRequest request;
+    request.bAddNew = true;
+    request.strAssignUser = "Ann Baker";
+    EXPECT_EQ(OpenEquipmentDialog(desk.app.MainFrame(), request), IDOK);
+    EXPECT_TRUE(shown);
+    CEquipmentRecord added;
+    ASSERT_EQ(g_CBEQUP().FindAndLoad("KB-0001", added), 1);
+    EXPECT_EQ(added.assign.ToStored(), "Ann Baker");
+    bool eventFound = false;
+    for (long n = 1;; ++n) {
+        CEquipHistoryRecord event;
+        if (!g_CBEqHist().LoadRecord(n, event))
+            break;
+        eventFound = eventFound
+            || (event.strEquipID == "KB-0001" && event.strEventType == "Added"
+                && event.strDesc == "User Name: Ann Baker" && event.strTechID == "JD");
+    }
+    EXPECT_TRUE(eventFound);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+} // namespace
