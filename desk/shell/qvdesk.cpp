@@ -3,6 +3,7 @@
 #include "CDeskApp.h"
 #include "CMyPreferencesDlg.h"
 #include "CallCommands.h"
+#include "LocationDialogInstall.h"
 #include "MailCommands.h"
 #include "TicketDialogInstall.h"
 #include "UserDialogInstall.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     InstallPreferencesCommands();
     InstallCallCommands();
     InstallUserDialog();
+    InstallLocationDialog();
     return CDeskApp::Run(argc, argv);
 }
