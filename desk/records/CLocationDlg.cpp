@@ -358,6 +358,9 @@ void RegisterLocationOpener()
                              static_cast<int>(request.nSourceRecNo), parent);
             if (!request.bNew && !request.recordNumbers.empty())
                 dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
-            return dlg.DoModal();
+            const int result = dlg.DoModal();
+            if (request.pStoredKey)
+                *request.pStoredKey = dlg.m_strStoredID;
+            return result;
         });
 }

@@ -1,15 +1,17 @@
 // The Location dialog on a fixture directory: new and copied records, the code checks, the
 // rewrite on OK with another process writing meanwhile, failed writes, deleting, the remembered
-// tab, the keys the menus only show, print and memo.
+// tab, the keys the menus only show, print and memo, and the User dialog's Location Add.
 #include "CEmbeddedSheet.h"
 #include "CLocationDlg.h"
 #include "CLocationPages.h"
 #include "CUdfValues.h"
+#include "CUserDlg.h"
 #include "CommandBars.h"
 #include "LocationDlgFixture.h"
 #include "MemoFiles.h"
 #include "Paths.h"
 #include "ScriptedUi.h"
+#include "SearchOpeners.h"
 #include "ShellRecorder.h"
 #include "TechProfile.h"
 #include "TestSupport.h"
@@ -18,7 +20,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <filesystem>
@@ -423,6 +427,48 @@ TEST_F(LocationDlgTest, PrintFallsBackToTheSystemTemplateAndMemoWaitsForACode)
     // The print took the typed code: the memo now belongs to it.
     EXPECT_EQ(dlg.m_Location.strLocationID, "SITE9");
     EXPECT_TRUE(StoredLocations().empty());
+    EXPECT_TRUE(ui.Done());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocationDlgTest, TheUserDialogsLocationAddGivesTheUserTheLocationJustStored)
+{
+    RegisterLocationOpener();
+    qvtest::ScriptedUi ui;
+    CUserDlg user(1, QStringLiteral("Kim"), 0, -1);
+    ASSERT_TRUE(user.InitDialog());
+    QAction* add = user.Bars()->Action(CUserDlg::ID_LOCATION_ADD);
+    user.Bars()->UpdateCommands();
+    ASSERT_TRUE(add->isEnabled());
+    struct Run
+    {
+        const char* what;
+        bool ok;
+        QString shown;
+    } runs[] = {{"cancelled", false, "* Unassigned *"}, {"stored", true, "ANNEX"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dlg = qobject_cast<CLocationDlg*>(w); dlg && dlg->isVisible()) {
+                    shown = true;
+                    EXPECT_TRUE(dlg->GetDlgItemText(CLocationDlg::IDC_CODE).isEmpty());
+                    dlg->SetDlgItemText(CLocationDlg::IDC_CODE, QStringLiteral("ANNEX"));
+                    dlg->Item<QPushButton>(run.ok ? IDOK : IDCANCEL)->click();
+                    return;
+                }
+        });
+        add->trigger();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(user.GetDlgItemText(CUserDlg::IDC_LOCATION), run.shown);
+    }
+    EXPECT_EQ(user.m_User.strLocation, "ANNEX");
+    EXPECT_EQ(user.m_bLocationFound, 1);
+    RegisterSearchOpener(SearchKind::Locations, {});
     EXPECT_TRUE(ui.Done());
 }
 
