@@ -1,11 +1,13 @@
 // The Location dialog's pages: which are present and their tab captions, the Billing page with
 // Change Billing, the Contact page's status and technician, the Equipment page's list, deletes,
-// sort and equipment-dialog requests; and every page rendered.
+// sort and equipment-dialog requests; field-name editing mode; and every page rendered.
 #include "CBEQUP.h"
 #include "CBSync.h"
 #include "CChangeBillingDlg.h"
 #include "CEmbeddedSheet.h"
 #include "CFieldHelper.h"
+#include "CFieldLabel.h"
+#include "CInstructionsDlg.h"
 #include "CLocationDlg.h"
 #include "CLocationEquipmentDlg.h"
 #include "CLocationPages.h"
@@ -412,6 +414,43 @@ TEST_F(LocationEquipmentTest, EveryPageRenders)
         EXPECT_FALSE(QImage(QString::fromStdString(shot.string())).isNull()) << name.toStdString();
     }
     dlg->Sheet()->setCurrentIndex(0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocationPagesTest, FieldNameModeRenamesTheCaptionsButNotTheWebPassword)
+{
+    g_bEditFieldNames = 1;
+    g_SystemSettings.bLocationProductList = 1;
+    WriteSettings();
+    qvtest::ScriptedUi ui;
+    CLocationDlg dlg(1, QStringLiteral("NEW"), 0, -1);
+    ASSERT_TRUE(dlg.InitDialog());
+    ASSERT_NE(dlg.Instructions(), nullptr);
+    struct Caption
+    {
+        QWidget* window;
+        int id;
+        bool renameable;
+    } captions[] = {
+        {&dlg, CLocationDlg::IDC_CODE_CAPTION, true},
+        {&dlg, CLocationDlg::IDC_KEY_CAPTION, true},
+        {dlg.IdentificationPage(), 2101, true},
+        {dlg.IdentificationPage(), 2124, true},
+        {dlg.ContactPage(), 2111, true},
+        {dlg.ContactPage(), 2115, true},
+        {dlg.ProductsPage(), 2123, true},
+        {dlg.ReferencePage(), 2131, false},
+    };
+    for (const Caption& c : captions) {
+        auto* page = static_cast<CDialog*>(c.window);
+        EXPECT_NE(page->GetDlgItem(c.id), nullptr) << c.id;
+        EXPECT_EQ(page->Item<CFieldLabel>(c.id) != nullptr, c.renameable) << c.id;
+    }
+    dlg.OnCancel();
+    EXPECT_FALSE(dlg.Instructions()->isVisible());
 }
 
 } // namespace
