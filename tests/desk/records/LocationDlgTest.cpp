@@ -473,3 +473,30 @@ TEST_F(LocationDlgTest, TheUserDialogsLocationAddGivesTheUserTheLocationJustStor
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocationDlgTest, ARecordThatCannotBeReadOrAMissingRightOpensNothing)
+{
+    ASSERT_EQ(AddLocation("HQ"), 1);
+    qvtest::ScriptedUi ui;
+    ui.ExpectMessage(QStringLiteral("The location record 9 cannot be read."), IDOK,
+                     MB_OK | MB_ICONERROR)
+        .ExpectMessage(QStringLiteral("The location record 5 cannot be read."), IDOK,
+                       MB_OK | MB_ICONERROR)
+        .ExpectMessage(
+            QStringLiteral("Your security level does not allow adding or editing Locations."), IDOK,
+            MB_OK | MB_ICONERROR);
+    CLocationDlg missing(0, QString(), 0, -1);
+    missing.m_nRecordNumber = 9;
+    EXPECT_EQ(missing.DoModal(), IDCANCEL);
+    CLocationDlg copyOfMissing(1, QStringLiteral("NEW"), 1, 5);
+    EXPECT_EQ(copyOfMissing.DoModal(), IDCANCEL);
+    SetRight(CLocationDlg::kRightEditLocation, 0);
+    CLocationDlg refused(1, QStringLiteral("NEW"), 0, -1);
+    EXPECT_EQ(refused.DoModal(), IDCANCEL);
+    EXPECT_EQ(StoredLocations().size(), 1u);
+    EXPECT_TRUE(ui.Done());
+}
+
+} // namespace
