@@ -152,6 +152,24 @@ int CBLoc::SaveRecord(long n, CLocationRecord& record)
                 [&](DATA4* table) { AssignFields(table, record); });
 }
 
+int CBLoc::SaveKeepingBilling(CLocationRecord& record)
+{
+    if (record.bNew || record.bDeleted || !record.bChanged)
+        return SaveRecord(record.nRecNo, record);
+    if (!LockRecord(record.nRecNo))
+        return 0;
+    CLocationBilling& billing = record.billing;
+    for (auto [field, value] : {std::pair {kTimeUsed, &billing.nTimeUsed},
+                                {kTBegBal, &billing.nTBegBal}, {kTCurBal, &billing.nTCurBal},
+                                {kDBegBal, &billing.nDBegBal}, {kDCurBal, &billing.nDCurBal}})
+        *value = GetFieldLong(m_pTable, field);
+    AssignFields(m_pTable, record);
+    const int rc = d4flush(m_pTable);
+    d4unlock(m_pTable);
+    error4exitTest(&g_Code4());
+    return rc == 0 ? 1 : 0;
+}
+
 long CBLoc::AssignFields(DATA4* table, CLocationRecord& record)
 {
     ForEachText(record, [&](int field, std::string& text) { SetFieldCString(table, field, text); });

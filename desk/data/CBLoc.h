@@ -133,6 +133,10 @@ public:
 
     int LoadRecord(long n, CLocationRecord& record);
     int SaveRecord(long n, CLocationRecord& record);
+    // SaveRecord for the Location dialog: a stored record is rewritten under its lock with its
+    // time used and four balances as stored now, so that charges and adjustments made since it
+    // was read are kept; the record takes the stored numbers. 1 when written, else 0.
+    int SaveKeepingBilling(CLocationRecord& record);
     long AssignFields(DATA4* table, CLocationRecord& record);
     int AppendRecord(CLocationRecord& record);
     int RewriteRecord(CLocationRecord& record);

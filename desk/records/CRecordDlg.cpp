@@ -36,7 +36,7 @@ CRecordDlg::~CRecordDlg()
 }
 
 void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
-                                  const std::vector<ToolEntry>& buttons)
+                                  const std::vector<ToolEntry>& buttons, bool bindKeys)
 {
     m_pBars = m_FieldHelper.AddMenuBar(*this, menus);
     // "How Do I..." sits at the right end of the menu bar.
@@ -76,7 +76,14 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
         const std::string key = MemoKey();
         ui.Enable(!key.empty() && CDeskHelpers::MemoExists(MemoKind(), key));
     });
-    AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
+    if (bindKeys) {
+        AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
+    } else {
+        // The keys stay written in the menus; only a focused bar itself could take them.
+        for (QAction* action : m_pBars->findChildren<QAction*>())
+            if (!action->shortcut().isEmpty())
+                action->setShortcutContext(Qt::WidgetShortcut);
+    }
     // The states follow the record while the dialog is idle.
     connect(m_pBars, &CommandBars::CommandIssued, this, [this] { m_pBars->UpdateCommands(); });
 }

@@ -71,10 +71,6 @@ public:
     // Hooks of the derived dialog.
     virtual bool StoreRecord(bool bSave) = 0;
 
-protected:
-    // The steps of OnInitDialog the derived dialog runs in its own order.
-    void BuildCommandBars(const std::vector<MenuEntry>& menus,
-                          const std::vector<ToolEntry>& buttons);
     // One page of the sheet: its tab title comes from its own page caption number, else the
     // default.
     struct SheetPage
@@ -83,8 +79,15 @@ protected:
         QString title;
         int pageNumber;
     };
-    // Adds the pages present (null ones are absent) and lays the sheet over the placeholder;
-    // into the dialog's own kind of sheet when it gives one.
+
+protected:
+    // The steps of OnInitDialog the derived dialog runs in its own order.
+    // With bindKeys false the menus still show their keys, but no key runs a command: a dialog
+    // without an accelerator table.
+    void BuildCommandBars(const std::vector<MenuEntry>& menus,
+                          const std::vector<ToolEntry>& buttons, bool bindKeys = true);
+    // Adds the pages present (null ones are absent) and lays the sheet over the placeholder; a
+    // dialog with a sheet class of its own hands it in, else a plain sheet is made.
     void PlaceSheet(const std::vector<SheetPage>& pages, CEmbeddedSheet* sheet = nullptr);
     void ApplyCaptionsAndFonts();
     // The notice beside the dialog and renameable header captions, in field-name editing mode.

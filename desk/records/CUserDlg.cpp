@@ -196,7 +196,7 @@ void CUserDlg::InstallCommands()
     m_pBars->OnUpdate(ID_LOCATION_EDIT, [this](CCmdUI& ui) {
         ui.Enable(GetDlgItem(IDC_EDIT_LOCATION)->isEnabled());
     });
-    // A new location comes from the location dialog, which is not part of this program yet.
+    // A new location comes from the location dialog, through its opener.
     m_pBars->OnUpdate(ID_LOCATION_ADD,
                       [](CCmdUI& ui) { ui.Enable(HasSearchOpener(SearchKind::Locations)); });
 }
@@ -459,8 +459,20 @@ void CUserDlg::OnAddLocation()
         AfxMessageBox(QString::fromLatin1(kNoLocationRight), MB_OK | MB_ICONERROR);
         return;
     }
-    // The location dialog tells its new id through the opener once it exists; until then the
-    // command stays disabled.
+    SearchOpenRequest request;
+    request.bNew = 1;
+    std::string stored;
+    request.pStoredKey = &stored;
+    if (OpenSearchRecord(SearchKind::Locations, this, request) != IDOK || stored.empty())
+        return;
+    // The new location becomes the user's, as one picked with "..." does.
+    CLocationRecord found;
+    if (g_CBLoc().FindAndLoad(stored, found) != 1)
+        return;
+    m_Location = found;
+    m_bLocationFound = 1;
+    m_User.strLocation = found.strLocationID;
+    ShowLocation();
 }
 
 void CUserDlg::paintEvent(QPaintEvent* event)

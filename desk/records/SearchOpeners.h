@@ -25,6 +25,8 @@ struct SearchOpenRequest
     // Duplicate of equipment or a component: the new record, filled from the stored one.
     std::optional<CEquipmentRecord> equipmentCopy;
     std::optional<CComponentRecord> componentCopy;
+    // When set, a dialog that stores its record leaves the stored key here (a new location's id).
+    std::string* pStoredKey = nullptr;
 };
 
 // Runs the kind's record dialog modally; the dialog's result.

@@ -4,6 +4,7 @@
 #include "CMyPreferencesDlg.h"
 #include "CallCommands.h"
 #include "EquipmentDialogInstall.h"
+#include "LocationDialogInstall.h"
 #include "MailCommands.h"
 #include "TicketDialogInstall.h"
 #include "UserDialogInstall.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     InstallCallCommands();
     InstallUserDialog();
     InstallEquipmentDialog();
+    InstallLocationDialog();
     return CDeskApp::Run(argc, argv);
 }

@@ -539,6 +539,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the equipment");
     if (!WriteDemoUserDetails(dir))
         return failed("the users' details");
+    if (!WriteDemoLocationDetails(dir))
+        return failed("the locations' details");
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
     const COleDateTime today(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 9, 0, 0);

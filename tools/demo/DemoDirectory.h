@@ -37,3 +37,6 @@ bool WriteDemoEquipment();
 // The User dialog's demo content: its pages switched on, user-defined-field labels, products and
 // a header picture; needs the users in place.
 bool WriteDemoUserDetails(const std::string& dir);
+// The Location dialog's demo content: its pages and map switched on, user-defined-field labels and
+// the head office's details; needs the locations in place.
+bool WriteDemoLocationDetails(const std::string& dir);

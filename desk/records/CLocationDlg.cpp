@@ -1,0 +1,366 @@
+#include "CLocationDlg.h"
+
+#include "CDeskWindowHelpers.h"
+#include "CEmbeddedSheet.h"
+#include "CLocationEquipmentDlg.h"
+#include "CLocationPages.h"
+#include "CPrintViewDlg.h"
+#include "CommandBars.h"
+#include "Cp1252.h"
+#include "MemoFiles.h"
+#include "SearchOpeners.h"
+#include "SystemSettings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using qv::os::FromCp1252;
+using qv::os::ToCp1252;
+
+namespace {
+
+constexpr int kCodeLimit = 31;
+constexpr int kKeyLimit = 30;
+
+std::vector<MenuEntry> LocationMenu()
+{
+    using M = MenuEntry;
+    return {
+        M(QStringLiteral("&File"),
+          {M(CRecordDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
+           M(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view")), MenuSeparator(),
+           M(CRecordDlg::ID_LINK, QStringLiteral("&Link")), MenuSeparator(),
+           M(CRecordDlg::ID_MEMO, QStringLiteral("Add/Edit &Memo")),
+           M(CRecordDlg::ID_DELETE_MEMO, QStringLiteral("Delete Memo")), MenuSeparator(),
+           M(CRecordDlg::ID_DELETE, QStringLiteral("&Delete"))}),
+        M(QStringLiteral("&Help"),
+          {M(CRecordDlg::ID_HELP_CONTENTS, QStringLiteral("&Contents")),
+           M(CRecordDlg::ID_HELP_INDEX, QStringLiteral("&Index")),
+           M(CRecordDlg::ID_HELP_SEARCH, QStringLiteral("&Search")), MenuSeparator(),
+           M(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("&About this screen\tF1"))}),
+    };
+}
+
+std::vector<ToolEntry> LocationToolBar()
+{
+    return {
+        ToolEntry(CRecordDlg::ID_PRINT, QStringLiteral("Print"), {},
+                  {MenuEntry(CRecordDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
+                   MenuEntry(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view"))}),
+        ToolEntry(CRecordDlg::ID_LINK, QStringLiteral("Link")),
+        ToolEntry(CRecordDlg::ID_MEMO, QStringLiteral("Add/Edit Memo")),
+        ToolEntry(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("About this screen")),
+    };
+}
+
+} // namespace
+
+CLocationDlg::CLocationDlg(int bNew, const QString& strID, int bCopy, int nSourceRecord,
+                           QWidget* pParent)
+    : CRecordDlg(IDD, KindLocation, pParent, 470, 300), m_bNew(bNew == 1 ? 1 : 0),
+      m_bEdit(bNew == 1 ? 0 : 1), m_strID(strID), m_bCopy(bCopy),
+      m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
+{
+    setObjectName(QStringLiteral("CLocationDlg"));
+    setWindowTitle(QStringLiteral("Location"));
+    AddStatic(QStringLiteral("Location Code"), 8, 9, 56, 10, IDC_CODE_CAPTION);
+    auto* code = AddControl<QLineEdit>(IDC_CODE, 66, 7, 150, 12);
+    code->setReadOnly(true); // only a new location's code is typed
+    AddStatic(QStringLiteral("Location Key"), 8, 25, 56, 10, IDC_KEY_CAPTION);
+    AddControl<QLineEdit>(IDC_KEY, 66, 23, 150, 12);
+    auto* memo = AddControl<QLabel>(IDC_MEMO_MARKER, 224, 9, 40, 10);
+    memo->setText(QStringLiteral("Memo"));
+    memo->hide();
+    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, 460, 232)->hide();
+    AddButton(IDOK, QStringLiteral("OK"), 305, 280, 50, 14, true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), 360, 280, 50, 14);
+    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), 415, 280, 50, 14);
+    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
+            [this] { OnCommand(ID_HELP_SCREEN); });
+}
+
+int CLocationDlg::DoModal()
+{
+    // Callers check the right too; a dialog opened any other way must not edit without it.
+    if (!HasRight(kRightEditLocation)) {
+        AfxMessageBox(
+            QStringLiteral("Your security level does not allow adding or editing Locations."),
+            MB_OK | MB_ICONERROR);
+        return IDCANCEL;
+    }
+    if (!InitDialog() || m_bRefused)
+        return IDCANCEL;
+    return CDialog::DoModal();
+}
+
+CLocationIdentificationDlg* CLocationDlg::IdentificationPage() const
+{
+    return m_pLocationSheet ? m_pLocationSheet->m_pIdentification : nullptr;
+}
+CLocationContactDlg* CLocationDlg::ContactPage() const
+{
+    return m_pLocationSheet ? m_pLocationSheet->m_pContact : nullptr;
+}
+CLocationEquipmentDlg* CLocationDlg::EquipmentPage() const
+{
+    return m_pLocationSheet ? m_pLocationSheet->m_pEquipment : nullptr;
+}
+CLocationProductsDlg* CLocationDlg::ProductsPage() const
+{
+    return m_pLocationSheet ? m_pLocationSheet->m_pProducts : nullptr;
+}
+CLocationBillingDlg* CLocationDlg::BillingPage() const
+{
+    return m_pLocationSheet ? m_pLocationSheet->m_pBilling : nullptr;
+}
+CLocationReferenceDlg* CLocationDlg::ReferencePage() const
+{
+    return m_pLocationSheet ? m_pLocationSheet->m_pReference : nullptr;
+}
+CLocationUDFDlg* CLocationDlg::UDFPage() const
+{
+    return m_pLocationSheet ? m_pLocationSheet->m_pUDF : nullptr;
+}
+
+bool CLocationDlg::LoadRecord()
+{
+    if (m_bEdit) {
+        // OK on a record that could not be read would write empty texts over it.
+        if (m_nRecordNumber < 1 || !g_CBLoc().LoadRecord(m_nRecordNumber, m_Location)) {
+            AfxMessageBox(
+                QStringLiteral("The location record %1 cannot be read.").arg(m_nRecordNumber),
+                MB_OK | MB_ICONERROR);
+            return false;
+        }
+        m_Location.bChanged = 1; // an opened location is always written back on OK
+        return true;
+    }
+    if (!InitNewRecord())
+        return false;
+    m_Location.strLocationID = ToCp1252(m_strID);
+    return true;
+}
+
+bool CLocationDlg::InitNewRecord()
+{
+    if (m_bCopy == 1) {
+        CLocationRecord source;
+        if (!g_CBLoc().LoadRecord(m_nSourceRecord, source)) {
+            AfxMessageBox(
+                QStringLiteral("The location record %1 cannot be read.").arg(m_nSourceRecord),
+                MB_OK | MB_ICONERROR);
+            return false;
+        }
+        m_Location = source;
+        // The copy's account starts afresh; its dates stay as they are, set or empty.
+        m_Location.strLocationID.clear();
+        m_Location.billing.nTimeUsed = 0;
+        m_Location.billing.nTBegBal = 0;
+        m_Location.billing.nTCurBal = 0;
+        m_Location.billing.nDBegBal = 0;
+        m_Location.billing.nDCurBal = 0;
+    } else {
+        CLocationRecord fresh;
+        fresh.strPriority.push_back('3'); // the middle priority
+        m_Location = std::move(fresh);
+    }
+    m_Location.bNew = 1;
+    m_Location.bChanged = 0;
+    m_Location.bDeleted = 0;
+    m_Location.nRecNo = -1;
+    return true;
+}
+
+void CLocationDlg::CreatePages()
+{
+    m_pLocationSheet = new CLocationSheet(this);
+    m_pLocationSheet->m_bEquipment = g_SystemSettings.bUseEquipment ? 1 : 0;
+    m_pLocationSheet->m_bProducts = g_SystemSettings.bLocationProductList ? 1 : 0;
+    // Only simple billing has a page; no billing and advanced billing have none.
+    m_pLocationSheet->m_bBilling = g_SystemSettings.bSimpleBilling ? 1 : 0;
+    m_pLocationSheet->m_bOther = m_FieldHelper.ShouldShowUDFPage(kUdfKindLocation);
+    PlaceSheet(m_pLocationSheet->AddPages(), m_pLocationSheet);
+    m_pLocationSheet->SetTabCaptions();
+    for (CRecordPage* page : m_pLocationSheet->Pages())
+        page->InitPage();
+}
+
+std::vector<CRecordPage*> CLocationDlg::FieldPages() const
+{
+    // Every page present but Equipment, which works on its own table.
+    std::vector<CRecordPage*> pages;
+    for (CRecordPage* page : m_pLocationSheet->Pages())
+        if (page != m_pLocationSheet->m_pEquipment)
+            pages.push_back(page);
+    return pages;
+}
+
+bool CLocationDlg::OnInitDialog()
+{
+    CRecordDlg::OnInitDialog();
+    // The menus show Ctrl+P and F1, but the dialog has no accelerators.
+    BuildCommandBars(LocationMenu(), LocationToolBar(), false);
+    CreatePages();
+
+    if (!LoadRecord()) {
+        m_bRefused = true;
+        return false;
+    }
+    for (CRecordPage* page : m_pLocationSheet->Pages())
+        if (auto* locationPage = qobject_cast<CLocationPage*>(page))
+            locationPage->m_pLocation = &m_Location;
+    if (CLocationUDFDlg* udf = UDFPage())
+        udf->m_pValues = &m_Location.udf;
+
+    ShowRecord();
+    ApplyCaptionsAndFonts();
+    EnterFieldNameMode({IDC_CODE_CAPTION, IDC_KEY_CAPTION});
+    m_pBars->UpdateCommands();
+    if (m_Location.bNew) {
+        FocusItem(IDC_CODE);
+        return true;
+    }
+    ShowMemoMarker();
+    OpenRememberedTab();
+    return true;
+}
+
+void CLocationDlg::ShowRecord()
+{
+    auto* code = Item<QLineEdit>(IDC_CODE);
+    code->setMaxLength(kCodeLimit);
+    Item<QLineEdit>(IDC_KEY)->setMaxLength(kKeyLimit);
+    if (m_Location.bNew)
+        code->setReadOnly(false);
+    SetDlgItemText(IDC_CODE, FromCp1252(m_Location.strLocationID));
+    SetDlgItemText(IDC_KEY, FromCp1252(m_Location.strLocKey));
+    for (CRecordPage* page : m_pLocationSheet->Pages())
+        page->LoadFields();
+}
+
+std::string CLocationDlg::HeaderText(int id) const
+{
+    return ToCp1252(GetDlgItemText(id));
+}
+
+int CLocationDlg::Validate()
+{
+    m_Location.strLocationID = HeaderText(IDC_CODE);
+    if (m_Location.strLocationID.empty()) {
+        MessageBeep(MB_ICONWARNING);
+        FocusItem(IDC_CODE);
+        return 0;
+    }
+    // A stored code cannot change, so only a new one is looked up.
+    if (m_Location.bNew && g_CBLoc().FindID(m_Location.strLocationID) == 1) {
+        AfxMessageBox(QStringLiteral("Location already used. Please enter a different one."),
+                      MB_OK | MB_ICONINFORMATION);
+        FocusItem(IDC_CODE);
+        Item<QLineEdit>(IDC_CODE)->selectAll();
+        return 0;
+    }
+    if (!m_pLocationSheet->m_pContact->CheckFields()) {
+        m_pLocationSheet->setCurrentWidget(m_pLocationSheet->m_pContact);
+        return 0;
+    }
+    return 1;
+}
+
+bool CLocationDlg::StoreRecord(bool bSave)
+{
+    if (!Validate())
+        return false;
+    m_Location.strLocationID = HeaderText(IDC_CODE);
+    m_Location.strLocKey = HeaderText(IDC_KEY);
+    for (CRecordPage* page : FieldPages())
+        page->StoreFields();
+    return bSave ? SaveRecord() : true;
+}
+
+bool CLocationDlg::SaveRecord()
+{
+    if (!Validate())
+        return false;
+    if (m_Location.bNew && m_Location.bDeleted)
+        return true; // never stored: nothing to delete
+    // The billing numbers go back as stored now, not as read at opening.
+    if (!g_CBLoc().SaveKeepingBilling(m_Location)) {
+        AfxMessageBox(QStringLiteral("The location could not be saved."), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CLocationDlg::OnOK()
+{
+    if (!StoreRecord(true))
+        return;
+    m_strStoredID = m_Location.strLocationID;
+    CloseRecordDialog(IDOK);
+}
+
+bool CLocationDlg::OnCommand(int id)
+{
+    if (id == ID_DELETE) {
+        OnDelete();
+        return true;
+    }
+    return CRecordDlg::OnCommand(id);
+}
+
+int CLocationDlg::MemoKind() const
+{
+    return kMemoLocation;
+}
+
+QString CLocationDlg::MemoSaveFirstText() const
+{
+    return QStringLiteral("Please save the location first, then add the memo.");
+}
+
+void CLocationDlg::RunPrintView(const std::string& templateName, int preview)
+{
+    CPrintViewDlg print(templateName, nullptr, nullptr, &m_Location, nullptr, nullptr, nullptr,
+                        preview, nullptr);
+    print.DoModal();
+}
+
+void CLocationDlg::RunLink(const std::string& program, const std::string& parameters)
+{
+    LaunchLinkage(program, parameters, nullptr, nullptr, &m_Location);
+}
+
+void CLocationDlg::OnDelete()
+{
+    if (!HasRight(kRightDeleteLocation))
+        return;
+    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
+                      MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return;
+    const int wasChanged = m_Location.bChanged;
+    m_Location.bDeleted = 1;
+    m_Location.bChanged = 1;
+    OnOK();
+    if (!IsEnded()) {
+        // Refused: the record stays as it was.
+        m_Location.bDeleted = 0;
+        m_Location.bChanged = wasChanged;
+    }
+}
+
+void RegisterLocationOpener()
+{
+    RegisterSearchOpener(
+        SearchKind::Locations, [](QWidget* parent, const SearchOpenRequest& request) {
+            CLocationDlg dlg(request.bNew, FromCp1252(request.strKey), request.bCopy,
+                             static_cast<int>(request.nSourceRecNo), parent);
+            if (!request.bNew && !request.recordNumbers.empty())
+                dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
+            const int result = dlg.DoModal();
+            if (request.pStoredKey)
+                *request.pStoredKey = dlg.m_strStoredID;
+            return result;
+        });
+}

@@ -1,0 +1,107 @@
+// The Location dialog from the demo directory, as the desk program starts it: the frame's Add
+// Location opens it, and the head office opened through the search's opener shows every page
+// with the demo's details, map and equipment without a single box.
+#include "CEmbeddedSheet.h"
+#include "CLocationDlg.h"
+#include "CLocationEquipmentDlg.h"
+#include "CLocationPages.h"
+#include "CMainFrame.h"
+#include "CPictureViewerDlg.h"
+#include "DemoDesk.h"
+#include "LocationDialogInstall.h"
+#include "Screenshot.h"
+#include "SearchOpeners.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The demo desk with the Location dialog's opener installed, as the desk program has it.
+struct LocationDemoDesk : DemoDesk
+{
+    LocationDemoDesk()
+        : DemoDesk(InstallLocationDialog, [] { RegisterSearchOpener(SearchKind::Locations, {}); })
+    { }
+};
+
+// Runs `check` on the top-level window of type W once it shows, then cancels it.
+template<class W> void WhenShown(std::function<void(W&)> check)
+{
+    QTimer::singleShot(0, [check] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
+                check(*window);
+                window->template Item<QPushButton>(IDCANCEL)->click();
+                return;
+            }
+        ADD_FAILURE() << "no such window";
+    });
+}
+
+TEST(LocationDemo, TheFramesAddLocationOpensAnEmptyLocation)
+{
+    LocationDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    QAction* add = desk.app.MainFrame()->Bars().Action(ID_FRAME_ADD_LOCATION);
+    desk.app.MainFrame()->Bars().UpdateCommands();
+    ASSERT_TRUE(add->isEnabled());
+    bool shown = false;
+    WhenShown<CLocationDlg>([&](CLocationDlg& dialog) {
+        shown = true;
+        EXPECT_FALSE(dialog.Item<QLineEdit>(CLocationDlg::IDC_CODE)->isReadOnly());
+        EXPECT_EQ(dialog.Sheet()->count(), 7);
+    });
+    add->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+TEST(LocationDemo, TheHeadOfficeShowsItsDetailsMapEquipmentAndAccount)
+{
+    LocationDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    ASSERT_TRUE(HasSearchOpener(SearchKind::Locations));
+    WhenShown<CLocationDlg>([](CLocationDlg& dialog) {
+        EXPECT_EQ(dialog.GetDlgItemText(CLocationDlg::IDC_CODE), QStringLiteral("HQ"));
+        EXPECT_EQ(dialog.IdentificationPage()->GetDlgItemText(9141),
+                  QStringLiteral("Sarvello Head Office"));
+        EXPECT_TRUE(dialog.IdentificationPage()
+                        ->GetDlgItem(CLocationIdentificationDlg::IDC_MAP)
+                        ->isEnabled());
+        CLocationEquipmentDlg* equipment = dialog.EquipmentPage();
+        ASSERT_NE(equipment, nullptr);
+        equipment->OnLoad();
+        EXPECT_EQ(equipment->List()->topLevelItemCount(), 1);
+        ASSERT_NE(dialog.BillingPage(), nullptr);
+        EXPECT_EQ(dialog.BillingPage()->GetDlgItemText(CLocationBillingDlg::IDC_BALANCE),
+                  QStringLiteral("360"));
+        ASSERT_NE(dialog.UDFPage(), nullptr);
+        EXPECT_EQ(dialog.UDFPage()->GetDlgItemText(3700), QStringLiteral("SPR-01"));
+        for (int i = 0; i < dialog.Sheet()->count(); ++i) {
+            dialog.Sheet()->setCurrentIndex(i);
+            qvtest::SaveScreenshot(
+                &dialog, QStringLiteral("DemoLocationDlg%1").arg(dialog.Sheet()->tabText(i)));
+        }
+        dialog.Sheet()->setCurrentIndex(0);
+        // The map opens in the picture viewer with the marked room.
+        WhenShown<CPictureViewerDlg>([](CPictureViewerDlg& viewer) {
+            EXPECT_TRUE(viewer.Picture().IsLoaded());
+            EXPECT_EQ(viewer.Picture().m_nMarkerX, 190);
+            qvtest::SaveScreenshot(&viewer, QStringLiteral("DemoLocationMap"));
+        });
+        dialog.IdentificationPage()->OnLocationMap();
+    });
+    SearchOpenRequest request;
+    request.recordNumbers = {1};
+    EXPECT_EQ(OpenSearchRecord(SearchKind::Locations, desk.app.MainFrame(), request), IDCANCEL);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+} // namespace
