@@ -1,28 +1,15 @@
-// The User dialog's Equipment page: the equipment items assigned to the user by name, loaded on
-// request; deletes reach the equipment table at once, Add and Edit open the equipment dialog.
+// The User dialog's Equipment page: the items whose USER is the user's name; the list keeps the
+// run's sort on every load.
 #pragma once
 
-#include "CBEQUP.h"
 #include "CUserPages.h"
+#include "TEquipmentListPage.h"
 
-#include <vector>
-
-class QTreeWidget;
-
-class CUserEquipmentDlg : public CUserPage
+class CUserEquipmentDlg : public TEquipmentListPage<CUserPage>
 {
     Q_OBJECT
 public:
-    enum {
-        IDD = 172,
-        IDC_LIST = 9061,
-        IDC_ADD = 3141,
-        IDC_EDIT = 3142,
-        IDC_DELETE = 3143,
-        IDC_LOAD = 3146,
-    };
-    static constexpr int kRightEditEquipment = 14;
-    static constexpr int kRightDeleteEquipment = 15;
+    enum { IDD = 172 };
 
     // The sort of the list, kept for the whole run: the column (-1 none) and its direction.
     struct SortState
@@ -34,28 +21,15 @@ public:
 
     explicit CUserEquipmentDlg(QWidget* parent = nullptr);
 
-    void InitPage() override;
-    // The page works on the equipment table itself, not on the user record.
-    void LoadFields() override { }
-    void StoreFields() override { }
+    void OnColumnClick(int column) override;
 
-    void OnLoad();
-    void OnAdd();
-    void OnEdit();
-    void OnDelete();
-    void OnColumnClick(int column);
-
-    QTreeWidget* List() const;
-    const std::vector<CEquipmentRecord>& Records() const { return m_Records; }
+protected:
+    bool IsSaved() const override;
+    std::optional<std::string> ItemsOwner() override;
+    void AssignNewItem(EquipmentDialogRequest& request) const override;
+    void ListFilled() override;
 
 private:
-    void FillList();
-    void SortRows();
-    void EnableButtons();
-    std::vector<long> SelectedRecordNumbers() const;
-
-    std::vector<CEquipmentRecord> m_Records;
     std::string m_strUserName;
     bool m_bFirstFill = true;
-    int m_bLoaded = 0;
 };

@@ -48,14 +48,16 @@ protected:
         EXPECT_EQ(g_CBLoc().AppendRecord(record), 0);
         return record.nRecNo;
     }
-    static long AddLocation(const std::string& id)
+    // A location the status and priority lists accept as it is.
+    static CLocationRecord ActiveLocation(const std::string& id)
     {
         CLocationRecord record;
         record.strLocationID = id;
         record.strStatus = "A";
         record.strPriority = "3";
-        return AddLocation(record);
+        return record;
     }
+    static long AddLocation(const std::string& id) { return AddLocation(ActiveLocation(id)); }
     static CLocationRecord Stored(long recNo)
     {
         CLocationRecord record;

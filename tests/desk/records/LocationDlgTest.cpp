@@ -256,10 +256,7 @@ QV_TEST_CHILD(location_changed_meanwhile)
 
 TEST_F(LocationDlgTest, OkWithoutChangesRewritesButKeepsChargesMadeMeanwhile)
 {
-    CLocationRecord hq;
-    hq.strLocationID = "HQ";
-    hq.strStatus = "A";
-    hq.strPriority = "3";
+    CLocationRecord hq = ActiveLocation("HQ");
     hq.strComment = "ours";
     hq.billing.nTCurBal = 100;
     hq.billing.nTimeUsed = 10;
@@ -283,10 +280,7 @@ TEST_F(LocationDlgTest, OkWithoutChangesRewritesButKeepsChargesMadeMeanwhile)
 
 TEST_F(LocationDlgTest, AWriteThatFailsKeepsTheDialogOpenAndTheTableAsItWas)
 {
-    CLocationRecord lou;
-    lou.strLocationID = "LOU";
-    lou.strStatus = "A";
-    lou.strPriority = "3";
+    CLocationRecord lou = ActiveLocation("LOU");
     lou.strLocKey = "old";
     ASSERT_EQ(AddLocation(lou), 1);
     struct Case

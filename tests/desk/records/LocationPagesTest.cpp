@@ -104,10 +104,7 @@ TEST_F(LocationBillingTest, TheUnitReadsHourMinuteOrNotSetAndChangeNeedsRight29)
     qvtest::ScriptedUi ui;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
-        CLocationRecord record;
-        record.strLocationID = std::string("L") + c.unit;
-        record.strStatus = "A";
-        record.strPriority = "3";
+        CLocationRecord record = ActiveLocation(std::string("L") + c.unit);
         record.billing.strChargedBy = c.unit;
         record.billing.nTCurBal = -20;
         record.billing.nTimeUsed = 140;
@@ -143,10 +140,7 @@ void WhenChangeBillingShows(const QString& balance, bool* shown)
 
 TEST_F(LocationBillingTest, ChangeStoresTheBalanceAtOnceEvenWhenTheDialogIsCancelled)
 {
-    CLocationRecord record;
-    record.strLocationID = "HQ";
-    record.strStatus = "A";
-    record.strPriority = "3";
+    CLocationRecord record = ActiveLocation("HQ");
     record.billing.nTCurBal = 100;
     record.billing.strChargedBy = "H";
     ASSERT_EQ(AddLocation(record), 1);
