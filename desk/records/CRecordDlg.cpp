@@ -44,12 +44,15 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
         QMenuBar* bar = qobject_cast<QMainWindow*>(m_pBars->parent())->menuBar();
         QAction* action = m_pBars->Action(ID_HOW_DO_I);
         action->setText(QStringLiteral("How Do I..."));
+        // A button shows the icon text, which drops a trailing "..." unless it is set.
+        action->setIconText(action->text());
         auto* howDoI = new QToolButton(bar);
         howDoI->setObjectName(QStringLiteral("HowDoI"));
         howDoI->setAutoRaise(true);
         howDoI->setToolButtonStyle(Qt::ToolButtonTextOnly);
         howDoI->setDefaultAction(action);
-        howDoI->setFixedWidth(howDoI->fontMetrics().horizontalAdvance(action->text()) + 16);
+        // The bar places its corner widget by the size hint: a fixed width would push the caption
+        // past the dialog's right edge.
         bar->setCornerWidget(howDoI, Qt::TopRightCorner);
     }
     m_pToolBar = m_FieldHelper.AddToolBar(*m_pBars, QStringLiteral("Record"), buttons, *this);
