@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 using qv::os::FromCp1252;
 
 CRecordDlg::CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu,
@@ -80,7 +82,12 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
         ui.Enable(!key.empty() && CDeskHelpers::MemoExists(MemoKind(), key));
     });
     if (bindKeys) {
-        AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
+        // A menu that shows F1 binds it already; a second binding would leave the key ambiguous.
+        const QList<QAction*> actions = m_pBars->findChildren<QAction*>();
+        if (std::none_of(actions.begin(), actions.end(), [](const QAction* action) {
+                return action->shortcut() == QKeySequence(Qt::Key_F1);
+            }))
+            AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
     } else {
         // The keys stay written in the menus; only a focused bar itself could take them.
         for (QAction* action : m_pBars->findChildren<QAction*>())
