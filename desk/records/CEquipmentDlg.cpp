@@ -153,8 +153,7 @@ void CEquipmentDlg::InstallCommands()
             ui.SetText(caption);
         ui.Enable(!caption.isEmpty());
     });
-    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_A), ID_EQ_ADD);
-    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_D), ID_EQ_DELETE);
+    // Ctrl+A and Ctrl+D are bound by the menu entries that show them.
 }
 
 void CEquipmentDlg::CreatePages()

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 using qv::os::FromCp1252;
 
 CRecordDlg::CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu,
@@ -44,12 +46,15 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
         QMenuBar* bar = qobject_cast<QMainWindow*>(m_pBars->parent())->menuBar();
         QAction* action = m_pBars->Action(ID_HOW_DO_I);
         action->setText(QStringLiteral("How Do I..."));
+        // A button shows the icon text, which drops a trailing "..." unless it is set.
+        action->setIconText(action->text());
         auto* howDoI = new QToolButton(bar);
         howDoI->setObjectName(QStringLiteral("HowDoI"));
         howDoI->setAutoRaise(true);
         howDoI->setToolButtonStyle(Qt::ToolButtonTextOnly);
         howDoI->setDefaultAction(action);
-        howDoI->setFixedWidth(howDoI->fontMetrics().horizontalAdvance(action->text()) + 16);
+        // The bar places its corner widget by the size hint: a fixed width would push the caption
+        // past the dialog's right edge.
         bar->setCornerWidget(howDoI, Qt::TopRightCorner);
     }
     m_pToolBar = m_FieldHelper.AddToolBar(*m_pBars, QStringLiteral("Record"), buttons, *this);
@@ -77,7 +82,12 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
         ui.Enable(!key.empty() && CDeskHelpers::MemoExists(MemoKind(), key));
     });
     if (bindKeys) {
-        AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
+        // A menu that shows F1 binds it already; a second binding would leave the key ambiguous.
+        const QList<QAction*> actions = m_pBars->findChildren<QAction*>();
+        if (std::none_of(actions.begin(), actions.end(), [](const QAction* action) {
+                return action->shortcut() == QKeySequence(Qt::Key_F1);
+            }))
+            AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
     } else {
         // The keys stay written in the menus; only a focused bar itself could take them.
         for (QAction* action : m_pBars->findChildren<QAction*>())

@@ -37,6 +37,9 @@ public:
     CUdfValues* m_pValues = nullptr;
 
 private:
+    // Gives each caption and check box the room of its whole text, moving later columns right.
+    void FitLabels();
+
     Kind m_kind;
 };
 

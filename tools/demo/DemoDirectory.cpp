@@ -179,7 +179,7 @@ const DemoClassification kTicketClasses[] = {
 };
 static_assert(std::size(kTicketClasses) == std::size(kTickets));
 
-// The print templates of tickets and users, as a help desk writes them (CR LF line ends).
+// The print templates of tickets, users and locations, as a help desk writes them (CR LF).
 const char* const kTicketTemplate
     = "; Ticket print\r\n"
       "T \"Ticket \" %1001%\r\n"
@@ -225,6 +225,19 @@ const char* const kUserTemplate = "; User print\r\n"
                                   "W 140 260 2000 -1 \"User number: \" %1203%\r\n"
                                   "W 140 310 2000 -1 \"Phone: \" %1207%\r\n"
                                   "W 140 360 2000 -1 \"Location: \" %1100% \"  \" %1102%\r\n";
+const char* const kLocationTemplate
+    = "; Location print\r\n"
+      "S\r\n"
+      "H 130 60 2020 -1 \"Quorvane Help Desk - Location\"\r\n"
+      "XFS 14\r\n"
+      "XFB 1\r\n"
+      "W 140 170 2000 -1 %1102%\r\n"
+      "XFB 0\r\n"
+      "XFS 10\r\n"
+      "W 140 260 2000 -1 \"Location: \" %1100%\r\n"
+      "W 140 310 2000 -1 %1103%\r\n"
+      "W 140 360 2000 -1 %1105% \" \" %1106% \" \" %1107%\r\n"
+      "W 140 410 2000 -1 \"Contact: \" %1109% \"  Phone: \" %1110%\r\n";
 
 // The instruction texts the supervisor's dialogs show ("key~text", CR LF).
 const char kInstructionTexts[]
@@ -416,6 +429,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket], "TICKET.TPT");
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintUser],
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintUser], "USER.TPU");
+    std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintLocation],
+                  sizeof g_SystemSettings.aszPrintTemplate[kPrintLocation], "LOCATION.TPL");
     // A ticket mailed from the ticket dialog uses this template when the technician has none.
     std::snprintf(g_SystemSettings.aszEmailTemplates[kEmailSendTicket],
                   sizeof g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "TICKET.TES");
@@ -468,7 +483,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     if (!g_SettingsFile().Write())
         return failed("the settings block");
     if (!WriteDemoFile(dir, "REPORTS/TICKET.TPT", kTicketTemplate)
-        || !WriteDemoFile(dir, "REPORTS/USER.TPU", kUserTemplate))
+        || !WriteDemoFile(dir, "REPORTS/USER.TPU", kUserTemplate)
+        || !WriteDemoFile(dir, "REPORTS/LOCATION.TPL", kLocationTemplate))
         return failed("the print templates");
     if (!WriteDemoAudits(dir))
         return failed("the audit files");

@@ -76,9 +76,11 @@ void AddPurchaseAndMaintenance(CEquipmentRecord& record)
 
 bool WriteDemoEquipment()
 {
-    // Two user-defined fields, so the equipment dialog's Other page has something to show.
+    // Two user-defined fields and a check box, so the equipment dialog's Other page has something
+    // to show.
     qv::data::CopyField(g_SystemSettings.udfEquipment.aszText[0], "Asset Tag");
     qv::data::CopyField(g_SystemSettings.udfEquipment.aszText[1], "Cost Centre");
+    qv::data::CopyField(g_SystemSettings.udfEquipment.szCheck1, "Covered by Contract");
     if (!g_SettingsFile().Write())
         return false;
     for (const DemoItem& i : kItems) {

@@ -1,20 +1,26 @@
 // The Location dialog from the demo directory, as the desk program starts it: the frame's Add
 // Location opens it, and the head office opened through the search's opener shows every page
-// with the demo's details, map and equipment without a single box.
+// with the demo's details, map and equipment without a single box; its print preview draws the
+// demo's location template.
 #include "CEmbeddedSheet.h"
 #include "CLocationDlg.h"
 #include "CLocationEquipmentDlg.h"
 #include "CLocationPages.h"
 #include "CMainFrame.h"
 #include "CPictureViewerDlg.h"
+#include "CPrintViewDlg.h"
+#include "CommandBars.h"
 #include "DemoDesk.h"
 #include "LocationDialogInstall.h"
+#include "ModalSteps.h"
+#include "PrintTestUtil.h"
 #include "Screenshot.h"
 #include "SearchOpeners.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -101,6 +107,44 @@ TEST(LocationDemo, TheHeadOfficeShowsItsDetailsMapEquipmentAndAccount)
     SearchOpenRequest request;
     request.recordNumbers = {1};
     EXPECT_EQ(OpenSearchRecord(SearchKind::Locations, desk.app.MainFrame(), request), IDCANCEL);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+// The demo's own location template: previewing the head office draws its name and address.
+TEST(LocationDemo, TheHeadOfficePreviewsThroughTheDemosLocationTemplate)
+{
+    LocationDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    QString previewText;
+    bool previewed = false;
+    WhenShown<CLocationDlg>([&](CLocationDlg& dialog) {
+        WhenModal<CPrintViewDlg>([&](CPrintViewDlg* view) {
+            previewed = true;
+            view->resize(800, 700);
+            EXPECT_FALSE(
+                qvtest::SaveScreenshot(view, QStringLiteral("DemoLocationPrintPreview")).empty());
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(VpeWindowHandle(view->m_hDoc));
+            const std::filesystem::path pdf = std::filesystem::path(desk.dataDir) / "location.pdf";
+            EXPECT_EQ(VpeWriteDoc(view->m_hDoc, QString::fromStdString(pdf.string())), 1);
+            previewText = PdfPages(pdf).join(' ').simplified();
+            if (preview)
+                preview->reject();
+            else
+                ADD_FAILURE() << "no preview window";
+        });
+        QAction* action = dialog.Bars()->Action(CRecordDlg::ID_PRINT_PREVIEW);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+    });
+    SearchOpenRequest request;
+    request.recordNumbers = {1};
+    EXPECT_EQ(OpenSearchRecord(SearchKind::Locations, desk.app.MainFrame(), request), IDCANCEL);
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(previewText.contains(QStringLiteral("Sarvello Head Office")))
+        << previewText.toStdString();
+    EXPECT_TRUE(previewText.contains(QStringLiteral("Location: HQ"))) << previewText.toStdString();
+    EXPECT_TRUE(previewText.contains(QStringLiteral("1 Market Square")))
+        << previewText.toStdString();
     EXPECT_TRUE(desk.ui.messages.empty());
 }
 
