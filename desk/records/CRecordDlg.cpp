@@ -15,6 +15,8 @@
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -88,6 +90,12 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
                 return action->shortcut() == QKeySequence(Qt::Key_F1);
             }))
             AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP_SCREEN);
+        for (const QAction* action : actions)
+            if (!action->shortcut().isEmpty())
+                m_BoundKeys.append(action->shortcut());
+        m_BoundKeys.append(QKeySequence(Qt::Key_F1));
+        // An edit would otherwise keep Ctrl+A for itself.
+        qApp->installEventFilter(this);
     } else {
         // The keys stay written in the menus; only a focused bar itself could take them.
         for (QAction* action : m_pBars->findChildren<QAction*>())
@@ -96,6 +104,19 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
     }
     // The states follow the record while the dialog is idle.
     connect(m_pBars, &CommandBars::CommandIssued, this, [this] { m_pBars->UpdateCommands(); });
+}
+
+bool CRecordDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
+        && isAncestorOf(static_cast<QWidget*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_BoundKeys.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+    }
+    return CHDIDialog::eventFilter(watched, event);
 }
 
 void CRecordDlg::PlaceSheet(const std::vector<SheetPage>& pages, CEmbeddedSheet* sheet)

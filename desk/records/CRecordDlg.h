@@ -9,6 +9,8 @@
 #include "CHowDoIList.h"
 #include "CInstructionsDlg.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -47,6 +49,7 @@ public:
 
     bool OnCommand(int id) override;
     void OnCancel() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Store without saving, then print (or preview) through the print template.
     void OnPrint(int preview);
@@ -119,6 +122,9 @@ protected:
 
 private:
     void RememberActivePage();
+
+    // The keys the dialog's commands are bound to; they win over its edit controls.
+    QList<QKeySequence> m_BoundKeys;
 
     RecordKind m_nKind;
 };

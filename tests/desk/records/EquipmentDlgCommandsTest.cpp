@@ -108,6 +108,30 @@ TEST_F(EquipmentDlgCommandsTest, CtrlAAddsANewRowAndCtrlDDeletesTheSelectedOne)
     EXPECT_EQ(StoredItems().size(), 2u);
 }
 
+// The keys are the dialog's wherever the focus is: an edit does not keep Ctrl+A as select-all.
+TEST_F(EquipmentDlgCommandsTest, CtrlAAndCtrlDReachTheDialogFromTheIdEdit)
+{
+    qvtest::ScriptedUi ui;
+    auto dlg = OpenBoth();
+    ASSERT_EQ(dlg->RowCount(), 2);
+    dlg->SelectRow(0);
+    auto* id = dlg->IdentificationPage()->Item<QLineEdit>(CEquipmentIdentificationDlg::IDC_EQUIPID);
+    id->setFocus();
+    ASSERT_TRUE(id->hasFocus());
+    ui.ExpectMessage(QStringLiteral("Are you sure you want to delete PC1?"), IDYES,
+                     MB_YESNO | MB_ICONQUESTION);
+    QTest::keyClick(id, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(dlg->RowCount(), 1);
+
+    id = dlg->IdentificationPage()->Item<QLineEdit>(CEquipmentIdentificationDlg::IDC_EQUIPID);
+    id->setFocus();
+    QTest::keyClick(id, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dlg->RowCount(), 2);
+    EXPECT_EQ(dlg->CurrentRecord().bNew, 1);
+    EXPECT_TRUE(ui.Done());
+    dlg->OnCancel();
+}
+
 // F1 opens the dialog's help page, in the Equipment dialog as in the User dialog, whose menus
 // both show the key.
 TEST_F(EquipmentDlgCommandsTest, F1OpensTheHelpOfTheEquipmentAndUserDialogs)
