@@ -563,12 +563,12 @@ TEST_F(TicketMailPrintTest, WithoutUseEmailTheEmailPopupIsEmptyAndEmailDisabled)
 
 // What a new technician meets: the demo's first ticket offers JD's recent templates, previews
 // through her own ticket template and mails through the system's, without one box.
-TEST(TicketMailPrintDemo, JDPreviewsAndMailsTheFirstDemoTicketThroughTemplates)
+TEST(TicketMailPrintDemo, JDPreviewsTheFirstDemoTicketAndItsLocationAndMailsItThroughTemplates)
 {
     TicketDemoDesk desk;
     ASSERT_TRUE(desk.Start());
     QStringList emailItems, printItems;
-    QString previewText, to, subject, body;
+    QString previewText, locationText, to, subject, body;
     WhenModal<CTicketDlg>([&](CTicketDlg* ticket) {
         for (QMenu* menu : ticket->findChildren<QMenu*>()) {
             QStringList* items = menu->title() == QStringLiteral("Email Using Template")
@@ -593,6 +593,14 @@ TEST(TicketMailPrintDemo, JDPreviewsAndMailsTheFirstDemoTicketThroughTemplates)
             qobject_cast<QPrintPreviewDialog*>(VpeWindowHandle(view->m_hDoc))->reject();
         });
         ticket->Bars()->Action(CTicketDlg::ID_PRINT_PREVIEW)->trigger();
+        WhenModal<CPrintViewDlg>([&](CPrintViewDlg* view) {
+            const fs::path pdf = fs::path(desk.dataDir) / "location.pdf";
+            EXPECT_EQ(VpeWriteDoc(view->m_hDoc, QString::fromStdString(pdf.string())), 1);
+            locationText = PdfPages(pdf).join(' ').simplified();
+            qobject_cast<QPrintPreviewDialog*>(VpeWindowHandle(view->m_hDoc))->reject();
+        });
+        ASSERT_TRUE(ticket->Bars()->Action(CTicketDlg::ID_PREVIEW_LOCATION)->isEnabled());
+        ticket->Bars()->Action(CTicketDlg::ID_PREVIEW_LOCATION)->trigger();
         WhenModal<CEmailMessageDlg>([&](CEmailMessageDlg* compose) {
             to = compose->GetDlgItemText(CEmailMessageDlg::IDC_TO);
             subject = compose->GetDlgItemText(CEmailMessageDlg::IDC_SUBJECT);
@@ -619,6 +627,9 @@ TEST(TicketMailPrintDemo, JDPreviewsAndMailsTheFirstDemoTicketThroughTemplates)
     EXPECT_TRUE(previewText.contains("Ticket 000001")) << previewText.toStdString();
     EXPECT_TRUE(previewText.contains("Printer on the second floor jams"))
         << previewText.toStdString();
+    // The ticket's location prints through the demo's location template.
+    EXPECT_TRUE(locationText.contains("Location: HQ")) << locationText.toStdString();
+    EXPECT_TRUE(locationText.contains("Sarvello Head Office")) << locationText.toStdString();
     EXPECT_EQ(to, QStringLiteral("ann.baker@example.org"));
     EXPECT_EQ(subject, QStringLiteral("Ticket 000001 received"));
     EXPECT_TRUE(body.contains(QStringLiteral("Dear Ann Baker"))) << body.toStdString();
