@@ -9,6 +9,7 @@
 #include "ScriptedUi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -487,6 +488,23 @@ TEST_F(EquipmentDlgTest, SavesWriteTheirHistoryEvents)
          },
          {{"E1", "Transfered", location + "HQ"}, {"E1", "Deleted", ""}},
          {"E2"}},
+        {"two adjacent stored rows deleted in one save",
+         {{"E1", "Desktop", "", ""}, {"E2", "Desktop", "", ""}, {"E3", "Desktop", "", ""}},
+         [](Dlg& dlg, qvtest::ScriptedUi& ui) {
+             for (long number : {1, 2, 3})
+                 dlg.AddEquipmentRecord(number);
+             ASSERT_TRUE(dlg.InitDialog());
+             for (const char* id : {"E1", "E2"}) {
+                 ui.ExpectMessage(
+                     QStringLiteral("Are you sure you want to delete %1?").arg(QLatin1String(id)),
+                     IDYES);
+                 dlg.OnDelete();
+             }
+             EXPECT_EQ(dlg.RowCount(), 1);
+             dlg.OnOK();
+         },
+         {{"E1", "Deleted", ""}, {"E2", "Deleted", ""}},
+         {"E3"}},
         {"deleted and never stored",
          {},
          [](Dlg& dlg, qvtest::ScriptedUi& ui) {
@@ -651,12 +669,18 @@ TEST_F(EquipmentDlgTest, PagesStoreTheirFieldsAndVendorPickersAskForOneService)
 {
     g_SystemSettings.bInternationalDates = 1;
     WriteSettings();
-    StoreItems({{"E1", "Desktop", "", ""}});
+    AppendRows("CBEQUP", 1, [](int) {
+        return FieldValues {{"EQUIPID", "E1"}, {"TYPE", "Desktop"}, {"WRNTEXPIRE", "20240301"}};
+    });
     qvtest::ScriptedUi ui;
     Dlg dlg;
     dlg.AddEquipmentRecord(1);
     ASSERT_TRUE(dlg.InitDialog());
     auto* purchase = dlg.PurchasePage();
+    // A stored date cleared in its picker is written as no date.
+    auto* warranty = purchase->Item<CDatePicker>(CEquipmentPurchaseDlg::IDC_WRNTEXPIRE);
+    EXPECT_FALSE(warranty->IsBlank());
+    warranty->CheckBox()->setChecked(false);
     auto* maintenance = dlg.MaintenancePage();
     struct Pick
     {
