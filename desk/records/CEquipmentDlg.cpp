@@ -607,20 +607,28 @@ bool CEquipmentDlg::StoreRecord(bool bSave)
         if (!ValidateRecords(true, true))
             return false;
     }
-    return bSave ? SaveRecords() : true;
+    if (!bSave)
+        return true;
+    const bool saved = SaveRecords();
+    // The working copy follows what was written of its item, also when a later item failed:
+    // copied back as still new, a written item would be appended a second time.
+    if (EquipmentListItem* item = ItemAt(m_nCurrentRow)) {
+        m_Current.bNew = item->record.bNew;
+        m_Current.bChanged = item->record.bChanged;
+        m_Current.nRecNo = item->record.nRecNo;
+        // A stored item's id may no longer be typed over.
+        if (!m_Current.bNew)
+            IdentificationPage()->ShowIdEditable(false);
+    }
+    if (!saved)
+        SetApplyEnabled(true); // the items not written wait for the next Apply or OK
+    return saved;
 }
 
 void CEquipmentDlg::OnApply()
 {
     if (!StoreRecord(true))
         return; // the dialog stays open, Apply stays enabled
-    if (EquipmentListItem* item = ItemAt(m_nCurrentRow)) {
-        m_Current.bNew = 0;
-        m_Current.bChanged = 0;
-        m_Current.nRecNo = item->record.nRecNo;
-        // The item is stored now: its id may no longer be typed over.
-        IdentificationPage()->ShowIdEditable(false);
-    }
     // The row's modified mark stays: leaving it later marks the item changed again.
     SetApplyEnabled(false);
 }

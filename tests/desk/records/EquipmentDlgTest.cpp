@@ -9,6 +9,7 @@
 #include "ScriptedUi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -487,6 +488,23 @@ TEST_F(EquipmentDlgTest, SavesWriteTheirHistoryEvents)
          },
          {{"E1", "Transfered", location + "HQ"}, {"E1", "Deleted", ""}},
          {"E2"}},
+        {"two adjacent stored rows deleted in one save",
+         {{"E1", "Desktop", "", ""}, {"E2", "Desktop", "", ""}, {"E3", "Desktop", "", ""}},
+         [](Dlg& dlg, qvtest::ScriptedUi& ui) {
+             for (long number : {1, 2, 3})
+                 dlg.AddEquipmentRecord(number);
+             ASSERT_TRUE(dlg.InitDialog());
+             for (const char* id : {"E1", "E2"}) {
+                 ui.ExpectMessage(
+                     QStringLiteral("Are you sure you want to delete %1?").arg(QLatin1String(id)),
+                     IDYES);
+                 dlg.OnDelete();
+             }
+             EXPECT_EQ(dlg.RowCount(), 1);
+             dlg.OnOK();
+         },
+         {{"E1", "Deleted", ""}, {"E2", "Deleted", ""}},
+         {"E3"}},
         {"deleted and never stored",
          {},
          [](Dlg& dlg, qvtest::ScriptedUi& ui) {
@@ -570,34 +588,57 @@ TEST_F(EquipmentDlgTest, SavesWriteTheirHistoryEvents)
 
 TEST_F(EquipmentDlgTest, AFailedWriteStopsTheSaveAndKeepsTheMarksForTheNextTry)
 {
-    StoreItems({{"E1", "Desktop", "", ""}});
-    qvtest::ScriptedUi ui;
-    Dlg dlg;
-    dlg.AddEquipmentRecord(1);
-    dlg.AddEquipmentRecord(-1);
-    dlg.SetNewEquipmentID("E2");
-    ASSERT_TRUE(dlg.InitDialog());
-    dlg.SelectRow(1);
-    // The stored item vanished under the dialog (the table was rebuilt meanwhile).
-    CEquipmentRecord& first = dlg.Records()[0]->record;
-    first.bChanged = 1;
-    first.nRecNo = 99;
-    ui.ExpectMessage(QStringLiteral("The equipment item E1 could not be saved."), IDOK,
-                     MB_OK | MB_ICONERROR);
-    dlg.OnOK();
-    EXPECT_FALSE(dlg.IsEnded());
-    EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(StoredItems().size(), 1u);
-    EXPECT_EQ(first.bChanged, 1);
-    EXPECT_EQ(dlg.Records()[1]->record.bNew, 1);
-    EXPECT_TRUE(dlg.GetDlgItem(CEquipmentDlg::IDC_APPLY)->isEnabled());
+    // The stored item E1 fails to write; the new item E2 is the row shown, listed after it or
+    // before it (then written before the failure).
+    struct Case
+    {
+        const char* name;
+        bool newFirst;
+        std::vector<Event> eventsAfterFailure;
+        size_t storedAfterFailure;
+    } cases[] = {
+        {"the failed item before the one shown", false, {}, 1},
+        {"the failed item after the one shown", true, {{"E2", "Added", "* Unassigned *"}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        StoreItems({{"E1", "Desktop", "", ""}});
+        qvtest::ScriptedUi ui;
+        Dlg dlg;
+        dlg.AddEquipmentRecord(c.newFirst ? -1 : 1);
+        dlg.AddEquipmentRecord(c.newFirst ? 1 : -1);
+        dlg.SetNewEquipmentID("E2");
+        ASSERT_TRUE(dlg.InitDialog());
+        const int stored = c.newFirst ? 1 : 0;
+        const int added = 1 - stored;
+        dlg.SelectRow(added);
+        // The stored item vanished under the dialog (the table was rebuilt meanwhile).
+        CEquipmentRecord& first = dlg.Records()[size_t(stored)]->record;
+        first.bChanged = 1;
+        first.nRecNo = 99;
+        ui.ExpectMessage(QStringLiteral("The equipment item E1 could not be saved."), IDOK,
+                         MB_OK | MB_ICONERROR);
+        dlg.OnOK();
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(Events(), c.eventsAfterFailure);
+        EXPECT_EQ(StoredItems().size(), c.storedAfterFailure);
+        EXPECT_EQ(first.bChanged, 1);
+        const bool addedWritten = c.storedAfterFailure == 2;
+        EXPECT_EQ(dlg.Records()[size_t(added)]->record.bNew, addedWritten ? 0 : 1);
+        // The row shown follows what was written of its item.
+        EXPECT_EQ(dlg.CurrentRecord().bNew, addedWritten ? 0 : 1);
+        EXPECT_EQ(dlg.IdentificationPage()->Item<QLineEdit>(ID::IDC_EQUIPID)->isReadOnly(),
+                  addedWritten);
+        EXPECT_TRUE(dlg.GetDlgItem(CEquipmentDlg::IDC_APPLY)->isEnabled());
 
-    first.nRecNo = 1;
-    dlg.OnOK();
-    EXPECT_TRUE(dlg.IsEnded());
-    EXPECT_EQ(Events(), (std::vector<Event> {{"E2", "Added", "* Unassigned *"}}));
-    EXPECT_EQ(StoredItems().size(), 2u);
-    EXPECT_TRUE(ui.Done());
+        first.nRecNo = 1;
+        dlg.OnOK();
+        EXPECT_TRUE(dlg.IsEnded());
+        EXPECT_EQ(Events(), (std::vector<Event> {{"E2", "Added", "* Unassigned *"}}));
+        EXPECT_EQ(StoredItems().size(), 2u);
+        EXPECT_TRUE(ui.Done());
+    }
 }
 
 TEST_F(EquipmentDlgTest, DeleteNeedsASelectionAndTheRight)
@@ -628,12 +669,18 @@ TEST_F(EquipmentDlgTest, PagesStoreTheirFieldsAndVendorPickersAskForOneService)
 {
     g_SystemSettings.bInternationalDates = 1;
     WriteSettings();
-    StoreItems({{"E1", "Desktop", "", ""}});
+    AppendRows("CBEQUP", 1, [](int) {
+        return FieldValues {{"EQUIPID", "E1"}, {"TYPE", "Desktop"}, {"WRNTEXPIRE", "20240301"}};
+    });
     qvtest::ScriptedUi ui;
     Dlg dlg;
     dlg.AddEquipmentRecord(1);
     ASSERT_TRUE(dlg.InitDialog());
     auto* purchase = dlg.PurchasePage();
+    // A stored date cleared in its picker is written as no date.
+    auto* warranty = purchase->Item<CDatePicker>(CEquipmentPurchaseDlg::IDC_WRNTEXPIRE);
+    EXPECT_FALSE(warranty->IsBlank());
+    warranty->CheckBox()->setChecked(false);
     auto* maintenance = dlg.MaintenancePage();
     struct Pick
     {
