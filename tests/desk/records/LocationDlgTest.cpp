@@ -183,6 +183,8 @@ TEST_F(LocationDlgTest, ANewCodeMustDifferExactlyInItsFirstThirtyCharacters)
     const std::string thirty(30, 'L');
     AddLocation("ABC");
     AddLocation(thirty);
+    ASSERT_EQ(g_CBLoc().DeleteRecord(AddLocation("OLD")), 1);
+    size_t expected = StoredLocations().size();
     struct Case
     {
         const char* what;
@@ -193,6 +195,9 @@ TEST_F(LocationDlgTest, ANewCodeMustDifferExactlyInItsFirstThirtyCharacters)
         {"the same code in other letters", QStringLiteral("abc"), false},
         {"31 characters whose first 30 are used", QString::fromStdString(thirty + "X"), true},
         {"a code that only begins like one", QStringLiteral("AB"), false},
+        {"the code of a deleted location", QStringLiteral("OLD"), false},
+        {"31 characters whose first 30 are free",
+         QString::fromStdString(std::string(30, 'M') + "X"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,10 +212,15 @@ TEST_F(LocationDlgTest, ANewCodeMustDifferExactlyInItsFirstThirtyCharacters)
         if (c.refused) {
             auto* code = dlg.Item<QLineEdit>(CLocationDlg::IDC_CODE);
             EXPECT_EQ(code->selectedText(), code->text());
+        } else {
+            // The caller gets the id as the table keeps it.
+            ++expected;
+            EXPECT_EQ(dlg.m_strStoredID, c.code.left(30).toStdString());
+            EXPECT_EQ(StoredLocations().back().strLocationID, dlg.m_strStoredID);
         }
         EXPECT_TRUE(ui.Done());
     }
-    EXPECT_EQ(StoredLocations().size(), 4u);
+    EXPECT_EQ(StoredLocations().size(), expected);
 }
 
 TEST_F(LocationDlgTest, AnEmptyCodeOnlyBeepsAndAStoredCodeCannotBeTyped)
