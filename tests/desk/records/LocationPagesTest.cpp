@@ -7,6 +7,7 @@
 #include "CEmbeddedSheet.h"
 #include "CFieldHelper.h"
 #include "CFieldLabel.h"
+#include "CFlatListCombo.h"
 #include "CInstructionsDlg.h"
 #include "CLocationDlg.h"
 #include "CLocationEquipmentDlg.h"
@@ -205,6 +206,75 @@ TEST_F(LocationPagesTest, ARemovedStatusGivesWayToTheFirstAndUnassignedEmptiesTh
     EXPECT_EQ(Stored(1).strStatus, first);
     EXPECT_EQ(Stored(1).strHelpTech, "");
     EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(LocationPagesTest, OkWaitsForAStatusAndAPriorityWithTheContactPageInFront)
+{
+    const SystemSettings saved = g_SystemSettings;
+    struct Case
+    {
+        const char* what;
+        void* list;
+        size_t size;
+        bool defaultMessage; // the new location's priority "3" is missing from its list
+    } cases[] = {
+        {"no location statuses", g_SystemSettings.aLocationStatuses,
+         sizeof g_SystemSettings.aLocationStatuses, false},
+        {"no priorities", g_SystemSettings.aPriorities, sizeof g_SystemSettings.aPriorities, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_SystemSettings = saved;
+        std::memset(c.list, 0, c.size);
+        WriteSettings();
+        qvtest::ScriptedUi ui;
+        if (c.defaultMessage)
+            ui.ExpectMessage(QStringLiteral(
+                "The status for this record does not exist, we have changed it to the default."));
+        CLocationDlg dlg(1, QStringLiteral("NEW"), 0, -1);
+        ASSERT_TRUE(dlg.InitDialog());
+        dlg.Sheet()->setCurrentWidget(dlg.ReferencePage());
+        dlg.OnOK();
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(ui.beeps, std::vector<unsigned> {MB_ICONWARNING});
+        EXPECT_EQ(dlg.Sheet()->currentWidget(), dlg.ContactPage());
+        EXPECT_TRUE(StoredLocations().empty());
+        EXPECT_TRUE(ui.Done());
+    }
+}
+
+TEST_F(LocationPagesTest, AProductOutsideTheListNeedsRight23ToBeReplacedByATypedOne)
+{
+    g_SystemSettings.bLocationProductList = 1;
+    WriteSettings();
+    CLocationRecord record = ActiveLocation("HQ");
+    record.products[0] = {"Retired box", "RB-1"};
+    ASSERT_EQ(AddLocation(record), 1);
+    struct Case
+    {
+        uint8_t right23;
+        const char* kept;
+    } cases[] = {{0, "Retired box"}, {1, "Typed box"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right23);
+        SetRight(23, c.right23);
+        qvtest::ScriptedUi ui;
+        auto dlg = OpenStored(1);
+        auto* combo
+            = dlg->ProductsPage()->Item<CFlatListCombo>(CLocationProductsDlg::kProductIds[0]);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Retired box"));
+        EXPECT_EQ(dlg->ProductsPage()->GetDlgItemText(CLocationProductsDlg::kSerialFirstId),
+                  QStringLiteral("RB-1"));
+        combo->setEditText(QStringLiteral("Typed box"));
+        if (!c.right23)
+            ui.ExpectMessage(QStringLiteral("You must select an item from the list"), IDOK, MB_OK);
+        combo->OnKillFocus();
+        EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.kept));
+        dlg->OnOK();
+        ASSERT_EQ(dlg->ModalResult(), IDOK);
+        EXPECT_EQ(Stored(1).products[0].strProduct, c.kept);
+        EXPECT_TRUE(ui.Done());
+    }
 }
 
 class LocationEquipmentTest : public LocationDlgFixture
