@@ -12,6 +12,7 @@
 #include "CLocationDlg.h"
 #include "CLocationEquipmentDlg.h"
 #include "CLocationPages.h"
+#include "CPictureViewerDlg.h"
 #include "LocationDlgFixture.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
@@ -25,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -274,6 +276,55 @@ TEST_F(LocationPagesTest, AProductOutsideTheListNeedsRight23ToBeReplacedByATyped
         ASSERT_EQ(dlg->ModalResult(), IDOK);
         EXPECT_EQ(Stored(1).products[0].strProduct, c.kept);
         EXPECT_TRUE(ui.Done());
+    }
+}
+
+TEST_F(LocationPagesTest, TheLocationMapTakesTheViewersPathAndMarkerOnlyOnOk)
+{
+    CLocationRecord record = ActiveLocation("HQ");
+    record.strMap = "<2>old.png";
+    record.strMapX = "40"; // MAPY empty: 0
+    ASSERT_EQ(AddLocation(record), 1);
+    std::filesystem::create_directories(env.dir / "PICS");
+    QImage map(200, 150, QImage::Format_RGB32);
+    map.fill(Qt::white);
+    ASSERT_TRUE(map.save(QString::fromStdString((env.dir / "PICS" / "old.png").string())));
+    struct Case
+    {
+        int button;
+        const char* map;
+        const char* x;
+        const char* y;
+    } cases[] = {{IDCANCEL, "<2>old.png", "40", ""}, {IDOK, "<2>new.png", "12", "34"}};
+    qvtest::ScriptedUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto dlg = OpenStored(1);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* viewer = qobject_cast<CPictureViewerDlg*>(w);
+                    viewer && viewer->isVisible()) {
+                    shown = true;
+                    EXPECT_EQ(viewer->m_nMode, CPictureViewerDlg::kModeLocationMap);
+                    EXPECT_EQ(viewer->m_strPath, QStringLiteral("<2>old.png"));
+                    EXPECT_EQ(viewer->Picture().m_nMarkerX, 40);
+                    EXPECT_EQ(viewer->Picture().m_nMarkerY, 0);
+                    viewer->m_strPath = QStringLiteral("<2>new.png");
+                    viewer->Picture().m_nMarkerX = 12;
+                    viewer->Picture().m_nMarkerY = 34;
+                    viewer->Item<QPushButton>(c.button)->click();
+                    return;
+                }
+        });
+        dlg->IdentificationPage()->OnLocationMap();
+        ASSERT_TRUE(shown);
+        dlg->OnOK();
+        ASSERT_EQ(dlg->ModalResult(), IDOK);
+        const CLocationRecord after = Stored(1);
+        EXPECT_EQ(after.strMap, c.map);
+        EXPECT_EQ(after.strMapX, c.x);
+        EXPECT_EQ(after.strMapY, c.y);
     }
 }
 
