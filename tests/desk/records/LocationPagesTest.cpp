@@ -495,6 +495,25 @@ TEST_F(LocationEquipmentTest, AddAndEditGoThroughTheEquipmentDialogOpener)
     EXPECT_TRUE(ui.Done());
 }
 
+TEST_F(LocationEquipmentTest, ADoubleClickOnARowEditsTheSelectedRows)
+{
+    std::vector<EquipmentDialogRequest> requests;
+    RegisterEquipmentDialogOpener([&](QWidget*, const EquipmentDialogRequest& request) {
+        requests.push_back(request);
+        return IDOK;
+    });
+    qvtest::ScriptedUi ui;
+    auto dlg = OpenStored(1);
+    CLocationEquipmentDlg* page = LoadedPage(*dlg);
+    QTreeWidget* list = page->List();
+    list->topLevelItem(2)->setSelected(true);
+    Q_EMIT list->itemDoubleClicked(list->topLevelItem(2), 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].bAddNew);
+    EXPECT_EQ(requests[0].recordNumbers, std::vector<long> {6});
+    EXPECT_TRUE(ui.Done());
+}
+
 TEST_F(LocationEquipmentTest, EveryPageRenders)
 {
     g_SystemSettings.bLocationProductList = 1;
