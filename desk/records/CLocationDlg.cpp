@@ -21,6 +21,7 @@ using qv::os::ToCp1252;
 namespace {
 
 constexpr int kCodeLimit = 31;
+constexpr size_t kStoredCodeLength = 30; // LOCATIONID
 constexpr int kKeyLimit = 30;
 
 std::vector<MenuEntry> LocationMenu()
@@ -244,9 +245,16 @@ std::string CLocationDlg::HeaderText(int id) const
     return ToCp1252(GetDlgItemText(id));
 }
 
+std::string CLocationDlg::CodeText() const
+{
+    // The edit takes one character more than the table keeps: the record, its memo and the
+    // caller's stored id all use the code as stored.
+    return HeaderText(IDC_CODE).substr(0, kStoredCodeLength);
+}
+
 int CLocationDlg::Validate()
 {
-    m_Location.strLocationID = HeaderText(IDC_CODE);
+    m_Location.strLocationID = CodeText();
     if (m_Location.strLocationID.empty()) {
         MessageBeep(MB_ICONWARNING);
         FocusItem(IDC_CODE);
@@ -271,7 +279,7 @@ bool CLocationDlg::StoreRecord(bool bSave)
 {
     if (!Validate())
         return false;
-    m_Location.strLocationID = HeaderText(IDC_CODE);
+    m_Location.strLocationID = CodeText();
     m_Location.strLocKey = HeaderText(IDC_KEY);
     for (CRecordPage* page : FieldPages())
         page->StoreFields();

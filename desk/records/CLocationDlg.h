@@ -76,6 +76,7 @@ private:
     void ShowRecord();
     std::vector<CRecordPage*> FieldPages() const;
     std::string HeaderText(int id) const;
+    std::string CodeText() const;
 
     int m_bNew;
     int m_bEdit;

@@ -58,17 +58,26 @@ CLocationRecord FullSource()
     r.strLocKey = "source key";
     r.strCompany = "Source Ltd";
     r.strAddress1 = "1 Main St";
+    r.strAddress2 = "Suite 4";
     r.strCity = "Leeds";
+    r.strState = "WY";
+    r.strZip = "82001";
+    r.strCountry = "England";
     r.strContact = "Dana";
     r.strPhone = "555-0142";
+    r.strPhoneExt = "12";
     r.bLocSupport = 1;
     r.bRmNrUsed = 1;
     r.strHelpTech = "JD";
     r.strStatus = "I";
     r.strPriority = "2";
     r.products[0] = {"Router", "R-1"};
+    r.products[5] = {"Switch", "S-6"};
     r.strComment = "front desk";
     r.udf.UDFS[0] = "udf text";
+    r.udf.UDFS[6] = "last udf";
+    r.udf.UDFD[2] = COleDateTime(2023, 2, 28, 0, 0, 0);
+    r.udf.UDFL[0] = "Gold";
     r.udf.UDFD[0] = COleDateTime(2024, 5, 17, 0, 0, 0); // the second date stays empty
     r.strMap = "<2>site.png";
     r.strMapX = "40";
@@ -89,6 +98,8 @@ CLocationRecord FullSource()
     r.billing.dtStart = COleDateTime(2024, 1, 1, 0, 0, 0);
     r.billing.dtEnd = COleDateTime(2024, 12, 31, 0, 0, 0);
     r.strAttach[0] = "<1>plan.pdf";
+    r.strAttach[1] = "C:\\docs\\lease.pdf";
+    r.strAttach[2] = "<1>keys.txt";
     return r;
 }
 
@@ -110,9 +121,14 @@ TEST_F(LocationDlgTest, NewAndCopiedLocationsTakeTheirFieldsFromTheRightPlace)
         {"LOCKEY", [](auto& r) { return r.strLocKey; }, "", Copied},
         {"COMPANY", [](auto& r) { return r.strCompany; }, "", Copied},
         {"ADDRESS_1", [](auto& r) { return r.strAddress1; }, "", Copied},
+        {"ADDRESS_2", [](auto& r) { return r.strAddress2; }, "", Copied},
         {"CITY", [](auto& r) { return r.strCity; }, "", Copied},
+        {"STATE", [](auto& r) { return r.strState; }, "", Copied},
+        {"ZIP", [](auto& r) { return r.strZip; }, "", Copied},
+        {"COUNTRY", [](auto& r) { return r.strCountry; }, "", Copied},
         {"CONTACT", [](auto& r) { return r.strContact; }, "", Copied},
         {"PHONE", [](auto& r) { return r.strPhone; }, "", Copied},
+        {"PHONE_EXT", [](auto& r) { return r.strPhoneExt; }, "", Copied},
         {"LOCSUPRT", [](auto& r) { return Number(r.bLocSupport); }, "0", Copied},
         {"RMNRUSED", [](auto& r) { return Number(r.bRmNrUsed); }, "0", Copied},
         {"HELPTECH", [](auto& r) { return r.strHelpTech; }, "", Copied},
@@ -120,12 +136,18 @@ TEST_F(LocationDlgTest, NewAndCopiedLocationsTakeTheirFieldsFromTheRightPlace)
         {"PRIORITY", [](auto& r) { return r.strPriority; }, "3", Copied},
         {"PRODUCT_1", [](auto& r) { return r.products[0].strProduct; }, "", Copied},
         {"SERNR_1", [](auto& r) { return r.products[0].strSerialNr; }, "", Copied},
+        {"PRODUCT_6", [](auto& r) { return r.products[5].strProduct; }, "", Copied},
+        {"SERNR_6", [](auto& r) { return r.products[5].strSerialNr; }, "", Copied},
         {"COMMENT", [](auto& r) { return r.strComment; }, "", Copied},
         {"UDFS1", [](auto& r) { return r.udf.UDFS[0]; }, "", Copied},
+        {"UDFS7", [](auto& r) { return r.udf.UDFS[6]; }, "", Copied},
         {"UDFD1", [&](auto& r) { return date(r.udf.UDFD[0]); }, "", Copied},
         {"UDFD2", [&](auto& r) { return date(r.udf.UDFD[1]); }, "", Copied},
+        {"UDFD3", [&](auto& r) { return date(r.udf.UDFD[2]); }, "", Copied},
+        {"UDFL1", [](auto& r) { return r.udf.UDFL[0]; }, "", Copied},
         {"MAP", [](auto& r) { return r.strMap; }, "", Copied},
         {"MAPX", [](auto& r) { return r.strMapX; }, "", Copied},
+        {"MAPY", [](auto& r) { return r.strMapY; }, "", Copied},
         {"WEBPW", [](auto& r) { return r.strWebPW; }, "", Copied},
         {"BILLTYPE", [](auto& r) { return r.billing.strBillType; }, "", Copied},
         {"TAX_RATE", [](auto& r) { return Number(r.billing.nTaxRate); }, "0", Copied},
@@ -137,6 +159,8 @@ TEST_F(LocationDlgTest, NewAndCopiedLocationsTakeTheirFieldsFromTheRightPlace)
         {"START_DT", [&](auto& r) { return date(r.billing.dtStart); }, "", Copied},
         {"END_DT", [&](auto& r) { return date(r.billing.dtEnd); }, "", Copied},
         {"ATTACHA", [](auto& r) { return r.strAttach[0]; }, "", Copied},
+        {"ATTACHB", [](auto& r) { return r.strAttach[1]; }, "", Copied},
+        {"ATTACHC", [](auto& r) { return r.strAttach[2]; }, "", Copied},
         {"TIMEUSED", [](auto& r) { return Number(r.billing.nTimeUsed); }, "0", Zeroed},
         {"TBEG_BAL", [](auto& r) { return Number(r.billing.nTBegBal); }, "0", Zeroed},
         {"TCUR_BAL", [](auto& r) { return Number(r.billing.nTCurBal); }, "0", Zeroed},
@@ -183,6 +207,8 @@ TEST_F(LocationDlgTest, ANewCodeMustDifferExactlyInItsFirstThirtyCharacters)
     const std::string thirty(30, 'L');
     AddLocation("ABC");
     AddLocation(thirty);
+    ASSERT_EQ(g_CBLoc().DeleteRecord(AddLocation("OLD")), 1);
+    size_t expected = StoredLocations().size();
     struct Case
     {
         const char* what;
@@ -193,6 +219,9 @@ TEST_F(LocationDlgTest, ANewCodeMustDifferExactlyInItsFirstThirtyCharacters)
         {"the same code in other letters", QStringLiteral("abc"), false},
         {"31 characters whose first 30 are used", QString::fromStdString(thirty + "X"), true},
         {"a code that only begins like one", QStringLiteral("AB"), false},
+        {"the code of a deleted location", QStringLiteral("OLD"), false},
+        {"31 characters whose first 30 are free",
+         QString::fromStdString(std::string(30, 'M') + "X"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,10 +236,15 @@ TEST_F(LocationDlgTest, ANewCodeMustDifferExactlyInItsFirstThirtyCharacters)
         if (c.refused) {
             auto* code = dlg.Item<QLineEdit>(CLocationDlg::IDC_CODE);
             EXPECT_EQ(code->selectedText(), code->text());
+        } else {
+            // The caller gets the id as the table keeps it.
+            ++expected;
+            EXPECT_EQ(dlg.m_strStoredID, c.code.left(30).toStdString());
+            EXPECT_EQ(StoredLocations().back().strLocationID, dlg.m_strStoredID);
         }
         EXPECT_TRUE(ui.Done());
     }
-    EXPECT_EQ(StoredLocations().size(), 4u);
+    EXPECT_EQ(StoredLocations().size(), expected);
 }
 
 TEST_F(LocationDlgTest, AnEmptyCodeOnlyBeepsAndAStoredCodeCannotBeTyped)

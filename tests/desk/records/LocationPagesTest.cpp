@@ -7,10 +7,12 @@
 #include "CEmbeddedSheet.h"
 #include "CFieldHelper.h"
 #include "CFieldLabel.h"
+#include "CFlatListCombo.h"
 #include "CInstructionsDlg.h"
 #include "CLocationDlg.h"
 #include "CLocationEquipmentDlg.h"
 #include "CLocationPages.h"
+#include "CPictureViewerDlg.h"
 #include "LocationDlgFixture.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
@@ -24,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -207,6 +210,124 @@ TEST_F(LocationPagesTest, ARemovedStatusGivesWayToTheFirstAndUnassignedEmptiesTh
     EXPECT_TRUE(ui.Done());
 }
 
+TEST_F(LocationPagesTest, OkWaitsForAStatusAndAPriorityWithTheContactPageInFront)
+{
+    const SystemSettings saved = g_SystemSettings;
+    struct Case
+    {
+        const char* what;
+        void* list;
+        size_t size;
+        bool defaultMessage; // the new location's priority "3" is missing from its list
+    } cases[] = {
+        {"no location statuses", g_SystemSettings.aLocationStatuses,
+         sizeof g_SystemSettings.aLocationStatuses, false},
+        {"no priorities", g_SystemSettings.aPriorities, sizeof g_SystemSettings.aPriorities, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_SystemSettings = saved;
+        std::memset(c.list, 0, c.size);
+        WriteSettings();
+        qvtest::ScriptedUi ui;
+        if (c.defaultMessage)
+            ui.ExpectMessage(QStringLiteral(
+                "The status for this record does not exist, we have changed it to the default."));
+        CLocationDlg dlg(1, QStringLiteral("NEW"), 0, -1);
+        ASSERT_TRUE(dlg.InitDialog());
+        dlg.Sheet()->setCurrentWidget(dlg.ReferencePage());
+        dlg.OnOK();
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(ui.beeps, std::vector<unsigned> {MB_ICONWARNING});
+        EXPECT_EQ(dlg.Sheet()->currentWidget(), dlg.ContactPage());
+        EXPECT_TRUE(StoredLocations().empty());
+        EXPECT_TRUE(ui.Done());
+    }
+}
+
+TEST_F(LocationPagesTest, AProductOutsideTheListNeedsRight23ToBeReplacedByATypedOne)
+{
+    g_SystemSettings.bLocationProductList = 1;
+    WriteSettings();
+    CLocationRecord record = ActiveLocation("HQ");
+    record.products[0] = {"Retired box", "RB-1"};
+    ASSERT_EQ(AddLocation(record), 1);
+    struct Case
+    {
+        uint8_t right23;
+        const char* kept;
+    } cases[] = {{0, "Retired box"}, {1, "Typed box"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right23);
+        SetRight(23, c.right23);
+        qvtest::ScriptedUi ui;
+        auto dlg = OpenStored(1);
+        auto* combo
+            = dlg->ProductsPage()->Item<CFlatListCombo>(CLocationProductsDlg::kProductIds[0]);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Retired box"));
+        EXPECT_EQ(dlg->ProductsPage()->GetDlgItemText(CLocationProductsDlg::kSerialFirstId),
+                  QStringLiteral("RB-1"));
+        combo->setEditText(QStringLiteral("Typed box"));
+        if (!c.right23)
+            ui.ExpectMessage(QStringLiteral("You must select an item from the list"), IDOK, MB_OK);
+        combo->OnKillFocus();
+        EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.kept));
+        dlg->OnOK();
+        ASSERT_EQ(dlg->ModalResult(), IDOK);
+        EXPECT_EQ(Stored(1).products[0].strProduct, c.kept);
+        EXPECT_TRUE(ui.Done());
+    }
+}
+
+TEST_F(LocationPagesTest, TheLocationMapTakesTheViewersPathAndMarkerOnlyOnOk)
+{
+    CLocationRecord record = ActiveLocation("HQ");
+    record.strMap = "<2>old.png";
+    record.strMapX = "40"; // MAPY empty: 0
+    ASSERT_EQ(AddLocation(record), 1);
+    std::filesystem::create_directories(env.dir / "PICS");
+    QImage map(200, 150, QImage::Format_RGB32);
+    map.fill(Qt::white);
+    ASSERT_TRUE(map.save(QString::fromStdString((env.dir / "PICS" / "old.png").string())));
+    struct Case
+    {
+        int button;
+        const char* map;
+        const char* x;
+        const char* y;
+    } cases[] = {{IDCANCEL, "<2>old.png", "40", ""}, {IDOK, "<2>new.png", "12", "34"}};
+    qvtest::ScriptedUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto dlg = OpenStored(1);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* viewer = qobject_cast<CPictureViewerDlg*>(w);
+                    viewer && viewer->isVisible()) {
+                    shown = true;
+                    EXPECT_EQ(viewer->m_nMode, CPictureViewerDlg::kModeLocationMap);
+                    EXPECT_EQ(viewer->m_strPath, QStringLiteral("<2>old.png"));
+                    EXPECT_EQ(viewer->Picture().m_nMarkerX, 40);
+                    EXPECT_EQ(viewer->Picture().m_nMarkerY, 0);
+                    viewer->m_strPath = QStringLiteral("<2>new.png");
+                    viewer->Picture().m_nMarkerX = 12;
+                    viewer->Picture().m_nMarkerY = 34;
+                    viewer->Item<QPushButton>(c.button)->click();
+                    return;
+                }
+        });
+        dlg->IdentificationPage()->OnLocationMap();
+        ASSERT_TRUE(shown);
+        dlg->OnOK();
+        ASSERT_EQ(dlg->ModalResult(), IDOK);
+        const CLocationRecord after = Stored(1);
+        EXPECT_EQ(after.strMap, c.map);
+        EXPECT_EQ(after.strMapX, c.x);
+        EXPECT_EQ(after.strMapY, c.y);
+    }
+}
+
 class LocationEquipmentTest : public LocationDlgFixture
 {
 protected:
@@ -371,6 +492,25 @@ TEST_F(LocationEquipmentTest, AddAndEditGoThroughTheEquipmentDialogOpener)
     page->OnEdit();
     page->OnDelete();
     EXPECT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(LocationEquipmentTest, ADoubleClickOnARowEditsTheSelectedRows)
+{
+    std::vector<EquipmentDialogRequest> requests;
+    RegisterEquipmentDialogOpener([&](QWidget*, const EquipmentDialogRequest& request) {
+        requests.push_back(request);
+        return IDOK;
+    });
+    qvtest::ScriptedUi ui;
+    auto dlg = OpenStored(1);
+    CLocationEquipmentDlg* page = LoadedPage(*dlg);
+    QTreeWidget* list = page->List();
+    list->topLevelItem(2)->setSelected(true);
+    Q_EMIT list->itemDoubleClicked(list->topLevelItem(2), 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].bAddNew);
+    EXPECT_EQ(requests[0].recordNumbers, std::vector<long> {6});
     EXPECT_TRUE(ui.Done());
 }
 
