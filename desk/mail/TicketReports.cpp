@@ -4,21 +4,12 @@
 #include "CTicketFilter.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
+#include "FixedText.h"
 #include "MessageBox.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
 #include <QFileInfo>
-#include <cstring>
-
-namespace {
-
-std::string Stored(const char* text, size_t size)
-{
-    return std::string(text, strnlen(text, size));
-}
-
-} // namespace
 
 std::string DefaultPrintTemplate(int kind)
 {
@@ -28,12 +19,11 @@ std::string DefaultPrintTemplate(int kind)
         const TechProfile& p = *g_pTechProfile;
         const char(*own[])[25] = {&p.szPrintTicket,     &p.szPrintUser,      &p.szPrintLocation,
                                   &p.szPrintTechnician, &p.szPrintEquipment, &p.szPrintVendor};
-        std::string name = Stored(*own[kind], sizeof *own[kind]);
+        std::string name(FixedText(*own[kind]));
         if (!name.empty())
             return name;
     }
-    return Stored(g_SystemSettings.aszPrintTemplate[kind],
-                  sizeof g_SystemSettings.aszPrintTemplate[kind]);
+    return std::string(FixedText(g_SystemSettings.aszPrintTemplate[kind]));
 }
 
 std::string CTicketReport::TicketTemplateName()

@@ -209,13 +209,8 @@ void CTicketDlg::EmailTicket(const std::string& templateName)
                                 &m_Ticket.strAssignTo, &m_Ticket.strXferFrom};
     std::array<std::unique_ptr<CTechnicianRecord>, 4> technicians;
     for (size_t i = 0; i < technicians.size(); ++i) {
-        if (ids[i]->empty())
-            continue;
-        const long recNo = g_CBTech().GetRecNo(*ids[i]);
-        if (recNo < 0)
-            continue;
         auto record = std::make_unique<CTechnicianRecord>();
-        if (g_CBTech().LoadRecord(recNo, *record))
+        if (!ids[i]->empty() && g_CBTech().FindAndLoad(*ids[i], *record))
             technicians[i] = std::move(record);
     }
 

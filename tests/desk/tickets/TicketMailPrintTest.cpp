@@ -11,6 +11,7 @@
 #include "CTicketResolutionDlg.h"
 #include "CommandBars.h"
 #include "DeskPaths.h"
+#include "FixedText.h"
 #include "MailCommands.h"
 #include "MailMime.h"
 #include "MailServers.h"
@@ -35,6 +36,7 @@
 #include <functional>
 
 namespace fs = std::filesystem;
+using qv::data::CopyField;
 
 namespace {
 
@@ -155,17 +157,6 @@ protected:
         }
         return urls;
     }
-
-    static void SetField(char (&field)[25], const char* text)
-    {
-        std::memset(field, 0, sizeof field);
-        std::strncpy(field, text, sizeof field - 1);
-    }
-    static void SetSystem(char (&field)[13], const char* text)
-    {
-        std::memset(field, 0, sizeof field);
-        std::strncpy(field, text, sizeof field - 1);
-    }
 };
 
 TEST_F(TicketMailPrintTest, PrintCommandsTakeTheirTemplateInOrder)
@@ -194,9 +185,9 @@ TEST_F(TicketMailPrintTest, PrintCommandsTakeTheirTemplateInOrder)
     auto dlg = OpenEdited();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetField(g_pTechProfile->szPrintTicket, c.own);
-        SetSystem(g_SystemSettings.aszPrintTemplate[kPrintTicket], c.system);
-        SetField(g_pTechProfile->aszRecent2[1], c.slot2);
+        CopyField(g_pTechProfile->szPrintTicket, c.own);
+        CopyField(g_SystemSettings.aszPrintTemplate[kPrintTicket], c.system);
+        CopyField(g_pTechProfile->aszRecent2[1], c.slot2);
         dlg->Bars()->Action(c.command)->trigger();
         const QString text = TakePrinted();
         if (!c.tag) {
@@ -212,7 +203,7 @@ TEST_F(TicketMailPrintTest, PrintCommandsTakeTheirTemplateInOrder)
 
 TEST_F(TicketMailPrintTest, PreviewShowsTheEditedTicketWithoutSavingIt)
 {
-    SetField(g_pTechProfile->szPrintTicket, "OWN.TPT");
+    CopyField(g_pTechProfile->szPrintTicket, "OWN.TPT");
     auto dlg = OpenEdited("Fan rattles since Monday");
     QString text;
     WhenModal<CPrintViewDlg>([&](CPrintViewDlg* view) {
@@ -253,8 +244,8 @@ TEST_F(TicketMailPrintTest, UserAndLocationPrintTheirRecordsThroughTheirDefaults
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         const bool user = c.command == CTicketDlg::ID_PRINT_USER;
-        SetField(user ? g_pTechProfile->szPrintUser : g_pTechProfile->szPrintLocation, c.own);
-        SetSystem(g_SystemSettings.aszPrintTemplate[user ? kPrintUser : kPrintLocation], c.system);
+        CopyField(user ? g_pTechProfile->szPrintUser : g_pTechProfile->szPrintLocation, c.own);
+        CopyField(g_SystemSettings.aszPrintTemplate[user ? kPrintUser : kPrintLocation], c.system);
         ASSERT_TRUE(dlg->Bars()->Action(c.command)->isEnabled());
         dlg->Bars()->Action(c.command)->trigger();
         const QString text = TakePrinted();
@@ -269,8 +260,8 @@ TEST_F(TicketMailPrintTest, UserAndLocationPrintTheirRecordsThroughTheirDefaults
 
 TEST_F(TicketMailPrintTest, AReadOnlyTicketPrintsNothingAndRefusesMail)
 {
-    SetField(g_pTechProfile->szPrintTicket, "OWN.TPT");
-    SetField(g_pTechProfile->aszEmailTemplates[4], "USER.TES");
+    CopyField(g_pTechProfile->szPrintTicket, "OWN.TPT");
+    CopyField(g_pTechProfile->aszEmailTemplates[4], "USER.TES");
     ASSERT_EQ(g_CBSync().SetOnline("AL", 1), 1);
     const long held = AddTicket({"000101", "AL", "", "AL", "Ann Smith"});
     ui.ExpectMessage(kHeldByText.arg("AL"));
@@ -300,7 +291,7 @@ TEST_F(TicketMailPrintTest, NoEmailTemplateAsksAndLoopsThroughMyPreferences)
         ++shown;
         EXPECT_EQ(prefs->Sheet().currentWidget(), &prefs->Sheet().m_TemplatesPage);
         if (name)
-            SetField(g_pTechProfile->aszEmailTemplates[4], name);
+            CopyField(g_pTechProfile->aszEmailTemplates[4], name);
         prefs->OnCancel();
     };
     ui.ExpectMessage(kNoTemplate, IDYES);
@@ -323,8 +314,8 @@ TEST_F(TicketMailPrintTest, NoEmailTemplateAsksAndLoopsThroughMyPreferences)
 // templates of the settings block are not read.
 TEST_F(TicketMailPrintTest, TheSystemDefaultIsItsEmailSendTemplate)
 {
-    SetSystem(g_SystemSettings.aszEmailTemplates[kEmailPrint], "XFER.TES");
-    SetSystem(g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "USER.TES");
+    CopyField(g_SystemSettings.aszEmailTemplates[kEmailPrint], "XFER.TES");
+    CopyField(g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "USER.TES");
     auto dlg = OpenEdited();
     dlg->OnEmail();
     const QStringList calls = MailClientCalls();
@@ -335,7 +326,7 @@ TEST_F(TicketMailPrintTest, TheSystemDefaultIsItsEmailSendTemplate)
 
 TEST_F(TicketMailPrintTest, SmtpSettingsAreTestedOnlyWithoutTheMailClient)
 {
-    SetField(g_pTechProfile->aszEmailTemplates[4], "USER.TES");
+    CopyField(g_pTechProfile->aszEmailTemplates[4], "USER.TES");
     TechMailSettings& mail = ProfileMailSettings();
     auto dlg = OpenEdited();
 
@@ -361,7 +352,7 @@ TEST_F(TicketMailPrintTest, SmtpSettingsAreTestedOnlyWithoutTheMailClient)
 
     // Mail switched off for the technician: the template is still merged, nothing is sent.
     mail.bEnabled = 0;
-    SetField(g_pTechProfile->aszEmailTemplates[4], "GONE.TES");
+    CopyField(g_pTechProfile->aszEmailTemplates[4], "GONE.TES");
     ui.ExpectMessage(
         QString::fromStdString("Unable to find template " + HostDataPath("REPORTS\\GONE.TES")));
     dlg->OnEmail();
@@ -414,7 +405,7 @@ TEST_F(TicketMailPrintTest, TheComposeWindowSendsTheMergedTicket)
     std::strcpy(mail.szSmtpPassword, mailtest::kPassword);
     SetMailSessionHook(
         [](CMailSession& session) { session.SetCaFile(mailtest::CertificateFile().string()); });
-    SetSystem(g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "USER.TES");
+    CopyField(g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "USER.TES");
 
     auto dlg = OpenEdited();
     QString to, subject;
@@ -443,12 +434,12 @@ TEST_F(TicketMailPrintTest, TheComposeWindowSendsTheMergedTicket)
 // item of a slot uses that slot's template, and choosing another template moves the slots.
 TEST_F(TicketMailPrintTest, TemplatePopupsOfferTheSlotsTheDefaultAndTheChooser)
 {
-    SetField(g_pTechProfile->aszRecent1[0], "EM1.TES");
-    SetField(g_pTechProfile->aszRecent1[2], "EM3.TES");
-    SetField(g_pTechProfile->aszRecent2[0], "P1.TPT");
-    SetField(g_pTechProfile->aszRecent2[2], "P3.TPT");
-    SetSystem(g_SystemSettings.aszPrintTemplate[kPrintTicket], "SYS.TPT");
-    SetSystem(g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "USER.TES");
+    CopyField(g_pTechProfile->aszRecent1[0], "EM1.TES");
+    CopyField(g_pTechProfile->aszRecent1[2], "EM3.TES");
+    CopyField(g_pTechProfile->aszRecent2[0], "P1.TPT");
+    CopyField(g_pTechProfile->aszRecent2[2], "P3.TPT");
+    CopyField(g_SystemSettings.aszPrintTemplate[kPrintTicket], "SYS.TPT");
+    CopyField(g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "USER.TES");
     auto dlg = OpenEdited();
 
     const auto popups = [&](const QString& title) {
@@ -525,14 +516,14 @@ TEST_F(TicketMailPrintTest, TemplatePopupsOfferTheSlotsTheDefaultAndTheChooser)
               (QStringList {"10361 OTHER.TPT", "10362 P1.TPT", "10364 P3.TPT"}));
 
     // Without a default anywhere the caption's parentheses stay empty.
-    SetSystem(g_SystemSettings.aszPrintTemplate[kPrintTicket], "");
+    CopyField(g_SystemSettings.aszPrintTemplate[kPrintTicket], "");
     EXPECT_TRUE(entries(print).contains("10365 Default Template ()"));
     dlg->OnCancel();
 }
 
 TEST_F(TicketMailPrintTest, WithoutUseEmailTheEmailPopupIsEmptyAndEmailDisabled)
 {
-    SetField(g_pTechProfile->aszRecent1[0], "EM1.TES");
+    CopyField(g_pTechProfile->aszRecent1[0], "EM1.TES");
     struct Case
     {
         int useEmail, enabled, mapi;
