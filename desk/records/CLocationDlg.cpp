@@ -182,7 +182,6 @@ void CLocationDlg::CreatePages()
     m_pLocationSheet->m_bBilling = g_SystemSettings.bSimpleBilling ? 1 : 0;
     m_pLocationSheet->m_bOther = m_FieldHelper.ShouldShowUDFPage(kUdfKindLocation);
     PlaceSheet(m_pLocationSheet->AddPages(), m_pLocationSheet);
-    m_pLocationSheet->SetTabCaptions();
     for (CRecordPage* page : m_pLocationSheet->Pages())
         page->InitPage();
 }
