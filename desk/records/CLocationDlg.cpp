@@ -59,9 +59,8 @@ std::vector<ToolEntry> LocationToolBar()
 
 CLocationDlg::CLocationDlg(int bNew, const QString& strID, int bCopy, int nSourceRecord,
                            QWidget* pParent)
-    : CRecordDlg(IDD, KindLocation, pParent, 470, 300), m_bNew(bNew == 1 ? 1 : 0),
-      m_bEdit(bNew == 1 ? 0 : 1), m_strID(strID), m_bCopy(bCopy),
-      m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
+    : CRecordDlg(IDD, KindLocation, pParent, 470, 300), m_bNew(bNew == 1 ? 1 : 0), m_strID(strID),
+      m_bCopy(bCopy), m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
 {
     setObjectName(QStringLiteral("CLocationDlg"));
     setWindowTitle(QStringLiteral("Location"));
@@ -126,7 +125,7 @@ CLocationUDFDlg* CLocationDlg::UDFPage() const
 
 bool CLocationDlg::LoadRecord()
 {
-    if (m_bEdit) {
+    if (!m_bNew) {
         // OK on a record that could not be read would write empty texts over it.
         if (m_nRecordNumber < 1 || !g_CBLoc().LoadRecord(m_nRecordNumber, m_Location)) {
             AfxMessageBox(
