@@ -277,7 +277,6 @@ bool CLocationDlg::StoreRecord(bool bSave)
 {
     if (!Validate())
         return false;
-    m_Location.strLocationID = CodeText();
     m_Location.strLocKey = HeaderText(IDC_KEY);
     for (CRecordPage* page : FieldPages())
         page->StoreFields();
@@ -286,8 +285,6 @@ bool CLocationDlg::StoreRecord(bool bSave)
 
 bool CLocationDlg::SaveRecord()
 {
-    if (!Validate())
-        return false;
     if (m_Location.bNew && m_Location.bDeleted)
         return true; // never stored: nothing to delete
     // The billing numbers go back as stored now, not as read at opening.
