@@ -164,10 +164,7 @@ int CBLoc::SaveKeepingBilling(CLocationRecord& record)
                                 {kDBegBal, &billing.nDBegBal}, {kDCurBal, &billing.nDCurBal}})
         *value = GetFieldLong(m_pTable, field);
     AssignFields(m_pTable, record);
-    const int rc = d4flush(m_pTable);
-    d4unlock(m_pTable);
-    error4exitTest(&g_Code4());
-    return rc == 0 ? 1 : 0;
+    return WriteLocked();
 }
 
 long CBLoc::AssignFields(DATA4* table, CLocationRecord& record)
@@ -314,15 +311,20 @@ bool CBLoc::LockRecord(long n)
     return true;
 }
 
+int CBLoc::WriteLocked()
+{
+    const int rc = d4flush(m_pTable);
+    d4unlock(m_pTable);
+    error4exitTest(&g_Code4());
+    return rc == 0 ? 1 : 0;
+}
+
 int CBLoc::UpdateBalance(long n, long newBalance)
 {
     if (!LockRecord(n))
         return 0;
     SetFieldLong(m_pTable, kTCurBal, newBalance);
-    const int rc = d4flush(m_pTable);
-    d4unlock(m_pTable);
-    error4exitTest(&g_Code4());
-    return rc == 0 ? 1 : 0;
+    return WriteLocked();
 }
 
 int CBLoc::ChargeMinutes(CLocationRecord& record, long seconds)
@@ -334,10 +336,7 @@ int CBLoc::ChargeMinutes(CLocationRecord& record, long seconds)
     const long balance = GetFieldLong(m_pTable, kTCurBal) - minutes;
     SetFieldLong(m_pTable, kTimeUsed, timeUsed);
     SetFieldLong(m_pTable, kTCurBal, balance);
-    const int rc = d4flush(m_pTable);
-    d4unlock(m_pTable);
-    error4exitTest(&g_Code4());
-    if (rc != 0)
+    if (!WriteLocked())
         return 0;
     record.billing.nTimeUsed = timeUsed;
     record.billing.nTCurBal = balance;
@@ -350,10 +349,7 @@ int CBLoc::AdjustBalance(CLocationRecord& record, long change)
         return 0;
     const long balance = GetFieldLong(m_pTable, kTCurBal) + change;
     SetFieldLong(m_pTable, kTCurBal, balance);
-    const int rc = d4flush(m_pTable);
-    d4unlock(m_pTable);
-    error4exitTest(&g_Code4());
-    if (rc != 0)
+    if (!WriteLocked())
         return 0;
     record.billing.nTCurBal = balance;
     return 1;

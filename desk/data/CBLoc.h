@@ -179,6 +179,8 @@ public:
 protected:
     // Goes to record n under its lock, read afresh; false (nothing held) when it cannot.
     bool LockRecord(long n);
+    // Writes the record LockRecord holds and lets it go; 1 when written.
+    int WriteLocked();
 
     std::array<std::string, kFieldCount> m_Buffer;
     std::array<long, kFieldCount> m_Numbers {};

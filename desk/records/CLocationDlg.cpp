@@ -59,9 +59,8 @@ std::vector<ToolEntry> LocationToolBar()
 
 CLocationDlg::CLocationDlg(int bNew, const QString& strID, int bCopy, int nSourceRecord,
                            QWidget* pParent)
-    : CRecordDlg(IDD, KindLocation, pParent, 470, 300), m_bNew(bNew == 1 ? 1 : 0),
-      m_bEdit(bNew == 1 ? 0 : 1), m_strID(strID), m_bCopy(bCopy),
-      m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
+    : CRecordDlg(IDD, KindLocation, pParent, 470, 300), m_bNew(bNew == 1 ? 1 : 0), m_strID(strID),
+      m_bCopy(bCopy), m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
 {
     setObjectName(QStringLiteral("CLocationDlg"));
     setWindowTitle(QStringLiteral("Location"));
@@ -126,7 +125,7 @@ CLocationUDFDlg* CLocationDlg::UDFPage() const
 
 bool CLocationDlg::LoadRecord()
 {
-    if (m_bEdit) {
+    if (!m_bNew) {
         // OK on a record that could not be read would write empty texts over it.
         if (m_nRecordNumber < 1 || !g_CBLoc().LoadRecord(m_nRecordNumber, m_Location)) {
             AfxMessageBox(
@@ -182,7 +181,6 @@ void CLocationDlg::CreatePages()
     m_pLocationSheet->m_bBilling = g_SystemSettings.bSimpleBilling ? 1 : 0;
     m_pLocationSheet->m_bOther = m_FieldHelper.ShouldShowUDFPage(kUdfKindLocation);
     PlaceSheet(m_pLocationSheet->AddPages(), m_pLocationSheet);
-    m_pLocationSheet->SetTabCaptions();
     for (CRecordPage* page : m_pLocationSheet->Pages())
         page->InitPage();
 }
@@ -279,7 +277,6 @@ bool CLocationDlg::StoreRecord(bool bSave)
 {
     if (!Validate())
         return false;
-    m_Location.strLocationID = CodeText();
     m_Location.strLocKey = HeaderText(IDC_KEY);
     for (CRecordPage* page : FieldPages())
         page->StoreFields();
@@ -288,8 +285,6 @@ bool CLocationDlg::StoreRecord(bool bSave)
 
 bool CLocationDlg::SaveRecord()
 {
-    if (!Validate())
-        return false;
     if (m_Location.bNew && m_Location.bDeleted)
         return true; // never stored: nothing to delete
     // The billing numbers go back as stored now, not as read at opening.

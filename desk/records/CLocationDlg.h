@@ -79,7 +79,6 @@ private:
     std::string CodeText() const;
 
     int m_bNew;
-    int m_bEdit;
     QString m_strID;
     int m_bCopy;
     int m_nSourceRecord;

@@ -392,17 +392,6 @@ std::vector<CRecordDlg::SheetPage> CLocationSheet::AddPages()
     return m_pages;
 }
 
-void CLocationSheet::SetTabCaptions()
-{
-    int index = 0;
-    for (const CRecordDlg::SheetPage& entry : m_pages) {
-        if (!entry.page)
-            continue;
-        const std::string custom = CFieldHelper::GetPageCaption(entry.pageNumber);
-        SetPageTitle(index++, custom.empty() ? entry.title : FromCp1252(custom));
-    }
-}
-
 std::vector<CRecordPage*> CLocationSheet::Pages() const
 {
     std::vector<CRecordPage*> pages;

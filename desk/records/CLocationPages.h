@@ -132,8 +132,6 @@ public:
     // Builds the pages present, in tab order, each with its default title and page caption
     // number.
     std::vector<CRecordDlg::SheetPage> AddPages();
-    // Each tab takes its page's caption at the position it has among the pages present.
-    void SetTabCaptions();
     // Every page present, in tab order.
     std::vector<CRecordPage*> Pages() const;
 

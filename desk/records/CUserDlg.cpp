@@ -419,8 +419,12 @@ std::string CUserDlg::RunLocationPicker()
 void CUserDlg::OnPickLocation()
 {
     const std::string id = RunLocationPicker();
-    if (id.empty())
-        return;
+    if (!id.empty())
+        TakeLocation(id);
+}
+
+void CUserDlg::TakeLocation(const std::string& id)
+{
     CLocationRecord found;
     if (g_CBLoc().FindAndLoad(id, found) != 1)
         return;
@@ -463,16 +467,9 @@ void CUserDlg::OnAddLocation()
     request.bNew = 1;
     std::string stored;
     request.pStoredKey = &stored;
-    if (OpenSearchRecord(SearchKind::Locations, this, request) != IDOK || stored.empty())
-        return;
     // The new location becomes the user's, as one picked with "..." does.
-    CLocationRecord found;
-    if (g_CBLoc().FindAndLoad(stored, found) != 1)
-        return;
-    m_Location = found;
-    m_bLocationFound = 1;
-    m_User.strLocation = found.strLocationID;
-    ShowLocation();
+    if (OpenSearchRecord(SearchKind::Locations, this, request) == IDOK && !stored.empty())
+        TakeLocation(stored);
 }
 
 void CUserDlg::paintEvent(QPaintEvent* event)

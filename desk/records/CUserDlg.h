@@ -96,6 +96,8 @@ private:
     void ShowRecord();
     // The location's text and the buttons that work on it.
     void ShowLocation();
+    // Makes the stored location with this id the user's; nothing when it is not found.
+    void TakeLocation(const std::string& id);
     std::vector<CRecordPage*> FieldPages() const;
     std::string HeaderText(int id) const;
 
