@@ -1,5 +1,8 @@
 #include "TechProfile.h"
 
+#include "FixedText.h"
+#include "SystemSettings.h"
+
 #include <cstring>
 
 TechProfile* g_pTechProfile = nullptr;
@@ -41,4 +44,19 @@ void SetTechProfileDefaults(TechProfile& profile)
 void FreeViewTreeEntries()
 {
     g_pViewList.reset();
+}
+
+std::string DefaultPrintTemplate(int kind)
+{
+    if (kind < kPrintTicket || kind > kPrintVendor)
+        return {};
+    if (g_pTechProfile) {
+        const TechProfile& p = *g_pTechProfile;
+        const char(*own[])[25] = {&p.szPrintTicket,     &p.szPrintUser,      &p.szPrintLocation,
+                                  &p.szPrintTechnician, &p.szPrintEquipment, &p.szPrintVendor};
+        std::string name(FixedText(*own[kind]));
+        if (!name.empty())
+            return name;
+    }
+    return std::string(FixedText(g_SystemSettings.aszPrintTemplate[kind]));
 }

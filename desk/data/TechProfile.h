@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #pragma pack(push, 1)
@@ -223,6 +224,10 @@ void EnsureTechProfile();
 
 // Clears the block and writes a new technician's settings.
 void SetTechProfileDefaults(TechProfile& profile);
+
+// The default print template of a record kind (PrintTemplateKind): the technician's own before
+// the system's; empty for none.
+std::string DefaultPrintTemplate(int kind);
 
 // The technician's view tree in tree order, each folder followed by its views. Items may be
 // null; none of it exists until a tree is loaded or built.

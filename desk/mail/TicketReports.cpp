@@ -4,27 +4,11 @@
 #include "CTicketFilter.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
-#include "FixedText.h"
 #include "MessageBox.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
 #include <QFileInfo>
-
-std::string DefaultPrintTemplate(int kind)
-{
-    if (kind < kPrintTicket || kind > kPrintVendor)
-        return {};
-    if (g_pTechProfile) {
-        const TechProfile& p = *g_pTechProfile;
-        const char(*own[])[25] = {&p.szPrintTicket,     &p.szPrintUser,      &p.szPrintLocation,
-                                  &p.szPrintTechnician, &p.szPrintEquipment, &p.szPrintVendor};
-        std::string name(FixedText(*own[kind]));
-        if (!name.empty())
-            return name;
-    }
-    return std::string(FixedText(g_SystemSettings.aszPrintTemplate[kind]));
-}
 
 std::string CTicketReport::TicketTemplateName()
 {

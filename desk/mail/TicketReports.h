@@ -8,10 +8,6 @@
 
 class QWidget;
 
-// The default print template of a record kind (PrintTemplateKind): the technician's own before
-// the system's; empty for none.
-std::string DefaultPrintTemplate(int kind);
-
 class CTicketReport : public CReportWriter
 {
 public:

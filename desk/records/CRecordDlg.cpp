@@ -218,17 +218,7 @@ bool CRecordDlg::OnCommand(int id)
 
 std::string CRecordDlg::PrintTemplateName() const
 {
-    std::string name;
-    if (g_pTechProfile) {
-        const TechProfile& p = *g_pTechProfile;
-        const char(*fields[])[25] = {&p.szPrintTicket,     &p.szPrintUser,
-                                     &p.szPrintLocation,   &p.szPrintTechnician,
-                                     &p.szPrintEquipment,  &p.szPrintVendor};
-        name = FixedText(*fields[m_nKind]);
-    }
-    if (name.empty())
-        name = FixedText(g_SystemSettings.aszPrintTemplate[m_nKind]);
-    return name;
+    return DefaultPrintTemplate(m_nKind);
 }
 
 std::string CRecordDlg::LinkProgram() const
