@@ -323,11 +323,6 @@ void CEquipmentIdentificationDlg::StorePage()
     r.strLicense = Text(IDC_LICENSE);
 }
 
-void CEquipmentIdentificationDlg::EnablePage(bool clear, bool disable)
-{
-    CEquipmentPage::EnablePage(clear, disable);
-}
-
 QString CEquipmentIdentificationDlg::PickedType() const
 {
     return Item<QComboBox>(IDC_TYPE)->currentText();

@@ -110,7 +110,6 @@ public:
     void InitPage() override;
     void LoadPage() override;
     void StorePage() override;
-    void EnablePage(bool clear, bool disable) override;
 
     // The "..." menu at the cursor, then OnAssign with the entry chosen.
     void OnAssignMenu();
