@@ -165,8 +165,7 @@ void CEquipmentDlg::CreatePages()
     sheet->m_pMaintenance = new CEquipmentMaintenanceDlg(sheet);
     sheet->m_pComponents = new CEquipmentComponentsDlg(sheet);
     sheet->m_pReference = new PendingReferencePage(sheet);
-    sheet->m_bHasOtherPage = m_FieldHelper.ShouldShowUDFPage(kUdfKindEquipment) != 0;
-    if (sheet->m_bHasOtherPage)
+    if (m_FieldHelper.ShouldShowUDFPage(kUdfKindEquipment))
         sheet->m_pUDF = new CEquipmentUDFDlg(sheet);
     PlaceSheet({{sheet->m_pIdentification, QStringLiteral("Identification"), 21},
                 {sheet->m_pPurchase, QStringLiteral("Purchase"), 22},

@@ -247,6 +247,5 @@ public:
     CEquipmentMaintenanceDlg* m_pMaintenance = nullptr;
     CEquipmentComponentsDlg* m_pComponents = nullptr;
     CRecordPage* m_pReference = nullptr;
-    CEquipmentUDFDlg* m_pUDF = nullptr;
-    bool m_bHasOtherPage = false;
+    CEquipmentUDFDlg* m_pUDF = nullptr; // null when the Other page is not shown
 };
