@@ -355,8 +355,6 @@ bool CEquipmentDlg::DisplayCurrentData()
 
 void CEquipmentDlg::ReadCurrentData()
 {
-    if (!m_Current.bChanged)
-        m_Current.bChanged = m_bRowModified ? 1 : 0;
     CEquipmentSheet* sheet = m_pEquipmentSheet;
     sheet->m_pIdentification->StorePage();
     sheet->m_pPurchase->StorePage();
