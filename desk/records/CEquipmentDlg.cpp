@@ -113,7 +113,7 @@ void CEquipmentDlg::SetNewEquipmentID(const std::string& id)
 
 int CEquipmentDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
+    // Every way of opening the dialog comes through here, so the right is checked once.
     if (!HasRight(kRightEditEquipment)) {
         AfxMessageBox(QString::fromLatin1(kNoEditRight), MB_OK | MB_ICONERROR);
         return IDCANCEL;
