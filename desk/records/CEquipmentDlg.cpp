@@ -118,7 +118,7 @@ int CEquipmentDlg::DoModal()
         AfxMessageBox(QString::fromLatin1(kNoEditRight), MB_OK | MB_ICONERROR);
         return IDCANCEL;
     }
-    if (!InitDialog() || m_bRefused)
+    if (!InitDialog())
         return IDCANCEL;
     return CDialog::DoModal();
 }

@@ -131,5 +131,4 @@ private:
     QString m_strUserCaption;
     QString m_strLocationCaption;
     bool m_bAnyNew = false;
-    bool m_bRefused = false;
 };
