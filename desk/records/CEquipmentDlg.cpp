@@ -201,6 +201,7 @@ bool CEquipmentDlg::OnInitDialog()
     InstallCommands();
     CreatePages();
 
+    bool anyNew = false;
     for (auto it = m_Records.begin(); it != m_Records.end();) {
         const long number = (*it)->record.nRecNo;
         InitRecord(**it);
@@ -211,10 +212,10 @@ bool CEquipmentDlg::OnInitDialog()
             it = m_Records.erase(it);
             continue;
         }
-        m_bAnyNew = m_bAnyNew || (*it)->record.bNew;
+        anyNew = anyNew || (*it)->record.bNew;
         ++it;
     }
-    SetApplyEnabled(m_bAnyNew);
+    SetApplyEnabled(anyNew);
 
     ApplyCaptionsAndFonts();
     EnterFieldNameMode({});
