@@ -113,12 +113,12 @@ void CEquipmentDlg::SetNewEquipmentID(const std::string& id)
 
 int CEquipmentDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
+    // Every way of opening the dialog comes through here, so the right is checked once.
     if (!HasRight(kRightEditEquipment)) {
         AfxMessageBox(QString::fromLatin1(kNoEditRight), MB_OK | MB_ICONERROR);
         return IDCANCEL;
     }
-    if (!InitDialog() || m_bRefused)
+    if (!InitDialog())
         return IDCANCEL;
     return CDialog::DoModal();
 }
@@ -165,8 +165,7 @@ void CEquipmentDlg::CreatePages()
     sheet->m_pMaintenance = new CEquipmentMaintenanceDlg(sheet);
     sheet->m_pComponents = new CEquipmentComponentsDlg(sheet);
     sheet->m_pReference = new PendingReferencePage(sheet);
-    sheet->m_bHasOtherPage = m_FieldHelper.ShouldShowUDFPage(kUdfKindEquipment) != 0;
-    if (sheet->m_bHasOtherPage)
+    if (m_FieldHelper.ShouldShowUDFPage(kUdfKindEquipment))
         sheet->m_pUDF = new CEquipmentUDFDlg(sheet);
     PlaceSheet({{sheet->m_pIdentification, QStringLiteral("Identification"), 21},
                 {sheet->m_pPurchase, QStringLiteral("Purchase"), 22},
@@ -202,6 +201,7 @@ bool CEquipmentDlg::OnInitDialog()
     InstallCommands();
     CreatePages();
 
+    bool anyNew = false;
     for (auto it = m_Records.begin(); it != m_Records.end();) {
         const long number = (*it)->record.nRecNo;
         InitRecord(**it);
@@ -212,10 +212,10 @@ bool CEquipmentDlg::OnInitDialog()
             it = m_Records.erase(it);
             continue;
         }
-        m_bAnyNew = m_bAnyNew || (*it)->record.bNew;
+        anyNew = anyNew || (*it)->record.bNew;
         ++it;
     }
-    SetApplyEnabled(m_bAnyNew);
+    SetApplyEnabled(anyNew);
 
     ApplyCaptionsAndFonts();
     EnterFieldNameMode({});
@@ -356,8 +356,6 @@ bool CEquipmentDlg::DisplayCurrentData()
 
 void CEquipmentDlg::ReadCurrentData()
 {
-    if (!m_Current.bChanged)
-        m_Current.bChanged = m_bRowModified ? 1 : 0;
     CEquipmentSheet* sheet = m_pEquipmentSheet;
     sheet->m_pIdentification->StorePage();
     sheet->m_pPurchase->StorePage();

@@ -130,6 +130,4 @@ private:
     std::string m_strNewID;
     QString m_strUserCaption;
     QString m_strLocationCaption;
-    bool m_bAnyNew = false;
-    bool m_bRefused = false;
 };

@@ -54,6 +54,21 @@ std::string Upper(std::string text)
     return text;
 }
 
+// Calls `notify` whenever the value `control` shows changes.
+void ConnectValueChanges(QObject* receiver, QWidget* control, const std::function<void()>& notify)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QObject::connect(edit, &QLineEdit::textChanged, receiver, notify);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        QObject::connect(combo, &QComboBox::currentTextChanged, receiver, notify);
+    } else if (auto* picker = qobject_cast<CDatePicker*>(control)) {
+        QObject::connect(picker->Edit(), &QDateTimeEdit::dateTimeChanged, receiver, notify);
+        QObject::connect(picker->CheckBox(), &QCheckBox::toggled, receiver, notify);
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        QObject::connect(check, &QCheckBox::toggled, receiver, notify);
+    }
+}
+
 } // namespace
 
 QString FieldCaptionText(int id)
@@ -151,18 +166,8 @@ void CEquipmentPage::NotifyField()
 
 void CEquipmentPage::NotifyFieldChanges(const std::vector<int>& ids)
 {
-    for (int id : ids) {
-        QWidget* control = GetDlgItem(id);
-        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            connect(edit, &QLineEdit::textChanged, this, [this] { NotifyField(); });
-        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            connect(combo, &QComboBox::currentTextChanged, this, [this] { NotifyField(); });
-        } else if (auto* picker = qobject_cast<CDatePicker*>(control)) {
-            connect(picker->Edit(), &QDateTimeEdit::dateTimeChanged, this,
-                    [this] { NotifyField(); });
-            connect(picker->CheckBox(), &QCheckBox::toggled, this, [this] { NotifyField(); });
-        }
-    }
+    for (int id : ids)
+        ConnectValueChanges(this, GetDlgItem(id), [this] { NotifyField(); });
 }
 
 void CEquipmentPage::EnablePage(bool clear, bool disable)
@@ -321,11 +326,6 @@ void CEquipmentIdentificationDlg::StorePage()
     r.strStatus = ToCp1252(Item<QComboBox>(IDC_STATUS)->currentText());
     r.strLocation = Text(IDC_PLACE);
     r.strLicense = Text(IDC_LICENSE);
-}
-
-void CEquipmentIdentificationDlg::EnablePage(bool clear, bool disable)
-{
-    CEquipmentPage::EnablePage(clear, disable);
 }
 
 QString CEquipmentIdentificationDlg::PickedType() const
@@ -708,18 +708,8 @@ void CEquipmentUDFDlg::InitPage()
     // Every value control tells the dialog; while the dialog fills them its updating flag
     // covers the notices.
     const auto notify = [this] { Q_EMIT FieldChanged(); };
-    for (int id = kDeskUdfPage.base; id < kDeskUdfPage.base + kUdfFieldCount; ++id) {
-        QWidget* control = GetDlgItem(id);
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            connect(edit, &QLineEdit::textChanged, this, notify);
-        else if (auto* combo = qobject_cast<QComboBox*>(control))
-            connect(combo, &QComboBox::currentTextChanged, this, notify);
-        else if (auto* picker = qobject_cast<CDatePicker*>(control)) {
-            connect(picker->Edit(), &QDateTimeEdit::dateTimeChanged, this, notify);
-            connect(picker->CheckBox(), &QCheckBox::toggled, this, notify);
-        } else if (auto* check = qobject_cast<QCheckBox*>(control))
-            connect(check, &QCheckBox::toggled, this, notify);
-    }
+    for (int id = kDeskUdfPage.base; id < kDeskUdfPage.base + kUdfFieldCount; ++id)
+        ConnectValueChanges(this, GetDlgItem(id), notify);
 }
 
 void CEquipmentUDFDlg::EnablePage(bool clear, bool disable)

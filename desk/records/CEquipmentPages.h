@@ -110,7 +110,6 @@ public:
     void InitPage() override;
     void LoadPage() override;
     void StorePage() override;
-    void EnablePage(bool clear, bool disable) override;
 
     // The "..." menu at the cursor, then OnAssign with the entry chosen.
     void OnAssignMenu();
@@ -248,6 +247,5 @@ public:
     CEquipmentMaintenanceDlg* m_pMaintenance = nullptr;
     CEquipmentComponentsDlg* m_pComponents = nullptr;
     CRecordPage* m_pReference = nullptr;
-    CEquipmentUDFDlg* m_pUDF = nullptr;
-    bool m_bHasOtherPage = false;
+    CEquipmentUDFDlg* m_pUDF = nullptr; // null when the Other page is not shown
 };

@@ -5,24 +5,12 @@
 #include "EquipmentDialogOpener.h"
 #include "FrameCommands.h"
 #include "SearchOpeners.h"
-#include "SystemSettings.h"
 
 namespace {
 
-const char kNoEditRight[] = "Your security level does not allow adding or editing Equipment.";
-
-bool RefusedWithoutRight()
-{
-    if (HasRight(CEquipmentDlg::kRightEditEquipment))
-        return false;
-    AfxMessageBox(QString::fromLatin1(kNoEditRight), MB_OK | MB_ICONERROR);
-    return true;
-}
-
+// The dialog itself checks the right when it opens.
 int OpenFromPage(QWidget* parent, const EquipmentDialogRequest& request)
 {
-    if (RefusedWithoutRight())
-        return IDCANCEL;
     CEquipmentDlg dialog(parent);
     for (long number : request.recordNumbers)
         dialog.AddEquipmentRecord(number);
@@ -38,8 +26,6 @@ int OpenFromPage(QWidget* parent, const EquipmentDialogRequest& request)
 
 int OpenFromSearch(QWidget* parent, const SearchOpenRequest& request)
 {
-    if (RefusedWithoutRight())
-        return IDCANCEL;
     CEquipmentDlg dialog(parent);
     if (request.bNew) {
         CEquipmentRecord* record = dialog.AddEquipmentRecord(-1);

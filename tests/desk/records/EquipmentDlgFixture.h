@@ -76,7 +76,7 @@ protected:
     void Fresh()
     {
         TearDown();
-        for (const auto& entry : std::filesystem::directory_iterator((env.dir / "x").parent_path()))
+        for (const auto& entry : std::filesystem::directory_iterator(env.dir.path()))
             std::filesystem::remove_all(entry.path());
         SetUp();
     }
