@@ -10,8 +10,7 @@
 #include "CPictureViewerDlg.h"
 #include "CPrintViewDlg.h"
 #include "CommandBars.h"
-#include "DemoDesk.h"
-#include "LocationDialogInstall.h"
+#include "LocationDemoDesk.h"
 #include "ModalSteps.h"
 #include "PrintTestUtil.h"
 #include "Screenshot.h"
@@ -28,14 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The demo desk with the Location dialog's opener installed, as the desk program has it.
-struct LocationDemoDesk : DemoDesk
-{
-    LocationDemoDesk()
-        : DemoDesk(InstallLocationDialog, [] { RegisterSearchOpener(SearchKind::Locations, {}); })
-    { }
-};
 
 // Runs `check` on the top-level window of type W once it shows, then cancels it.
 template<class W> void WhenShown(std::function<void(W&)> check)

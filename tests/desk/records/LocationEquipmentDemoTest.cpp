@@ -8,9 +8,7 @@
 #include "CLocationDlg.h"
 #include "CLocationEquipmentDlg.h"
 #include "Cp1252.h"
-#include "DemoDesk.h"
-#include "EquipmentDialogInstall.h"
-#include "LocationDialogInstall.h"
+#include "LocationDemoDesk.h"
 #include "SearchOpeners.h"
 
 #include <QApplication>
@@ -21,22 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The demo desk with both dialogs' openers installed, as the desk program has them.
-struct LocationEquipmentDemoDesk : DemoDesk
-{
-    LocationEquipmentDemoDesk()
-        : DemoDesk(
-            [] {
-                InstallLocationDialog();
-                InstallEquipmentDialog();
-            },
-            [] {
-                UninstallEquipmentDialog();
-                RegisterSearchOpener(SearchKind::Locations, {});
-            })
-    { }
-};
 
 // Runs `act` on the visible top-level window of type W once the event loop turns; `act` closes it.
 template<class W> void WhenShown(std::function<void(W&)> act)
@@ -61,7 +43,7 @@ QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& id)
 
 TEST(LocationEquipmentDemo, TheHeadOfficeAddsListsAndEditsAnItemThroughTheEquipmentDialog)
 {
-    LocationEquipmentDemoDesk desk;
+    LocationDemoDesk desk;
     ASSERT_TRUE(desk.Start());
     const QString id = QStringLiteral("MON-0101");
     QString assignedText;
