@@ -1,97 +1,13 @@
-// The part of the record dialogs that edit a list of records at once (equipment items, their
-// components, history events): the rows at the top, one working copy that the sheet below
-// shows and edits, the rules for leaving and entering a row, and the modified mark that Apply
-// and OK act on. The derived dialog owns the records, puts a pointer to each into its row and
-// answers the hooks that copy, show and store the working copy.
+// A record dialog (menu bar, tool bar, sheet of pages) that edits a list of records at once.
 #pragma once
 
 #include "CRecordDlg.h"
+#include "CRecordList.h"
 
-#include <QStringList>
-
-class QTreeWidget;
-class QTreeWidgetItem;
-
-class CRecordListDlg : public CRecordDlg
+class CRecordListDlg : public CRecordDlg, public CRecordList
 {
-    Q_OBJECT
 public:
-    CRecordListDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu);
-
-    QTreeWidget* List() const { return m_pList; }
-    int CurrentRow() const { return m_nCurrentRow; }
-    bool IsRowModified() const { return m_bRowModified; }
-    bool IsUpdating() const { return m_bUpdating; }
-    bool PagesEnabled() const { return m_bPagesEnabled; }
-    int RowCount() const;
-
-    // Selects and focuses a row, which shows it; -1 clears the selection.
-    void SelectRow(int row);
-    // The first selected row, -1 for none.
-    int SelectedRow() const;
-
-    // A page changed a field of the working copy: Apply is enabled and the row marked
-    // modified; false when no row is current or the dialog itself fills the controls.
-    bool OnFieldChanged();
-
-protected:
-    // The list control under its id, single selection, full rows, movable columns, with the
-    // columns' captions and widths built once.
-    QTreeWidget* CreateRecordList(int id, int x, int y, int cx, int cy);
-    void BuildColumns(const QStringList& captions, const std::vector<int>& widths);
-    // A row showing `record` (its texts from DisplayListItemData), appended or inserted at
-    // `at`; its index.
-    int InsertRow(void* record, int at = -1);
-    void* RowRecord(int row) const;
-    void SetRowText(int row, int column, const QString& text);
-    // Leaves the current row: when marked modified, the working copy is marked changed, stored
-    // from the pages and copied back into the row's record. The pages are then cleared and
-    // disabled and no row is current.
-    void LeaveCurrentRow();
-    // Stores the pages into the working copy and copies it back, without leaving the row;
-    // nothing when no row is current.
-    void StoreCurrentRow();
-    // Shows a row in the pages and makes it current.
-    void EnterRow(int row);
-    void EnablePages(bool enable);
-    void SetApplyEnabled(bool enable);
-    // While set, the pages' notifications are ignored.
-    struct UpdatingScope
-    {
-        explicit UpdatingScope(CRecordListDlg& dlg) : m_dlg(dlg), m_old(dlg.m_bUpdating)
-        {
-            dlg.m_bUpdating = true;
-        }
-        ~UpdatingScope() { m_dlg.m_bUpdating = m_old; }
-        UpdatingScope(const UpdatingScope&) = delete;
-        UpdatingScope& operator=(const UpdatingScope&) = delete;
-        CRecordListDlg& m_dlg;
-        bool m_old;
-    };
-
-    // Hooks of the derived dialog.
-    virtual bool CopyItemToCurrentRecord(int row) = 0;
-    virtual void CopyCurrentRecordToItem(int row) = 0;
-    // The row's texts from its record.
-    virtual bool DisplayListItemData(int row) = 0;
-    // The pages show the working copy.
-    virtual bool DisplayCurrentData() = 0;
-    // The pages store into the working copy.
-    virtual void ReadCurrentData() = 0;
-    virtual void MarkCurrentChanged() = 0;
-    // Every page: cleared (when asked) and enabled or disabled.
-    virtual void EnableEveryPage(bool clear, bool enable) = 0;
-    virtual int ApplyButtonId() const = 0;
-
-    int m_nCurrentRow = -1;
-    bool m_bListLoaded = false;
-    bool m_bRowModified = false;
-    bool m_bUpdating = false;
-    bool m_bPagesEnabled = true;
-
-private:
-    void OnSelectionChanged();
-
-    QTreeWidget* m_pList = nullptr;
-    bool m_bColumnsBuilt = false;
+    CRecordListDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu)
+        : CRecordDlg(templateId, kind, parent, widthDu, heightDu), CRecordList(static_cast<CDialog&>(*this))
+    { }
 };

@@ -1,29 +1,27 @@
-#include "CRecordListDlg.h"
+#include "CRecordList.h"
+
+#include "CDialog.h"
 
 #include "MessageBox.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
 
-CRecordListDlg::CRecordListDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu,
-                               int heightDu)
-    : CRecordDlg(templateId, kind, parent, widthDu, heightDu)
-{ }
-
-QTreeWidget* CRecordListDlg::CreateRecordList(int id, int x, int y, int cx, int cy)
+QTreeWidget* CRecordList::CreateRecordList(int id, int x, int y, int cx, int cy)
 {
-    m_pList = AddControl<QTreeWidget>(id, x, y, cx, cy);
+    m_pList = m_host.AddControl<QTreeWidget>(id, x, y, cx, cy);
     m_pList->setRootIsDecorated(false);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pList->setAllColumnsShowFocus(true);
     m_pList->header()->setSectionsMovable(true);
     m_pList->setMouseTracking(true);
-    connect(m_pList, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
+    QObject::connect(m_pList, &QTreeWidget::itemSelectionChanged, m_pList,
+                     [this] { OnSelectionChanged(); });
     return m_pList;
 }
 
-void CRecordListDlg::BuildColumns(const QStringList& captions, const std::vector<int>& widths)
+void CRecordList::BuildColumns(const QStringList& captions, const std::vector<int>& widths)
 {
     if (m_bColumnsBuilt)
         return;
@@ -33,12 +31,12 @@ void CRecordListDlg::BuildColumns(const QStringList& captions, const std::vector
         m_pList->setColumnWidth(int(i), widths[i]);
 }
 
-int CRecordListDlg::RowCount() const
+int CRecordList::RowCount() const
 {
     return m_pList ? m_pList->topLevelItemCount() : 0;
 }
 
-int CRecordListDlg::InsertRow(void* record, int at)
+int CRecordList::InsertRow(void* record, int at)
 {
     auto* item = new QTreeWidgetItem;
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
@@ -55,19 +53,19 @@ int CRecordListDlg::InsertRow(void* record, int at)
     return row;
 }
 
-void* CRecordListDlg::RowRecord(int row) const
+void* CRecordList::RowRecord(int row) const
 {
     QTreeWidgetItem* item = row >= 0 ? m_pList->topLevelItem(row) : nullptr;
     return item ? reinterpret_cast<void*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
-void CRecordListDlg::SetRowText(int row, int column, const QString& text)
+void CRecordList::SetRowText(int row, int column, const QString& text)
 {
     if (QTreeWidgetItem* item = m_pList->topLevelItem(row); item && item->text(column) != text)
         item->setText(column, text);
 }
 
-void CRecordListDlg::SelectRow(int row)
+void CRecordList::SelectRow(int row)
 {
     QTreeWidgetItem* item = row >= 0 ? m_pList->topLevelItem(row) : nullptr;
     if (!item) {
@@ -79,13 +77,13 @@ void CRecordListDlg::SelectRow(int row)
     m_pList->scrollToItem(item);
 }
 
-int CRecordListDlg::SelectedRow() const
+int CRecordList::SelectedRow() const
 {
     const QList<QTreeWidgetItem*> selected = m_pList->selectedItems();
     return selected.isEmpty() ? -1 : m_pList->indexOfTopLevelItem(selected.front());
 }
 
-void CRecordListDlg::OnSelectionChanged()
+void CRecordList::OnSelectionChanged()
 {
     if (m_bUpdating || !m_bListLoaded)
         return;
@@ -102,7 +100,7 @@ void CRecordListDlg::OnSelectionChanged()
         EnablePages(false);
 }
 
-void CRecordListDlg::StoreCurrentRow()
+void CRecordList::StoreCurrentRow()
 {
     if (m_nCurrentRow < 0)
         return;
@@ -110,7 +108,7 @@ void CRecordListDlg::StoreCurrentRow()
     CopyCurrentRecordToItem(m_nCurrentRow);
 }
 
-void CRecordListDlg::LeaveCurrentRow()
+void CRecordList::LeaveCurrentRow()
 {
     if (m_nCurrentRow >= 0 && m_bRowModified) {
         MarkCurrentChanged();
@@ -120,7 +118,7 @@ void CRecordListDlg::LeaveCurrentRow()
     m_nCurrentRow = -1;
 }
 
-void CRecordListDlg::EnterRow(int row)
+void CRecordList::EnterRow(int row)
 {
     EnablePages(true);
     if (row < 0 || row >= RowCount())
@@ -136,7 +134,7 @@ void CRecordListDlg::EnterRow(int row)
     m_pList->setFocus();
 }
 
-void CRecordListDlg::EnablePages(bool enable)
+void CRecordList::EnablePages(bool enable)
 {
     if (enable == m_bPagesEnabled)
         return;
@@ -144,12 +142,12 @@ void CRecordListDlg::EnablePages(bool enable)
     EnableEveryPage(!enable, enable);
 }
 
-void CRecordListDlg::SetApplyEnabled(bool enable)
+void CRecordList::SetApplyEnabled(bool enable)
 {
-    EnableItem(ApplyButtonId(), enable);
+    m_host.EnableItem(ApplyButtonId(), enable);
 }
 
-bool CRecordListDlg::OnFieldChanged()
+bool CRecordList::OnFieldChanged()
 {
     if (m_nCurrentRow < 0 || m_bUpdating)
         return false;
