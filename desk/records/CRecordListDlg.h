@@ -8,6 +8,7 @@ class CRecordListDlg : public CRecordDlg, public CRecordList
 {
 public:
     CRecordListDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu)
-        : CRecordDlg(templateId, kind, parent, widthDu, heightDu), CRecordList(static_cast<CDialog&>(*this))
+        : CRecordDlg(templateId, kind, parent, widthDu, heightDu),
+          CRecordList(static_cast<CDialog&>(*this))
     { }
 };
