@@ -2,6 +2,7 @@
 
 #include "CDeskHelpers.h"
 
+#include "Clock.h"
 #include "DataMessages.h"
 #include "DeskPaths.h"
 #include "EngineContext.h"
@@ -508,9 +509,7 @@ COleDateTime CCBase::LoadedDateTime(const std::string& dateText, const std::stri
 
 COleDateTime CCBase::CurrentDateTime()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
+    const std::tm local = qv::os::CurrentClock().LocalNow();
     return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                         local.tm_min, 0);
 }

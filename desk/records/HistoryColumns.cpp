@@ -1,0 +1,79 @@
+#include "HistoryColumns.h"
+
+#include "CBEqHist.h"
+#include "CEquipmentPages.h"
+#include "COleDateTime.h"
+#include "Cp1252.h"
+
+namespace {
+
+struct HistoryColumn
+{
+    int captionId; // 0: the fixed header
+    const char* header;
+    int width;
+};
+
+constexpr HistoryColumn kColumns[kHistoryColumnCount] = {
+    {2300, nullptr, 100}, // equipment id
+    {0, "Date/Time", 150},  {2200, nullptr, 50}, // technician id
+    {0, "Event Type", 100}, {0, "Description", 100}, {2251, nullptr, 100}, // vendor
+    {0, "Amount", 100},     {0, "Evaluation", 100},  {2001, nullptr, 100}, // ticket number
+    {2335, nullptr, 100}, // component type
+    {2336, nullptr, 100}, // component id
+    {2334, nullptr, 100}, // component description
+    {2337, nullptr, 100}, // serial number
+};
+
+} // namespace
+
+QString UnassignedTechText()
+{
+    return QStringLiteral("* Unassigned *");
+}
+
+QStringList HistoryColumnHeaders()
+{
+    QStringList headers;
+    for (const HistoryColumn& column : kColumns)
+        headers << (column.captionId ? FieldCaptionText(column.captionId)
+                                     : QString::fromLatin1(column.header));
+    return headers;
+}
+
+int HistoryColumnWidth(int column)
+{
+    return column >= 0 && column < kHistoryColumnCount ? kColumns[column].width : 100;
+}
+
+QString HistoryDateText(const COleDateTime& when)
+{
+    if (when.GetStatus() != COleDateTime::valid)
+        return {};
+    const int hour12 = when.GetHour() % 12 == 0 ? 12 : when.GetHour() % 12;
+    return QStringLiteral("%1/%2/%3 %4:%5 %6")
+        .arg(when.GetMonth(), 2, 10, QLatin1Char('0'))
+        .arg(when.GetDay(), 2, 10, QLatin1Char('0'))
+        .arg(when.GetYear(), 4, 10, QLatin1Char('0'))
+        .arg(hour12, 2, 10, QLatin1Char('0'))
+        .arg(when.GetMinute(), 2, 10, QLatin1Char('0'))
+        .arg(when.GetHour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QStringList HistoryRowTexts(const CEquipHistoryRecord& event, const QString& noTech)
+{
+    using qv::os::FromCp1252;
+    return {FromCp1252(event.strEquipID),
+            HistoryDateText(event.dtDateTime),
+            event.strTechID.empty() ? noTech : FromCp1252(event.strTechID),
+            FromCp1252(event.strEventType),
+            FromCp1252(event.strDesc),
+            FromCp1252(event.strVendor),
+            FromCp1252(event.strAmount),
+            FromCp1252(event.strEvaluation),
+            FromCp1252(event.strTicketNr),
+            FromCp1252(event.strCType),
+            FromCp1252(event.strCID),
+            FromCp1252(event.strCmpntDesc),
+            FromCp1252(event.strCSerNo)};
+}
