@@ -289,11 +289,10 @@ void CHistoryEventDlg::InitRecord(CEquipHistoryRecord& event)
 
 void CHistoryEventDlg::FillList()
 {
-    QStringList headers = HistoryColumnHeaders();
     std::vector<int> widths;
     for (int column = 0; column < kHistoryColumnCount; ++column)
         widths.push_back(HistoryColumnWidth(column));
-    BuildColumns(headers, widths);
+    BuildColumns(HistoryColumnHeaders(), widths);
     {
         UpdatingScope updating(*this);
         List()->clear();
@@ -383,23 +382,13 @@ CEquipHistoryRecord CHistoryEventDlg::EditorEvent() const
 
 void CHistoryEventDlg::ReadCurrentData()
 {
-    const CEquipHistoryRecord e = EditorEvent();
-    CEquipHistoryRecord& r = m_Current;
-    r.strEquipID = e.strEquipID;
-    r.dtDateTime = e.dtDateTime;
-    r.strTechID = e.strTechID;
-    r.strTicketNr = e.strTicketNr;
-    r.strEventType = e.strEventType;
-    r.strDesc = e.strDesc;
-    r.strVendor = e.strVendor;
-    r.strEvaluation = e.strEvaluation;
-    r.strAmount = e.strAmount;
-    r.strCID = e.strCID;
-    r.strCSerNo = e.strCSerNo;
-    r.strCType = e.strCType;
-    r.strCmpntDesc = e.strCmpntDesc;
-    if (m_bRowModified)
-        r.bChanged = 1;
+    // The fields come from the controls; the flags and the record number stay the copy's.
+    CEquipHistoryRecord e = EditorEvent();
+    e.bNew = m_Current.bNew;
+    e.bChanged = m_Current.bChanged || m_bRowModified ? 1 : 0;
+    e.bDeleted = m_Current.bDeleted;
+    e.nRecNo = m_Current.nRecNo;
+    m_Current = e;
 }
 
 void CHistoryEventDlg::EnableEveryPage(bool clear, bool enable)

@@ -8,6 +8,8 @@
 #include "FixedText.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
+#include "ShellRecorder.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 
 namespace {
 
@@ -596,6 +599,50 @@ TEST_F(HistoryEventDlgTest, AFailedWriteStopsTheSaveKeepsTheDialogOpenAndTheMark
         EXPECT_EQ(Stored()[0].desc, "changed");
         EXPECT_TRUE(ui.Done());
     }
+}
+
+TEST_F(HistoryEventDlgTest, AnEventThatCannotBeReadIsLeftOut)
+{
+    // Event 5 is gone (the table was rebuilt after the list was read): its empty row would stop
+    // every OK at the asset-number check.
+    StoreEvents({{{"EQUIPID", "E1"}}});
+    qvtest::ScriptedUi ui;
+    PickingHistoryDlg dlg;
+    dlg.AddEventRecord(5);
+    dlg.AddEventRecord(1);
+    ui.ExpectMessage(QStringLiteral("The history event 5 cannot be read."), IDOK,
+                     MB_OK | MB_ICONERROR);
+    ASSERT_TRUE(dlg.InitDialog());
+    EXPECT_EQ(dlg.RowCount(), 1);
+    EXPECT_EQ(Cell(dlg, 0, 0), QStringLiteral("E1"));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.ModalResult(), IDOK);
+    EXPECT_EQ(LiveIds(), (std::vector<std::string> {"E1"}));
+    EXPECT_TRUE(ui.Done());
+}
+
+// --- help ------------------------------------------------------------------------------------
+
+TEST_F(HistoryEventDlgTest, HelpOpensContext101AndTheHelpMenuTheWholeHelp)
+{
+    std::filesystem::create_directories(env.dir / "help");
+    qvtest::WriteFile(env.dir / "help" / "Quorvane_Version_8.htm", "<html></html>");
+    qvtest::ShellRecorder shell;
+    qvtest::ScriptedUi ui;
+    PickingHistoryDlg dlg;
+    ASSERT_TRUE(dlg.InitDialog());
+    dlg.Item<QPushButton>(Dlg::ID_HELP_SCREEN)->click();
+    for (int id :
+         {Dlg::ID_HELP_SCREEN, Dlg::ID_HELP_CONTENTS, Dlg::ID_HELP_INDEX, Dlg::ID_HELP_SEARCH})
+        dlg.Bars()->Action(id)->trigger();
+    ASSERT_EQ(shell.opened.size(), 5u);
+    const QString fragments[]
+        = {QStringLiteral("101"), QStringLiteral("101"), QString(), QString(), QString()};
+    for (size_t i = 0; i < shell.opened.size(); ++i) {
+        EXPECT_TRUE(shell.opened[i].path().endsWith(QStringLiteral("Quorvane_Version_8.htm")));
+        EXPECT_EQ(shell.opened[i].fragment(), fragments[i]) << i;
+    }
+    EXPECT_TRUE(ui.Done());
 }
 
 // --- looks -----------------------------------------------------------------------------------
