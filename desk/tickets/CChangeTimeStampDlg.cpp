@@ -18,8 +18,7 @@ constexpr int kTimeStampHelp = 5069;
 
 } // namespace
 
-CChangeTimeStampDlg::CChangeTimeStampDlg(const std::string& enteredBy,
-                                         const COleDateTime& entered,
+CChangeTimeStampDlg::CChangeTimeStampDlg(const std::string& enteredBy, const COleDateTime& entered,
                                          const COleDateTime& resolved, int showResolved,
                                          const std::string& resolvedBy, QWidget* parent)
     : CDialog(parent, 200, 120), m_strEnteredBy(enteredBy), m_dtEntered(entered),
@@ -51,22 +50,6 @@ CChangeTimeStampDlg::CChangeTimeStampDlg(const std::string& enteredBy,
             [this] { ShowHelpTopic(this, kHelpContext, kTimeStampHelp); });
 }
 
-QDateTime CChangeTimeStampDlg::ToQt(const COleDateTime& value)
-{
-    if (value.GetStatus() != COleDateTime::valid)
-        return {};
-    return QDateTime(QDate(value.GetYear(), value.GetMonth(), value.GetDay()),
-                     QTime(value.GetHour(), value.GetMinute(), value.GetSecond()));
-}
-
-COleDateTime CChangeTimeStampDlg::FromQt(const QDateTime& value)
-{
-    if (!value.isValid())
-        return {};
-    return COleDateTime(value.date().year(), value.date().month(), value.date().day(),
-                        value.time().hour(), value.time().minute(), value.time().second());
-}
-
 bool CChangeTimeStampDlg::OnInitDialog()
 {
     const int dayFirst = g_SystemSettings.bInternationalDates ? 1 : 0;
@@ -75,17 +58,11 @@ bool CChangeTimeStampDlg::OnInitDialog()
         picker->SetShowTime(1);
         picker->SetDayFirst(dayFirst);
     }
-    const auto show = [this](int picker, const COleDateTime& value) {
-        if (value.GetStatus() == COleDateTime::valid)
-            Item<CDatePicker>(picker)->SetTime(ToQt(value));
-        else
-            Item<CDatePicker>(picker)->SetBlank();
-    };
     SetDlgItemText(IDC_ENTERED_BY, FromCp1252(m_strEnteredBy));
-    show(IDC_ENTERED, m_dtEntered);
+    Item<CDatePicker>(IDC_ENTERED)->ShowDate(m_dtEntered);
     if (m_bShowResolved) {
         SetDlgItemText(IDC_RESOLVED_BY, FromCp1252(m_strResolvedBy));
-        show(IDC_RESOLVED, m_dtResolved);
+        Item<CDatePicker>(IDC_RESOLVED)->ShowDate(m_dtResolved);
     } else {
         for (int id : {int(IDC_RESOLVED_GROUP), int(IDC_RESOLVED), int(IDC_RESOLVED_BY),
                        int(IDC_PICK_RESOLVED_BY)})
@@ -105,13 +82,11 @@ void CChangeTimeStampDlg::OnPickTechnician(int editId)
 
 void CChangeTimeStampDlg::OnOK()
 {
-    QDateTime value;
     m_strEnteredBy = ToCp1252(GetDlgItemText(IDC_ENTERED_BY));
-    m_dtEntered = Item<CDatePicker>(IDC_ENTERED)->GetTime(value) ? FromQt(value) : COleDateTime();
+    m_dtEntered = Item<CDatePicker>(IDC_ENTERED)->Date();
     if (m_bShowResolved == 1) {
         m_strResolvedBy = ToCp1252(GetDlgItemText(IDC_RESOLVED_BY));
-        m_dtResolved
-            = Item<CDatePicker>(IDC_RESOLVED)->GetTime(value) ? FromQt(value) : COleDateTime();
+        m_dtResolved = Item<CDatePicker>(IDC_RESOLVED)->Date();
     }
     EndDialog(IDOK);
 }

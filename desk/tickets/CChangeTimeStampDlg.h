@@ -2,9 +2,9 @@
 // resolved it and when. The dialog checks and stores nothing; the caller takes the values.
 #pragma once
 
-#include "COleDateTime.h"
 #include "CDeskWindowHelpers.h"
 #include "CDialog.h"
+#include "COleDateTime.h"
 
 #include <string>
 
@@ -33,9 +33,6 @@ public:
     void OnOK() override;
     // The "..." beside a technician id: the id chosen in the technician search replaces it.
     void OnPickTechnician(int editId);
-
-    static QDateTime ToQt(const COleDateTime& value);
-    static COleDateTime FromQt(const QDateTime& value);
 
     std::string m_strEnteredBy;
     COleDateTime m_dtEntered;
