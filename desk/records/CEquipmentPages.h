@@ -17,8 +17,9 @@ class CDatePicker;
 class QComboBox;
 class QTreeWidget;
 
-// A caption id's text: the custom caption, else the default name of its field.
-QString FieldCaptionText(int id);
+// A caption id's text: the custom caption, else the default name of its field, else `fallback`
+// (for the caption ids no catalogue field stands behind).
+QString FieldCaptionText(int id, const char* fallback = nullptr);
 
 // The one service a vendor picker is limited to.
 enum class VendorService { Maker, Sales, Leasing, Maintenance, Repair };
