@@ -2,17 +2,22 @@
 // and OK, the closing question, its rights and its type list.
 #include "CComponentDlg.h"
 #include "CFlatListCombo.h"
+#include "CSearchDlg.h"
 #include "EquipmentDialogInstall.h"
 #include "EquipmentDlgFixture.h"
 #include "FixedText.h"
 #include "Paths.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
+#include "SearchListModel.h"
 #include "ShellRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -226,6 +231,52 @@ TEST_F(ComponentDlgTest, EachCallerOpensTheDialogWithItsComponentsAndPresets)
         EXPECT_EQ(shown->applyEnabled, c.applyEnabled);
     }
     EXPECT_TRUE(ui.messages.empty());
+    UninstallEquipmentDialog();
+}
+
+// The Search dialog in component mode: Add hands its key over as the component id, Duplicate
+// the selected component's fields, Edit the selected component.
+TEST_F(ComponentDlgTest, TheSearchDialogsCommandsReachTheDialog)
+{
+    StoreComponents({{"E1", "Disk", "D-1", "Main disk", "S1"}});
+    MarkUnusedSearchSettings(*g_pTechProfile);
+    InstallEquipmentDialog();
+    qvtest::ScriptedUi ui;
+    CSearchDlg search(kSearchComponents);
+    ASSERT_TRUE(search.InitDialog());
+    // The search runs by equipment id; its key is what Add makes the new component's id.
+    search.findChild<QLineEdit*>(QStringLiteral("id9109"))->setText(QStringLiteral("E"));
+    ASSERT_EQ(search.ListModel()->Rows().size(), 1u);
+    search.List()->selectionModel()->select(search.ListModel()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect
+                                                | QItemSelectionModel::Rows);
+    struct Case
+    {
+        const char* name;
+        void (CSearchDlg::*command)();
+        Component current;
+        int bNew;
+    } cases[] = {
+        {"Add", &CSearchDlg::OnAdd, {"", "", "E"}, 1},
+        {"Duplicate", &CSearchDlg::OnDuplicate, {"E1", "Disk", "D-1", "Main disk", "S1"}, 1},
+        {"Edit", &CSearchDlg::OnEdit, {"E1", "Disk", "D-1", "Main disk", "S1"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Shown> shown;
+        int bNew = -1;
+        WhenComponentDialogShows(shown, [&bNew](CComponentDlg& dialog) {
+            bNew = dialog.CurrentRecord().bNew;
+            dialog.OnCancel();
+        });
+        (search.*c.command)();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->rows.size(), 1u);
+        EXPECT_EQ(shown->current, c.current);
+        EXPECT_EQ(bNew, c.bNew);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    search.OnCancel();
     UninstallEquipmentDialog();
 }
 
@@ -497,6 +548,28 @@ TEST_F(ComponentDlgTest, TheCloseBoxAsksOnlyAfterAChange)
         EXPECT_TRUE(ui.Done());
         dlg.hide();
     }
+}
+
+// Yes runs OK's checks first: a component without an equipment id keeps the dialog, and what
+// was typed, open.
+TEST_F(ComponentDlgTest, YesToTheCloseBoxKeepsTheDialogWhenOkRefuses)
+{
+    qvtest::ScriptedUi ui;
+    PickingComponentDlg dlg;
+    dlg.AddComponentRecord(-1);
+    ASSERT_TRUE(dlg.InitDialog());
+    dlg.SetDlgItemText(ID::IDC_CID, QStringLiteral("C-1"));
+    ui.ExpectMessage(QStringLiteral("Would you like to save your information?\nNote: To avoid the "
+                                    "message in the future click the OK button to save your "
+                                    "information."),
+                     IDYES);
+    ui.ExpectMessage(QStringLiteral("Please selected an asset number."));
+    dlg.OnClose();
+    EXPECT_FALSE(dlg.IsEnded());
+    EXPECT_EQ(dlg.pickerRuns, 1);
+    EXPECT_EQ(dlg.GetDlgItemText(ID::IDC_CID), QStringLiteral("C-1"));
+    EXPECT_TRUE(StoredComponents().empty());
+    EXPECT_TRUE(ui.Done());
 }
 
 // After Cancel the close box closes without asking.
