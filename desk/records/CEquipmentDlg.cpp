@@ -586,16 +586,8 @@ void CEquipmentDlg::OnDelete()
     }
     if (!CDeskWindowHelpers::ConfirmDelete(item->record.strEquipID, 0, 0))
         return;
-    SelectRow(row + 1 < RowCount() ? row + 1 : row - 1);
-    {
-        UpdatingScope updating(*this);
-        delete List()->takeTopLevelItem(row);
-    }
+    RemoveRow(row);
     item->record.bDeleted = 1;
-    m_nCurrentRow = SelectedRow();
-    if (m_nCurrentRow < 0)
-        EnablePages(false);
-    SetApplyEnabled(true);
 }
 
 bool CEquipmentDlg::StoreRecord(bool bSave)
@@ -669,37 +661,22 @@ bool CEquipmentDlg::ValidateRecords(bool showMessages, bool selectOffender)
 
 bool CEquipmentDlg::SaveRecords()
 {
-    size_t done = 0;
-    bool failed = false;
-    for (; done < m_Records.size(); ++done) {
-        EquipmentListItem& item = *m_Records[done];
-        CEquipmentRecord& r = item.record;
-        if (!r.bNew && !r.bChanged && !r.bDeleted)
-            continue;
-        if (!(r.bDeleted && r.nRecNo < 1)) {
+    return SaveMarkedRecords(
+        m_Records, [](EquipmentListItem& item) -> CEquipmentRecord& { return item.record; },
+        [this](EquipmentListItem& item) {
+            CEquipmentRecord& r = item.record;
             if (!g_CBEQUP().SaveRecord(r.nRecNo, r)) {
-                // Nothing of this item was written: it gets no event and keeps its marks, as
-                // do the items after it, for the next Apply or OK.
+                // Nothing of this item was written: it gets no event.
                 AfxMessageBox(QStringLiteral("The equipment item %1 could not be saved.")
                                   .arg(FromCp1252(r.strEquipID)),
                               MB_OK | MB_ICONERROR);
-                failed = true;
-                break;
+                return false;
             }
             WriteHistoryEvents(item);
             item.strStoredID = r.strEquipID;
             item.storedAssign = r.assign;
-        }
-        r.bNew = 0;
-        r.bChanged = 0;
-    }
-    // The deleted items written (or never stored) leave the list.
-    std::vector<std::unique_ptr<EquipmentListItem>> kept;
-    for (size_t i = 0; i < m_Records.size(); ++i)
-        if (i >= done || !m_Records[i]->record.bDeleted)
-            kept.push_back(std::move(m_Records[i]));
-    m_Records = std::move(kept);
-    return !failed;
+            return true;
+        });
 }
 
 void CEquipmentDlg::WriteHistoryEvents(EquipmentListItem& item)

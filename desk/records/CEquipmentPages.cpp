@@ -41,11 +41,13 @@ std::string Upper(std::string text)
 
 } // namespace
 
-QString FieldCaptionText(int id)
+QString FieldCaptionText(int id, const char* fallback)
 {
     std::string caption = GetFieldCaption(id, 0);
     if (caption.empty())
         caption = DefaultFieldCaption(id);
+    if (caption.empty() && fallback)
+        return QString::fromLatin1(fallback);
     return FromCp1252(caption);
 }
 
@@ -562,10 +564,8 @@ void CEquipmentComponentsDlg::LoadComponentList()
                        {2334, "Description", 125},
                        {2337, "Serial Number", 200}};
         QStringList headers;
-        for (const auto& column : columns) {
-            const QString caption = FieldCaptionText(column.caption);
-            headers << (caption.isEmpty() ? QString::fromLatin1(column.fallback) : caption);
-        }
+        for (const auto& column : columns)
+            headers << FieldCaptionText(column.caption, column.fallback);
         list->setHeaderLabels(headers);
         for (int i = 0; i < 5; ++i)
             list->setColumnWidth(i, columns[i].width);

@@ -19,8 +19,9 @@ class QObject;
 class QTreeWidget;
 class QWidget;
 
-// A caption id's text: the custom caption, else the default name of its field.
-QString FieldCaptionText(int id);
+// A caption id's text: the custom caption, else the default name of its field, else `fallback`
+// (for the caption ids no catalogue field stands behind).
+QString FieldCaptionText(int id, const char* fallback = nullptr);
 
 // Calls `notify` whenever the value that `control` shows changes (edits, combo boxes, date
 // pickers, check boxes).

@@ -1,10 +1,10 @@
 #include "CRecordDlg.h"
 
 #include "CDeskWindowHelpers.h"
+#include "CEmailMessageDlg.h"
 #include "CEmbeddedSheet.h"
 #include "CFieldLabel.h"
 #include "CInstructionsDlg.h"
-#include "CEmailMessageDlg.h"
 #include "CMapiMailer.h"
 #include "CRecordPage.h"
 #include "CommandBars.h"
@@ -27,11 +27,9 @@
 
 using qv::os::FromCp1252;
 
-CRecordDlg::CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu,
-                       int heightDu)
+CRecordDlg::CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu)
     : CHDIDialog(templateId, parent, widthDu, heightDu), m_nKind(kind)
-{
-}
+{ }
 
 CRecordDlg::~CRecordDlg()
 {
@@ -60,18 +58,7 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
         bar->setCornerWidget(howDoI, Qt::TopRightCorner);
     }
     m_pToolBar = m_FieldHelper.AddToolBar(*m_pBars, QStringLiteral("Record"), buttons, *this);
-    const auto route = [this](const auto& self, const std::vector<MenuEntry>& entries) -> void {
-        for (const MenuEntry& entry : entries) {
-            self(self, entry.items);
-            if (entry.id != 0)
-                m_pBars->OnCommand(entry.id, [this, id = entry.id] { OnCommand(id); });
-        }
-    };
-    route(route, menus);
-    for (const ToolEntry& button : buttons) {
-        route(route, {MenuEntry(button.id, button.text)});
-        route(route, button.split);
-    }
+    CFieldHelper::RouteCommands(*m_pBars, *this, menus, buttons);
     m_pBars->OnCommand(ID_HOW_DO_I, [this] { OnCommand(ID_HOW_DO_I); });
     m_pBars->OnUpdate(ID_LINK, [this](CCmdUI& ui) {
         const QString caption = LinkCaption();
@@ -97,10 +84,7 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
         // An edit would otherwise keep Ctrl+A for itself.
         qApp->installEventFilter(this);
     } else {
-        // The keys stay written in the menus; only a focused bar itself could take them.
-        for (QAction* action : m_pBars->findChildren<QAction*>())
-            if (!action->shortcut().isEmpty())
-                action->setShortcutContext(Qt::WidgetShortcut);
+        CFieldHelper::LeaveKeysUnbound(*m_pBars);
     }
     // The states follow the record while the dialog is idle.
     connect(m_pBars, &CommandBars::CommandIssued, this, [this] { m_pBars->UpdateCommands(); });

@@ -134,6 +134,19 @@ void CRecordList::EnterRow(int row)
     m_pList->setFocus();
 }
 
+void CRecordList::RemoveRow(int row)
+{
+    SelectRow(row + 1 < RowCount() ? row + 1 : row - 1);
+    {
+        UpdatingScope updating(*this);
+        delete m_pList->takeTopLevelItem(row);
+    }
+    m_nCurrentRow = SelectedRow();
+    if (m_nCurrentRow < 0)
+        EnablePages(false);
+    SetApplyEnabled(true);
+}
+
 void CRecordList::EnablePages(bool enable)
 {
     if (enable == m_bPagesEnabled)

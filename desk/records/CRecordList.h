@@ -7,12 +7,42 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
 
 class CDialog;
+
+// Writes every record of `items` marked new, changed or deleted through `write`, which shows
+// its own message and returns false when the write failed; a deleted record that was never
+// stored is only dropped. The first failure stops the run: that record and those after it keep
+// their marks for the next Apply or OK. The deleted records written (or never stored) leave
+// `items`. False when a write failed.
+template<class Item, class RecordOf, class Write>
+bool SaveMarkedRecords(std::vector<std::unique_ptr<Item>>& items, RecordOf recordOf, Write write)
+{
+    size_t done = 0;
+    bool failed = false;
+    for (; done < items.size(); ++done) {
+        auto& r = recordOf(*items[done]);
+        if (!r.bNew && !r.bChanged && !r.bDeleted)
+            continue;
+        if (!(r.bDeleted && r.nRecNo < 1) && !write(*items[done])) {
+            failed = true;
+            break;
+        }
+        r.bNew = 0;
+        r.bChanged = 0;
+    }
+    std::vector<std::unique_ptr<Item>> kept;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (i >= done || !recordOf(*items[i]).bDeleted)
+            kept.push_back(std::move(items[i]));
+    items = std::move(kept);
+    return !failed;
+}
 
 class CRecordList
 {
@@ -58,6 +88,9 @@ protected:
     void StoreCurrentRow();
     // Shows a row in the pages and makes it current.
     void EnterRow(int row);
+    // Takes a deleted record's row out: the row below, else the one above, is selected and
+    // becomes current; with none left the pages are cleared and disabled. Apply is enabled.
+    void RemoveRow(int row);
     void EnablePages(bool enable);
     void SetApplyEnabled(bool enable);
     // While set, the pages' notifications are ignored.

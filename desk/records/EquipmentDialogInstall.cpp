@@ -1,5 +1,6 @@
 #include "EquipmentDialogInstall.h"
 
+#include "CComponentDlg.h"
 #include "CEquipmentDlg.h"
 #include "CSearchDlg.h"
 #include "EquipmentDialogOpener.h"
@@ -40,12 +41,33 @@ int OpenFromSearch(QWidget* parent, const SearchOpenRequest& request)
     return dialog.DoModal();
 }
 
+// The Components page's Add hands in a copy that carries only its item's id; the Search
+// dialog's Duplicate hands in the whole selected component.
+int OpenComponents(QWidget* parent, const SearchOpenRequest& request)
+{
+    CComponentDlg dialog(parent);
+    if (request.bNew) {
+        CComponentRecord* record = dialog.AddComponentRecord(-1);
+        if (request.componentCopy && request.bCopy)
+            *record = *request.componentCopy;
+        else if (request.componentCopy)
+            dialog.SetEquipmentID(request.componentCopy->strEquipID);
+        record->nRecNo = -1;
+        dialog.SetNewComponentID(request.strKey);
+    } else {
+        for (long number : request.recordNumbers)
+            dialog.AddComponentRecord(number);
+    }
+    return dialog.DoModal();
+}
+
 } // namespace
 
 void InstallEquipmentDialog()
 {
     RegisterEquipmentDialogOpener(OpenFromPage);
     RegisterSearchOpener(SearchKind::Equipment, OpenFromSearch);
+    RegisterSearchOpener(SearchKind::Components, OpenComponents);
     RegisterFrameCommand(ID_FRAME_ADD_EQUIPMENT, [](QWidget* frame) {
         EquipmentDialogRequest request;
         request.bAddNew = true;
@@ -62,4 +84,5 @@ void UninstallEquipmentDialog()
 {
     RegisterEquipmentDialogOpener({});
     RegisterSearchOpener(SearchKind::Equipment, {});
+    RegisterSearchOpener(SearchKind::Components, {});
 }

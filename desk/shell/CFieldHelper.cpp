@@ -11,6 +11,7 @@
 #include "WindowText.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -536,6 +537,31 @@ QToolBar* CFieldHelper::AddToolBar(CommandBars& bars, const QString& title,
     bar->setMovable(false);
     FitBars(dialog);
     return bar;
+}
+
+void CFieldHelper::RouteCommands(CommandBars& bars, CDialog& dialog,
+                                 const std::vector<MenuEntry>& menus,
+                                 const std::vector<ToolEntry>& buttons)
+{
+    const auto route = [&](const auto& self, const std::vector<MenuEntry>& entries) -> void {
+        for (const MenuEntry& entry : entries) {
+            self(self, entry.items);
+            if (entry.id != 0)
+                bars.OnCommand(entry.id, [&dialog, id = entry.id] { dialog.OnCommand(id); });
+        }
+    };
+    route(route, menus);
+    for (const ToolEntry& button : buttons) {
+        route(route, {MenuEntry(button.id, button.text)});
+        route(route, button.split);
+    }
+}
+
+void CFieldHelper::LeaveKeysUnbound(CommandBars& bars)
+{
+    for (QAction* action : bars.findChildren<QAction*>())
+        if (!action->shortcut().isEmpty())
+            action->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void CFieldHelper::FitBars(CDialog& dialog)

@@ -119,6 +119,13 @@ public:
     // A tool bar under the menu bar, made the same way; AddMenuBar comes first.
     QToolBar* AddToolBar(CommandBars& bars, const QString& title,
                          const std::vector<ToolEntry>& buttons, CDialog& dialog);
+    // Every command of the menu and tool-bar tables runs the dialog's OnCommand.
+    static void RouteCommands(CommandBars& bars, CDialog& dialog,
+                              const std::vector<MenuEntry>& menus,
+                              const std::vector<ToolEntry>& buttons);
+    // The keys stay written in the menus, but no key runs a command: a dialog without an
+    // accelerator table. Only a focused bar itself could take them.
+    static void LeaveKeysUnbound(CommandBars& bars);
 
 private:
     void MakeFonts(const CDialog& dialog);

@@ -1,6 +1,6 @@
 // The demo's equipment: items assigned to users, to a location and to no one, and their
-// components, so that the equipment and component calls and the User dialog's Equipment page
-// have records to show.
+// components with the list of component types, so that the equipment and component calls, the
+// User dialog's Equipment page and the component dialog have records to show.
 #include "CBCMPNT.h"
 #include "CBEQUP.h"
 #include "CSettingsFile.h"
@@ -81,6 +81,10 @@ bool WriteDemoEquipment()
     qv::data::CopyField(g_SystemSettings.udfEquipment.aszText[0], "Asset Tag");
     qv::data::CopyField(g_SystemSettings.udfEquipment.aszText[1], "Cost Centre");
     qv::data::CopyField(g_SystemSettings.udfEquipment.szCheck1, "Covered by Contract");
+    // The component types the demo's components use, for the component dialog's type list.
+    int type = 0;
+    for (const char* name : {"Battery", "Disk", "Memory", "Network Card", "Tray"})
+        qv::data::CopyField(g_SystemSettings.aszComponentTypes[type++], name);
     if (!g_SettingsFile().Write())
         return false;
     for (const DemoItem& i : kItems) {

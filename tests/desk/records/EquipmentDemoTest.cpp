@@ -1,7 +1,8 @@
 // The equipment dialog from the demo directory, as the desk program starts it: the frame's Add
 // Equipment opens it with one new item, and the demo's items opened through the search's opener
-// show their pages and components without a single box.
+// show their pages and components, and the components their own dialog, without a single box.
 #include "CBEqHist.h"
+#include "CComponentDlg.h"
 #include "CEmbeddedSheet.h"
 #include "CEquipmentDlg.h"
 #include "CMainFrame.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -123,6 +125,52 @@ TEST(EquipmentDemo, AnItemAddedFromAnnBakersPageIsHersWithItsEvent)
                 && event.strDesc == "User Name: Ann Baker" && event.strTechID == "JD");
     }
     EXPECT_TRUE(eventFound);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+// The visible dialog of type T, or null.
+template<class T> T* ShownDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<T*>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+TEST(ComponentDemo, TheFrontDeskPcsComponentsOpenInTheComponentDialog)
+{
+    EquipmentDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    ASSERT_TRUE(HasSearchOpener(SearchKind::Components));
+    int componentRows = 0;
+    QStringList types;
+    QTimer::singleShot(0, [&] {
+        auto* equipment = ShownDialog<CEquipmentDlg>();
+        ASSERT_NE(equipment, nullptr);
+        CEquipmentComponentsDlg* page = equipment->ComponentsPage();
+        EXPECT_TRUE(page->GetDlgItem(CEquipmentComponentsDlg::IDC_ADD)->isEnabled());
+        page->OnLoad();
+        page->List()->selectAll();
+        QTimer::singleShot(0, [&] {
+            auto* components = ShownDialog<CComponentDlg>();
+            ASSERT_NE(components, nullptr);
+            componentRows = components->RowCount();
+            auto* type = components->Item<QComboBox>(CComponentDlg::IDC_TYPE);
+            for (int i = 0; i < type->count(); ++i)
+                types << type->itemText(i);
+            EXPECT_EQ(type->currentText(), components->List()->topLevelItem(0)->text(1));
+            qvtest::SaveScreenshot(components, QStringLiteral("DemoComponentDlg"));
+            components->Item<QPushButton>(IDCANCEL)->click();
+        });
+        page->OnEdit();
+        equipment->Item<QPushButton>(IDCANCEL)->click();
+    });
+    SearchOpenRequest request;
+    request.recordNumbers = {1};
+    EXPECT_EQ(OpenSearchRecord(SearchKind::Equipment, desk.app.MainFrame(), request), IDCANCEL);
+    EXPECT_EQ(componentRows, 2);
+    EXPECT_TRUE(types.contains(QStringLiteral("Memory")));
+    EXPECT_TRUE(types.contains(QStringLiteral("Disk")));
     EXPECT_TRUE(desk.ui.messages.empty());
 }
 
