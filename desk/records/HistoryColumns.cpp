@@ -9,20 +9,19 @@ namespace {
 
 struct HistoryColumn
 {
-    int captionId; // 0: the fixed header
-    const char* header;
+    int captionId; // 0: the header as it stands
+    const char* header; // else the name where the field has no caption
     int width;
 };
 
 constexpr HistoryColumn kColumns[kHistoryColumnCount] = {
-    {2300, nullptr, 100}, // equipment id
-    {0, "Date/Time", 150},  {2200, nullptr, 50}, // technician id
-    {0, "Event Type", 100}, {0, "Description", 100}, {2251, nullptr, 100}, // vendor
-    {0, "Amount", 100},     {0, "Evaluation", 100},  {2001, nullptr, 100}, // ticket number
-    {2335, nullptr, 100}, // component type
-    {2336, nullptr, 100}, // component id
-    {2334, nullptr, 100}, // component description
-    {2337, nullptr, 100}, // serial number
+    {2300, "Equipment ID", 100},  {0, "Date/Time", 150},
+    {2200, "Tech ID", 50},        {0, "Event Type", 100},
+    {0, "Description", 100},      {2251, "Vendor", 100},
+    {0, "Amount", 100},           {0, "Evaluation", 100},
+    {2001, "Ticket Number", 100}, {2335, "Component Type", 100},
+    {2336, "Component ID", 100},  {2334, "Component Description", 100},
+    {2337, "Serial Number", 100},
 };
 
 } // namespace
@@ -36,7 +35,7 @@ QStringList HistoryColumnHeaders()
 {
     QStringList headers;
     for (const HistoryColumn& column : kColumns)
-        headers << (column.captionId ? FieldCaptionText(column.captionId)
+        headers << (column.captionId ? FieldCaptionText(column.captionId, column.header)
                                      : QString::fromLatin1(column.header));
     return headers;
 }

@@ -50,7 +50,10 @@ TEST(HistoryColumns, RowTextsFollowTheColumnsAndShowAnEmptyTechnicianAsAsked)
     EXPECT_EQ(HistoryRowTexts(event, {}).at(2), QString());
     event.strTechID = "JD";
     EXPECT_EQ(HistoryRowTexts(event, UnassignedTechText()).at(2), QStringLiteral("JD"));
-    EXPECT_EQ(HistoryColumnHeaders().size(), kHistoryColumnCount);
+    const QStringList headers = HistoryColumnHeaders();
+    ASSERT_EQ(headers.size(), kHistoryColumnCount);
+    for (const QString& header : headers)
+        EXPECT_FALSE(header.isEmpty()) << "every column has a header without custom captions";
     EXPECT_EQ(HistoryColumnWidth(1), 150);
     EXPECT_EQ(HistoryColumnWidth(2), 50);
 }
