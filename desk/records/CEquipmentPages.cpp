@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -32,37 +33,6 @@ constexpr int kRightDeleteEquipment = 15;
 constexpr int kPageWidth = 330;
 constexpr int kPageHeight = 124;
 
-QDateTime ToQt(const COleDateTime& value)
-{
-    if (value.GetStatus() != COleDateTime::valid)
-        return {};
-    return QDateTime(QDate(value.GetYear(), value.GetMonth(), value.GetDay()),
-                     QTime(value.GetHour(), value.GetMinute(), value.GetSecond()));
-}
-
-COleDateTime FromQt(const QDateTime& value)
-{
-    if (!value.isValid())
-        return {};
-    return COleDateTime(value.date().year(), value.date().month(), value.date().day(),
-                        value.time().hour(), value.time().minute(), value.time().second());
-}
-
-// Calls `notify` whenever the value `control` shows changes.
-void ConnectValueChanges(QObject* receiver, QWidget* control, const std::function<void()>& notify)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        QObject::connect(edit, &QLineEdit::textChanged, receiver, notify);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        QObject::connect(combo, &QComboBox::currentTextChanged, receiver, notify);
-    } else if (auto* picker = qobject_cast<CDatePicker*>(control)) {
-        QObject::connect(picker->Edit(), &QDateTimeEdit::dateTimeChanged, receiver, notify);
-        QObject::connect(picker->CheckBox(), &QCheckBox::toggled, receiver, notify);
-    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-        QObject::connect(check, &QCheckBox::toggled, receiver, notify);
-    }
-}
-
 } // namespace
 
 QString FieldCaptionText(int id)
@@ -71,6 +41,22 @@ QString FieldCaptionText(int id)
     if (caption.empty())
         caption = DefaultFieldCaption(id);
     return FromCp1252(caption);
+}
+
+void ConnectValueChanges(QObject* receiver, QWidget* control, const std::function<void()>& notify)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QObject::connect(edit, &QLineEdit::textChanged, receiver, notify);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
+        QObject::connect(text, &QPlainTextEdit::textChanged, receiver, notify);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        QObject::connect(combo, &QComboBox::currentTextChanged, receiver, notify);
+    } else if (auto* picker = qobject_cast<CDatePicker*>(control)) {
+        QObject::connect(picker->Edit(), &QDateTimeEdit::dateTimeChanged, receiver, notify);
+        QObject::connect(picker->CheckBox(), &QCheckBox::toggled, receiver, notify);
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        QObject::connect(check, &QCheckBox::toggled, receiver, notify);
+    }
 }
 
 // --- the page base ---------------------------------------------------------------------------
@@ -137,19 +123,12 @@ std::string CEquipmentPage::Text(int id) const
 
 void CEquipmentPage::ShowDate(int id, const COleDateTime& value)
 {
-    auto* picker = Item<CDatePicker>(id);
-    if (value.GetStatus() != COleDateTime::valid) {
-        picker->SetBlank();
-        return;
-    }
-    picker->SetTime(ToQt(value));
-    picker->ShowValue();
+    Item<CDatePicker>(id)->ShowDate(value);
 }
 
 COleDateTime CEquipmentPage::Date(int id) const
 {
-    QDateTime value;
-    return Item<CDatePicker>(id)->GetTime(value) ? FromQt(value) : COleDateTime();
+    return Item<CDatePicker>(id)->Date();
 }
 
 void CEquipmentPage::NotifyField()

@@ -16,10 +16,16 @@
 class CDatePicker;
 class CEquipmentReferenceDlg;
 class QComboBox;
+class QObject;
 class QTreeWidget;
+class QWidget;
 
 // A caption id's text: the custom caption, else the default name of its field.
 QString FieldCaptionText(int id);
+
+// Calls `notify` whenever the value that `control` shows changes (edits, combo boxes, date
+// pickers, check boxes).
+void ConnectValueChanges(QObject* receiver, QWidget* control, const std::function<void()>& notify);
 
 // The one service a vendor picker is limited to.
 enum class VendorService { Maker, Sales, Leasing, Maintenance, Repair };

@@ -2,9 +2,9 @@
 
 #include "AnsiUpper.h"
 #include "CDeskWindowHelpers.h"
+#include "CHistoryEventDlg.h"
 #include "HistoryColumns.h"
 #include "MessageBox.h"
-#include "SystemSettings.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -145,18 +145,9 @@ void CHistoryReference::LoadHistoryList()
     list->addTopLevelItems(rows);
 }
 
-bool CHistoryReference::MayEditHistory() const
-{
-    if (HasRight(kRightEditHistory))
-        return true;
-    AfxMessageBox(QStringLiteral("Your security level does not allow editing Equipment History."),
-                  MB_OK | MB_ICONERROR);
-    return false;
-}
-
 void CHistoryReference::OnAdd()
 {
-    if (!MayEditHistory())
+    if (!CHistoryEventDlg::CheckEditRight())
         return;
     if (!IsRecordStored()) {
         AfxMessageBox(QStringLiteral("Record must be saved first."));
@@ -168,7 +159,7 @@ void CHistoryReference::OnAdd()
 
 void CHistoryReference::OnEdit()
 {
-    if (!MayEditHistory())
+    if (!CHistoryEventDlg::CheckEditRight())
         return;
     HistoryEventRequest request {VendorPreset(), {}, {}};
     QTreeWidget* list = HistoryList();
@@ -185,7 +176,7 @@ void CHistoryReference::OnEdit()
 
 void CHistoryReference::OnDelete()
 {
-    if (!MayEditHistory())
+    if (!CHistoryEventDlg::CheckEditRight())
         return;
     QTreeWidget* list = HistoryList();
     if (list->selectedItems().isEmpty()) {
@@ -215,7 +206,17 @@ void CHistoryReference::OnDelete()
     EnableRowButtons();
 }
 
-void CHistoryReference::RunHistoryEventDialog(const HistoryEventRequest& /*request*/) { }
+void CHistoryReference::RunHistoryEventDialog(const HistoryEventRequest& request)
+{
+    CHistoryEventDlg dlg;
+    if (!request.vendor.empty())
+        dlg.SetVendor(request.vendor);
+    if (!request.equipID.empty())
+        dlg.SetEquipmentID(request.equipID);
+    for (long number : request.recordNumbers)
+        dlg.AddEventRecord(number);
+    dlg.DoModal();
+}
 
 // --- equipment -------------------------------------------------------------------------------
 

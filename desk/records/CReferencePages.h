@@ -40,7 +40,6 @@ public:
     static constexpr int kOpenIds[3] = {1210, 1211, 1212};
     static constexpr int kAttachIds[3] = {1207, 1208, 1209};
     static constexpr int kRemoveIds[3] = {1213, 1214, 1215};
-    static constexpr int kRightEditHistory = 31;
 
     virtual ~CHistoryReference() = default;
     CHistoryReference(const CHistoryReference&) = delete;
@@ -54,7 +53,7 @@ public:
     bool IsLoaded() const { return m_bLoaded; }
     CAttachIcon::RowIds AttachRow(int i) const;
 
-    // Runs the History Event dialog; tests answer it.
+    // Runs the History Event dialog (no parent) on the request; the list is not read again.
     virtual void RunHistoryEventDialog(const HistoryEventRequest& request);
 
 protected:
@@ -87,7 +86,6 @@ protected:
     virtual std::string EquipmentPreset() const { return {}; }
 
 private:
-    bool MayEditHistory() const;
     void EnableRowButtons();
 
     CDialog& m_page;

@@ -1,5 +1,6 @@
 #include "CDatePicker.h"
 
+#include "COleDateTime.h"
 #include "Clock.h"
 
 #include <QCheckBox>
@@ -139,4 +140,24 @@ void CDatePicker::OnCheckChanged(bool checked)
         m_value = Now();
         ShowValue();
     }
+}
+
+void CDatePicker::ShowDate(const COleDateTime& value)
+{
+    if (value.GetStatus() != COleDateTime::valid) {
+        SetBlank();
+        return;
+    }
+    SetTime(QDateTime(QDate(value.GetYear(), value.GetMonth(), value.GetDay()),
+                      QTime(value.GetHour(), value.GetMinute(), value.GetSecond())));
+    ShowValue();
+}
+
+COleDateTime CDatePicker::Date() const
+{
+    QDateTime value;
+    if (!GetTime(value) || !value.isValid())
+        return {};
+    return COleDateTime(value.date().year(), value.date().month(), value.date().day(),
+                        value.time().hour(), value.time().minute(), value.time().second());
 }

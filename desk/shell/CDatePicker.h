@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+class COleDateTime;
 class QCheckBox;
 class QDateTimeEdit;
 
@@ -29,6 +30,11 @@ public:
     bool GetTime(QDateTime& value) const;
     // Sets a value and ticks the box.
     void SetTime(const QDateTime& value);
+
+    // A record's date: shown, or the picker blank for no date.
+    void ShowDate(const COleDateTime& value);
+    // The date shown; no date while blank.
+    COleDateTime Date() const;
 
     // The display format for the flags.
     static QString FormatFor(bool dayFirst, bool showTime);

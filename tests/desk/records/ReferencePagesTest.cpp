@@ -1,20 +1,27 @@
 // The equipment and vendor Reference pages on a fixture directory: the history rows and their
 // order, deletes straight into the table, the history right, the attachment rows and the
 // History Event dialog's presets.
+#include "CHistoryEventDlg.h"
 #include "CReferencePages.h"
 #include "EquipmentDlgFixture.h"
+#include "FakeClock.h"
 #include "HistoryColumns.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 
+#include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -318,6 +325,67 @@ TEST_F(ReferencePagesTest, AddAndEditHandOverPresetsAndSelectedEventsWithoutRefr
     EXPECT_TRUE(ui.Done());
 }
 
+// The real History Event dialog, answered by a timer once it shows.
+TEST_F(ReferencePagesTest, AddAndEditRunTheHistoryEventDialogAndRefreshShowsItsWork)
+{
+    StoreEvents();
+    StoreItems({{"PC1", "Desktop", ""}});
+    std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "JD");
+    qvtest::FakeClock clock(2026, 3, 4, 15, 9);
+    qvtest::ScriptedUi ui;
+    PickingEquipmentDlg dlg;
+    dlg.AddEquipmentRecord(1);
+    ASSERT_TRUE(dlg.InitDialog());
+    CEquipmentReferenceDlg* page = dlg.ReferencePage();
+    page->OnLoad(); // rows 3, 4, 1, 8, 6
+    // Runs `answer` on the History Event dialog once it shows; false when none showed.
+    const auto whenShown = [](const std::function<void(CHistoryEventDlg&)>& answer) {
+        auto shown = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [answer, shown] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* history = qobject_cast<CHistoryEventDlg*>(w);
+                    history && history->isVisible()) {
+                    *shown = true;
+                    answer(*history);
+                    return;
+                }
+        });
+        return shown;
+    };
+
+    auto shown = whenShown([](CHistoryEventDlg& history) {
+        EXPECT_EQ(history.RowCount(), 1);
+        EXPECT_EQ(history.parentWidget(), nullptr);
+        history.OnOK();
+    });
+    page->Item<QPushButton>(CHistoryReference::IDC_ADD)->click();
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(page->HistoryList()->topLevelItemCount(), 5); // until Refresh
+    page->OnLoad();
+    // The new event is PC1's newest; pc1's keeps the top.
+    ASSERT_EQ(RowNumbers(page->HistoryList()), (std::vector<long> {3, 9, 4, 1, 8, 6}));
+    EXPECT_EQ(Cell(page->HistoryList(), 9, 0), QStringLiteral("PC1"));
+    EXPECT_EQ(Cell(page->HistoryList(), 9, 1), QStringLiteral("03/04/2026 03:09 PM"));
+    EXPECT_EQ(Cell(page->HistoryList(), 9, 2), QStringLiteral("JD"));
+
+    // Edit opens the selected events; the dialog's changes show after Refresh.
+    SelectRows(page->HistoryList(), {2, 3});
+    shown = whenShown([](CHistoryEventDlg& history) {
+        EXPECT_EQ(history.RowCount(), 2);
+        history.SetDlgItemText(CHistoryEventDlg::IDC_AMOUNT, QStringLiteral("99.50"));
+        history.OnOK();
+    });
+    page->Item<QPushButton>(CHistoryReference::IDC_EDIT)->click();
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(Cell(page->HistoryList(), 4, 6), QStringLiteral("10.00"));
+    page->OnLoad();
+    EXPECT_EQ(Cell(page->HistoryList(), 4, 6), QStringLiteral("99.50")); // the first, current
+    EXPECT_EQ(Cell(page->HistoryList(), 1, 6), QStringLiteral("10.00"));
+    dlg.OnCancel();
+    g_szCurTechID[0] = '\0';
+    EXPECT_TRUE(ui.Done());
+}
+
 // --- deletes and the history right ------------------------------------------------------------
 
 TEST_F(ReferencePagesTest, TwoRowDeleteAsksOnceAndStandsAfterTheDialogsCancel)
@@ -379,7 +447,7 @@ TEST_F(ReferencePagesTest, WithoutTheHistoryRightAddEditAndDeleteAreRefused)
 {
     StoreEvents();
     qvtest::ScriptedUi ui;
-    g_SystemSettings.aSecurityLevels[0].abRights[CHistoryReference::kRightEditHistory] = 0;
+    g_SystemSettings.aSecurityLevels[0].abRights[CHistoryEventDlg::kRightEditHistory] = 0;
     CEquipmentRecord item;
     item.strEquipID = "PC1";
     item.nRecNo = 1;
@@ -414,7 +482,7 @@ TEST_F(ReferencePagesTest, WithoutTheHistoryRightAddEditAndDeleteAreRefused)
     EXPECT_TRUE(host.page->requests.empty());
     for (long n : {1L, 2L, 3L, 4L, 6L, 8L})
         EXPECT_FALSE(IsDeleted(n)) << n;
-    g_SystemSettings.aSecurityLevels[0].abRights[CHistoryReference::kRightEditHistory] = 255;
+    g_SystemSettings.aSecurityLevels[0].abRights[CHistoryEventDlg::kRightEditHistory] = 255;
     EXPECT_TRUE(ui.Done());
 }
 
