@@ -7,7 +7,6 @@
 #include "MessageBox.h"
 
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
