@@ -2,6 +2,8 @@
 
 #include "SystemSettings.h"
 
+#include <algorithm>
+
 namespace {
 
 // Field positions: the table keeps the component description before type and ID.
@@ -75,6 +77,13 @@ int CBEqHist::LoadRecord(long n, CEquipHistoryRecord& record)
     if (!EnsureOpen() || d4goLow(m_pTable, n, 0) != 0)
         return 0;
     getCB(m_pTable);
+    ToRecord(record);
+    record.bDeleted = d4deleted(m_pTable) ? 1 : 0;
+    return 1;
+}
+
+void CBEqHist::ToRecord(CEquipHistoryRecord& record) const
+{
     record.strEquipID = szEquipID;
     record.dtDateTime = LoadedDateTime(szTranDate, szTranTime);
     record.strTechID = szTechID;
@@ -88,9 +97,51 @@ int CBEqHist::LoadRecord(long n, CEquipHistoryRecord& record)
     record.strCID = szCID;
     record.strCmpntDesc = szCmpntDesc;
     record.strCSerNo = szCSerNo;
-    record.bNew = record.bChanged = 0;
-    record.bDeleted = d4deleted(m_pTable) ? 1 : 0;
-    record.nRecNo = d4recNoLow(m_pTable);
+    record.bNew = record.bChanged = record.bDeleted = 0;
+    record.nRecNo = nRecNo;
+}
+
+int CBEqHist::ListEvents(ListKey key, const std::function<bool(std::string_view)>& matches,
+                         std::vector<CEquipHistoryRecord>& out)
+{
+    out.clear();
+    if (!EnsureOpen())
+        return 0;
+    Refresh();
+    // Record order reads the file straight through; the few found are put in the default tag's
+    // order afterwards, by its key: the three fields' stored bytes, compared as the index does.
+    TAG4* tag = d4tagSelected(m_pTable);
+    d4tagSelect(m_pTable, nullptr);
+    FIELD4* chosen = d4fieldJ(m_pTable, key == ListKey::Vendor ? VENDOR : EQUIPID);
+    const size_t chosenWidth = static_cast<size_t>(f4len(chosen));
+    FIELD4* keyFields[]
+        = {d4fieldJ(m_pTable, EQUIPID), d4fieldJ(m_pTable, TRANDATE), d4fieldJ(m_pTable, TRANTIME)};
+    std::vector<std::string> keys;
+    for (int rc = d4top(m_pTable); rc == 0 && !d4eof(m_pTable); rc = d4skip(m_pTable, 1)) {
+        if (d4deleted(m_pTable))
+            continue;
+        std::string_view stored(f4ptr(chosen), chosenWidth);
+        while (!stored.empty() && stored.back() == ' ')
+            stored.remove_suffix(1);
+        if (!matches(stored))
+            continue;
+        getCB(m_pTable);
+        ToRecord(out.emplace_back());
+        std::string& k = keys.emplace_back();
+        for (FIELD4* field : keyFields)
+            k.append(f4ptr(field), static_cast<size_t>(f4len(field)));
+    }
+    d4tagSelect(m_pTable, tag);
+    std::vector<size_t> order(out.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<CEquipHistoryRecord> sorted;
+    sorted.reserve(out.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(out[i]));
+    out = std::move(sorted);
     return 1;
 }
 

@@ -6,7 +6,10 @@
 #include "CDeskHelpers.h"
 #include "COleDateTime.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct CEquipHistoryRecord
 {
@@ -46,6 +49,13 @@ public:
     int Update() override { return RewriteFromBuffer(); }
 
     int LoadRecord(long n, CEquipHistoryRecord& record);
+    // The field an event list is chosen by.
+    enum class ListKey { EquipmentID, Vendor };
+    // The live events whose stored `key` field (trailing blanks cut) `matches` accepts, in the
+    // default order (equipment id, date, time, then record number), found in one pass over the
+    // table in record order; 0 when the table cannot be opened.
+    int ListEvents(ListKey key, const std::function<bool(std::string_view)>& matches,
+                   std::vector<CEquipHistoryRecord>& out);
     // Goes to record n and reads it (with force 0 a current record n is not read again); 1.
     int GoToRecord(long n, int force);
     // Deletes, appends or rewrites by the record's flags; 1 when saved, 0 on failure.
@@ -76,6 +86,8 @@ public:
 
 private:
     void FromRecord(const CEquipHistoryRecord& record);
+    // The record buffer into `record`, flags cleared.
+    void ToRecord(CEquipHistoryRecord& record) const;
 };
 
 CBEqHist& g_CBEqHist();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 inline char AnsiUpperChar(char c)
 {
@@ -27,4 +28,21 @@ inline void AnsiUpper(std::string& text)
 {
     for (char& c : text)
         c = AnsiUpperChar(c);
+}
+
+inline std::string AnsiUpperCopy(std::string text)
+{
+    AnsiUpper(text);
+    return text;
+}
+
+// Whether `text` equals `upper`, a text already upper-cased, without regard to letter case.
+inline bool AnsiEqualsUpper(std::string_view text, std::string_view upper)
+{
+    if (text.size() != upper.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (AnsiUpperChar(text[i]) != upper[i])
+            return false;
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "CBEqHist.h"
 #include "CDeskWindowHelpers.h"
 #include "CPrintViewDlg.h"
+#include "CReferencePages.h"
 #include "CSearchDlg.h"
 #include "CommandBars.h"
 #include "Cp1252.h"
@@ -20,19 +21,6 @@ using qv::os::ToCp1252;
 namespace {
 
 const char kNoEditRight[] = "Your security level does not allow adding or editing Equipment.";
-
-// The Reference page (the item's history) comes with the history dialogs; until then its tab
-// holds the place so that the remembered tab keeps its meaning.
-class PendingReferencePage : public CRecordPage
-{
-public:
-    explicit PendingReferencePage(QWidget* parent) : CRecordPage(197, parent, 330, 124)
-    {
-        setObjectName(QStringLiteral("CEquipmentReferencePending"));
-    }
-    void LoadFields() override { }
-    void StoreFields() override { }
-};
 
 std::vector<MenuEntry> EquipmentMenu()
 {
@@ -139,6 +127,10 @@ CEquipmentComponentsDlg* CEquipmentDlg::ComponentsPage() const
 {
     return m_pEquipmentSheet ? m_pEquipmentSheet->m_pComponents : nullptr;
 }
+CEquipmentReferenceDlg* CEquipmentDlg::ReferencePage() const
+{
+    return m_pEquipmentSheet ? m_pEquipmentSheet->m_pReference : nullptr;
+}
 CEquipmentUDFDlg* CEquipmentDlg::UDFPage() const
 {
     return m_pEquipmentSheet ? m_pEquipmentSheet->m_pUDF : nullptr;
@@ -164,7 +156,7 @@ void CEquipmentDlg::CreatePages()
     sheet->m_pPurchase = new CEquipmentPurchaseDlg(sheet);
     sheet->m_pMaintenance = new CEquipmentMaintenanceDlg(sheet);
     sheet->m_pComponents = new CEquipmentComponentsDlg(sheet);
-    sheet->m_pReference = new PendingReferencePage(sheet);
+    sheet->m_pReference = new CEquipmentReferenceDlg(sheet);
     if (m_FieldHelper.ShouldShowUDFPage(kUdfKindEquipment))
         sheet->m_pUDF = new CEquipmentUDFDlg(sheet);
     PlaceSheet({{sheet->m_pIdentification, QStringLiteral("Identification"), 21},
@@ -174,17 +166,18 @@ void CEquipmentDlg::CreatePages()
                 {sheet->m_pReference, QStringLiteral("Reference"), 25},
                 {sheet->m_pUDF, QStringLiteral("Other"), 26}},
                sheet);
-    sheet->setTabEnabled(sheet->indexOf(sheet->m_pReference), false);
     for (int i = 0; i < sheet->count(); ++i)
         if (auto* page = qobject_cast<CRecordPage*>(sheet->widget(i)))
             page->InitPage();
 
     // The pages' notices, all in one place.
     for (CEquipmentPage* page : std::initializer_list<CEquipmentPage*> {
-             sheet->m_pIdentification, sheet->m_pPurchase, sheet->m_pMaintenance}) {
-        connect(page, &CEquipmentPage::FieldChanged, this, [this] { OnEquipmentFieldChanged(); });
+             sheet->m_pIdentification, sheet->m_pPurchase, sheet->m_pMaintenance})
         page->m_pickVendor = [this](VendorService service) { return RunVendorPicker(service); };
-    }
+    for (CEquipmentPage* page :
+         std::initializer_list<CEquipmentPage*> {sheet->m_pIdentification, sheet->m_pPurchase,
+                                                 sheet->m_pMaintenance, sheet->m_pReference})
+        connect(page, &CEquipmentPage::FieldChanged, this, [this] { OnEquipmentFieldChanged(); });
     CEquipmentIdentificationDlg* identification = sheet->m_pIdentification;
     connect(identification, &CEquipmentPage::KeyChanged, this, [this] { OnEquipmentKeyChanged(); });
     connect(identification, &CEquipmentPage::TypePicked, this, [this] { OnEquipmentTypePicked(); });
@@ -287,9 +280,9 @@ void CEquipmentDlg::FillList()
     for (const auto& item : m_Records)
         InsertRow(item.get());
     CEquipmentSheet* sheet = m_pEquipmentSheet;
-    for (CEquipmentPage* page :
-         std::initializer_list<CEquipmentPage*> {sheet->m_pIdentification, sheet->m_pPurchase,
-                                                 sheet->m_pMaintenance, sheet->m_pComponents})
+    for (CEquipmentPage* page : std::initializer_list<CEquipmentPage*> {
+             sheet->m_pIdentification, sheet->m_pPurchase, sheet->m_pMaintenance,
+             sheet->m_pComponents, sheet->m_pReference})
         page->m_pRecord = &m_Current;
     if (sheet->m_pUDF)
         sheet->m_pUDF->m_pValues = &m_Current.udf;
@@ -348,7 +341,9 @@ bool CEquipmentDlg::DisplayCurrentData()
     sheet->m_pIdentification->LoadPage();
     sheet->m_pPurchase->LoadPage();
     sheet->m_pMaintenance->LoadPage();
+    sheet->m_pReference->LoadPage();
     sheet->m_pComponents->ResetComponentList();
+    sheet->m_pReference->ResetHistoryList();
     if (sheet->m_pUDF)
         sheet->m_pUDF->LoadFields();
     return true;
@@ -360,6 +355,7 @@ void CEquipmentDlg::ReadCurrentData()
     sheet->m_pIdentification->StorePage();
     sheet->m_pPurchase->StorePage();
     sheet->m_pMaintenance->StorePage();
+    sheet->m_pReference->StorePage();
     if (sheet->m_pUDF)
         sheet->m_pUDF->StoreFields();
     if (m_bRowModified)
@@ -370,9 +366,9 @@ void CEquipmentDlg::EnableEveryPage(bool clear, bool enable)
 {
     UpdatingScope updating(*this);
     CEquipmentSheet* sheet = m_pEquipmentSheet;
-    for (CEquipmentPage* page :
-         std::initializer_list<CEquipmentPage*> {sheet->m_pIdentification, sheet->m_pPurchase,
-                                                 sheet->m_pMaintenance, sheet->m_pComponents})
+    for (CEquipmentPage* page : std::initializer_list<CEquipmentPage*> {
+             sheet->m_pIdentification, sheet->m_pPurchase, sheet->m_pMaintenance,
+             sheet->m_pComponents, sheet->m_pReference})
         page->EnablePage(clear, !enable);
     if (sheet->m_pUDF)
         sheet->m_pUDF->EnablePage(clear, !enable);

@@ -90,6 +90,7 @@ public:
     CEquipmentPurchaseDlg* PurchasePage() const;
     CEquipmentMaintenanceDlg* MaintenancePage() const;
     CEquipmentComponentsDlg* ComponentsPage() const;
+    CEquipmentReferenceDlg* ReferencePage() const;
     CEquipmentUDFDlg* UDFPage() const;
     const std::vector<std::unique_ptr<EquipmentListItem>>& Records() const { return m_Records; }
     std::vector<std::unique_ptr<EquipmentListItem>>& Records() { return m_Records; }

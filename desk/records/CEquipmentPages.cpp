@@ -33,12 +33,6 @@ constexpr int kRightDeleteEquipment = 15;
 constexpr int kPageWidth = 330;
 constexpr int kPageHeight = 124;
 
-std::string Upper(std::string text)
-{
-    AnsiUpper(text);
-    return text;
-}
-
 } // namespace
 
 QString FieldCaptionText(int id, const char* fallback)
@@ -572,17 +566,10 @@ void CEquipmentComponentsDlg::LoadComponentList()
     }
     list->clear();
     if (m_pRecord && m_pRecord->nRecNo >= 1) {
-        const std::string wanted = Upper(m_pRecord->strEquipID);
-        const auto sameId = [&wanted](std::string_view stored) {
-            if (stored.size() != wanted.size())
-                return false;
-            for (size_t i = 0; i < stored.size(); ++i)
-                if (AnsiUpperChar(stored[i]) != wanted[i])
-                    return false;
-            return true;
-        };
+        const std::string wanted = AnsiUpperCopy(m_pRecord->strEquipID);
         std::vector<CComponentRecord> found;
-        g_CBCMPNT().ListByEquipment(sameId, found);
+        g_CBCMPNT().ListByEquipment(
+            [&wanted](std::string_view stored) { return AnsiEqualsUpper(stored, wanted); }, found);
         // Each one found goes to the top, so the rows run in descending component-id order.
         for (auto it = found.rbegin(); it != found.rend(); ++it) {
             auto* row = new QTreeWidgetItem(list);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDatePicker;
+class CEquipmentReferenceDlg;
 class QComboBox;
 class QObject;
 class QTreeWidget;
@@ -253,6 +254,6 @@ public:
     CEquipmentPurchaseDlg* m_pPurchase = nullptr;
     CEquipmentMaintenanceDlg* m_pMaintenance = nullptr;
     CEquipmentComponentsDlg* m_pComponents = nullptr;
-    CRecordPage* m_pReference = nullptr;
+    CEquipmentReferenceDlg* m_pReference = nullptr;
     CEquipmentUDFDlg* m_pUDF = nullptr; // null when the Other page is not shown
 };

@@ -301,24 +301,13 @@ CLocationReferenceDlg::CLocationReferenceDlg(QWidget* parent) : CLocationPage(ID
     AddField(2131, QStringLiteral("Web Password"), IDC_WEBPW, 6, 8, 15);
     Item<QLineEdit>(IDC_WEBPW)->setEchoMode(QLineEdit::Password);
     AddStatic(QStringLiteral("Attachments"), 6, 32, 100, 10);
-    for (int i = 0; i < 3; ++i) {
-        const int y = 44 + i * 18;
-        auto* edit = AddControl<QLineEdit>(kAttachEditIds[i], 6, y, 300, 12);
-        edit->setReadOnly(true);
-        auto* open = AddButton(kOpenIds[i], QString(), 310, y, 14, 12);
-        auto* attach = AddButton(kAttachIds[i], QStringLiteral("+"), 326, y, 14, 12);
-        auto* remove = AddButton(kRemoveIds[i], QStringLiteral("-"), 342, y, 14, 12);
-        attach->setToolTip(QStringLiteral("Attach"));
-        remove->setToolTip(QStringLiteral("Remove"));
-        connect(attach, &QPushButton::clicked, this, [this, i, open, remove] {
-            CAttachIcon::AttachFile(this, kAttachEditIds[i], open, remove);
-        });
-        connect(remove, &QPushButton::clicked, this, [this, i, open, remove] {
-            CAttachIcon::RemoveAttachment(this, kAttachEditIds[i], open, remove);
-        });
-        connect(open, &QPushButton::clicked, this,
-                [this, i] { CAttachIcon::OpenAttachment(this, kAttachEditIds[i]); });
-    }
+    for (int i = 0; i < 3; ++i)
+        CAttachIcon::AddAttachmentRow(this, AttachRow(i), 6, 44 + i * 18, 302);
+}
+
+CAttachIcon::RowIds CLocationReferenceDlg::AttachRow(int i)
+{
+    return {kAttachEditIds[i], kOpenIds[i], kAttachIds[i], kRemoveIds[i]};
 }
 
 void CLocationReferenceDlg::InitPage()
@@ -331,23 +320,15 @@ void CLocationReferenceDlg::InitPage()
 void CLocationReferenceDlg::LoadFields()
 {
     SetText(IDC_WEBPW, m_pLocation->strWebPW);
-    for (int i = 0; i < 3; ++i) {
-        const std::string& stored = m_pLocation->strAttach[i];
-        SetText(kAttachEditIds[i], CAttachIcon::ToAttachmentToken(stored));
-        // A row without a file offers only its attach button.
-        ShowItem(kOpenIds[i], !stored.empty());
-        EnableItem(kRemoveIds[i], !stored.empty());
-        if (!stored.empty())
-            CAttachIcon::ShowAssociatedIcon(CAttachIcon::FromAttachmentToken(stored, 1),
-                                            Item<QPushButton>(kOpenIds[i]));
-    }
+    for (int i = 0; i < 3; ++i)
+        CAttachIcon::ShowAttachmentRow(this, AttachRow(i), m_pLocation->strAttach[i]);
 }
 
 void CLocationReferenceDlg::StoreFields()
 {
     m_pLocation->strWebPW = Text(IDC_WEBPW);
     for (int i = 0; i < 3; ++i)
-        m_pLocation->strAttach[i] = CAttachIcon::FromAttachmentToken(Text(kAttachEditIds[i]), 0);
+        m_pLocation->strAttach[i] = CAttachIcon::StoredAttachment(this, kAttachEditIds[i]);
 }
 
 // Other

@@ -2,6 +2,7 @@
 // pointer the dialog gives it: LoadFields fills the controls, StoreFields reads them back.
 #pragma once
 
+#include "CAttachIcon.h"
 #include "CBLoc.h"
 #include "CEmbeddedSheet.h"
 #include "CRecordDlg.h"
@@ -108,6 +109,7 @@ public:
     static constexpr int kRemoveIds[3] = {1213, 1214, 1215};
     static constexpr int kOpenIds[3] = {1210, 1211, 1212};
     explicit CLocationReferenceDlg(QWidget* parent = nullptr);
+    static CAttachIcon::RowIds AttachRow(int i);
     void InitPage() override;
     void LoadFields() override;
     void StoreFields() override;

@@ -245,24 +245,13 @@ CUserReferenceDlg::CUserReferenceDlg(QWidget* parent) : CUserPage(IDD, parent)
     AddField(2193, QStringLiteral("Wall Outlet"), 9136, 3, 10);
     AddField(2194, QStringLiteral("Hub"), 9138, 4, 30);
     AddStatic(QStringLiteral("Attachments"), 150, 4, 100, 10);
-    for (int i = 0; i < 3; ++i) {
-        const int y = 16 + i * 16;
-        auto* edit = AddControl<QLineEdit>(kAttachEditIds[i], 150, y, 96, 12);
-        edit->setReadOnly(true);
-        auto* open = AddButton(kOpenIds[i], QString(), 248, y, 14, 12);
-        auto* attach = AddButton(kAttachIds[i], QStringLiteral("+"), 264, y, 14, 12);
-        auto* remove = AddButton(kRemoveIds[i], QStringLiteral("-"), 280, y, 14, 12);
-        attach->setToolTip(QStringLiteral("Attach"));
-        remove->setToolTip(QStringLiteral("Remove"));
-        connect(attach, &QPushButton::clicked, this, [this, i, open, remove] {
-            CAttachIcon::AttachFile(this, kAttachEditIds[i], open, remove);
-        });
-        connect(remove, &QPushButton::clicked, this, [this, i, open, remove] {
-            CAttachIcon::RemoveAttachment(this, kAttachEditIds[i], open, remove);
-        });
-        connect(open, &QPushButton::clicked, this,
-                [this, i] { CAttachIcon::OpenAttachment(this, kAttachEditIds[i]); });
-    }
+    for (int i = 0; i < 3; ++i)
+        CAttachIcon::AddAttachmentRow(this, AttachRow(i), 150, 16 + i * 16, 96);
+}
+
+CAttachIcon::RowIds CUserReferenceDlg::AttachRow(int i)
+{
+    return {kAttachEditIds[i], kOpenIds[i], kAttachIds[i], kRemoveIds[i]};
 }
 
 void CUserReferenceDlg::LoadFields()
@@ -272,16 +261,8 @@ void CUserReferenceDlg::LoadFields()
     SetText(9134, m_pUser->strConnection);
     SetText(9136, m_pUser->strWallOutlet);
     SetText(9138, m_pUser->strHub);
-    for (int i = 0; i < 3; ++i) {
-        const std::string& stored = m_pUser->strAttach[i];
-        SetText(kAttachEditIds[i], CAttachIcon::ToAttachmentToken(stored));
-        // A row without a file offers only its attach button.
-        ShowItem(kOpenIds[i], !stored.empty());
-        EnableItem(kRemoveIds[i], !stored.empty());
-        if (!stored.empty())
-            CAttachIcon::ShowAssociatedIcon(CAttachIcon::FromAttachmentToken(stored, 1),
-                                            Item<QPushButton>(kOpenIds[i]));
-    }
+    for (int i = 0; i < 3; ++i)
+        CAttachIcon::ShowAttachmentRow(this, AttachRow(i), m_pUser->strAttach[i]);
 }
 
 void CUserReferenceDlg::StoreFields()
@@ -292,5 +273,5 @@ void CUserReferenceDlg::StoreFields()
     m_pUser->strWallOutlet = Text(9136);
     m_pUser->strHub = Text(9138);
     for (int i = 0; i < 3; ++i)
-        m_pUser->strAttach[i] = CAttachIcon::FromAttachmentToken(Text(kAttachEditIds[i]), 0);
+        m_pUser->strAttach[i] = CAttachIcon::StoredAttachment(this, kAttachEditIds[i]);
 }

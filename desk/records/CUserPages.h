@@ -2,6 +2,7 @@
 // pointer the dialog gives it: LoadFields fills the controls, StoreFields reads them back.
 #pragma once
 
+#include "CAttachIcon.h"
 #include "CBLoc.h"
 #include "CBUser.h"
 #include "CRecordPage.h"
@@ -89,6 +90,7 @@ public:
     static constexpr int kRemoveIds[3] = {1213, 1214, 1215};
     static constexpr int kOpenIds[3] = {1210, 1211, 1212};
     explicit CUserReferenceDlg(QWidget* parent = nullptr);
+    static CAttachIcon::RowIds AttachRow(int i);
     void LoadFields() override;
     void StoreFields() override;
 };

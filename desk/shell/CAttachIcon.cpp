@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -94,4 +95,37 @@ void CAttachIcon::OpenAttachment(CDialog* window, int editId)
 {
     const std::string text = ToCp1252(window->GetDlgItemText(editId).left(259));
     OpenFileForUser(FromCp1252(FromAttachmentToken(text, 1)));
+}
+
+void CAttachIcon::AddAttachmentRow(CDialog* window, const RowIds& ids, int x, int y, int editWidth)
+{
+    window->AddControl<QLineEdit>(ids.edit, x, y, editWidth, 12)->setReadOnly(true);
+    const int buttonX = x + editWidth + 2;
+    auto* open = window->AddButton(ids.open, QString(), buttonX, y, 14, 12);
+    auto* attach = window->AddButton(ids.attach, QStringLiteral("+"), buttonX + 16, y, 14, 12);
+    auto* remove = window->AddButton(ids.remove, QStringLiteral("-"), buttonX + 32, y, 14, 12);
+    attach->setToolTip(QStringLiteral("Attach"));
+    remove->setToolTip(QStringLiteral("Remove"));
+    QObject::connect(attach, &QPushButton::clicked, window,
+                     [window, ids, open, remove] { AttachFile(window, ids.edit, open, remove); });
+    QObject::connect(remove, &QPushButton::clicked, window, [window, ids, open, remove] {
+        RemoveAttachment(window, ids.edit, open, remove);
+    });
+    QObject::connect(open, &QPushButton::clicked, window,
+                     [window, ids] { OpenAttachment(window, ids.edit); });
+}
+
+void CAttachIcon::ShowAttachmentRow(CDialog* window, const RowIds& ids, const std::string& stored)
+{
+    window->SetDlgItemText(ids.edit, FromCp1252(ToAttachmentToken(stored)));
+    // A row without a file offers only its attach button.
+    window->ShowItem(ids.open, !stored.empty());
+    window->EnableItem(ids.remove, !stored.empty());
+    if (!stored.empty())
+        ShowAssociatedIcon(FromAttachmentToken(stored, 1), window->Item<QPushButton>(ids.open));
+}
+
+std::string CAttachIcon::StoredAttachment(const CDialog* window, int editId)
+{
+    return FromAttachmentToken(ToCp1252(window->GetDlgItemText(editId)), 0);
 }

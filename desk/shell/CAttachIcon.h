@@ -35,6 +35,23 @@ public:
                                  QAbstractButton* removeButton);
     // Opens the row's file for the person.
     static void OpenAttachment(CDialog* window, int editId);
+
+    // The controls of one row.
+    struct RowIds
+    {
+        int edit;
+        int open;
+        int attach;
+        int remove;
+    };
+    // Builds a row at (x, y) in dialog units: the read-only path edit `editWidth` wide, then the
+    // open, attach and remove buttons, each wired to its operation above.
+    static void AddAttachmentRow(CDialog* window, const RowIds& ids, int x, int y, int editWidth);
+    // Shows a stored text in the row: the shown form, the file's icon and remove enabled; an
+    // empty text leaves the row empty with only its attach button.
+    static void ShowAttachmentRow(CDialog* window, const RowIds& ids, const std::string& stored);
+    // The row's text in the stored form.
+    static std::string StoredAttachment(const CDialog* window, int editId);
 };
 
 // Opens a document or folder in the desktop's program for it. A program, script or desktop

@@ -31,8 +31,8 @@ bool WriteDemoPreferences();
 // written.
 bool WriteDemoMailProfile(const char* techId, const char* author, const char* address);
 
-// Equipment items assigned to demo users and a location, with their components; needs the
-// users and locations in place.
+// Equipment items assigned to demo users and a location, with their components, their makers as
+// vendors and their history; needs the users, the locations and the shelves in place.
 bool WriteDemoEquipment();
 // The User dialog's demo content: its pages switched on, user-defined-field labels, products and
 // a header picture; needs the users in place.

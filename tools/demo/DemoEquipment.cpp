@@ -1,8 +1,11 @@
-// The demo's equipment: items assigned to users, to a location and to no one, and their
-// components with the list of component types, so that the equipment and component calls, the
-// User dialog's Equipment page and the component dialog have records to show.
+// The demo's equipment: items assigned to users, to a location and to no one, their components
+// with the list of component types, their makers as vendors and a history of events, so that the
+// equipment and component calls, the User dialog's Equipment page, the component dialog and the
+// Reference pages have records to show.
 #include "CBCMPNT.h"
 #include "CBEQUP.h"
+#include "CBEqHist.h"
+#include "CBVend.h"
 #include "CSettingsFile.h"
 #include "DemoDirectory.h"
 #include "FixedText.h"
@@ -47,6 +50,72 @@ const DemoComponent kComponents[] = {
     {"PC-0001", "Disk", "SSD-01", "512 GB NVMe drive", "S4EWNX0R"},
     {"PC-0002", "Battery", "BAT-01", "Replacement battery", "5B10W13"},
     {"PRN-0001", "Tray", "TRAY-02", "Second paper tray", "F2A72A"},
+};
+
+struct DemoVendor
+{
+    const char* name;
+    const char* city;
+    int sales, maint, repair;
+};
+
+// The makers of the demo's items.
+const DemoVendor kVendors[] = {
+    {"Dell", "Round Rock", 1, 1, 1},
+    {"Lenovo", "Morrisville", 1, 0, 0},
+    {"HP", "Palo Alto", 0, 1, 1},
+};
+
+struct DemoEvent
+{
+    const char* equipId;
+    COleDateTime when;
+    const char* tech; // empty: nobody
+    const char* type;
+    const char* desc;
+    const char* vendor = "";
+    const char* amount = "";
+    const char* evaluation = "";
+};
+
+// Several events per item; some name a vendor, one has no technician.
+const DemoEvent kEvents[] = {
+    {"PC-0001", {2024, 3, 1, 9, 15, 0}, "ADM", "Added", "User Name: Ann Baker"},
+    {"PC-0001",
+     {2025, 1, 20, 14, 30, 0},
+     "JD",
+     "Repair",
+     "Replaced the power supply fan",
+     "Dell",
+     "45.00",
+     "Good"},
+    {"PC-0001",
+     {2025, 9, 15, 10, 0, 0},
+     "",
+     "Maintenance",
+     "Yearly maintenance visit",
+     "Dell",
+     "",
+     "Good"},
+    {"MON-0001", {2024, 3, 1, 9, 20, 0}, "ADM", "Added", "User Name: Ann Baker"},
+    {"PC-0002", {2024, 5, 10, 11, 0, 0}, "ADM", "Added", "User Name: Erin Ford"},
+    {"PC-0002",
+     {2025, 6, 2, 16, 45, 0},
+     "JD",
+     "Repair",
+     "Battery replaced under warranty",
+     "Lenovo",
+     "0.00",
+     "Fair"},
+    {"PRN-0001", {2023, 11, 6, 8, 30, 0}, "ADM", "Added", "Location ID: HQ"},
+    {"PRN-0001",
+     {2025, 2, 11, 13, 10, 0},
+     "JD",
+     "Repair",
+     "Cleared a paper jam in tray 2",
+     "HP",
+     "120.00",
+     "Poor"},
 };
 
 // The front desk PC shows every page of the equipment dialog filled.
@@ -99,6 +168,9 @@ bool WriteDemoEquipment()
         record.strStatus = "A";
         if (std::string_view(i.id) == "PC-0001")
             AddPurchaseAndMaintenance(record);
+        // The printer's guide on the shelf travels with it.
+        if (std::string_view(i.id) == "PRN-0001")
+            record.strAttachA = kDemoAttachment;
         record.bNew = 1;
         if (!g_CBEQUP().SaveRecord(0, record) || record.nRecNo <= 0)
             return false;
@@ -114,7 +186,36 @@ bool WriteDemoEquipment()
         if (!g_CBCMPNT().SaveRecord(0, record) || record.nRecNo <= 0)
             return false;
     }
+    for (const DemoVendor& v : kVendors) {
+        CVendorRecord record;
+        record.strName = v.name;
+        record.strCity = v.city;
+        record.bMaker = 1;
+        record.bSales = v.sales;
+        record.bMaint = v.maint;
+        record.bRepair = v.repair;
+        record.bNew = 1;
+        g_CBVend().SaveRecord(0, record);
+        if (record.nRecNo <= 0)
+            return false;
+    }
+    for (const DemoEvent& e : kEvents) {
+        CEquipHistoryRecord record;
+        record.strEquipID = e.equipId;
+        record.dtDateTime = e.when;
+        record.strTechID = e.tech;
+        record.strEventType = e.type;
+        record.strDesc = e.desc;
+        record.strVendor = e.vendor;
+        record.strAmount = e.amount;
+        record.strEvaluation = e.evaluation;
+        record.bNew = 1;
+        if (!g_CBEqHist().SaveRecord(0, record) || record.nRecNo <= 0)
+            return false;
+    }
     g_CBEQUP().CloseTable();
     g_CBCMPNT().CloseTable();
+    g_CBVend().CloseTable();
+    g_CBEqHist().CloseTable();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "CEmbeddedSheet.h"
 #include "CEquipmentDlg.h"
 #include "CMainFrame.h"
+#include "CReferencePages.h"
 #include "DemoDesk.h"
 #include "EquipmentDialogInstall.h"
 #include "EquipmentDialogOpener.h"
@@ -84,6 +85,38 @@ TEST(EquipmentDemo, TheFrontDeskPcShowsEveryPageAndItsComponents)
     });
     SearchOpenRequest request;
     request.recordNumbers = {1, 2};
+    EXPECT_EQ(OpenSearchRecord(SearchKind::Equipment, desk.app.MainFrame(), request), IDCANCEL);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+TEST(EquipmentDemo, ThePrinterAndTheFrontDeskPcShowTheirGuideAndHistoryOnTheReferencePage)
+{
+    EquipmentDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    WhenEquipmentDialogShows([](CEquipmentDlg& dialog) {
+        ASSERT_EQ(dialog.RowCount(), 2);
+        CEquipmentReferenceDlg* page = dialog.ReferencePage();
+        dialog.Sheet()->setCurrentWidget(page);
+        // PC-0001: its three events, newest first, one without a technician.
+        page->OnLoad();
+        QTreeWidget* list = page->HistoryList();
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("09/15/2025 10:00 AM"));
+        EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("* Unassigned *"));
+        EXPECT_EQ(list->topLevelItem(0)->text(5), QStringLiteral("Dell"));
+        EXPECT_EQ(list->topLevelItem(2)->text(3), QStringLiteral("Added"));
+        // PRN-0001: the printer guide from the shelf, and its two events.
+        dialog.SelectRow(1);
+        EXPECT_EQ(page->GetDlgItemText(CEquipmentReferenceDlg::kPathIds[0]),
+                  QStringLiteral("<Quorvane Attachment's Directory>Manuals\\Printer guide.txt"));
+        EXPECT_TRUE(page->GetDlgItem(CHistoryReference::kOpenIds[0])->isVisibleTo(page));
+        page->OnLoad();
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(0)->text(4), QStringLiteral("Cleared a paper jam in tray 2"));
+        qvtest::SaveScreenshot(&dialog, QStringLiteral("DemoEquipmentDlgReferenceLoaded"));
+    });
+    SearchOpenRequest request;
+    request.recordNumbers = {1, 5}; // PC-0001 and PRN-0001
     EXPECT_EQ(OpenSearchRecord(SearchKind::Equipment, desk.app.MainFrame(), request), IDCANCEL);
     EXPECT_TRUE(desk.ui.messages.empty());
 }
