@@ -51,34 +51,20 @@ int CBCMPNT::ListByEquipment(const std::function<bool(std::string_view)>& matche
                              std::vector<CComponentRecord>& out)
 {
     out.clear();
-    if (!EnsureOpen())
-        return 0;
-    Refresh();
-    // Record order reads the file straight through; the few found are put in the tag's order
-    // afterwards.
-    TAG4* tag = d4tagSelected(m_pTable);
-    d4tagSelect(m_pTable, nullptr);
-    FIELD4* id = d4fieldJ(m_pTable, EQUIPID);
-    const size_t width = static_cast<size_t>(f4len(id));
-    for (int rc = d4top(m_pTable); rc == 0 && !d4eof(m_pTable); rc = d4skip(m_pTable, 1)) {
-        if (d4deleted(m_pTable))
-            continue;
-        std::string_view stored(f4ptr(id), width);
-        while (!stored.empty() && stored.back() == ' ')
-            stored.remove_suffix(1);
-        if (!matches(stored))
-            continue;
-        CComponentRecord record;
+    // The few found are put in the tag's order afterwards.
+    const int scanned = ScanMatching(EQUIPID, matches, [&] {
+        CComponentRecord& record = out.emplace_back();
         record.strEquipID = GetFieldCString(m_pTable, EQUIPID);
         record.strType = GetFieldCString(m_pTable, CTYPE);
         record.strCID = GetFieldCString(m_pTable, CID);
         record.strDesc = GetFieldCString(m_pTable, CMPNTDESC);
         record.strSerNo = GetFieldCString(m_pTable, CSERNO);
         record.nRecNo = d4recNoLow(m_pTable);
-        out.push_back(std::move(record));
-    }
-    d4tagSelect(m_pTable, tag);
+    });
+    if (!scanned)
+        return 0;
     // The tag compares the blank-padded fields; equal keys stay in record order.
+    const size_t width = static_cast<size_t>(f4len(d4fieldJ(m_pTable, EQUIPID)));
     const size_t cidWidth = static_cast<size_t>(f4len(d4fieldJ(m_pTable, CID)));
     const auto key = [&](const CComponentRecord& r) {
         std::string k = r.strEquipID;

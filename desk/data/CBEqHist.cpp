@@ -107,31 +107,20 @@ int CBEqHist::ListEvents(ListKey key, const std::function<bool(std::string_view)
     out.clear();
     if (!EnsureOpen())
         return 0;
-    Refresh();
-    // Record order reads the file straight through; the few found are put in the default tag's
-    // order afterwards, by its key: the three fields' stored bytes, compared as the index does.
-    TAG4* tag = d4tagSelected(m_pTable);
-    d4tagSelect(m_pTable, nullptr);
-    FIELD4* chosen = d4fieldJ(m_pTable, key == ListKey::Vendor ? VENDOR : EQUIPID);
-    const size_t chosenWidth = static_cast<size_t>(f4len(chosen));
+    // The few found are put in the default tag's order afterwards, by its key: the three
+    // fields' stored bytes, compared as the index does.
     FIELD4* keyFields[]
         = {d4fieldJ(m_pTable, EQUIPID), d4fieldJ(m_pTable, TRANDATE), d4fieldJ(m_pTable, TRANTIME)};
     std::vector<std::string> keys;
-    for (int rc = d4top(m_pTable); rc == 0 && !d4eof(m_pTable); rc = d4skip(m_pTable, 1)) {
-        if (d4deleted(m_pTable))
-            continue;
-        std::string_view stored(f4ptr(chosen), chosenWidth);
-        while (!stored.empty() && stored.back() == ' ')
-            stored.remove_suffix(1);
-        if (!matches(stored))
-            continue;
+    const int scanned = ScanMatching(key == ListKey::Vendor ? VENDOR : EQUIPID, matches, [&] {
         getCB(m_pTable);
         ToRecord(out.emplace_back());
         std::string& k = keys.emplace_back();
         for (FIELD4* field : keyFields)
             k.append(f4ptr(field), static_cast<size_t>(f4len(field)));
-    }
-    d4tagSelect(m_pTable, tag);
+    });
+    if (!scanned)
+        return 0;
     std::vector<size_t> order(out.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;

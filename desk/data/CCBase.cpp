@@ -198,6 +198,30 @@ void CCBase::Refresh()
         d4refresh(m_pTable);
 }
 
+int CCBase::ScanMatching(int field, const std::function<bool(std::string_view)>& matches,
+                         const std::function<void()>& found)
+{
+    if (!EnsureOpen())
+        return 0;
+    d4refresh(m_pTable);
+    // Record order reads the file straight through, far faster than walking a tag.
+    TAG4* tag = d4tagSelected(m_pTable);
+    d4tagSelect(m_pTable, nullptr);
+    FIELD4* chosen = d4fieldJ(m_pTable, static_cast<short>(field));
+    const size_t width = static_cast<size_t>(f4len(chosen));
+    for (int rc = d4top(m_pTable); rc == 0 && !d4eof(m_pTable); rc = d4skip(m_pTable, 1)) {
+        if (d4deleted(m_pTable))
+            continue;
+        std::string_view stored(f4ptr(chosen), width);
+        while (!stored.empty() && stored.back() == ' ')
+            stored.remove_suffix(1);
+        if (matches(stored))
+            found();
+    }
+    d4tagSelect(m_pTable, tag);
+    return 1;
+}
+
 int CCBase::ReadRecord(long recNo)
 {
     if (!EnsureOpen() || d4goLow(m_pTable, recNo, 0) != 0)

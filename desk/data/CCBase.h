@@ -56,6 +56,11 @@ public:
     // Moves to the first (next 0) or following (1) record without the deletion mark in the
     // selected order; 1 when there is one.
     int StepToLive(int next);
+    // Reads the table afresh straight through in record order, skipping deleted records, and
+    // calls `found`, positioned on the record, for each one whose field `field` (trailing blanks
+    // dropped) `matches`; the selected tag is kept. 0 when the table cannot be opened.
+    int ScanMatching(int field, const std::function<bool(std::string_view)>& matches,
+                     const std::function<void()>& found);
     // Goes to record n, marks it deleted and writes the mark; 1 when written, 0 when the record
     // cannot be reached or written (it then stays as it was).
     int DeleteRecord(long recNo);
