@@ -100,6 +100,14 @@ protected:
         EXPECT_EQ(g_CBVend().LoadRecord(1, vendor), 1);
         return vendor;
     }
+    // An item as the equipment dialog hands a stored one to its pages.
+    static CEquipmentRecord ShownItem(const std::string& id)
+    {
+        CEquipmentRecord item;
+        item.strEquipID = id;
+        item.nRecNo = 1;
+        return item;
+    }
     static std::vector<long> RowNumbers(QTreeWidget* list)
     {
         std::vector<long> numbers;
@@ -150,9 +158,7 @@ TEST_F(ReferencePagesTest, RowsRunNewestFirstForAnItemAndInReversedTableOrderFor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.kind == Equipment) {
-            CEquipmentRecord item;
-            item.strEquipID = c.key;
-            item.nRecNo = 1;
+            CEquipmentRecord item = ShownItem(c.key);
             RecordingEquipmentPage page;
             page.m_pRecord = &item;
             page.OnLoad();
@@ -174,9 +180,7 @@ TEST_F(ReferencePagesTest, CellsShowTheSharedColumnsAndEachPagesEmptyTechnician)
 {
     StoreEvents();
     qvtest::ScriptedUi ui;
-    CEquipmentRecord item;
-    item.strEquipID = "PC1";
-    item.nRecNo = 1;
+    CEquipmentRecord item = ShownItem("PC1");
     RecordingEquipmentPage equipment;
     equipment.m_pRecord = &item;
     equipment.OnLoad();
@@ -285,9 +289,7 @@ TEST_F(ReferencePagesTest, AddAndEditHandOverPresetsAndSelectedEventsWithoutRefr
 {
     StoreEvents();
     qvtest::ScriptedUi ui;
-    CEquipmentRecord item;
-    item.strEquipID = "PC1";
-    item.nRecNo = 1;
+    CEquipmentRecord item = ShownItem("PC1");
     RecordingEquipmentPage equipment;
     equipment.m_pRecord = &item;
     CVendorRecord vendor = StoredVendor("Acme Corp");
@@ -448,9 +450,7 @@ TEST_F(ReferencePagesTest, WithoutTheHistoryRightAddEditAndDeleteAreRefused)
     StoreEvents();
     qvtest::ScriptedUi ui;
     g_SystemSettings.aSecurityLevels[0].abRights[CHistoryEventDlg::kRightEditHistory] = 0;
-    CEquipmentRecord item;
-    item.strEquipID = "PC1";
-    item.nRecNo = 1;
+    CEquipmentRecord item = ShownItem("PC1");
     RecordingEquipmentPage equipment;
     equipment.m_pRecord = &item;
     CVendorRecord vendor = StoredVendor("Acme Corp");
