@@ -161,19 +161,9 @@ bool CComponentDlg::OnInitDialog()
     InstallCommands();
     Item<CFlatListCombo>(IDC_TYPE)->SetListOnly(HasRight(kRightFreeTypeLists) ? 0 : 1, {});
 
-    for (auto it = m_Records.begin(); it != m_Records.end();) {
-        const long number = (*it)->nRecNo;
-        InitRecord(**it);
-        // A component that cannot be read is left out: saving it would write empty texts over
-        // it.
-        if (number >= 1 && (*it)->nRecNo != number) {
-            AfxMessageBox(QStringLiteral("The component record %1 cannot be read.").arg(number),
-                          MB_OK | MB_ICONERROR);
-            it = m_Records.erase(it);
-            continue;
-        }
-        ++it;
-    }
+    InitRecords(
+        m_Records, [this](CComponentRecord& r) { InitRecord(r); },
+        QStringLiteral("The component record %1 cannot be read."));
     m_FieldHelper.ApplyCaptions(this);
     m_FieldHelper.ApplyFonts(this);
     FillList();
@@ -395,16 +385,14 @@ bool CComponentDlg::ValidateRecords(bool showMessages, bool selectOffender)
 
 bool CComponentDlg::SaveRecords()
 {
-    return SaveMarkedRecords(
-        m_Records, [](CComponentRecord& r) -> CComponentRecord& { return r; },
-        [](CComponentRecord& r) {
-            if (g_CBCMPNT().SaveRecord(r.nRecNo, r))
-                return true;
-            AfxMessageBox(QStringLiteral("The component %1 could not be saved.")
-                              .arg(FromCp1252(r.strCID.empty() ? r.strEquipID : r.strCID)),
-                          MB_OK | MB_ICONERROR);
-            return false;
-        });
+    return SaveMarkedRecords(m_Records, [](CComponentRecord& r) {
+        if (g_CBCMPNT().SaveRecord(r.nRecNo, r))
+            return true;
+        AfxMessageBox(QStringLiteral("The component %1 could not be saved.")
+                          .arg(FromCp1252(r.strCID.empty() ? r.strEquipID : r.strCID)),
+                      MB_OK | MB_ICONERROR);
+        return false;
+    });
 }
 
 bool CComponentDlg::StoreRecords()
@@ -415,13 +403,8 @@ bool CComponentDlg::StoreRecords()
             return false;
     }
     const bool saved = SaveRecords();
-    // The working copy follows what was written of its component: copied back as still new, a
-    // written component would be appended a second time.
-    if (const CComponentRecord* record = RecordAt(m_nCurrentRow)) {
-        m_Current.bNew = record->bNew;
-        m_Current.bChanged = record->bChanged;
-        m_Current.nRecNo = record->nRecNo;
-    }
+    if (const CComponentRecord* record = RecordAt(m_nCurrentRow))
+        TakeSavedMarks(m_Current, *record);
     if (!saved)
         SetApplyEnabled(true); // the components not written wait for the next Apply or OK
     return saved;

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
@@ -194,21 +196,12 @@ bool CEquipmentDlg::OnInitDialog()
     InstallCommands();
     CreatePages();
 
-    bool anyNew = false;
-    for (auto it = m_Records.begin(); it != m_Records.end();) {
-        const long number = (*it)->record.nRecNo;
-        InitRecord(**it);
-        // An item that cannot be read is left out: saving it would write empty texts over it.
-        if (number >= 1 && (*it)->record.nRecNo != number) {
-            AfxMessageBox(QStringLiteral("The equipment record %1 cannot be read.").arg(number),
-                          MB_OK | MB_ICONERROR);
-            it = m_Records.erase(it);
-            continue;
-        }
-        anyNew = anyNew || (*it)->record.bNew;
-        ++it;
-    }
-    SetApplyEnabled(anyNew);
+    InitRecords(
+        m_Records, [](EquipmentListItem& item) -> CEquipmentRecord& { return item.record; },
+        [this](EquipmentListItem& item) { InitRecord(item); },
+        QStringLiteral("The equipment record %1 cannot be read."));
+    SetApplyEnabled(std::any_of(m_Records.begin(), m_Records.end(),
+                                [](const auto& item) { return item->record.bNew != 0; }));
 
     ApplyCaptionsAndFonts();
     EnterFieldNameMode({});
@@ -596,12 +589,8 @@ bool CEquipmentDlg::StoreRecord(bool bSave)
     if (!bSave)
         return true;
     const bool saved = SaveRecords();
-    // The working copy follows what was written of its item, also when a later item failed:
-    // copied back as still new, a written item would be appended a second time.
     if (EquipmentListItem* item = ItemAt(m_nCurrentRow)) {
-        m_Current.bNew = item->record.bNew;
-        m_Current.bChanged = item->record.bChanged;
-        m_Current.nRecNo = item->record.nRecNo;
+        TakeSavedMarks(m_Current, item->record);
         // A stored item's id may no longer be typed over.
         if (!m_Current.bNew)
             IdentificationPage()->ShowIdEditable(false);

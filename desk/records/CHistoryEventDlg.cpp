@@ -10,7 +10,6 @@
 #include "MessageBox.h"
 #include "SystemSettings.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,15 +194,13 @@ void CHistoryEventDlg::CreateControls()
 
 void CHistoryEventDlg::InstallCommands()
 {
-    m_pBars = m_FieldHelper.AddMenuBar(*this, HistoryMenu());
-    m_FieldHelper.AddToolBar(*m_pBars, QStringLiteral("History Event"), HistoryToolBar(), *this);
-    for (int id : {ID_HISTORY_ADD, ID_HISTORY_DELETE, ID_HELP_CONTENTS, ID_HELP_INDEX,
-                   ID_HELP_SEARCH, ID_HELP_SCREEN})
-        m_pBars->OnCommand(id, [this, id] { OnCommand(id); });
+    const std::vector<MenuEntry> menus = HistoryMenu();
+    const std::vector<ToolEntry> buttons = HistoryToolBar();
+    m_pBars = m_FieldHelper.AddMenuBar(*this, menus);
+    m_FieldHelper.AddToolBar(*m_pBars, QStringLiteral("History Event"), buttons, *this);
+    CFieldHelper::RouteCommands(*m_pBars, *this, menus, buttons);
     // The dialog has no accelerator table: the menus show their keys, the keys stay the edits'.
-    for (QAction* action : m_pBars->findChildren<QAction*>())
-        if (!action->shortcut().isEmpty())
-            action->setShortcutContext(Qt::WidgetShortcut);
+    CFieldHelper::LeaveKeysUnbound(*m_pBars);
     connect(m_pBars, &CommandBars::CommandIssued, this, [this] { m_pBars->UpdateCommands(); });
 }
 
@@ -238,19 +235,9 @@ bool CHistoryEventDlg::OnInitDialog()
     CDialog::OnInitDialog();
     InstallCommands();
 
-    for (auto it = m_Events.begin(); it != m_Events.end();) {
-        const long number = (*it)->nRecNo;
-        InitRecord(**it);
-        // An event that cannot be read is left out: its empty row could be neither saved nor
-        // deleted.
-        if (number >= 1 && (*it)->nRecNo != number) {
-            AfxMessageBox(QStringLiteral("The history event %1 cannot be read.").arg(number),
-                          MB_OK | MB_ICONERROR);
-            it = m_Events.erase(it);
-            continue;
-        }
-        ++it;
-    }
+    InitRecords(
+        m_Events, [this](CEquipHistoryRecord& e) { InitRecord(e); },
+        QStringLiteral("The history event %1 cannot be read."));
 
     m_FieldHelper.ApplyCaptions(this);
     for (int id : ItemIds())
@@ -465,17 +452,9 @@ void CHistoryEventDlg::OnDelete()
     if (!ConfirmDelete("this history event", 0, 0))
         return;
     CEquipHistoryRecord* event = EventAt(row);
-    SelectRow(row + 1 < RowCount() ? row + 1 : row - 1);
-    {
-        UpdatingScope updating(*this);
-        delete List()->takeTopLevelItem(row);
-    }
+    RemoveRow(row);
     if (event)
         event->bDeleted = 1;
-    m_nCurrentRow = SelectedRow();
-    if (m_nCurrentRow < 0)
-        EnablePages(false);
-    SetApplyEnabled(true);
 }
 
 bool CHistoryEventDlg::ValidateRecords()
@@ -494,30 +473,14 @@ bool CHistoryEventDlg::ValidateRecords()
 
 bool CHistoryEventDlg::SaveRecords()
 {
-    size_t done = 0;
-    bool failed = false;
-    for (; done < m_Events.size(); ++done) {
-        CEquipHistoryRecord& e = *m_Events[done];
-        if (!e.bNew && !e.bChanged && !e.bDeleted)
-            continue;
-        if (!(e.bDeleted && e.nRecNo < 1) && !g_CBEqHist().SaveRecord(e.nRecNo, e)) {
-            // This event and those after it keep their marks for the next Apply or OK.
-            AfxMessageBox(QStringLiteral("The history event of %1 could not be saved.")
-                              .arg(FromCp1252(e.strEquipID)),
-                          MB_OK | MB_ICONERROR);
-            failed = true;
-            break;
-        }
-        e.bNew = 0;
-        e.bChanged = 0;
-    }
-    // The deleted events written (or never stored) leave the list.
-    std::vector<std::unique_ptr<CEquipHistoryRecord>> kept;
-    for (size_t i = 0; i < m_Events.size(); ++i)
-        if (i >= done || !m_Events[i]->bDeleted)
-            kept.push_back(std::move(m_Events[i]));
-    m_Events = std::move(kept);
-    return !failed;
+    return SaveMarkedRecords(m_Events, [](CEquipHistoryRecord& e) {
+        if (g_CBEqHist().SaveRecord(e.nRecNo, e))
+            return true;
+        AfxMessageBox(QStringLiteral("The history event of %1 could not be saved.")
+                          .arg(FromCp1252(e.strEquipID)),
+                      MB_OK | MB_ICONERROR);
+        return false;
+    });
 }
 
 bool CHistoryEventDlg::StoreRecords()
@@ -528,13 +491,8 @@ bool CHistoryEventDlg::StoreRecords()
             return false;
     }
     const bool saved = SaveRecords();
-    // The working copy follows what was written of its event: copied back as still new, a
-    // written event would be appended a second time.
-    if (const CEquipHistoryRecord* event = EventAt(m_nCurrentRow)) {
-        m_Current.bNew = event->bNew;
-        m_Current.bChanged = event->bChanged;
-        m_Current.nRecNo = event->nRecNo;
-    }
+    if (const CEquipHistoryRecord* event = EventAt(m_nCurrentRow))
+        TakeSavedMarks(m_Current, *event);
     if (!saved)
         SetApplyEnabled(true);
     return saved;

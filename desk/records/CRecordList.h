@@ -5,6 +5,9 @@
 // answers the hooks that copy, show and store the working copy.
 #pragma once
 
+#include "MessageBox.h"
+
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -42,6 +45,51 @@ bool SaveMarkedRecords(std::vector<std::unique_ptr<Item>>& items, RecordOf recor
             kept.push_back(std::move(items[i]));
     items = std::move(kept);
     return !failed;
+}
+
+// The same for a list of plain records.
+template<class Record, class Write>
+bool SaveMarkedRecords(std::vector<std::unique_ptr<Record>>& records, Write write)
+{
+    return SaveMarkedRecords(
+        records, [](Record& r) -> Record& { return r; }, write);
+}
+
+// Prepares every record through `init` (a stored one is read, a new one set up). A stored
+// record that cannot be read is left out with `unreadable` (its record number for %1): saving
+// it would write empty texts over it.
+template<class Item, class RecordOf, class Init>
+void InitRecords(std::vector<std::unique_ptr<Item>>& items, RecordOf recordOf, Init init,
+                 const QString& unreadable)
+{
+    for (auto it = items.begin(); it != items.end();) {
+        const long number = recordOf(**it).nRecNo;
+        init(**it);
+        if (number >= 1 && recordOf(**it).nRecNo != number) {
+            AfxMessageBox(unreadable.arg(number), MB_OK | MB_ICONERROR);
+            it = items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// The same for a list of plain records.
+template<class Record, class Init>
+void InitRecords(std::vector<std::unique_ptr<Record>>& records, Init init,
+                 const QString& unreadable)
+{
+    InitRecords(
+        records, [](Record& r) -> Record& { return r; }, init, unreadable);
+}
+
+// After a save the working copy takes its record's marks and record number, also when a later
+// record failed: copied back as still new, a written record would be appended a second time.
+template<class Record> void TakeSavedMarks(Record& current, const Record& saved)
+{
+    current.bNew = saved.bNew;
+    current.bChanged = saved.bChanged;
+    current.nRecNo = saved.nRecNo;
 }
 
 class CRecordList
