@@ -61,6 +61,30 @@ void ConnectValueChanges(QObject* receiver, QWidget* control, const std::functio
     }
 }
 
+std::vector<long> SelectedRecordNumbers(const QTreeWidget* list)
+{
+    std::vector<long> numbers;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (const QTreeWidgetItem* row = list->topLevelItem(i); row->isSelected())
+            numbers.push_back(static_cast<long>(row->data(0, Qt::UserRole).toLongLong()));
+    return numbers;
+}
+
+bool DeleteSelectedRecords(QTreeWidget* list, CCBase& table)
+{
+    bool deletedAll = true;
+    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        if (table.DeleteRecord(static_cast<long>(row->data(0, Qt::UserRole).toLongLong())) == 1)
+            delete list->takeTopLevelItem(i);
+        else
+            deletedAll = false;
+    }
+    return deletedAll;
+}
+
 // --- the page base ---------------------------------------------------------------------------
 
 CEquipmentPage::CEquipmentPage(int templateId, QWidget* parent)
@@ -609,11 +633,7 @@ void CEquipmentComponentsDlg::OnAdd()
 void CEquipmentComponentsDlg::OnEdit()
 {
     SearchOpenRequest request;
-    QTreeWidget* list = List();
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem* row = list->topLevelItem(i); row->isSelected())
-            request.recordNumbers.push_back(
-                static_cast<long>(row->data(0, Qt::UserRole).toLongLong()));
+    request.recordNumbers = SelectedRecordNumbers(List());
     if (request.recordNumbers.empty()) {
         AfxMessageBox(QStringLiteral("Please select one or more components"));
         return;
@@ -638,20 +658,7 @@ void CEquipmentComponentsDlg::OnDelete()
     }
     if (!CDeskWindowHelpers::ConfirmDelete({}, selected == 1, selected > 1))
         return;
-    bool failed = false;
-    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        if (!row->isSelected())
-            continue;
-        // A row stays while its record could not be deleted.
-        if (g_CBCMPNT().DeleteRecord(static_cast<long>(row->data(0, Qt::UserRole).toLongLong()))
-            != 1) {
-            failed = true;
-            continue;
-        }
-        delete list->takeTopLevelItem(i);
-    }
-    if (failed)
+    if (!DeleteSelectedRecords(list, g_CBCMPNT()))
         AfxMessageBox(QStringLiteral("The components still selected could not be deleted."),
                       MB_OK | MB_ICONERROR);
     EnableRowButtons();

@@ -119,6 +119,14 @@ void CHistoryReference::OnLoad()
     QGuiApplication::restoreOverrideCursor();
 }
 
+void CHistoryReference::ListEventsNaming(CBEqHist::ListKey key, const std::string& text,
+                                         std::vector<CEquipHistoryRecord>& out)
+{
+    const std::string wanted = AnsiUpperCopy(text);
+    g_CBEqHist().ListEvents(
+        key, [&wanted](std::string_view stored) { return AnsiEqualsUpper(stored, wanted); }, out);
+}
+
 void CHistoryReference::LoadHistoryList()
 {
     QTreeWidget* list = HistoryList();
@@ -160,12 +168,7 @@ void CHistoryReference::OnEdit()
 {
     if (!CHistoryEventDlg::CheckEditRight())
         return;
-    HistoryEventRequest request {VendorPreset(), {}, {}};
-    QTreeWidget* list = HistoryList();
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem* row = list->topLevelItem(i); row->isSelected())
-            request.recordNumbers.push_back(
-                static_cast<long>(row->data(0, Qt::UserRole).toLongLong()));
+    const HistoryEventRequest request {VendorPreset(), {}, SelectedRecordNumbers(HistoryList())};
     if (request.recordNumbers.empty()) {
         AfxMessageBox(QStringLiteral("Please select one or more equipment histories."));
         return;
@@ -185,21 +188,8 @@ void CHistoryReference::OnDelete()
     }
     if (!CDeskWindowHelpers::ConfirmDelete({}, 0, 1))
         return;
-    // At once, in the table: the dialog's Cancel does not bring them back. A row stays while
-    // its record could not be deleted.
-    bool failed = false;
-    for (int i = 0; i < list->topLevelItemCount();) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        if (row->isSelected()
-            && g_CBEqHist().DeleteRecord(static_cast<long>(row->data(0, Qt::UserRole).toLongLong()))
-                == 1) {
-            delete list->takeTopLevelItem(i);
-            continue;
-        }
-        failed = failed || row->isSelected();
-        ++i;
-    }
-    if (failed)
+    // At once, in the table: the dialog's Cancel does not bring them back.
+    if (!DeleteSelectedRecords(list, g_CBEqHist()))
         AfxMessageBox(QStringLiteral("The history events still selected could not be deleted."),
                       MB_OK | MB_ICONERROR);
     EnableRowButtons();
@@ -275,10 +265,7 @@ bool CEquipmentReferenceDlg::IsRecordStored() const
 
 void CEquipmentReferenceDlg::ListEvents(std::vector<CEquipHistoryRecord>& out) const
 {
-    const std::string wanted = AnsiUpperCopy(m_pRecord->strEquipID);
-    g_CBEqHist().ListEvents(
-        CBEqHist::ListKey::EquipmentID,
-        [&wanted](std::string_view stored) { return AnsiEqualsUpper(stored, wanted); }, out);
+    ListEventsNaming(CBEqHist::ListKey::EquipmentID, m_pRecord->strEquipID, out);
 }
 
 std::string CEquipmentReferenceDlg::EquipmentPreset() const
@@ -322,10 +309,7 @@ bool CVendorReferenceDlg::IsRecordStored() const
 
 void CVendorReferenceDlg::ListEvents(std::vector<CEquipHistoryRecord>& out) const
 {
-    const std::string wanted = AnsiUpperCopy(m_pVendor->strName);
-    g_CBEqHist().ListEvents(
-        CBEqHist::ListKey::Vendor,
-        [&wanted](std::string_view stored) { return AnsiEqualsUpper(stored, wanted); }, out);
+    ListEventsNaming(CBEqHist::ListKey::Vendor, m_pVendor->strName, out);
 }
 
 std::string CVendorReferenceDlg::VendorPreset() const

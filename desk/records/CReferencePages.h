@@ -79,6 +79,11 @@ protected:
     // The list and the thirteen buttons; the row buttons and remove as their contents allow.
     void EnableControls(bool enable);
 
+    // The events whose `key` field equals `text` without regard to case, in the table's
+    // default order.
+    static void ListEventsNaming(CBEqHist::ListKey key, const std::string& text,
+                                 std::vector<CEquipHistoryRecord>& out);
+
     virtual bool IsRecordStored() const = 0;
     // The record's events in the table's default order.
     virtual void ListEvents(std::vector<CEquipHistoryRecord>& out) const = 0;
