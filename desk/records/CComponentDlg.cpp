@@ -5,6 +5,7 @@
 #include "CSearchDlg.h"
 #include "CommandBars.h"
 #include "Cp1252.h"
+#include "SearchCommands.h"
 #include "SystemSettings.h"
 
 #include <QCloseEvent>
@@ -136,12 +137,8 @@ void CComponentDlg::SetNewComponentID(const std::string& id)
 int CComponentDlg::DoModal()
 {
     // Every way of opening the dialog comes through here, so the right is checked once.
-    if (!HasRight(kRightEditEquipment)) {
-        AfxMessageBox(QStringLiteral("Your security level does not allow adding or editing "
-                                     "Equipment Components."),
-                      MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Components))
         return IDCANCEL;
-    }
     return CDialog::DoModal();
 }
 
@@ -334,12 +331,8 @@ void CComponentDlg::OnDelete()
         AfxMessageBox(QStringLiteral("Please select an item to delete."));
         return;
     }
-    if (!HasRight(kRightDeleteEquipment)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow Components to be deleted."),
-            MB_OK | MB_ICONERROR);
+    if (!CheckDeleteRight(SearchKind::Components))
         return;
-    }
     CComponentRecord* record = RecordAt(row);
     if (!record) {
         AfxMessageBox(QStringLiteral("lpComponentRecord is NULL"));

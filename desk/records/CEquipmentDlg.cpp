@@ -8,6 +8,7 @@
 #include "CommandBars.h"
 #include "Cp1252.h"
 #include "FieldCaptions.h"
+#include "SearchCommands.h"
 #include "SystemSettings.h"
 
 #include <QComboBox>
@@ -21,8 +22,6 @@ using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
 namespace {
-
-const char kNoEditRight[] = "Your security level does not allow adding or editing Equipment.";
 
 std::vector<MenuEntry> EquipmentMenu()
 {
@@ -104,10 +103,8 @@ void CEquipmentDlg::SetNewEquipmentID(const std::string& id)
 int CEquipmentDlg::DoModal()
 {
     // Every way of opening the dialog comes through here, so the right is checked once.
-    if (!HasRight(kRightEditEquipment)) {
-        AfxMessageBox(QString::fromLatin1(kNoEditRight), MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Equipment))
         return IDCANCEL;
-    }
     if (!InitDialog())
         return IDCANCEL;
     return CDialog::DoModal();
@@ -563,11 +560,8 @@ void CEquipmentDlg::OnDelete()
         AfxMessageBox(QStringLiteral("Please select an item to delete."));
         return;
     }
-    if (!HasRight(kRightDeleteEquipment)) {
-        AfxMessageBox(QStringLiteral("Your security level does not allow Equipment to be deleted."),
-                      MB_OK | MB_ICONERROR);
+    if (!CheckDeleteRight(SearchKind::Equipment))
         return;
-    }
     EquipmentListItem* item = ItemAt(row);
     if (!item) {
         AfxMessageBox(QStringLiteral("lpEquipmentRecord is NULL"));

@@ -8,6 +8,7 @@
 #include "Cp1252.h"
 #include "FieldCaptions.h"
 #include "MessageBox.h"
+#include "SearchCommands.h"
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
 
@@ -28,8 +29,6 @@ using qv::os::ToCp1252;
 
 namespace {
 
-constexpr int kRightEditEquipment = 14;
-constexpr int kRightDeleteEquipment = 15;
 constexpr int kPageWidth = 330;
 constexpr int kPageHeight = 124;
 
@@ -609,13 +608,8 @@ void CEquipmentComponentsDlg::LoadComponentList()
 
 void CEquipmentComponentsDlg::OnAdd()
 {
-    if (!HasRight(kRightEditEquipment)) {
-        AfxMessageBox(
-            QStringLiteral(
-                "Your security level does not allow adding or editing Equipment Components."),
-            MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Components))
         return;
-    }
     if (!m_pRecord || m_pRecord->nRecNo < 1) {
         AfxMessageBox(QStringLiteral("Record must be saved first."));
         return;
@@ -650,12 +644,8 @@ void CEquipmentComponentsDlg::OnDelete()
                       MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (!HasRight(kRightDeleteEquipment)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow Components to be deleted."),
-            MB_OK | MB_ICONERROR);
+    if (!CheckDeleteRight(SearchKind::Components))
         return;
-    }
     if (!CDeskWindowHelpers::ConfirmDelete({}, selected == 1, selected > 1))
         return;
     if (!DeleteSelectedRecords(list, g_CBCMPNT()))

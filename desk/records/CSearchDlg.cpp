@@ -649,10 +649,8 @@ void CSearchDlg::OnAdd()
     SearchOpenRequest request;
     request.bNew = 1;
     request.strKey = ToCp1252(m_pKey->text());
-    if (!HasRight(SearchAddRight(Kind()))) {
-        AfxMessageBox(FromCp1252(SearchAddRefusal(Kind())), MB_ICONERROR);
+    if (!CheckAddRight(Kind()))
         return;
-    }
     OpenSearchRecord(Kind(), this, request);
 }
 
@@ -661,10 +659,8 @@ void CSearchDlg::OnDuplicate()
     SearchOpenRequest request;
     request.bNew = 1;
     request.strKey = ToCp1252(m_pKey->text());
-    if (!HasRight(SearchAddRight(Kind()))) {
-        AfxMessageBox(FromCp1252(SearchAddRefusal(Kind())), MB_ICONERROR);
+    if (!CheckAddRight(Kind()))
         return;
-    }
     const std::vector<SearchRow> selected = SelectedRows();
     // Department and unassigned rows have no record to copy.
     if (!selected.empty() && RecordNo(selected.front()) > 0) {
@@ -689,10 +685,8 @@ void CSearchDlg::OnEdit()
     const std::vector<SearchRow> selected = SelectedRows();
     if (selected.empty())
         return;
-    if (!HasRight(SearchAddRight(Kind()))) {
-        AfxMessageBox(FromCp1252(SearchAddRefusal(Kind())), MB_ICONERROR);
+    if (!CheckAddRight(Kind()))
         return;
-    }
     if (Kind() == SearchKind::Technicians
         && !std::get<CTechnicianSummary*>(selected.front())->bTechnician) {
         AfxMessageBox(QStringLiteral("Please select a technician."));
@@ -775,10 +769,8 @@ void CSearchDlg::OnDelete()
         AfxMessageBox(QStringLiteral("Please select a record to delete."), MB_ICONINFORMATION);
         return;
     }
-    if (!HasRight(SearchDeleteRight(Kind()))) {
-        AfxMessageBox(FromCp1252(SearchDeleteRefusal(Kind())), MB_ICONERROR);
+    if (!CheckDeleteRight(Kind()))
         return;
-    }
     if (Kind() != SearchKind::Equipment && Kind() != SearchKind::Components) {
         DeleteRow(row);
         return;

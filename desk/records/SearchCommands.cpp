@@ -1,5 +1,7 @@
 #include "SearchCommands.h"
 
+#include "Cp1252.h"
+#include "MessageBox.h"
 #include "SystemSettings.h"
 
 namespace {
@@ -92,4 +94,20 @@ SearchCommandState SearchBarState(SearchKind kind, bool sole, bool hasOpener)
     state.remove = sole && HasRight(SearchDeleteRight(kind)) && screens;
     state.refresh = sole;
     return state;
+}
+
+bool CheckAddRight(SearchKind kind)
+{
+    if (HasRight(SearchAddRight(kind)))
+        return true;
+    AfxMessageBox(qv::os::FromCp1252(SearchAddRefusal(kind)), MB_ICONERROR);
+    return false;
+}
+
+bool CheckDeleteRight(SearchKind kind)
+{
+    if (HasRight(SearchDeleteRight(kind)))
+        return true;
+    AfxMessageBox(qv::os::FromCp1252(SearchDeleteRefusal(kind)), MB_ICONERROR);
+    return false;
 }

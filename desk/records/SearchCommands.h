@@ -37,6 +37,10 @@ int SearchDeleteRight(SearchKind kind);
 // The refusals shown for lacking those rights.
 std::string SearchAddRefusal(SearchKind kind);
 std::string SearchDeleteRefusal(SearchKind kind);
+// Whether the technician holds the kind's add-and-edit or delete right; without it the refusal
+// is shown (error icon).
+bool CheckAddRight(SearchKind kind);
+bool CheckDeleteRight(SearchKind kind);
 
 // Vendors, equipment and components are worked on only while the system uses equipment screens.
 bool NeedsEquipmentScreens(SearchKind kind);
