@@ -60,30 +60,6 @@ void ConnectValueChanges(QObject* receiver, QWidget* control, const std::functio
     }
 }
 
-std::vector<long> SelectedRecordNumbers(const QTreeWidget* list)
-{
-    std::vector<long> numbers;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (const QTreeWidgetItem* row = list->topLevelItem(i); row->isSelected())
-            numbers.push_back(static_cast<long>(row->data(0, Qt::UserRole).toLongLong()));
-    return numbers;
-}
-
-bool DeleteSelectedRecords(QTreeWidget* list, CCBase& table)
-{
-    bool deletedAll = true;
-    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        if (!row->isSelected())
-            continue;
-        if (table.DeleteRecord(static_cast<long>(row->data(0, Qt::UserRole).toLongLong())) == 1)
-            delete list->takeTopLevelItem(i);
-        else
-            deletedAll = false;
-    }
-    return deletedAll;
-}
-
 // --- the page base ---------------------------------------------------------------------------
 
 CEquipmentPage::CEquipmentPage(int templateId, QWidget* parent)

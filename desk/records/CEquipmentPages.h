@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class CCBase;
 class CDatePicker;
 class CEquipmentReferenceDlg;
 class QComboBox;
@@ -28,13 +27,6 @@ QString FieldCaptionText(int id, const char* fallback = nullptr);
 // Calls `notify` whenever the value that `control` shows changes (edits, combo boxes, date
 // pickers, check boxes).
 void ConnectValueChanges(QObject* receiver, QWidget* control, const std::function<void()>& notify);
-
-// The lists that pages fill on request carry each row's record number. The numbers of the
-// selected rows, in row order.
-std::vector<long> SelectedRecordNumbers(const QTreeWidget* list);
-// Deletes the selected rows' records from `table` at once and removes their rows; a row stays
-// while its record could not be deleted. False when one could not.
-bool DeleteSelectedRecords(QTreeWidget* list, CCBase& table);
 
 // The one service a vendor picker is limited to.
 enum class VendorService { Maker, Sales, Leasing, Maintenance, Repair };

@@ -1,8 +1,10 @@
 #include "CRecordPage.h"
 
+#include "CCBase.h"
 #include "CFieldLabel.h"
 
 #include <QLabel>
+#include <QTreeWidget>
 
 void MakeFieldLabels(CDialog& dialog, const std::vector<int>& captionIds, int udfKind)
 {
@@ -49,4 +51,34 @@ void CRecordPage::InitPage()
     m_FieldHelper.ApplyCaptions(this);
     m_FieldHelper.ApplyFonts(this);
     MakeFieldLabels(*this, CaptionIds());
+}
+
+std::vector<long> SelectedRecordNumbers(const QTreeWidget* list)
+{
+    std::vector<long> numbers;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (const QTreeWidgetItem* row = list->topLevelItem(i); row->isSelected())
+            numbers.push_back(static_cast<long>(row->data(0, Qt::UserRole).toLongLong()));
+    return numbers;
+}
+
+bool DeleteSelectedRecords(QTreeWidget* list, CCBase& table,
+                           const std::function<void(long)>& deleted)
+{
+    bool deletedAll = true;
+    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        const long number = static_cast<long>(row->data(0, Qt::UserRole).toLongLong());
+        // The table's mark comes first: a row stays while its record could not be deleted.
+        if (table.DeleteRecord(number) != 1) {
+            deletedAll = false;
+            continue;
+        }
+        delete list->takeTopLevelItem(i);
+        if (deleted)
+            deleted(number);
+    }
+    return deletedAll;
 }

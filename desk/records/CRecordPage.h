@@ -5,7 +5,11 @@
 #include "CDialog.h"
 #include "CFieldHelper.h"
 
+#include <functional>
 #include <vector>
+
+class CCBase;
+class QTreeWidget;
 
 // Replaces each caption label by a CFieldLabel of the same place, text and id, so that a
 // right-click renames it. With a record kind the labels rename that kind's user-defined-field
@@ -35,3 +39,12 @@ protected:
 private:
     int m_nTemplateId;
 };
+
+// The lists that pages fill on request carry each row's record number. The numbers of the
+// selected rows, in row order.
+std::vector<long> SelectedRecordNumbers(const QTreeWidget* list);
+// Deletes the selected rows' records from `table` at once and removes their rows, telling
+// `deleted` each record number gone; a row stays while its record could not be deleted. False
+// when one could not.
+bool DeleteSelectedRecords(QTreeWidget* list, CCBase& table,
+                           const std::function<void(long)>& deleted = {});

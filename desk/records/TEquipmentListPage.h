@@ -6,9 +6,11 @@
 #include "AnsiUpper.h"
 #include "CBEQUP.h"
 #include "CDeskWindowHelpers.h"
+#include "CRecordPage.h"
 #include "Cp1252.h"
 #include "EquipmentDialogOpener.h"
 #include "MessageBox.h"
+#include "SearchCommands.h"
 #include "SystemSettings.h"
 
 #include <QGuiApplication>
@@ -31,9 +33,6 @@ public:
         IDC_DELETE = 3143,
         IDC_LOAD = 3146,
     };
-    static constexpr int kRightEditEquipment = 14;
-    static constexpr int kRightDeleteEquipment = 15;
-
     // Where the page puts its list and its row of buttons, in dialog units.
     struct Layout
     {
@@ -76,7 +75,6 @@ protected:
 private:
     void FillList();
     void EnableButtons();
-    std::vector<long> SelectedRecordNumbers() const;
 
     std::vector<CEquipmentRecord> m_Records;
     bool m_bColumnsBuilt = false;
@@ -207,25 +205,10 @@ template<class PageBase> void TEquipmentListPage<PageBase>::SortList(int column,
         list->addTopLevelItem(row);
 }
 
-template<class PageBase>
-std::vector<long> TEquipmentListPage<PageBase>::SelectedRecordNumbers() const
-{
-    std::vector<long> numbers;
-    QTreeWidget* list = List();
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem* row = list->topLevelItem(i); row->isSelected())
-            numbers.push_back(static_cast<long>(row->data(0, Qt::UserRole).toLongLong()));
-    return numbers;
-}
-
 template<class PageBase> void TEquipmentListPage<PageBase>::OnAdd()
 {
-    if (!HasRight(kRightEditEquipment)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Equipment."),
-            MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Equipment))
         return;
-    }
     if (!IsSaved()) {
         AfxMessageBox(QStringLiteral("Record must be saved first."));
         return;
@@ -238,14 +221,10 @@ template<class PageBase> void TEquipmentListPage<PageBase>::OnAdd()
 
 template<class PageBase> void TEquipmentListPage<PageBase>::OnEdit()
 {
-    if (!HasRight(kRightEditEquipment)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Equipment."),
-            MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Equipment))
         return;
-    }
     EquipmentDialogRequest request;
-    request.recordNumbers = SelectedRecordNumbers();
+    request.recordNumbers = SelectedRecordNumbers(List());
     if (request.recordNumbers.empty()) {
         AfxMessageBox(QStringLiteral("Please select one or more pieces of equipment"));
         return;
@@ -255,12 +234,9 @@ template<class PageBase> void TEquipmentListPage<PageBase>::OnEdit()
 
 template<class PageBase> void TEquipmentListPage<PageBase>::OnDelete()
 {
-    if (!HasRight(kRightDeleteEquipment)) {
-        AfxMessageBox(QStringLiteral("Your security level does not allow Equipment to be deleted."),
-                      MB_OK | MB_ICONERROR);
+    if (!CheckDeleteRight(SearchKind::Equipment))
         return;
-    }
-    const std::vector<long> numbers = SelectedRecordNumbers();
+    const std::vector<long> numbers = SelectedRecordNumbers(List());
     if (numbers.empty()) {
         AfxMessageBox(QStringLiteral("Please select a record to delete."),
                       MB_OK | MB_ICONINFORMATION);
@@ -268,22 +244,10 @@ template<class PageBase> void TEquipmentListPage<PageBase>::OnDelete()
     }
     if (!CDeskWindowHelpers::ConfirmDelete({}, numbers.size() == 1, numbers.size() > 1))
         return;
-    QTreeWidget* list = List();
-    bool failed = false;
-    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        if (!row->isSelected())
-            continue;
-        const long n = static_cast<long>(row->data(0, Qt::UserRole).toLongLong());
-        // The table mark comes first: a row stays while its record could not be deleted.
-        if (g_CBEQUP().DeleteRecord(n) != 1) {
-            failed = true;
-            continue;
-        }
-        delete list->takeTopLevelItem(i);
+    const bool deletedAll = DeleteSelectedRecords(List(), g_CBEQUP(), [this](long n) {
         std::erase_if(m_Records, [n](const CEquipmentRecord& r) { return r.nRecNo == n; });
-    }
-    if (failed)
+    });
+    if (!deletedAll)
         AfxMessageBox(QStringLiteral("The equipment still selected could not be deleted."),
                       MB_OK | MB_ICONERROR);
     EnableButtons();
