@@ -87,9 +87,8 @@ CDatePicker* CEquipmentPage::AddDateField(int captionId, const QString& caption,
 void CEquipmentPage::AddVendorRow(const VendorRow& row, const QString& caption, int x, int y,
                                   int editWidth, int buttonWidth)
 {
-    // The caption buttons open the vendor dialog, which comes later; until then they only
-    // label the row.
-    AddButton(row.captionButton, caption, x, y, buttonWidth, 12)->setEnabled(false);
+    // The caption button opens the vendor the edit names.
+    AddButton(row.captionButton, caption, x, y, buttonWidth, 12);
     const int editX = x + buttonWidth + 2;
     AddControl<QLineEdit>(row.edit, editX, y, editWidth, 12)->setReadOnly(true);
     AddButton(row.pick, QStringLiteral("..."), editX + editWidth + 2, y, 14, 12);
@@ -98,9 +97,11 @@ void CEquipmentPage::AddVendorRow(const VendorRow& row, const QString& caption, 
             [this, row] { PickVendor(row); });
     connect(Item<QPushButton>(row.clear), &QPushButton::clicked, this,
             [this, row] { SetDlgItemText(row.edit, QString()); });
+    connect(Item<QPushButton>(row.captionButton), &QPushButton::clicked, this,
+            [this, row] { OpenStoredVendor(this, Text(row.edit)); });
     connect(Item<QLineEdit>(row.edit), &QLineEdit::textChanged, this, [this] { NotifyField(); });
     m_vendorRows.push_back(row);
-    m_inputIds.insert(m_inputIds.end(), {row.edit, row.pick, row.clear});
+    m_inputIds.insert(m_inputIds.end(), {row.captionButton, row.edit, row.pick, row.clear});
 }
 
 void CEquipmentPage::PickVendor(const VendorRow& row)

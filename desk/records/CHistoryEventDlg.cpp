@@ -8,6 +8,7 @@
 #include "Cp1252.h"
 #include "HistoryColumns.h"
 #include "MessageBox.h"
+#include "SearchOpeners.h"
 #include "SystemSettings.h"
 
 #include <QComboBox>
@@ -38,11 +39,12 @@ constexpr EditField kEditFields[] = {
     {CHistoryEventDlg::IDC_CTYPE, 30},   {CHistoryEventDlg::IDC_CMPNTDESC, 30},
 };
 constexpr int kCombos[] = {CHistoryEventDlg::IDC_EVENTTYPE, CHistoryEventDlg::IDC_EVALUATION};
-// Enabled and disabled with the editor (the Vendor button is not: it stays disabled).
+// Enabled and disabled with the editor.
 constexpr int kEditorButtons[] = {
-    CHistoryEventDlg::IDC_PICK_EQUIPID, CHistoryEventDlg::IDC_PICK_TECHID,
-    CHistoryEventDlg::IDC_PICK_VENDOR,  CHistoryEventDlg::IDC_CLEAR_VENDOR,
-    CHistoryEventDlg::IDC_PICK_CID,     CHistoryEventDlg::IDC_CLEAR_CID,
+    CHistoryEventDlg::IDC_PICK_EQUIPID,  CHistoryEventDlg::IDC_PICK_TECHID,
+    CHistoryEventDlg::IDC_VENDOR_BUTTON, CHistoryEventDlg::IDC_PICK_VENDOR,
+    CHistoryEventDlg::IDC_CLEAR_VENDOR,  CHistoryEventDlg::IDC_PICK_CID,
+    CHistoryEventDlg::IDC_CLEAR_CID,
 };
 
 std::vector<MenuEntry> HistoryMenu()
@@ -139,9 +141,7 @@ void CHistoryEventDlg::CreateControls()
     auto* desc = AddControl<CSpellEdit>(IDC_DESC, 69, 138, 326, 28);
     desc->setTabChangesFocus(true);
 
-    // The vendor dialog is not part of the desk yet, so the Vendor button only labels its row.
     button(IDC_VENDOR_BUTTON, QStringLiteral("Vendor"), 5, 172, 62);
-    Item<QPushButton>(IDC_VENDOR_BUTTON)->setEnabled(false);
     edit(IDC_VENDOR, 69, 172, 100, true);
     button(IDC_PICK_VENDOR, QStringLiteral("..."), 171, 172, 14);
     button(IDC_CLEAR_VENDOR, QStringLiteral("X"), 187, 172, 12);
@@ -181,6 +181,7 @@ void CHistoryEventDlg::CreateControls()
     };
     onClick(IDC_PICK_EQUIPID, &CHistoryEventDlg::OnPickEquipment);
     onClick(IDC_PICK_TECHID, &CHistoryEventDlg::OnPickTechnician);
+    onClick(IDC_VENDOR_BUTTON, &CHistoryEventDlg::OnVendorButton);
     onClick(IDC_PICK_VENDOR, &CHistoryEventDlg::OnPickVendor);
     onClick(IDC_PICK_CID, &CHistoryEventDlg::OnPickComponent);
     onClick(IDC_APPLY, &CHistoryEventDlg::OnApply);
@@ -532,6 +533,11 @@ void CHistoryEventDlg::OnPickVendor()
 {
     if (const std::optional<std::string> name = RunVendorPicker())
         SetText(IDC_VENDOR, *name);
+}
+
+void CHistoryEventDlg::OnVendorButton()
+{
+    OpenStoredVendor(this, Text(IDC_VENDOR));
 }
 
 void CHistoryEventDlg::OnPickComponent()

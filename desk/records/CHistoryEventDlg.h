@@ -124,6 +124,8 @@ private:
     bool StoreRecords();
     void OnPickEquipment();
     void OnPickTechnician();
+    // Opens the stored vendor the vendor field names.
+    void OnVendorButton();
     void OnPickVendor();
     void OnPickComponent();
     void SetText(int id, const std::string& value);

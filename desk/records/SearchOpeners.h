@@ -37,3 +37,8 @@ void RegisterSearchOpener(SearchKind kind, SearchRecordOpener opener);
 bool HasSearchOpener(SearchKind kind);
 // The opener's result; 0 when the kind has none.
 int OpenSearchRecord(SearchKind kind, QWidget* parent, const SearchOpenRequest& request);
+
+// Opens the stored vendor of that name for editing, as the vendor buttons beside a vendor field
+// do: nothing for an empty name or one no vendor has; without the right to edit vendors the
+// refusal is shown. The opener's result, else 0.
+int OpenStoredVendor(QWidget* parent, const std::string& name);

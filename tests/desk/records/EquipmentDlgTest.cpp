@@ -721,7 +721,6 @@ TEST_F(EquipmentDlgTest, PagesStoreTheirFieldsAndVendorPickersAskForOneService)
         purchase->Item<CDatePicker>(CEquipmentPurchaseDlg::IDC_PURCHDATE)->Edit()->displayFormat(),
         CDatePicker::FormatFor(true, false));
     maintenance->SetDlgItemText(CEquipmentMaintenanceDlg::IDC_REPAIRDESC, QStringLiteral("Fan"));
-    EXPECT_FALSE(dlg.IdentificationPage()->Item<QPushButton>(ID::IDC_MAKER_CAPTION)->isEnabled());
     dlg.OnOK();
     ASSERT_TRUE(dlg.IsEnded());
     const std::vector<CEquipmentRecord> items = StoredItems();

@@ -447,7 +447,6 @@ TEST_F(HistoryEventDlgTest, PickersFillTheirFieldsAndTheComponentLeavesTheEquipm
     PickingHistoryDlg dlg;
     dlg.AddEventRecord(1);
     ASSERT_TRUE(dlg.InitDialog());
-    EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_VENDOR_BUTTON)->isEnabled());
 
     CComponentRecord component;
     component.strEquipID = "OTHER";
