@@ -12,8 +12,8 @@ constexpr size_t kIdLength = 4;
 // The texts of the full record in field order, the user-defined block aside.
 template<typename Visit> void ForEachText(CTechnicianRecord& r, Visit visit)
 {
-    std::string* before[] = {&r.strHelpDeskID, &r.strName,     &r.strLocation, &r.strPhone,
-                             &r.strPhoneExt,   &r.strStatus,   &r.strComment,  &r.strPW,
+    std::string* before[] = {&r.strHelpDeskID, &r.strName,      &r.strLocation, &r.strPhone,
+                             &r.strPhoneExt,   &r.strStatus,    &r.strComment,  &r.strPW,
                              &r.strPagerNr,    &r.strPagerWait, &r.strEMailAddr};
     int n = 1;
     for (std::string* text : before)
@@ -56,9 +56,8 @@ int CBTech::LoadRecord(long n, CTechnicianRecord& record)
 {
     if (!EnsureOpen() || d4goLow(m_pTable, n, 0) != 0)
         return 0;
-    ForEachText(record, [&](int field, std::string& text) {
-        text = GetFieldCString(m_pTable, field);
-    });
+    ForEachText(record,
+                [&](int field, std::string& text) { text = GetFieldCString(m_pTable, field); });
     record.udf.ReadFields(m_pTable, kUdfField);
     record.bNew = record.bChanged = 0;
     record.bDeleted = d4deleted(m_pTable) ? 1 : 0;
@@ -70,9 +69,9 @@ int CBTech::LoadSummary(long n, CTechnicianSummary& summary)
 {
     if (!EnsureOpen() || d4goLow(m_pTable, n, 0) != 0)
         return 0;
-    std::string* texts[] = {&summary.strHelpDeskID, &summary.strName,    &summary.strLocation,
-                            &summary.strPhone,      &summary.strPhoneExt, &summary.strStatus,
-                            &summary.strComment,    &summary.strPW};
+    std::string* texts[]
+        = {&summary.strHelpDeskID, &summary.strName,   &summary.strLocation, &summary.strPhone,
+           &summary.strPhoneExt,   &summary.strStatus, &summary.strComment,  &summary.strPW};
     int field = 1;
     for (std::string* text : texts)
         *text = GetFieldCString(m_pTable, field++);
@@ -87,10 +86,10 @@ int CBTech::LoadSummary(long n, CTechnicianSummary& summary)
     return 1;
 }
 
-void CBTech::SaveRecord(long n, CTechnicianRecord& record)
+int CBTech::SaveRecord(long n, CTechnicianRecord& record)
 {
-    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
-                [&](DATA4* table) { AssignFields(table, record); });
+    return SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                       [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBTech::AssignFields(DATA4* table, CTechnicianRecord& record)
@@ -145,8 +144,8 @@ int CBTech::FindNext(int next)
 {
     if (!EnsureOpen())
         return -1;
-    const int rc = next ? qv::data::SeekExactKey(m_pTable, Slot(kIdField), kIdField, 1)
-                        : SeekKey(m_pTable);
+    const int rc
+        = next ? qv::data::SeekExactKey(m_pTable, Slot(kIdField), kIdField, 1) : SeekKey(m_pTable);
     if (rc != 0)
         return -1;
     getCB(m_pTable);

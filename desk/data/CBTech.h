@@ -73,7 +73,9 @@ public:
 
     int LoadRecord(long n, CTechnicianRecord& record);
     int LoadSummary(long n, CTechnicianSummary& summary);
-    void SaveRecord(long n, CTechnicianRecord& record);
+    // Appends, rewrites or deletes the record as its flags say; 1 when written (or nothing was
+    // to be written), 0 when the write failed.
+    int SaveRecord(long n, CTechnicianRecord& record);
     long AssignFields(DATA4* table, CTechnicianRecord& record);
     int AppendRecord(CTechnicianRecord& record);
     int RewriteRecord(CTechnicianRecord& record);

@@ -24,37 +24,6 @@ constexpr int kCodeLimit = 31;
 constexpr size_t kStoredCodeLength = 30; // LOCATIONID
 constexpr int kKeyLimit = 30;
 
-std::vector<MenuEntry> LocationMenu()
-{
-    using M = MenuEntry;
-    return {
-        M(QStringLiteral("&File"),
-          {M(CRecordDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
-           M(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view")), MenuSeparator(),
-           M(CRecordDlg::ID_LINK, QStringLiteral("&Link")), MenuSeparator(),
-           M(CRecordDlg::ID_MEMO, QStringLiteral("Add/Edit &Memo")),
-           M(CRecordDlg::ID_DELETE_MEMO, QStringLiteral("Delete Memo")), MenuSeparator(),
-           M(CRecordDlg::ID_DELETE, QStringLiteral("&Delete"))}),
-        M(QStringLiteral("&Help"),
-          {M(CRecordDlg::ID_HELP_CONTENTS, QStringLiteral("&Contents")),
-           M(CRecordDlg::ID_HELP_INDEX, QStringLiteral("&Index")),
-           M(CRecordDlg::ID_HELP_SEARCH, QStringLiteral("&Search")), MenuSeparator(),
-           M(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("&About this screen\tF1"))}),
-    };
-}
-
-std::vector<ToolEntry> LocationToolBar()
-{
-    return {
-        ToolEntry(CRecordDlg::ID_PRINT, QStringLiteral("Print"), {},
-                  {MenuEntry(CRecordDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
-                   MenuEntry(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view"))}),
-        ToolEntry(CRecordDlg::ID_LINK, QStringLiteral("Link")),
-        ToolEntry(CRecordDlg::ID_MEMO, QStringLiteral("Add/Edit Memo")),
-        ToolEntry(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("About this screen")),
-    };
-}
-
 } // namespace
 
 CLocationDlg::CLocationDlg(int bNew, const QString& strID, int bCopy, int nSourceRecord,
@@ -199,7 +168,7 @@ bool CLocationDlg::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
     // The menus show Ctrl+P and F1, but the dialog has no accelerators.
-    BuildCommandBars(LocationMenu(), LocationToolBar(), false);
+    BuildCommandBars(PrintMemoMenu(), PrintMemoToolBar(), false);
     CreatePages();
 
     if (!LoadRecord()) {

@@ -90,6 +90,36 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
     connect(m_pBars, &CommandBars::CommandIssued, this, [this] { m_pBars->UpdateCommands(); });
 }
 
+std::vector<MenuEntry> CRecordDlg::PrintMemoMenu()
+{
+    using M = MenuEntry;
+    return {
+        M(QStringLiteral("&File"),
+          {M(ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
+           M(ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view")), MenuSeparator(),
+           M(ID_LINK, QStringLiteral("&Link")), MenuSeparator(),
+           M(ID_MEMO, QStringLiteral("Add/Edit &Memo")),
+           M(ID_DELETE_MEMO, QStringLiteral("Delete Memo")), MenuSeparator(),
+           M(ID_DELETE, QStringLiteral("&Delete"))}),
+        M(QStringLiteral("&Help"),
+          {M(ID_HELP_CONTENTS, QStringLiteral("&Contents")),
+           M(ID_HELP_INDEX, QStringLiteral("&Index")), M(ID_HELP_SEARCH, QStringLiteral("&Search")),
+           MenuSeparator(), M(ID_HELP_SCREEN, QStringLiteral("&About this screen\tF1"))}),
+    };
+}
+
+std::vector<ToolEntry> CRecordDlg::PrintMemoToolBar()
+{
+    return {
+        ToolEntry(ID_PRINT, QStringLiteral("Print"), {},
+                  {MenuEntry(ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
+                   MenuEntry(ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view"))}),
+        ToolEntry(ID_LINK, QStringLiteral("Link")),
+        ToolEntry(ID_MEMO, QStringLiteral("Add/Edit Memo")),
+        ToolEntry(ID_HELP_SCREEN, QStringLiteral("About this screen")),
+    };
+}
+
 bool CRecordDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()

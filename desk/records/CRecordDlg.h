@@ -42,7 +42,14 @@ public:
         IDC_MEMO_MARKER = 9306,
     };
     // Record kinds in the order of the profile's print templates and link programs.
-    enum RecordKind { KindTicket, KindUser, KindLocation, KindTechnician, KindEquipment, KindVendor };
+    enum RecordKind {
+        KindTicket,
+        KindUser,
+        KindLocation,
+        KindTechnician,
+        KindEquipment,
+        KindVendor
+    };
 
     CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu);
     ~CRecordDlg() override;
@@ -89,6 +96,10 @@ protected:
     // without an accelerator table.
     void BuildCommandBars(const std::vector<MenuEntry>& menus,
                           const std::vector<ToolEntry>& buttons, bool bindKeys = true);
+    // The command bars of a record dialog without mail or audit: File with print, link, memo and
+    // Delete, Help; the tool bar's Print opens Print Preview too.
+    static std::vector<MenuEntry> PrintMemoMenu();
+    static std::vector<ToolEntry> PrintMemoToolBar();
     // Adds the pages present (null ones are absent) and lays the sheet over the placeholder; a
     // dialog with a sheet class of its own hands it in, else a plain sheet is made.
     void PlaceSheet(const std::vector<SheetPage>& pages, CEmbeddedSheet* sheet = nullptr);

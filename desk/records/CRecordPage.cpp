@@ -2,6 +2,7 @@
 
 #include "CCBase.h"
 #include "CFieldLabel.h"
+#include "Cp1252.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -35,6 +36,16 @@ CRecordPage::CRecordPage(int templateId, QWidget* parent, int widthDu, int heigh
 {
     // A page lives inside the sheet, not as a window of its own.
     setWindowFlags(Qt::Widget);
+}
+
+void CRecordPage::SetText(int id, const std::string& value)
+{
+    SetDlgItemText(id, qv::os::FromCp1252(value));
+}
+
+std::string CRecordPage::Text(int id) const
+{
+    return qv::os::ToCp1252(GetDlgItemText(id));
 }
 
 std::vector<int> CRecordPage::CaptionIds() const

@@ -6,6 +6,7 @@
 #include "CFieldHelper.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class CCBase;
@@ -33,6 +34,9 @@ public:
     CFieldHelper m_FieldHelper;
 
 protected:
+    // A control's text as the record stores it (Windows-1252), and back.
+    void SetText(int id, const std::string& value);
+    std::string Text(int id) const;
     // The caption ids of the page that field-name editing mode renames.
     std::vector<int> CaptionIds() const;
 

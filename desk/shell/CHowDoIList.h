@@ -73,6 +73,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // A plain dialog built on this one offers no "How Do I..." at all.
+    void HideHowDoI() { m_bShowHDI = 0; }
 
 private:
     int m_nTemplateId;

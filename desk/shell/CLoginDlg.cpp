@@ -14,6 +14,7 @@
 #include "FixedText.h"
 #include "MessageBus.h"
 #include "Paths.h"
+#include "UpperCaseValidator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,28 +22,11 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 #include <cstdio>
 
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
-
-namespace {
-
-// Turns every letter typed into a capital.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 quint32 ReloadPathSettingsMessage()
 {

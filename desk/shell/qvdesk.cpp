@@ -6,6 +6,7 @@
 #include "EquipmentDialogInstall.h"
 #include "LocationDialogInstall.h"
 #include "MailCommands.h"
+#include "TechnicianDialogInstall.h"
 #include "TicketDialogInstall.h"
 #include "UserDialogInstall.h"
 #include "ViewCommands.h"
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     InstallUserDialog();
     InstallEquipmentDialog();
     InstallLocationDialog();
+    InstallTechnicianDialog();
     return CDeskApp::Run(argc, argv);
 }

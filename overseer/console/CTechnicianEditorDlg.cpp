@@ -7,7 +7,6 @@
 #include "SystemSettings.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,39 +66,11 @@ CTechnicianIdentificationDlg::CTechnicianIdentificationDlg(QWidget* parent)
     AddControl<QLineEdit>(IDC_COMMENT, 62, 86, 232, 12)->setMaxLength(50);
 
     AddLabelled(*this, QStringLiteral("Password"), 152, 6);
-    auto* password = AddControl<QLineEdit>(IDC_PASSWORD, 210, 6, 84, 12);
-    password->setMaxLength(8);
-    password->setEchoMode(QLineEdit::Password);
+    AddControl<CPasswordEdit>(IDC_PASSWORD, 210, 6, 84, 12);
     AddLabelled(*this, QStringLiteral("Security Level"), 152, 22);
     AddControl<QComboBox>(IDC_SECURITY_LEVEL, 210, 22, 84, 80);
     AddLabelled(*this, QStringLiteral("Department"), 152, 38);
     AddControl<QComboBox>(IDC_DEPARTMENT, 210, 38, 84, 80)->setEditable(true);
-
-    password->installEventFilter(this);
-    connect(password, &QLineEdit::textChanged, this, [this] {
-        if (m_bLoaded && !m_bSettingPassword)
-            m_bPasswordChanged = true;
-    });
-}
-
-void CTechnicianIdentificationDlg::SetPasswordText(const QString& text)
-{
-    m_bSettingPassword = true;
-    SetDlgItemText(IDC_PASSWORD, text);
-    m_bSettingPassword = false;
-}
-
-bool CTechnicianIdentificationDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // Until a password is typed the edit hides the stored one: empty while it has the focus,
-    // the mask again when it loses it.
-    if (watched == GetDlgItem(IDC_PASSWORD) && !m_bPasswordChanged) {
-        if (event->type() == QEvent::FocusIn)
-            SetPasswordText(QString());
-        else if (event->type() == QEvent::FocusOut)
-            SetPasswordText(QString::fromLatin1(kHiddenPassword));
-    }
-    return CTechnicianPage::eventFilter(watched, event);
 }
 
 void CTechnicianIdentificationDlg::LoadFields()
@@ -117,15 +88,12 @@ void CTechnicianIdentificationDlg::LoadFields()
     SetText(IDC_PHONE, t.strPhone);
     SetText(IDC_PHONE_EXT, t.strPhoneExt);
     FillTechnicianStatusCombo(Item<QComboBox>(IDC_STATUS), t.strStatus.substr(0, 1));
-    SetPasswordText(QString::fromLatin1(kHiddenPassword));
     m_nShownLevel = m_bNew ? 1 : DecodeSecurityLevel(t.strPW);
     FillSecurityLevelCombo(Item<QComboBox>(IDC_SECURITY_LEVEL), std::to_string(m_nShownLevel));
     FillDepartmentCombo(Item<QComboBox>(IDC_DEPARTMENT), t.strDepartment);
     SetText(IDC_EMAIL, t.strEMailAddr);
     SetText(IDC_COMMENT, t.strComment);
-    m_bLoaded = true;
-    if (m_bNew)
-        SetDlgItemText(IDC_PASSWORD, QString());
+    Item<CPasswordEdit>(IDC_PASSWORD)->Load(m_bNew);
 }
 
 void CTechnicianIdentificationDlg::SaveFields()
@@ -138,23 +106,10 @@ void CTechnicianIdentificationDlg::SaveFields()
     t.strPhoneExt = Text(IDC_PHONE_EXT);
     t.strStatus = ToCp1252(Item<QComboBox>(IDC_STATUS)->currentText()).substr(0, 1);
 
-    const std::string typed = Text(IDC_PASSWORD);
-    char code[21] = {};
-    if (typed != kHiddenPassword)
-        EncodePassword(t.strHelpDeskID, typed, code);
-    else
-        qv::data::CopyField(code, t.strPW);
     const auto* levels = Item<QComboBox>(IDC_SECURITY_LEVEL);
     const int level = levels->currentIndex() >= 0 ? levels->currentData().toInt() : m_nShownLevel;
-    if (level != m_nShownLevel || m_bPasswordChanged) {
-        // A code without its letters (no password ever set) carries no level: it becomes the
-        // code of the empty password, so that the chosen level is kept.
-        if (!EncodeSecurityLevel(level, code)) {
-            EncodePassword(t.strHelpDeskID, "", code);
-            EncodeSecurityLevel(level, code);
-        }
-        t.strPW = code;
-    }
+    t.strPW = EditedPasswordCode(t.strHelpDeskID, Item<CPasswordEdit>(IDC_PASSWORD)->NewPassword(),
+                                 t.strPW, level, m_nShownLevel);
     t.strDepartment = ToCp1252(Item<QComboBox>(IDC_DEPARTMENT)->currentText());
     t.strEMailAddr = Text(IDC_EMAIL);
     t.strComment = Text(IDC_COMMENT);
@@ -272,7 +227,7 @@ CTechnicianEditorDlg::~CTechnicianEditorDlg() = default;
 void CTechnicianEditorDlg::InitNewRecord()
 {
     m_Tech = CTechnicianRecord();
-    m_Tech.strPagerType = "0";
+    m_Tech.strPagerType.assign(1, '0');
     m_Tech.bNew = 1;
     m_Tech.bChanged = 0;
     m_Tech.bDeleted = 0;

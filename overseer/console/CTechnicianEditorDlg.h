@@ -7,6 +7,7 @@
 #include "CDialog.h"
 #include "CEmbeddedSheet.h"
 #include "CFieldHelper.h"
+#include "CPasswordEdit.h"
 #include "SupervisorHelpers.h"
 
 #include <QString>
@@ -45,7 +46,7 @@ public:
         IDC_COMMENT = 4013,
         IDC_EMAIL = 4014,
     };
-    static constexpr char kHiddenPassword[] = "********";
+    static constexpr const char* kHiddenPassword = CPasswordEdit::kMask;
 
     explicit CTechnicianIdentificationDlg(QWidget* parent = nullptr);
 
@@ -55,16 +56,7 @@ public:
     bool ValidateFields();
 
     int m_nShownLevel = 1;
-    bool m_bPasswordChanged = false;
-    bool m_bSettingPassword = false;
-    bool m_bLoaded = false;
     bool m_bNew = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void SetPasswordText(const QString& text);
 };
 
 class CTechnicianSkillDlg : public CTechnicianPage

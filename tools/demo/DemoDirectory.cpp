@@ -41,6 +41,23 @@ const DemoTech kTechs[] = {
     {"MS", "Max Support", kDemoPassword, 5, "SUPPORT", "max.support@example.org"},
 };
 
+// What the Technician dialog shows of each, in the order above: phone, extension, comment,
+// skills (the tickets' categories) and the on-call rota, a user-defined field.
+struct DemoTechDetails
+{
+    const char* phone;
+    const char* phoneExt;
+    const char* comment;
+    std::initializer_list<const char*> skills;
+    const char* rota;
+};
+const DemoTechDetails kTechDetails[] = {
+    {"555-0101", "10", "Looks after the help desk's settings", {"Software", "Network"}, "Weekends"},
+    {"555-0102", "21", "Second-line support at head office", {"Hardware", "Software"}, "Weekdays"},
+    {"555-0103", "32", "Front desk calls", {"Hardware", "Network", "Software"}, "Evenings"},
+};
+static_assert(std::size(kTechDetails) == std::size(kTechs));
+
 // The levels of JD and MS: a technician who works tickets and records, and a help-desk
 // worker who takes calls.
 struct DemoLevel
@@ -434,6 +451,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     // A ticket mailed from the ticket dialog uses this template when the technician has none.
     std::snprintf(g_SystemSettings.aszEmailTemplates[kEmailSendTicket],
                   sizeof g_SystemSettings.aszEmailTemplates[kEmailSendTicket], "TICKET.TES");
+    // A user-defined technician field, shown on the Technician dialog's Other page.
+    qv::data::CopyField(g_SystemSettings.udfTechnician.aszText[1], "On-Call Rota");
     // A user-defined ticket field, so the ticket dialog's Other page has something to show.
     std::snprintf(g_SystemSettings.udfTicket.aszText[0], sizeof g_SystemSettings.udfTicket.aszText[0],
                   "Asset Tag");
@@ -506,7 +525,9 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         return failed("the report list");
     if (!WriteDemoGlobalViews())
         return failed("the global views");
-    for (const DemoTech& t : kTechs) {
+    for (size_t n = 0; n < std::size(kTechs); ++n) {
+        const DemoTech& t = kTechs[n];
+        const DemoTechDetails& details = kTechDetails[n];
         CTechnicianRecord record;
         record.strHelpDeskID = t.id;
         record.strName = t.name;
@@ -514,6 +535,13 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
         record.strEMailAddr = t.email;
         record.strLocation = "HQ";
         record.strStatus = "A";
+        record.strPhone = details.phone;
+        record.strPhoneExt = details.phoneExt;
+        record.strComment = details.comment;
+        size_t skill = 0;
+        for (const char* name : details.skills)
+            record.strSkill[skill++] = name;
+        record.udf.UDFS[1] = details.rota;
         char code[21];
         CDeskHelpers::EncodePassword(t.id, t.password, code);
         CDeskHelpers::EncodeSecurityLevel(t.level, code);

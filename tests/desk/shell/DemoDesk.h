@@ -33,8 +33,9 @@ inline void ForgetLogin()
     g_nCurSecurityLevel = -1;
 }
 
-// A desk session on the demo directory with JD logged in. `install` puts a library's commands in
-// place first, as the desk program does, and `uninstall` takes them away at the end.
+// A desk session on the demo directory with JD (or another demo technician) logged in. `install`
+// puts a library's commands in place first, as the desk program does, and `uninstall` takes them
+// away at the end.
 struct DemoDesk
 {
     DataEnvironment env;
@@ -46,12 +47,14 @@ struct DemoDesk
     DemoDesk(std::function<void()> install, std::function<void()> uninstall)
         : m_install(std::move(install)), m_uninstall(std::move(uninstall))
     { }
-    bool Start()
+    bool Start() { return StartAs("JD", kDemoPassword); }
+    // The same with another demo technician logged in.
+    bool StartAs(const QString& id, const QString& password)
     {
         if (!MakeDemoDirectory(dataDir))
             return false;
         m_install();
-        AnswerLogin("JD", kDemoPassword);
+        AnswerLogin(id, password);
         return app.InitInstance();
     }
     ~DemoDesk()

@@ -1,0 +1,332 @@
+#include "CTechnicianDlg.h"
+
+#include "CBSync.h"
+#include "CDeskWindowHelpers.h"
+#include "CEmbeddedSheet.h"
+#include "CPrintViewDlg.h"
+#include "CTechnicianPages.h"
+#include "CommandBars.h"
+#include "Cp1252.h"
+#include "MemoFiles.h"
+#include "SearchOpeners.h"
+#include "SystemSettings.h"
+#include "UpperCaseValidator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using qv::os::FromCp1252;
+using qv::os::ToCp1252;
+
+namespace {
+
+constexpr int kIdLimit = 4;
+constexpr int kNameLimit = 30;
+
+} // namespace
+
+CTechnicianDlg::CTechnicianDlg(int bNew, const QString& strID, int bCopy, int nSourceRecord,
+                               QWidget* pParent)
+    : CRecordDlg(IDD, KindTechnician, pParent, 470, 300), m_bNew(bNew == 1 ? 1 : 0), m_strID(strID),
+      m_bCopy(bCopy), m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
+{
+    setObjectName(QStringLiteral("CTechnicianDlg"));
+    HideHowDoI(); // a plain dialog
+    setWindowTitle(QStringLiteral("Technician"));
+    AddStatic(QStringLiteral("Technician ID"), 8, 9, 62, 10, IDC_TECH_ID_CAPTION);
+    auto* id = AddControl<QLineEdit>(IDC_TECH_ID, 72, 7, 40, 12);
+    id->setReadOnly(true); // only a new technician's id is typed
+    id->setValidator(new UpperCaseValidator(id));
+    AddStatic(QStringLiteral("Technician Name"), 8, 25, 62, 10, IDC_TECH_NAME_CAPTION);
+    AddControl<QLineEdit>(IDC_TECH_NAME, 72, 23, 150, 12);
+    auto* memo = AddControl<QLabel>(IDC_MEMO_MARKER, 230, 9, 40, 10);
+    memo->setText(QStringLiteral("Memo"));
+    memo->hide();
+    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, 460, 232)->hide();
+    AddButton(IDOK, QStringLiteral("OK"), 305, 280, 50, 14, true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), 360, 280, 50, 14);
+    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), 415, 280, 50, 14);
+    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
+            [this] { OnCommand(ID_HELP_SCREEN); });
+}
+
+int CTechnicianDlg::DoModal()
+{
+    // Callers check the right too; a dialog opened any other way must not edit without it.
+    if (!HasRight(kRightEditTechnician)) {
+        AfxMessageBox(
+            QStringLiteral("Your security level does not allow adding or editing Technicians."),
+            MB_OK | MB_ICONERROR);
+        return IDCANCEL;
+    }
+    if (!InitDialog() || m_bRefused)
+        return IDCANCEL;
+    return CDialog::DoModal();
+}
+
+CTechnicianIdentificationDlg* CTechnicianDlg::IdentificationPage() const
+{
+    return m_pTechnicianSheet ? m_pTechnicianSheet->m_pIdentification : nullptr;
+}
+CTechnicianSkillDlg* CTechnicianDlg::SkillPage() const
+{
+    return m_pTechnicianSheet ? m_pTechnicianSheet->m_pSkills : nullptr;
+}
+CTechnicianUDFDlg* CTechnicianDlg::UDFPage() const
+{
+    return m_pTechnicianSheet ? m_pTechnicianSheet->m_pUDF : nullptr;
+}
+
+bool CTechnicianDlg::LoadRecord()
+{
+    if (!m_bNew) {
+        // OK on a record that could not be read would write empty texts over it.
+        if (m_nRecordNumber < 1 || !g_CBTech().LoadRecord(m_nRecordNumber, m_Technician)) {
+            AfxMessageBox(
+                QStringLiteral("The technician record %1 cannot be read.").arg(m_nRecordNumber),
+                MB_OK | MB_ICONERROR);
+            return false;
+        }
+        m_Technician.bChanged = 1; // an opened technician is always written back on OK
+        m_Technician.bNew = 0;
+        return true;
+    }
+    if (!InitNewRecord())
+        return false;
+    m_Technician.strHelpDeskID = ToCp1252(m_strID);
+    return true;
+}
+
+bool CTechnicianDlg::InitNewRecord()
+{
+    if (m_bCopy == 1) {
+        CTechnicianRecord source;
+        if (!g_CBTech().LoadRecord(m_nSourceRecord, source)) {
+            AfxMessageBox(
+                QStringLiteral("The technician record %1 cannot be read.").arg(m_nSourceRecord),
+                MB_OK | MB_ICONERROR);
+            return false;
+        }
+        // The copy takes the source's level but never its password.
+        m_nNewLevel = CDeskHelpers::DecodeSecurityLevel(source.strPW);
+        m_Technician = source;
+        m_Technician.strHelpDeskID.clear();
+        m_Technician.strPW.clear();
+    } else {
+        CTechnicianRecord fresh;
+        fresh.strPagerType.push_back('0'); // no pager
+        m_Technician = std::move(fresh);
+        m_nNewLevel = 1;
+    }
+    m_Technician.bNew = 1;
+    m_Technician.bChanged = 0;
+    m_Technician.bDeleted = 0;
+    m_Technician.nRecNo = -1;
+    return true;
+}
+
+void CTechnicianDlg::CreatePages()
+{
+    m_pTechnicianSheet = new CTechnicianSheet(this);
+    m_pTechnicianSheet->m_bOther = m_FieldHelper.ShouldShowUDFPage(kUdfKindTechnician);
+    PlaceSheet(m_pTechnicianSheet->AddPages(), m_pTechnicianSheet);
+    for (CRecordPage* page : m_pTechnicianSheet->Pages())
+        page->InitPage();
+}
+
+void CTechnicianDlg::DecideRights()
+{
+    m_bPasswordEditable = m_bLevelEditable = m_bDeleteAllowed = false;
+    if (m_Technician.bNew) {
+        m_bPasswordEditable = m_bLevelEditable = true;
+    } else if (m_Technician.strHelpDeskID == g_szCurTechID) {
+        m_bPasswordEditable = true;
+    } else {
+        // Only a technician of the same or a less privileged level (a higher number) is
+        // changed; a code without a level counts as more privileged than anyone.
+        const int level = CDeskHelpers::DecodeSecurityLevel(m_Technician.strPW);
+        if (level >= 0 && g_nCurSecurityLevel <= level) {
+            m_bPasswordEditable = m_bLevelEditable = true;
+            m_bDeleteAllowed = HasRight(kRightDeleteTechnician);
+        }
+    }
+    IdentificationPage()->EnableRights(m_bPasswordEditable, m_bLevelEditable);
+}
+
+bool CTechnicianDlg::OnInitDialog()
+{
+    CRecordDlg::OnInitDialog();
+    // The menus show Ctrl+P and F1, but the dialog has no accelerators.
+    BuildCommandBars(PrintMemoMenu(), PrintMemoToolBar(), false);
+    m_pBars->OnUpdate(ID_DELETE, [this](CCmdUI& ui) { ui.Enable(m_bDeleteAllowed); });
+    CreatePages();
+
+    if (!LoadRecord()) {
+        m_bRefused = true;
+        return false;
+    }
+    for (CRecordPage* page : m_pTechnicianSheet->Pages())
+        if (auto* technicianPage = qobject_cast<CTechnicianPage*>(page))
+            technicianPage->m_pTechnician = &m_Technician;
+    if (CTechnicianUDFDlg* udf = UDFPage())
+        udf->m_pValues = &m_Technician.udf;
+    if (m_Technician.bNew)
+        IdentificationPage()->m_nLoadedLevel = m_nNewLevel;
+    DecideRights();
+
+    ShowRecord();
+    ApplyCaptionsAndFonts();
+    EnterFieldNameMode({IDC_TECH_ID_CAPTION, IDC_TECH_NAME_CAPTION});
+    m_pBars->UpdateCommands();
+    if (m_Technician.bNew) {
+        FocusItem(IDC_TECH_ID);
+        return true;
+    }
+    ShowMemoMarker();
+    OpenRememberedTab();
+    return true;
+}
+
+void CTechnicianDlg::ShowRecord()
+{
+    auto* id = Item<QLineEdit>(IDC_TECH_ID);
+    id->setMaxLength(kIdLimit);
+    Item<QLineEdit>(IDC_TECH_NAME)->setMaxLength(kNameLimit);
+    if (m_Technician.bNew)
+        id->setReadOnly(false);
+    SetDlgItemText(IDC_TECH_ID, FromCp1252(m_Technician.strHelpDeskID));
+    SetDlgItemText(IDC_TECH_NAME, FromCp1252(m_Technician.strName));
+    for (CRecordPage* page : m_pTechnicianSheet->Pages())
+        page->LoadFields();
+}
+
+std::string CTechnicianDlg::HeaderText(int id) const
+{
+    return ToCp1252(GetDlgItemText(id));
+}
+
+int CTechnicianDlg::Validate()
+{
+    const std::string id = HeaderText(IDC_TECH_ID);
+    if (id.empty()) {
+        MessageBeep(MB_ICONWARNING);
+        FocusItem(IDC_TECH_ID);
+        return 0;
+    }
+    // A stored id cannot change, so only a new one is looked up.
+    if (m_Technician.bNew && g_CBTech().FindID(id) == 1) {
+        AfxMessageBox(QStringLiteral("Technician ID already used. Please enter a different one."),
+                      MB_OK | MB_ICONINFORMATION);
+        FocusItem(IDC_TECH_ID);
+        Item<QLineEdit>(IDC_TECH_ID)->selectAll();
+        return 0;
+    }
+    if (GetDlgItemText(IDC_TECH_NAME).isEmpty()) {
+        MessageBeep(MB_ICONWARNING);
+        FocusItem(IDC_TECH_NAME);
+        return 0;
+    }
+    if (!IdentificationPage()->CheckFields()) {
+        m_pTechnicianSheet->setCurrentWidget(IdentificationPage());
+        return 0;
+    }
+    return 1;
+}
+
+bool CTechnicianDlg::StoreRecord(bool bSave)
+{
+    if (!Validate())
+        return false;
+    m_Technician.strHelpDeskID = HeaderText(IDC_TECH_ID);
+    m_Technician.strName = HeaderText(IDC_TECH_NAME);
+    for (CRecordPage* page : m_pTechnicianSheet->Pages())
+        page->StoreFields();
+    return bSave ? SaveRecord() : true;
+}
+
+bool CTechnicianDlg::SaveRecord()
+{
+    if (m_Technician.bNew && m_Technician.bDeleted)
+        return true; // never stored: nothing to delete
+    if (!g_CBTech().SaveRecord(m_Technician.nRecNo, m_Technician)) {
+        AfxMessageBox(QStringLiteral("The technician could not be saved."), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // A stored technician has his counter record already: the counter table refuses the second.
+    g_CBSync().AddTechRecord(m_Technician.strHelpDeskID);
+    return true;
+}
+
+void CTechnicianDlg::OnOK()
+{
+    if (!StoreRecord(true))
+        return;
+    m_strStoredID = m_Technician.strHelpDeskID;
+    CloseRecordDialog(IDOK);
+}
+
+bool CTechnicianDlg::OnCommand(int id)
+{
+    if (id == ID_DELETE) {
+        OnDelete();
+        return true;
+    }
+    return CRecordDlg::OnCommand(id);
+}
+
+int CTechnicianDlg::MemoKind() const
+{
+    return kMemoTechnician;
+}
+
+QString CTechnicianDlg::MemoSaveFirstText() const
+{
+    return QStringLiteral("Please save the technician first, then add the memo.");
+}
+
+void CTechnicianDlg::RunPrintView(const std::string& templateName, int preview)
+{
+    CPrintViewDlg print(templateName, nullptr, nullptr, nullptr, nullptr, &m_Technician, nullptr,
+                        preview, nullptr);
+    print.DoModal();
+}
+
+void CTechnicianDlg::RunLink(const std::string& program, const std::string& parameters)
+{
+    LaunchLinkage(program, parameters, nullptr, nullptr, nullptr, nullptr, &m_Technician);
+}
+
+void CTechnicianDlg::OnDelete()
+{
+    if (!m_bDeleteAllowed)
+        return;
+    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
+                      MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return;
+    const int wasChanged = m_Technician.bChanged;
+    m_Technician.bDeleted = 1;
+    m_Technician.bChanged = 1;
+    OnOK();
+    if (!IsEnded()) {
+        // Refused: the record stays as it was.
+        m_Technician.bDeleted = 0;
+        m_Technician.bChanged = wasChanged;
+    }
+}
+
+void RegisterTechnicianOpener()
+{
+    RegisterSearchOpener(
+        SearchKind::Technicians, [](QWidget* parent, const SearchOpenRequest& request) {
+            CTechnicianDlg dlg(request.bNew, FromCp1252(request.strKey), request.bCopy,
+                               static_cast<int>(request.nSourceRecNo), parent);
+            if (!request.bNew && !request.recordNumbers.empty())
+                dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
+            const int result = dlg.DoModal();
+            if (request.pStoredKey)
+                *request.pStoredKey = dlg.m_strStoredID;
+            return result;
+        });
+}
