@@ -21,8 +21,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -279,7 +279,8 @@ const char* const kTicketMailTemplate = "~V7\r\n"
                                         "\r\n"
                                         "%1301% looks after it and will be in touch.\r\n"
                                         "\r\n"
-                                        "Kind regards - Gr\xfc\xdf""e from the help desk\r\n";
+                                        "Kind regards - Gr\xfc\xdf"
+                                        "e from the help desk\r\n";
 
 // The template editor's colouring: quoted texts, placeholders and a few words of a letter.
 const char* const kTemplateLanguage
@@ -454,8 +455,8 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     // A user-defined technician field, shown on the Technician dialog's Other page.
     qv::data::CopyField(g_SystemSettings.udfTechnician.aszText[1], "On-Call Rota");
     // A user-defined ticket field, so the ticket dialog's Other page has something to show.
-    std::snprintf(g_SystemSettings.udfTicket.aszText[0], sizeof g_SystemSettings.udfTicket.aszText[0],
-                  "Asset Tag");
+    std::snprintf(g_SystemSettings.udfTicket.aszText[0],
+                  sizeof g_SystemSettings.udfTicket.aszText[0], "Asset Tag");
     std::snprintf(g_SystemSettings.szOrganization, sizeof g_SystemSettings.szOrganization,
                   "Sarvello Help Desk");
     // The field names editor shows every caption by its default name rather than as missing,
@@ -474,10 +475,15 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
     g_SystemSettings.bUseSolutionTree = 1;
     // The equipment and component calls need the equipment screens.
     g_SystemSettings.bUseEquipment = 1;
-    for (size_t i = 0; i < std::size(kTree); ++i)
-        if (kTree[i].level == 0)
-            std::snprintf(g_SystemSettings.aszCategories[i],
-                          sizeof g_SystemSettings.aszCategories[i], "%s", kTree[i].names[0]);
+    // The category list ends at its first empty entry, so the tree's top names go one after
+    // the other.
+    size_t category = 0;
+    for (const DemoTreeItem& item : kTree)
+        if (item.level == 0) {
+            std::snprintf(g_SystemSettings.aszCategories[category],
+                          sizeof g_SystemSettings.aszCategories[category], "%s", item.names[0]);
+            ++category;
+        }
     // Two quick tickets for the ticket dialog's Quick Ticket pop-up.
     {
         QuickTicketRecord& reset = g_SystemSettings.QuickTicket(1);

@@ -107,9 +107,13 @@ TEST(TechnicianDemo, MaxSupportShowsHisContactSkillsAndOtherFields)
                   QStringLiteral("Help Desk"));
         EXPECT_EQ(id->Item<QComboBox>(P::IDC_DEPARTMENT)->currentText(), QStringLiteral("SUPPORT"));
         EXPECT_TRUE(id->PasswordEdit()->isEnabled());
-        EXPECT_EQ(
-            dialog.SkillPage()->Item<QComboBox>(CTechnicianSkillDlg::kSkillIds[2])->currentText(),
-            QStringLiteral("Software"));
+        auto* skill = dialog.SkillPage()->Item<QComboBox>(CTechnicianSkillDlg::kSkillIds[2]);
+        EXPECT_EQ(skill->currentText(), QStringLiteral("Software"));
+        // Every category of the demo is offered, not only the first.
+        QStringList offered;
+        for (int i = 0; i < skill->count(); ++i)
+            offered << skill->itemText(i);
+        EXPECT_EQ(offered, (QStringList {"Hardware", "Network", "Software"}));
         ASSERT_NE(dialog.UDFPage(), nullptr);
         EXPECT_EQ(dialog.UDFPage()->GetDlgItemText(3701), QStringLiteral("Evenings"));
         for (int i = 0; i < dialog.Sheet()->count(); ++i) {
