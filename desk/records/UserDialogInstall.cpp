@@ -1,5 +1,6 @@
 #include "UserDialogInstall.h"
 
+#include "CEmailBlastDlg.h"
 #include "CSearchDlg.h"
 #include "CUserDlg.h"
 #include "FrameCommands.h"
@@ -16,5 +17,11 @@ void InstallUserDialog()
     RegisterFrameCommand(ID_FRAME_EDIT_USER, [](QWidget* frame) {
         CSearchDlg search(1, 1, 0, frame);
         search.DoModal();
+    });
+    // The mail blast's fix of a row opens the row's user.
+    SetBlastUserEditor([](QWidget* parent, CUserRecord& user) {
+        CUserDlg dialog(0, QString(), 0, -1, parent);
+        dialog.m_nRecordNumber = static_cast<int>(user.nRecNo);
+        return dialog.DoModal();
     });
 }

@@ -7,6 +7,8 @@
 #include "CProgressWnd.h"
 #include "CSearchDlg.h"
 #include "CSettingsFile.h"
+#include "CUserDlg.h"
+#include "CUserPages.h"
 #include "DataTestUtil.h"
 #include "DemoDirectory.h"
 #include "DroppingSmtpServer.h"
@@ -14,12 +16,15 @@
 #include "MailCommands.h"
 #include "MailMime.h"
 #include "MailServers.h"
+#include "ModalSteps.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "SearchListModel.h"
+#include "SearchOpeners.h"
 #include "ShellRecorder.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
+#include "UserDialogInstall.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -385,6 +390,29 @@ TEST_F(MailWindows, TickingTheBadRowOffersTheFixAndTheFixedUserMakesItValid)
     blast->ToggleRow(3);
     EXPECT_EQ(blast->Rows()[3].checked, 0);
     EXPECT_EQ(blast->CheckedCount(), 4);
+}
+
+TEST_F(MailWindows, TheDesksUserDialogFixesTheRowsUser)
+{
+    qvtest::ScriptedUi ui;
+    InstallUserDialog();
+    auto blast = OpenBlast();
+    QString shownName;
+    WhenModal<CUserDlg>([&](CUserDlg* user) {
+        shownName = user->GetDlgItemText(CUserDlg::IDC_NAME);
+        user->IdentificationPage()->SetDlgItemText(CUserIdentificationDlg::IDC_EMAIL,
+                                                   QStringLiteral("dan@example.org"));
+        user->OnOK();
+    });
+    ui.ExpectMessage(kBadRowQuestion, IDYES);
+    blast->ToggleRow(4);
+    EXPECT_EQ(shownName, QString::fromLatin1(kNoMailUser));
+    const EmailBlastRow& row = blast->Rows()[4];
+    EXPECT_EQ(row.checked, 1);
+    EXPECT_EQ(row.valid, 1);
+    EXPECT_EQ(row.address, "dan@example.org");
+    EXPECT_TRUE(ui.Done());
+    RegisterSearchOpener(SearchKind::Users, {});
 }
 
 TEST_F(MailWindows, CancelAfterTheSecondRowLeavesTheRestAsTheyWere)
