@@ -112,16 +112,6 @@ void CEquipmentPage::PickVendor(const VendorRow& row)
         SetText(row.edit, name);
 }
 
-void CEquipmentPage::SetText(int id, const std::string& value)
-{
-    SetDlgItemText(id, FromCp1252(value));
-}
-
-std::string CEquipmentPage::Text(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
-}
-
 void CEquipmentPage::ShowDate(int id, const COleDateTime& value)
 {
     Item<CDatePicker>(id)->ShowDate(value);

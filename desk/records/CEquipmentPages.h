@@ -77,8 +77,6 @@ protected:
     void AddVendorRow(const VendorRow& row, const QString& caption, int x, int y, int editWidth,
                       int buttonWidth = 62);
     void PickVendor(const VendorRow& row);
-    void SetText(int id, const std::string& value);
-    std::string Text(int id) const;
     void ShowDate(int id, const COleDateTime& value);
     COleDateTime Date(int id) const;
     // Any change of these controls tells the dialog through FieldChanged, unless loading.

@@ -63,16 +63,6 @@ QWidget* CLocationPage::AddField(int captionId, const QString& caption, int edit
     return edit;
 }
 
-void CLocationPage::SetText(int id, const std::string& value)
-{
-    SetDlgItemText(id, FromCp1252(value));
-}
-
-std::string CLocationPage::Text(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
-}
-
 // Identification
 
 CLocationIdentificationDlg::CLocationIdentificationDlg(QWidget* parent) : CLocationPage(IDD, parent)

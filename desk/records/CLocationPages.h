@@ -24,8 +24,6 @@ public:
 protected:
     // An edit with its caption at a place of the page, limited to `limit` characters.
     QWidget* AddField(int captionId, const QString& caption, int editId, int x, int y, int limit);
-    void SetText(int id, const std::string& value);
-    std::string Text(int id) const;
 };
 
 class CLocationIdentificationDlg : public CLocationPage

@@ -2,6 +2,7 @@
 
 #include "CCBase.h"
 #include "CFieldLabel.h"
+#include "Cp1252.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -44,6 +45,16 @@ std::vector<int> CRecordPage::CaptionIds() const
         if (id >= 2000 && id <= 2999 && qobject_cast<QLabel*>(GetDlgItem(id)))
             ids.push_back(id);
     return ids;
+}
+
+void CRecordPage::SetText(int id, const std::string& value)
+{
+    SetDlgItemText(id, qv::os::FromCp1252(value));
+}
+
+std::string CRecordPage::Text(int id) const
+{
+    return qv::os::ToCp1252(GetDlgItemText(id));
 }
 
 void CRecordPage::InitPage()

@@ -6,6 +6,7 @@
 #include "CFieldHelper.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class CCBase;
@@ -35,6 +36,9 @@ public:
 protected:
     // The caption ids of the page that field-name editing mode renames.
     std::vector<int> CaptionIds() const;
+    // A control's text as the record keeps it, in the table's encoding.
+    void SetText(int id, const std::string& value);
+    std::string Text(int id) const;
 
 private:
     int m_nTemplateId;

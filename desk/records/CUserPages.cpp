@@ -42,16 +42,6 @@ void CUserPage::AddField(int captionId, const QString& caption, int editId, int 
     edit->setMaxLength(limit);
 }
 
-void CUserPage::SetText(int id, const std::string& value)
-{
-    SetDlgItemText(id, FromCp1252(value));
-}
-
-std::string CUserPage::Text(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
-}
-
 // Identification
 
 CUserIdentificationDlg::CUserIdentificationDlg(QWidget* parent) : CUserPage(IDD, parent)

@@ -18,8 +18,6 @@ public:
 protected:
     // An edit with its caption on one row of the page, limited to `limit` characters.
     void AddField(int captionId, const QString& caption, int editId, int row, int limit);
-    void SetText(int id, const std::string& value);
-    std::string Text(int id) const;
 };
 
 class CUserIdentificationDlg : public CUserPage

@@ -73,6 +73,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // For a dialog that offers no How-Do-I questions, whatever the switch says.
+    void HideHowDoI() { m_bShowHDI = 0; }
 
 private:
     int m_nTemplateId;
