@@ -8,6 +8,7 @@
 #include "MailCommands.h"
 #include "TicketDialogInstall.h"
 #include "UserDialogInstall.h"
+#include "VendorDialogInstall.h"
 #include "ViewCommands.h"
 
 int main(int argc, char** argv)
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     InstallUserDialog();
     InstallEquipmentDialog();
     InstallLocationDialog();
+    InstallVendorDialog();
     return CDeskApp::Run(argc, argv);
 }
