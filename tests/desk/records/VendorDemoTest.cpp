@@ -4,6 +4,7 @@
 #include "CEmbeddedSheet.h"
 #include "CMainFrame.h"
 #include "CReferencePages.h"
+#include "CSearchDlg.h"
 #include "CVendorDlg.h"
 #include "CVendorPages.h"
 #include "CommandBars.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -104,6 +106,31 @@ TEST(VendorDemo, DellShowsItsDetailsOnEveryPage)
     SearchOpenRequest request;
     request.recordNumbers = {1};
     EXPECT_EQ(OpenSearchRecord(SearchKind::Vendors, desk.app.MainFrame(), request), IDCANCEL);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(desk.ui.messages.empty());
+}
+
+TEST(VendorDemo, TheFramesEditVendorBrowsesTheVendors)
+{
+    VendorDemoDesk desk;
+    ASSERT_TRUE(desk.Start());
+    QAction* edit = desk.app.MainFrame()->Bars().Action(ID_FRAME_EDIT_VENDOR);
+    desk.app.MainFrame()->Bars().UpdateCommands();
+    ASSERT_TRUE(edit->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* search = qobject_cast<CSearchDlg*>(w); search && search->isVisible()) {
+                shown = true;
+                EXPECT_EQ(search->Kind(), SearchKind::Vendors);
+                EXPECT_EQ(search->m_bBrowse, 1);
+                EXPECT_EQ(search->List()->model()->rowCount(), 3);
+                search->OnCancel();
+                return;
+            }
+        ADD_FAILURE() << "no Search dialog";
+    });
+    edit->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(desk.ui.messages.empty());
 }

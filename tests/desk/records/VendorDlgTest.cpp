@@ -2,6 +2,7 @@
 // flags and State as stored, the rewrite on OK, failed writes, deleting, the pages present, the
 // remembered tab, print, link and help, and the opener the other windows use.
 #include "CEmbeddedSheet.h"
+#include "CFieldLabel.h"
 #include "CReferencePages.h"
 #include "CSettingsFile.h"
 #include "CUdfValues.h"
@@ -16,6 +17,7 @@
 #include "ShellRecorder.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +51,8 @@ protected:
     void TearDown() override
     {
         g_nCurSecurityLevel = -1;
+        g_bEditFieldNames = 0;
+        g_szProgramDir[0] = '\0';
         RegisterSearchOpener(SearchKind::Vendors, {});
         SearchFixture::TearDown();
     }
@@ -541,7 +545,7 @@ TEST_F(VendorDlgTest, TheActiveTabIsRememberedInProfileByte152)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(VendorDlgTest, PrintTakesTheTechniciansTemplateElseTheSystemsAndWritesNothing)
+TEST_F(VendorDlgTest, PrintTakesTheTechniciansTemplateElseTheSystemsAndOnlyOkStores)
 {
     struct Case
     {
@@ -559,9 +563,10 @@ TEST_F(VendorDlgTest, PrintTakesTheTechniciansTemplateElseTheSystemsAndWritesNot
         SCOPED_TRACE(c.what);
         qv::data::CopyField(g_pTechProfile->szPrintVendor, c.own);
         qv::data::CopyField(g_SystemSettings.aszPrintTemplate[kPrintVendor], c.system);
+        const size_t before = StoredVendors().size();
         RecordingVendorDlg dlg(1, QString(), 0, -1);
         ASSERT_TRUE(dlg.InitDialog());
-        dlg.SetDlgItemText(CVendorDlg::IDC_NAME, QStringLiteral("Newco"));
+        dlg.SetDlgItemText(CVendorDlg::IDC_NAME, QString::fromLatin1(c.what));
         dlg.Bars()->Action(CRecordDlg::ID_PRINT)->trigger();
         dlg.Bars()->Action(CRecordDlg::ID_PRINT_PREVIEW)->trigger();
         if (c.printed) {
@@ -571,9 +576,12 @@ TEST_F(VendorDlgTest, PrintTakesTheTechniciansTemplateElseTheSystemsAndWritesNot
         } else {
             EXPECT_TRUE(dlg.printed.empty());
         }
-        // The print shows the typed name; nothing is stored.
-        EXPECT_EQ(dlg.m_Vendor.strName, "Newco");
-        EXPECT_TRUE(StoredVendors().empty());
+        // The print shows the typed name; only OK stores the vendor, once.
+        EXPECT_EQ(dlg.m_Vendor.strName, c.what);
+        EXPECT_EQ(StoredVendors().size(), before);
+        dlg.OnOK();
+        EXPECT_EQ(dlg.ModalResult(), IDOK);
+        EXPECT_EQ(StoredVendors().size(), before + 1);
     }
     EXPECT_TRUE(ui.Done());
 }
@@ -721,6 +729,65 @@ TEST_F(VendorDlgTest, TheOpenerEditsAStoredVendorOrAddsANewOneAndHandsBackItsNam
         EXPECT_TRUE(ui.Done());
     }
     EXPECT_EQ(StoredVendors().size(), 4u);
+}
+
+TEST_F(VendorDlgTest, FieldNameModeRenamesTheHeaderAndPageCaptions)
+{
+    g_bEditFieldNames = 1;
+    qvtest::ScriptedUi ui;
+    CVendorDlg dlg(1, QStringLiteral("Newco"), 0, -1);
+    ASSERT_TRUE(dlg.InitDialog());
+    ASSERT_NE(dlg.Instructions(), nullptr);
+    struct Caption
+    {
+        CDialog* window;
+        int id;
+    } captions[] = {
+        {&dlg, CVendorDlg::IDC_NAME_CAPTION},
+        {&dlg, CVendorDlg::IDC_VENDOR_ID_CAPTION},
+        {dlg.IdentificationPage(), 2252},
+        {dlg.IdentificationPage(), 2254},
+        {dlg.IdentificationPage(), 2255},
+        {dlg.IdentificationPage(), 2259},
+        {dlg.StatusPage(), 2260},
+        {dlg.StatusPage(), 2261},
+        {dlg.StatusPage(), 2262},
+    };
+    for (const Caption& c : captions) {
+        const auto* label = c.window->Item<CFieldLabel>(c.id);
+        ASSERT_NE(label, nullptr) << c.id;
+        EXPECT_EQ(label->FieldId(), c.id);
+    }
+    dlg.OnCancel();
+    EXPECT_FALSE(dlg.Instructions()->isVisible());
+}
+
+TEST_F(VendorDlgTest, TheOtherPageWithoutLabelsOpensTheVendorLabelEditorAndCanBeHidden)
+{
+    qvtest::ScriptedUi ui;
+    qvtest::ShellRecorder shell;
+    // The supervisor program in a program folder of its own.
+    qvtest::TempDir programs;
+    const auto supervisor = programs / "qvoverseer";
+    std::ofstream(supervisor) << "#!/bin/sh\n";
+    std::filesystem::permissions(supervisor, std::filesystem::perms::owner_all);
+    DataEnvironment::SetFolder(g_szProgramDir, programs.str());
+    {
+        CVendorDlg dlg(1, QStringLiteral("Newco"), 0, -1);
+        ASSERT_TRUE(dlg.InitDialog());
+        CVendorUDFDlg* page = dlg.UDFPage();
+        ASSERT_NE(page, nullptr);
+        page->OnSettings();
+        ASSERT_EQ(shell.started.size(), 1u);
+        EXPECT_EQ(shell.started[0].arguments, QStringList {QStringLiteral("/UDFV")});
+        page->Item<QCheckBox>(kDeskUdfPage.dontShow)->setChecked(true);
+    }
+    EXPECT_EQ(g_pTechProfile->bUdfPageMask, kUdfKindVendor);
+    CVendorDlg next(1, QStringLiteral("Newco"), 0, -1);
+    ASSERT_TRUE(next.InitDialog());
+    EXPECT_EQ(next.UDFPage(), nullptr);
+    EXPECT_EQ(next.Sheet()->count(), 3);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 } // namespace
