@@ -78,10 +78,10 @@ int CBVend::LoadRecord(long n, CVendorRecord& record)
     return 1;
 }
 
-void CBVend::SaveRecord(long n, CVendorRecord& record)
+int CBVend::SaveRecord(long n, CVendorRecord& record)
 {
-    SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
-                [&](DATA4* table) { AssignFields(table, record); });
+    return SaveByFlags(n, record.bNew, record.bChanged, record.bDeleted, record.nRecNo,
+                       [&](DATA4* table) { AssignFields(table, record); });
 }
 
 long CBVend::AssignFields(DATA4* table, CVendorRecord& record)

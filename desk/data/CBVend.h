@@ -75,7 +75,8 @@ public:
     int Update() override { return RewriteFromBuffer(); }
 
     int LoadRecord(long n, CVendorRecord& record);
-    void SaveRecord(long n, CVendorRecord& record);
+    // 1 when written (or nothing to write), 0 when the write failed.
+    int SaveRecord(long n, CVendorRecord& record);
     long AssignFields(DATA4* table, CVendorRecord& record);
     int AppendRecord(CVendorRecord& record);
     int RewriteRecord(CVendorRecord& record);

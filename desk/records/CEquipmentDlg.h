@@ -99,10 +99,6 @@ public:
 protected:
     int HelpContext() const override { return 4001; }
     int RememberedTabSlot() const override { return kLastEquipmentPage; }
-    // Equipment keeps no memo.
-    std::string MemoKey() const override { return {}; }
-    int MemoKind() const override { return 0; }
-    QString MemoSaveFirstText() const override { return {}; }
     void RunPrintView(const std::string& templateName, int preview) override;
     void RunLink(const std::string& program, const std::string& parameters) override;
 

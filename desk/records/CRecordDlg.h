@@ -115,9 +115,10 @@ protected:
     // What the frame's commands work on.
     virtual int HelpContext() const = 0;
     virtual int RememberedTabSlot() const = 0;
-    virtual std::string MemoKey() const = 0;
-    virtual int MemoKind() const = 0;
-    virtual QString MemoSaveFirstText() const = 0;
+    // A kind without memo keeps these: no key, so no marker and nothing to delete.
+    virtual std::string MemoKey() const { return {}; }
+    virtual int MemoKind() const { return 0; }
+    virtual QString MemoSaveFirstText() const { return {}; }
     virtual std::string EmailAddress() const { return {}; }
     virtual QString NoEmailAddressText() const { return {}; }
     // Runs the record print dialog with the template; tests record the template instead.

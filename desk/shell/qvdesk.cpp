@@ -9,6 +9,7 @@
 #include "TechnicianDialogInstall.h"
 #include "TicketDialogInstall.h"
 #include "UserDialogInstall.h"
+#include "VendorDialogInstall.h"
 #include "ViewCommands.h"
 
 int main(int argc, char** argv)
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
     InstallEquipmentDialog();
     InstallLocationDialog();
     InstallTechnicianDialog();
+    InstallVendorDialog();
     return CDeskApp::Run(argc, argv);
 }

@@ -55,15 +55,86 @@ const DemoComponent kComponents[] = {
 struct DemoVendor
 {
     const char* name;
+    const char* vendorId;
+    const char* address1;
+    const char* address2;
     const char* city;
-    int sales, maint, repair;
+    const char* state;
+    const char* zip;
+    const char* contact;
+    const char* phone;
+    const char* phoneExt;
+    const char* status;
+    const char* product;
+    const char* comment;
+    int sales, leasing, maint, repair;
+    const char* account; // the Other page's account number
+    COleDateTime contractEnds;
+    const char* preferred; // "Y" or "N"
 };
 
-// The makers of the demo's items.
+// The makers of the demo's items, with the details every page of the vendor dialog shows.
 const DemoVendor kVendors[] = {
-    {"Dell", "Round Rock", 1, 1, 1},
-    {"Lenovo", "Morrisville", 1, 0, 0},
-    {"HP", "Palo Alto", 0, 1, 1},
+    {"Dell",
+     "V-0001",
+     "One Dell Way",
+     "Building 3",
+     "Round Rock",
+     "TX",
+     "78682",
+     "Dana Reyes",
+     "512-555-0101",
+     "214",
+     "Preferred supplier",
+     "Desktops, monitors, laptops, docks",
+     "Next-business-day parts under ProSupport",
+     1,
+     0,
+     1,
+     1,
+     "DL-448812",
+     COleDateTime(2027, 3, 1, 0, 0, 0),
+     "Y"},
+    {"Lenovo",
+     "V-0002",
+     "8001 Development Dr",
+     "",
+     "Morrisville",
+     "NC",
+     "27560",
+     "Sam Patel",
+     "919-555-0177",
+     "31",
+     "Active",
+     "ThinkPad laptops and ThinkCentre desktops",
+     "Leases the field laptops; returns go through the portal",
+     1,
+     1,
+     0,
+     0,
+     "LN-20931",
+     COleDateTime(2026, 9, 30, 0, 0, 0),
+     "N"},
+    {"HP",
+     "V-0003",
+     "1501 Page Mill Rd",
+     "Suite 200",
+     "Palo Alto",
+     "CA",
+     "94304",
+     "Lee Chen",
+     "650-555-0143",
+     "7",
+     "Service only",
+     "LaserJet printers, toner and trays",
+     "On-site printer repair within two days",
+     0,
+     0,
+     1,
+     1,
+     "HP-77120",
+     COleDateTime(),
+     "N"},
 };
 
 struct DemoEvent
@@ -150,6 +221,10 @@ bool WriteDemoEquipment()
     qv::data::CopyField(g_SystemSettings.udfEquipment.aszText[0], "Asset Tag");
     qv::data::CopyField(g_SystemSettings.udfEquipment.aszText[1], "Cost Centre");
     qv::data::CopyField(g_SystemSettings.udfEquipment.szCheck1, "Covered by Contract");
+    // And the vendor dialog's Other page.
+    qv::data::CopyField(g_SystemSettings.udfVendor.aszText[0], "Account Number");
+    qv::data::CopyField(g_SystemSettings.udfVendor.aszDate[0], "Contract Ends");
+    qv::data::CopyField(g_SystemSettings.udfVendor.szCheck1, "Preferred Supplier");
     // The component types the demo's components use, for the component dialog's type list.
     int type = 0;
     for (const char* name : {"Battery", "Disk", "Memory", "Network Card", "Tray"})
@@ -189,14 +264,31 @@ bool WriteDemoEquipment()
     for (const DemoVendor& v : kVendors) {
         CVendorRecord record;
         record.strName = v.name;
+        record.strVendorID = v.vendorId;
+        record.strAddress1 = v.address1;
+        record.strAddress2 = v.address2;
         record.strCity = v.city;
+        record.strState = v.state;
+        record.strZip = v.zip;
+        record.strContact = v.contact;
+        record.strPhone = v.phone;
+        record.strPhoneExt = v.phoneExt;
+        record.strStatus = v.status;
+        record.strProduct = v.product;
+        record.strComment = v.comment;
         record.bMaker = 1;
         record.bSales = v.sales;
+        record.bLeasing = v.leasing;
         record.bMaint = v.maint;
         record.bRepair = v.repair;
+        record.udf.UDFS[0] = v.account;
+        record.udf.UDFD[0] = v.contractEnds;
+        record.udf.UDFC[0] = v.preferred;
+        // The printer maker's service guide sits with the printer's.
+        if (std::string_view(v.name) == "HP")
+            record.strAttach[0] = kDemoAttachment;
         record.bNew = 1;
-        g_CBVend().SaveRecord(0, record);
-        if (record.nRecNo <= 0)
+        if (!g_CBVend().SaveRecord(0, record) || record.nRecNo <= 0)
             return false;
     }
     for (const DemoEvent& e : kEvents) {

@@ -154,4 +154,36 @@ TEST_F(CBVendTest, FindNameMatchesTheWholeNameExactly)
     }
 }
 
+TEST_F(CBVendTest, SaveRecordTellsWhetherTheWriteReachedTheTable)
+{
+    ASSERT_EQ(Add("Acme"), 1);
+    struct Case
+    {
+        const char* what;
+        long n;
+        int bNew, bDeleted;
+        int result;
+        int records; // in the table afterwards
+    } cases[] = {
+        {"a new vendor is appended", 0, 1, 0, 1, 2},
+        {"a stored vendor is rewritten", 1, 0, 0, 1, 2},
+        {"a record number the table does not hold", 99, 0, 0, 0, 2},
+        {"a new vendor deleted before it was stored", 0, 1, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVendorRecord record;
+        record.strName = "Globex";
+        record.bNew = c.bNew;
+        record.bChanged = 1;
+        record.bDeleted = c.bDeleted;
+        record.nRecNo = c.n;
+        EXPECT_EQ(vend.SaveRecord(c.n, record), c.result);
+        EXPECT_EQ(vend.GetRecCount(), c.records);
+    }
+    CVendorRecord first;
+    ASSERT_EQ(vend.LoadRecord(1, first), 1);
+    EXPECT_EQ(first.strName, "Globex");
+}
+
 } // namespace

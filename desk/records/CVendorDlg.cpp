@@ -1,0 +1,302 @@
+#include "CVendorDlg.h"
+
+#include "CDeskWindowHelpers.h"
+#include "CEmbeddedSheet.h"
+#include "CPrintViewDlg.h"
+#include "CReferencePages.h"
+#include "CVendorPages.h"
+#include "CommandBars.h"
+#include "Cp1252.h"
+#include "SearchOpeners.h"
+#include "SystemSettings.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using qv::os::FromCp1252;
+using qv::os::ToCp1252;
+
+namespace {
+
+constexpr int kNameLimit = 30;
+constexpr int kVendorIDLimit = 10;
+
+std::vector<MenuEntry> VendorMenu()
+{
+    using M = MenuEntry;
+    return {
+        M(QStringLiteral("&File"),
+          {M(CRecordDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
+           M(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view")), MenuSeparator(),
+           M(CRecordDlg::ID_LINK, QStringLiteral("&Link")), MenuSeparator(),
+           M(CRecordDlg::ID_DELETE, QStringLiteral("&Delete"))}),
+        M(QStringLiteral("&Help"),
+          {M(CRecordDlg::ID_HELP_CONTENTS, QStringLiteral("&Contents")),
+           M(CRecordDlg::ID_HELP_INDEX, QStringLiteral("&Index")),
+           M(CRecordDlg::ID_HELP_SEARCH, QStringLiteral("&Search")), MenuSeparator(),
+           M(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("&About this screen\tF1"))}),
+    };
+}
+
+std::vector<ToolEntry> VendorToolBar()
+{
+    return {
+        ToolEntry(CRecordDlg::ID_PRINT, QStringLiteral("Print"), {},
+                  {MenuEntry(CRecordDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
+                   MenuEntry(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view"))}),
+        ToolEntry(CRecordDlg::ID_LINK, QStringLiteral("Link")),
+        ToolEntry(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("Help")),
+    };
+}
+
+void ShowUnreadable(long recNo)
+{
+    AfxMessageBox(QStringLiteral("The vendor record %1 cannot be read.").arg(recNo),
+                  MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+CVendorDlg::CVendorDlg(int bNew, const QString& strName, int bCopy, int nSourceRecord,
+                       QWidget* pParent)
+    : CRecordDlg(IDD, KindVendor, pParent, 350, 214), m_bNew(bNew == 1 ? 1 : 0), m_strName(strName),
+      m_bCopy(bCopy), m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
+{
+    setObjectName(QStringLiteral("CVendorDlg"));
+    setWindowTitle(QStringLiteral("Vendor"));
+    HideHowDoI();
+    AddStatic(QStringLiteral("Name"), 8, 9, 40, 10, IDC_NAME_CAPTION);
+    AddControl<QLineEdit>(IDC_NAME, 50, 7, 150, 12)->setReadOnly(true); // only a new one is typed
+    AddStatic(QStringLiteral("Vendor ID"), 8, 25, 40, 10, IDC_VENDOR_ID_CAPTION);
+    AddControl<QLineEdit>(IDC_VENDOR_ID, 50, 23, 70, 12);
+    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, 340, 150)->hide();
+    AddButton(IDOK, QStringLiteral("OK"), 185, 194, 50, 14, true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), 240, 194, 50, 14);
+    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), 295, 194, 50, 14);
+    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
+            [this] { OnCommand(ID_HELP_SCREEN); });
+}
+
+int CVendorDlg::DoModal()
+{
+    // Callers check the right too; a dialog opened any other way must not edit without it.
+    if (!HasRight(kRightEditVendor)) {
+        AfxMessageBox(
+            QStringLiteral("Your security level does not allow adding or editing Vendors."),
+            MB_OK | MB_ICONERROR);
+        return IDCANCEL;
+    }
+    if (!InitDialog() || m_bRefused)
+        return IDCANCEL;
+    return CDialog::DoModal();
+}
+
+CVendorIdentificationDlg* CVendorDlg::IdentificationPage() const
+{
+    return m_pVendorSheet ? m_pVendorSheet->m_pIdentification : nullptr;
+}
+CVendorStatusDlg* CVendorDlg::StatusPage() const
+{
+    return m_pVendorSheet ? m_pVendorSheet->m_pStatus : nullptr;
+}
+CVendorReferenceDlg* CVendorDlg::ReferencePage() const
+{
+    return m_pVendorSheet ? m_pVendorSheet->m_pReference : nullptr;
+}
+CVendorUDFDlg* CVendorDlg::UDFPage() const
+{
+    return m_pVendorSheet ? m_pVendorSheet->m_pUDF : nullptr;
+}
+
+bool CVendorDlg::LoadVendor()
+{
+    if (!m_bNew) {
+        // OK on a vendor that could not be read would write empty texts over it.
+        if (m_nRecordNumber < 1 || !g_CBVend().LoadRecord(m_nRecordNumber, m_Vendor)) {
+            ShowUnreadable(m_nRecordNumber);
+            return false;
+        }
+        return true;
+    }
+    if (!InitNewVendor())
+        return false;
+    m_Vendor.strName = ToCp1252(m_strName);
+    return true;
+}
+
+bool CVendorDlg::InitNewVendor()
+{
+    if (m_bCopy == 1) {
+        CVendorRecord source;
+        if (!g_CBVend().LoadRecord(m_nSourceRecord, source)) {
+            ShowUnreadable(m_nSourceRecord);
+            return false;
+        }
+        // Everything but the two keys, UDF dates as they are, set or empty.
+        m_Vendor = std::move(source);
+        m_Vendor.strName.clear();
+        m_Vendor.strVendorID.clear();
+    } else {
+        m_Vendor = CVendorRecord();
+    }
+    m_Vendor.bNew = 1;
+    m_Vendor.bChanged = 0;
+    m_Vendor.bDeleted = 0;
+    m_Vendor.nRecNo = -1;
+    return true;
+}
+
+void CVendorDlg::CreateSheet()
+{
+    m_pVendorSheet = new CVendorSheet(this);
+    m_pVendorSheet->m_bShowUDF = m_FieldHelper.ShouldShowUDFPage(kUdfKindVendor);
+    PlaceSheet(m_pVendorSheet->AddPages(), m_pVendorSheet);
+    for (CRecordPage* page : m_pVendorSheet->Pages())
+        page->InitPage();
+}
+
+bool CVendorDlg::OnInitDialog()
+{
+    CRecordDlg::OnInitDialog();
+    // The menus show Ctrl+P and F1, but the dialog has no accelerators.
+    BuildCommandBars(VendorMenu(), VendorToolBar(), false);
+    CreateSheet();
+    if (!LoadVendor()) {
+        m_bRefused = true;
+        return false;
+    }
+    m_pVendorSheet->SetVendor(&m_Vendor);
+    ShowVendor();
+    ApplyCaptionsAndFonts();
+    EnterFieldNameMode({IDC_NAME_CAPTION, IDC_VENDOR_ID_CAPTION});
+    m_pBars->UpdateCommands();
+    if (m_Vendor.bNew) {
+        FocusItem(IDC_NAME);
+        return true;
+    }
+    OpenRememberedTab();
+    return true;
+}
+
+void CVendorDlg::ShowVendor()
+{
+    auto* name = Item<QLineEdit>(IDC_NAME);
+    name->setMaxLength(kNameLimit);
+    Item<QLineEdit>(IDC_VENDOR_ID)->setMaxLength(kVendorIDLimit);
+    if (m_Vendor.bNew)
+        name->setReadOnly(false);
+    SetDlgItemText(IDC_NAME, FromCp1252(m_Vendor.strName));
+    SetDlgItemText(IDC_VENDOR_ID, FromCp1252(m_Vendor.strVendorID));
+    for (CRecordPage* page : m_pVendorSheet->Pages())
+        page->LoadFields();
+}
+
+std::string CVendorDlg::HeaderText(int id) const
+{
+    return ToCp1252(GetDlgItemText(id));
+}
+
+int CVendorDlg::ValidateVendor()
+{
+    const std::string name = HeaderText(IDC_NAME);
+    if (name.empty()) {
+        MessageBeep(MB_ICONWARNING);
+        FocusItem(IDC_NAME);
+        return 0;
+    }
+    // A stored name cannot change, so only a new one is looked up.
+    if (m_Vendor.bNew && g_CBVend().FindName(name) == 1) {
+        AfxMessageBox(QStringLiteral("Vendor name already used. Please enter a different one."),
+                      MB_OK | MB_ICONINFORMATION);
+        FocusItem(IDC_NAME);
+        Item<QLineEdit>(IDC_NAME)->selectAll();
+        return 0;
+    }
+    return 1;
+}
+
+bool CVendorDlg::StoreRecord(bool bSave)
+{
+    if (!ValidateVendor())
+        return false;
+    m_Vendor.strName = HeaderText(IDC_NAME);
+    m_Vendor.strVendorID = HeaderText(IDC_VENDOR_ID);
+    for (CRecordPage* page : m_pVendorSheet->Pages())
+        page->StoreFields();
+    m_Vendor.bChanged = 1; // the pages report no changes: a stored vendor is always rewritten
+    return bSave ? SaveRecord() : true;
+}
+
+bool CVendorDlg::SaveRecord()
+{
+    if (m_Vendor.bNew && m_Vendor.bDeleted)
+        return true; // never stored: nothing to delete
+    if (!g_CBVend().SaveRecord(m_Vendor.nRecNo, m_Vendor)) {
+        AfxMessageBox(QStringLiteral("The vendor could not be saved."), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CVendorDlg::OnOK()
+{
+    if (!StoreRecord(true))
+        return;
+    m_strStoredName = m_Vendor.strName;
+    CloseRecordDialog(IDOK);
+}
+
+bool CVendorDlg::OnCommand(int id)
+{
+    if (id == ID_DELETE) {
+        OnDelete();
+        return true;
+    }
+    return CRecordDlg::OnCommand(id);
+}
+
+void CVendorDlg::RunPrintView(const std::string& templateName, int preview)
+{
+    CPrintViewDlg print(templateName, nullptr, nullptr, nullptr, nullptr, nullptr, &m_Vendor,
+                        preview, nullptr);
+    print.DoModal();
+}
+
+void CVendorDlg::RunLink(const std::string& program, const std::string& parameters)
+{
+    LaunchLinkage(program, parameters, nullptr, nullptr, nullptr, nullptr, nullptr, &m_Vendor);
+}
+
+void CVendorDlg::OnDelete()
+{
+    if (!HasRight(kRightDeleteVendor))
+        return;
+    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
+                      MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return;
+    const int wasChanged = m_Vendor.bChanged;
+    m_Vendor.bDeleted = 1;
+    m_Vendor.bChanged = 1;
+    OnOK();
+    if (!IsEnded()) {
+        // Refused: the vendor stays as it was.
+        m_Vendor.bDeleted = 0;
+        m_Vendor.bChanged = wasChanged;
+    }
+}
+
+void RegisterVendorOpener()
+{
+    RegisterSearchOpener(
+        SearchKind::Vendors, [](QWidget* parent, const SearchOpenRequest& request) {
+            CVendorDlg dlg(request.bNew, FromCp1252(request.strKey), request.bCopy,
+                           static_cast<int>(request.nSourceRecNo), parent);
+            if (!request.bNew && !request.recordNumbers.empty())
+                dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
+            const int result = dlg.DoModal();
+            if (request.pStoredKey)
+                *request.pStoredKey = dlg.m_strStoredName;
+            return result;
+        });
+}
