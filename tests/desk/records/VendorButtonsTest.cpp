@@ -2,10 +2,13 @@
 // the right to edit vendors; the equipment pages' caption buttons and the History Event dialog's
 // Vendor button both go that way.
 #include "CHistoryEventDlg.h"
+#include "CVendorDlg.h"
 #include "EquipmentDlgFixture.h"
+#include "ModalSteps.h"
 #include "ScriptedUi.h"
 #include "SearchOpeners.h"
 #include "TestSupport.h"
+#include "VendorDialogInstall.h"
 
 #include <QPushButton>
 
@@ -131,6 +134,26 @@ TEST_F(VendorButtonsTest, TheEquipmentCaptionButtonsOpenTheVendorTheirEditNames)
     EXPECT_EQ(Opened(), (std::vector<long> {1, 3}));
     // Opening a vendor changes nothing of the item.
     EXPECT_FALSE(dlg.IsRowModified());
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(VendorButtonsTest, TheVendorDialogOpensOnTheNamedVendor)
+{
+    InstallVendorDialog();
+    AppendRows("CBEQHIST", 1, [](int) {
+        return FieldValues {{"EQUIPID", "E1"}, {"VENDOR", "Beta"}};
+    });
+    qvtest::ScriptedUi ui;
+    CHistoryEventDlg dlg;
+    dlg.AddEventRecord(1);
+    ASSERT_TRUE(dlg.InitDialog());
+    QString shown;
+    WhenModal<CVendorDlg>([&](CVendorDlg* vendor) {
+        shown = vendor->GetDlgItemText(CVendorDlg::IDC_NAME);
+        vendor->reject();
+    });
+    dlg.Item<QPushButton>(CHistoryEventDlg::IDC_VENDOR_BUTTON)->click();
+    EXPECT_EQ(shown, QStringLiteral("Beta"));
     EXPECT_TRUE(ui.Done());
 }
 
