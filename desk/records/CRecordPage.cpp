@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <bit>
+
 void MakeFieldLabels(CDialog& dialog, const std::vector<int>& captionIds, int udfKind)
 {
     if (!g_bEditFieldNames)
@@ -23,8 +25,10 @@ void MakeFieldLabels(CDialog& dialog, const std::vector<int>& captionIds, int ud
         label->setVisible(old->isVisibleTo(&dialog));
         label->setEnabled(old->isEnabled());
         label->SetFieldId(id);
+        // The Edit Field Name dialog counts the kinds 0 ticket, 1 user, 2 location ..., the
+        // bit's place in the kind mask.
         if (udfKind)
-            label->SetRenameTarget(1, udfKind, id);
+            label->SetRenameTarget(1, std::countr_zero(static_cast<unsigned>(udfKind)), id);
         dialog.RegisterItem(id, label);
         old->deleteLater();
         old->hide();

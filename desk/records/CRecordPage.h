@@ -13,8 +13,9 @@ class CCBase;
 class QTreeWidget;
 
 // Replaces each caption label by a CFieldLabel of the same place, text and id, so that a
-// right-click renames it. With a record kind the labels rename that kind's user-defined-field
-// labels (caption id = label id). Nothing outside field-name editing mode.
+// right-click renames it. With a record kind (its bit, kUdfKindUser …) the labels rename that
+// kind's user-defined-field labels (caption id = label id). Nothing outside field-name editing
+// mode.
 void MakeFieldLabels(CDialog& dialog, const std::vector<int>& captionIds, int udfKind = 0);
 
 // A page of a record dialog's sheet: LoadFields puts the record into the controls, StoreFields
