@@ -207,11 +207,6 @@ void CLocationDlg::ShowRecord()
         page->LoadFields();
 }
 
-std::string CLocationDlg::HeaderText(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
-}
-
 std::string CLocationDlg::CodeText() const
 {
     // The edit takes one character more than the table keeps: the record, its memo and the
@@ -222,19 +217,11 @@ std::string CLocationDlg::CodeText() const
 int CLocationDlg::Validate()
 {
     m_Location.strLocationID = CodeText();
-    if (m_Location.strLocationID.empty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_CODE);
+    if (!CheckKey(
+            IDC_CODE, m_Location.strLocationID, m_Location.bNew,
+            [](const std::string& code) { return g_CBLoc().FindID(code) == 1; },
+            QStringLiteral("Location already used. Please enter a different one.")))
         return 0;
-    }
-    // A stored code cannot change, so only a new one is looked up.
-    if (m_Location.bNew && g_CBLoc().FindID(m_Location.strLocationID) == 1) {
-        AfxMessageBox(QStringLiteral("Location already used. Please enter a different one."),
-                      MB_OK | MB_ICONINFORMATION);
-        FocusItem(IDC_CODE);
-        Item<QLineEdit>(IDC_CODE)->selectAll();
-        return 0;
-    }
     if (!m_pLocationSheet->m_pContact->CheckFields()) {
         m_pLocationSheet->setCurrentWidget(m_pLocationSheet->m_pContact);
         return 0;

@@ -75,7 +75,6 @@ private:
     void CreatePages();
     void ShowRecord();
     std::vector<CRecordPage*> FieldPages() const;
-    std::string HeaderText(int id) const;
     std::string CodeText() const;
 
     int m_bNew;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QToolBar>
@@ -26,6 +27,7 @@
 #include <algorithm>
 
 using qv::os::FromCp1252;
+using qv::os::ToCp1252;
 
 CRecordDlg::CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu)
     : CHDIDialog(templateId, parent, widthDu, heightDu), m_nKind(kind)
@@ -194,6 +196,36 @@ void CRecordDlg::CloseRecordDialog(int result)
     if (m_pInstructions)
         m_pInstructions->hide();
     EndDialog(result);
+}
+
+std::string CRecordDlg::HeaderText(int id) const
+{
+    return ToCp1252(GetDlgItemText(id));
+}
+
+bool CRecordDlg::RequireHeaderText(int id)
+{
+    if (!GetDlgItemText(id).isEmpty())
+        return true;
+    MessageBeep(MB_ICONWARNING);
+    FocusItem(id);
+    return false;
+}
+
+bool CRecordDlg::CheckKey(int keyId, const std::string& key, bool bNew,
+                          const std::function<bool(const std::string&)>& isUsed,
+                          const QString& usedText)
+{
+    if (!RequireHeaderText(keyId))
+        return false;
+    // A stored key cannot change, so only a new one is looked up.
+    if (bNew && isUsed(key)) {
+        AfxMessageBox(usedText, MB_OK | MB_ICONINFORMATION);
+        FocusItem(keyId);
+        Item<QLineEdit>(keyId)->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void CRecordDlg::OnCancel()

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,15 @@ protected:
     void OpenRememberedTab();
     // Remembers the active tab and ends the dialog.
     void CloseRecordDialog(int result);
+
+    // A header control's text as the table keeps it (Windows-1252).
+    std::string HeaderText(int id) const;
+    // A required header field left empty beeps and takes the focus.
+    bool RequireHeaderText(int id);
+    // The record's key must be given, and a new record's must not be used already; a used key is
+    // selected for retyping.
+    bool CheckKey(int keyId, const std::string& key, bool bNew,
+                  const std::function<bool(const std::string&)>& isUsed, const QString& usedText);
 
     // What the frame's commands work on.
     virtual int HelpContext() const = 0;

@@ -201,32 +201,15 @@ void CTechnicianDlg::ShowRecord()
         page->LoadFields();
 }
 
-std::string CTechnicianDlg::HeaderText(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
-}
-
 int CTechnicianDlg::Validate()
 {
-    const std::string id = HeaderText(IDC_TECH_ID);
-    if (id.empty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_TECH_ID);
+    if (!CheckKey(
+            IDC_TECH_ID, HeaderText(IDC_TECH_ID), m_Technician.bNew,
+            [](const std::string& id) { return g_CBTech().FindID(id) == 1; },
+            QStringLiteral("Technician ID already used. Please enter a different one.")))
         return 0;
-    }
-    // A stored id cannot change, so only a new one is looked up.
-    if (m_Technician.bNew && g_CBTech().FindID(id) == 1) {
-        AfxMessageBox(QStringLiteral("Technician ID already used. Please enter a different one."),
-                      MB_OK | MB_ICONINFORMATION);
-        FocusItem(IDC_TECH_ID);
-        Item<QLineEdit>(IDC_TECH_ID)->selectAll();
+    if (!RequireHeaderText(IDC_TECH_NAME))
         return 0;
-    }
-    if (GetDlgItemText(IDC_TECH_NAME).isEmpty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_TECH_NAME);
-        return 0;
-    }
     if (!IdentificationPage()->CheckFields()) {
         m_pTechnicianSheet->setCurrentWidget(IdentificationPage());
         return 0;

@@ -73,7 +73,6 @@ private:
     void CreatePages();
     void DecideRights();
     void ShowRecord();
-    std::string HeaderText(int id) const;
 
     int m_bNew;
     QString m_strID;

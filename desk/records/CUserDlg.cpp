@@ -261,26 +261,13 @@ void CUserDlg::ShowLocation()
     EnableItem(IDC_CLEAR_LOCATION, has && g_SystemSettings.bLocationNotRequired);
 }
 
-std::string CUserDlg::HeaderText(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
-}
-
 int CUserDlg::Validate()
 {
-    const std::string name = HeaderText(IDC_NAME);
-    if (name.empty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_NAME);
+    if (!CheckKey(
+            IDC_NAME, HeaderText(IDC_NAME), m_User.bNew,
+            [](const std::string& name) { return g_CBUser().FindName(name) == 1; },
+            QStringLiteral("User name already used. Please enter a different one.")))
         return 0;
-    }
-    if (m_User.bNew && g_CBUser().FindName(name) == 1) {
-        AfxMessageBox(QStringLiteral("User name already used. Please enter a different one."),
-                      MB_OK | MB_ICONINFORMATION);
-        FocusItem(IDC_NAME);
-        Item<QLineEdit>(IDC_NAME)->selectAll();
-        return 0;
-    }
     if (m_User.strLocation.empty() && !g_SystemSettings.bLocationNotRequired) {
         MessageBeep(MB_ICONWARNING);
         AfxMessageBox(QStringLiteral("Please pick a location for this user."),

@@ -99,7 +99,6 @@ private:
     // Makes the stored location with this id the user's; nothing when it is not found.
     void TakeLocation(const std::string& id);
     std::vector<CRecordPage*> FieldPages() const;
-    std::string HeaderText(int id) const;
 
     int m_bNew;
     QString m_strKey;

@@ -191,27 +191,13 @@ void CVendorDlg::ShowVendor()
         page->LoadFields();
 }
 
-std::string CVendorDlg::HeaderText(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
-}
-
 int CVendorDlg::ValidateVendor()
 {
-    const std::string name = HeaderText(IDC_NAME);
-    if (name.empty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_NAME);
+    if (!CheckKey(
+            IDC_NAME, HeaderText(IDC_NAME), m_Vendor.bNew,
+            [](const std::string& name) { return g_CBVend().FindName(name) == 1; },
+            QStringLiteral("Vendor name already used. Please enter a different one.")))
         return 0;
-    }
-    // A stored name cannot change, so only a new one is looked up.
-    if (m_Vendor.bNew && g_CBVend().FindName(name) == 1) {
-        AfxMessageBox(QStringLiteral("Vendor name already used. Please enter a different one."),
-                      MB_OK | MB_ICONINFORMATION);
-        FocusItem(IDC_NAME);
-        Item<QLineEdit>(IDC_NAME)->selectAll();
-        return 0;
-    }
     return 1;
 }
 

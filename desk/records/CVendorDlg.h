@@ -65,7 +65,6 @@ private:
     bool InitNewVendor();
     void CreateSheet();
     void ShowVendor();
-    std::string HeaderText(int id) const;
 
     int m_bNew;
     QString m_strName;
