@@ -51,16 +51,7 @@ CLocationDlg::CLocationDlg(int bNew, const QString& strID, int bCopy, int nSourc
 
 int CLocationDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
-    if (!HasRight(kRightEditLocation)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Locations."),
-            MB_OK | MB_ICONERROR);
-        return IDCANCEL;
-    }
-    if (!InitDialog() || m_bRefused)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    return DoModalWithRight(SearchKind::Locations);
 }
 
 CLocationIdentificationDlg* CLocationDlg::IdentificationPage() const

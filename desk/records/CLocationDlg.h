@@ -81,7 +81,6 @@ private:
     QString m_strID;
     int m_bCopy;
     int m_nSourceRecord;
-    bool m_bRefused = false;
 
     CLocationSheet* m_pLocationSheet = nullptr;
 };

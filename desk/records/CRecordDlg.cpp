@@ -12,6 +12,7 @@
 #include "FixedText.h"
 #include "MailCommands.h"
 #include "MemoFiles.h"
+#include "SearchCommands.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
@@ -37,6 +38,15 @@ CRecordDlg::~CRecordDlg()
 {
     if (m_pInstructions)
         delete m_pInstructions.data();
+}
+
+int CRecordDlg::DoModalWithRight(SearchKind kind)
+{
+    if (!CheckAddRight(kind))
+        return IDCANCEL;
+    if (!InitDialog() || m_bRefused)
+        return IDCANCEL;
+    return CDialog::DoModal();
 }
 
 void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,

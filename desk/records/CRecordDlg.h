@@ -22,6 +22,7 @@ class CEmbeddedSheet;
 class CommandBars;
 class CRecordPage;
 class QToolBar;
+enum class SearchKind;
 
 class CRecordDlg : public CHDIDialog
 {
@@ -92,6 +93,10 @@ public:
     };
 
 protected:
+    // Runs the dialog for a technician with the kind's right to add and edit; callers check the
+    // right too, but a dialog opened any other way must not edit without it.
+    int DoModalWithRight(SearchKind kind);
+
     // The steps of OnInitDialog the derived dialog runs in its own order.
     // With bindKeys false the menus still show their keys, but no key runs a command: a dialog
     // without an accelerator table.
@@ -141,6 +146,8 @@ protected:
     QToolBar* m_pToolBar = nullptr;
     CEmbeddedSheet* m_pSheet = nullptr;
     QPointer<CInstructionsDlg> m_pInstructions;
+    // The record cannot be shown: the dialog does not run.
+    bool m_bRefused = false;
 
 private:
     void RememberActivePage();

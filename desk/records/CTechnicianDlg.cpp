@@ -53,16 +53,7 @@ CTechnicianDlg::CTechnicianDlg(int bNew, const QString& strID, int bCopy, int nS
 
 int CTechnicianDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
-    if (!HasRight(kRightEditTechnician)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Technicians."),
-            MB_OK | MB_ICONERROR);
-        return IDCANCEL;
-    }
-    if (!InitDialog() || m_bRefused)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    return DoModalWithRight(SearchKind::Technicians);
 }
 
 CTechnicianIdentificationDlg* CTechnicianDlg::IdentificationPage() const

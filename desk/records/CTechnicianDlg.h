@@ -78,7 +78,6 @@ private:
     QString m_strID;
     int m_bCopy;
     int m_nSourceRecord;
-    bool m_bRefused = false;
     // The level a new technician starts with: 1, or the copied source's.
     int m_nNewLevel = 1;
 

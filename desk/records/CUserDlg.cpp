@@ -12,6 +12,7 @@
 #include "CommandBars.h"
 #include "Cp1252.h"
 #include "MemoFiles.h"
+#include "SearchCommands.h"
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
@@ -30,7 +31,6 @@ using qv::os::ToCp1252;
 namespace {
 
 const QString kUnassigned = QStringLiteral("* Unassigned *");
-const char kNoLocationRight[] = "Your security level does not allow adding or editing Locations.";
 
 std::vector<MenuEntry> UserMenu()
 {
@@ -111,15 +111,7 @@ CUserDlg::CUserDlg(int bNew, const QString& strKey, int bCopy, int nSourceRecord
 
 int CUserDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
-    if (!HasRight(kRightEditUser)) {
-        AfxMessageBox(QStringLiteral("Your security level does not allow adding or editing Users."),
-                      MB_OK | MB_ICONERROR);
-        return IDCANCEL;
-    }
-    if (!InitDialog() || m_bRefused)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    return DoModalWithRight(SearchKind::Users);
 }
 
 bool CUserDlg::LoadRecordForDialog()
@@ -431,10 +423,8 @@ void CUserDlg::OnClearLocation()
 
 void CUserDlg::OnEditLocation()
 {
-    if (!HasRight(kRightEditLocation)) {
-        AfxMessageBox(QString::fromLatin1(kNoLocationRight), MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Locations))
         return;
-    }
     if (!m_bLocationFound) {
         AfxMessageBox(QStringLiteral("Please choose a location first"));
         return;
@@ -446,10 +436,8 @@ void CUserDlg::OnEditLocation()
 
 void CUserDlg::OnAddLocation()
 {
-    if (!HasRight(kRightEditLocation)) {
-        AfxMessageBox(QString::fromLatin1(kNoLocationRight), MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Locations))
         return;
-    }
     SearchOpenRequest request;
     request.bNew = 1;
     std::string stored;

@@ -79,16 +79,7 @@ CVendorDlg::CVendorDlg(int bNew, const QString& strName, int bCopy, int nSourceR
 
 int CVendorDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
-    if (!HasRight(kRightEditVendor)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Vendors."),
-            MB_OK | MB_ICONERROR);
-        return IDCANCEL;
-    }
-    if (!InitDialog() || m_bRefused)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    return DoModalWithRight(SearchKind::Vendors);
 }
 
 CVendorIdentificationDlg* CVendorDlg::IdentificationPage() const

@@ -70,7 +70,6 @@ private:
     QString m_strName;
     int m_bCopy;
     int m_nSourceRecord;
-    bool m_bRefused = false;
 
     CVendorSheet* m_pVendorSheet = nullptr;
 };
