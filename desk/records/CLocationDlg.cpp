@@ -1,7 +1,6 @@
 #include "CLocationDlg.h"
 
 #include "CDeskWindowHelpers.h"
-#include "CEmbeddedSheet.h"
 #include "CLocationEquipmentDlg.h"
 #include "CLocationPages.h"
 #include "CPrintViewDlg.h"
@@ -11,18 +10,28 @@
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
 namespace {
 
-constexpr int kCodeLimit = 31;
 constexpr size_t kStoredCodeLength = 30; // LOCATIONID
-constexpr int kKeyLimit = 30;
+
+constexpr CRecordDlg::RecordHeader kLocationHeader {
+    .keyId = CLocationDlg::IDC_CODE,
+    .keyCaptionId = CLocationDlg::IDC_CODE_CAPTION,
+    .keyCaption = "Location Code",
+    .keyWidth = 150,
+    .keyLimit = 31,
+    .secondId = CLocationDlg::IDC_KEY,
+    .secondCaptionId = CLocationDlg::IDC_KEY_CAPTION,
+    .secondCaption = "Location Key",
+    .secondWidth = 150,
+    .secondLimit = 30,
+    .captionWidth = 56,
+    .sheetHeight = 232,
+    .memoMarker = true,
+};
 
 } // namespace
 
@@ -33,20 +42,7 @@ CLocationDlg::CLocationDlg(int bNew, const QString& strID, int bCopy, int nSourc
 {
     setObjectName(QStringLiteral("CLocationDlg"));
     setWindowTitle(QStringLiteral("Location"));
-    AddStatic(QStringLiteral("Location Code"), 8, 9, 56, 10, IDC_CODE_CAPTION);
-    auto* code = AddControl<QLineEdit>(IDC_CODE, 66, 7, 150, 12);
-    code->setReadOnly(true); // only a new location's code is typed
-    AddStatic(QStringLiteral("Location Key"), 8, 25, 56, 10, IDC_KEY_CAPTION);
-    AddControl<QLineEdit>(IDC_KEY, 66, 23, 150, 12);
-    auto* memo = AddControl<QLabel>(IDC_MEMO_MARKER, 224, 9, 40, 10);
-    memo->setText(QStringLiteral("Memo"));
-    memo->hide();
-    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, 460, 232)->hide();
-    AddButton(IDOK, QStringLiteral("OK"), 305, 280, 50, 14, true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), 360, 280, 50, 14);
-    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), 415, 280, 50, 14);
-    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
-            [this] { OnCommand(ID_HELP_SCREEN); });
+    AddHeader(kLocationHeader);
 }
 
 int CLocationDlg::DoModal()
@@ -172,7 +168,7 @@ bool CLocationDlg::OnInitDialog()
     if (CLocationUDFDlg* udf = UDFPage())
         udf->m_pValues = &m_Location.udf;
 
-    ShowRecord();
+    ShowHeader(kLocationHeader, m_Location.bNew, m_Location.strLocationID, m_Location.strLocKey);
     ApplyCaptionsAndFonts();
     EnterFieldNameMode({IDC_CODE_CAPTION, IDC_KEY_CAPTION});
     m_pBars->UpdateCommands();
@@ -183,19 +179,6 @@ bool CLocationDlg::OnInitDialog()
     ShowMemoMarker();
     OpenRememberedTab();
     return true;
-}
-
-void CLocationDlg::ShowRecord()
-{
-    auto* code = Item<QLineEdit>(IDC_CODE);
-    code->setMaxLength(kCodeLimit);
-    Item<QLineEdit>(IDC_KEY)->setMaxLength(kKeyLimit);
-    if (m_Location.bNew)
-        code->setReadOnly(false);
-    SetDlgItemText(IDC_CODE, FromCp1252(m_Location.strLocationID));
-    SetDlgItemText(IDC_KEY, FromCp1252(m_Location.strLocKey));
-    for (CRecordPage* page : m_pLocationSheet->Pages())
-        page->LoadFields();
 }
 
 std::string CLocationDlg::CodeText() const

@@ -73,7 +73,6 @@ private:
     bool LoadRecord();
     bool InitNewRecord();
     void CreatePages();
-    void ShowRecord();
     std::vector<CRecordPage*> FieldPages() const;
     std::string CodeText() const;
 

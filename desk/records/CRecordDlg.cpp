@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -31,13 +32,65 @@ using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
 CRecordDlg::CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu)
-    : CHDIDialog(templateId, parent, widthDu, heightDu), m_nKind(kind)
+    : CHDIDialog(templateId, parent, widthDu, heightDu), m_nKind(kind), m_nWidthDu(widthDu),
+      m_nHeightDu(heightDu)
 { }
 
 CRecordDlg::~CRecordDlg()
 {
     if (m_pInstructions)
         delete m_pInstructions.data();
+}
+
+QLineEdit* CRecordDlg::AddHeader(const RecordHeader& header)
+{
+    // Two rows 16 units apart; a caption sits 2 units lower than its edit.
+    const int editLeft = 8 + header.captionWidth + 2;
+    AddStatic(QString::fromUtf8(header.keyCaption), 8, 9, header.captionWidth, 10,
+              header.keyCaptionId);
+    auto* key = AddControl<QLineEdit>(header.keyId, editLeft, 7, header.keyWidth, 12);
+    key->setReadOnly(true); // only a new record's key is typed
+    AddStatic(QString::fromUtf8(header.secondCaption), 8, 25, header.captionWidth, 10,
+              header.secondCaptionId);
+    AddControl<QLineEdit>(header.secondId, editLeft, 23, header.secondWidth, 12);
+    if (header.memoMarker) {
+        const int memoLeft = editLeft + std::max(header.keyWidth, header.secondWidth) + 8;
+        auto* memo = AddControl<QLabel>(IDC_MEMO_MARKER, memoLeft, 9, 40, 10);
+        memo->setText(QStringLiteral("Memo"));
+        memo->hide();
+    }
+    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, m_nWidthDu - 10, header.sheetHeight)
+        ->hide();
+    const int buttonTop = m_nHeightDu - 20;
+    AddButton(IDOK, QStringLiteral("OK"), m_nWidthDu - 165, buttonTop, 50, 14, true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), m_nWidthDu - 110, buttonTop, 50, 14);
+    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), m_nWidthDu - 55, buttonTop, 50, 14);
+    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
+            [this] { OnCommand(ID_HELP_SCREEN); });
+    return key;
+}
+
+void CRecordDlg::ShowHeader(const RecordHeader& header, bool bNew, const std::string& key,
+                            const std::string& second)
+{
+    auto* keyEdit = Item<QLineEdit>(header.keyId);
+    keyEdit->setMaxLength(header.keyLimit);
+    Item<QLineEdit>(header.secondId)->setMaxLength(header.secondLimit);
+    if (bNew)
+        keyEdit->setReadOnly(false);
+    SetDlgItemText(header.keyId, FromCp1252(key));
+    SetDlgItemText(header.secondId, FromCp1252(second));
+    for (CRecordPage* page : SheetPages())
+        page->LoadFields();
+}
+
+std::vector<CRecordPage*> CRecordDlg::SheetPages() const
+{
+    std::vector<CRecordPage*> pages;
+    for (int i = 0; m_pSheet && i < m_pSheet->count(); ++i)
+        if (auto* page = qobject_cast<CRecordPage*>(m_pSheet->widget(i)))
+            pages.push_back(page);
+    return pages;
 }
 
 int CRecordDlg::DoModalWithRight(SearchKind kind)

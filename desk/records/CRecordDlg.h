@@ -21,6 +21,7 @@
 class CEmbeddedSheet;
 class CommandBars;
 class CRecordPage;
+class QLineEdit;
 class QToolBar;
 enum class SearchKind;
 
@@ -92,7 +93,36 @@ public:
         int pageNumber;
     };
 
+    // A header of two captioned edits, the record's key above one more field, with the memo
+    // marker beside them unless the kind has no memo. Sizes are in dialog units.
+    struct RecordHeader
+    {
+        int keyId;
+        int keyCaptionId;
+        const char* keyCaption;
+        int keyWidth;
+        int keyLimit; // characters the edit takes
+        int secondId;
+        int secondCaptionId;
+        const char* secondCaption;
+        int secondWidth;
+        int secondLimit;
+        int captionWidth; // of both captions; the edits start past it
+        int sheetHeight; // the sheet spans the dialog's width below the header
+        bool memoMarker;
+    };
+
 protected:
+    // Lays out the header, the placeholder of the sheet below it and the OK, Cancel and Help
+    // buttons at the bottom right; returns the key's edit.
+    QLineEdit* AddHeader(const RecordHeader& header);
+    // The record's two header texts, the key writable only for a new record, then every page's
+    // fields.
+    void ShowHeader(const RecordHeader& header, bool bNew, const std::string& key,
+                    const std::string& second);
+    // The pages of the sheet, in tab order.
+    std::vector<CRecordPage*> SheetPages() const;
+
     // Runs the dialog for a technician with the kind's right to add and edit; callers check the
     // right too, but a dialog opened any other way must not edit without it.
     int DoModalWithRight(SearchKind kind);
@@ -156,4 +186,6 @@ private:
     QList<QKeySequence> m_BoundKeys;
 
     RecordKind m_nKind;
+    const int m_nWidthDu;
+    const int m_nHeightDu;
 };

@@ -72,7 +72,6 @@ private:
     bool InitNewRecord();
     void CreatePages();
     void DecideRights();
-    void ShowRecord();
 
     int m_bNew;
     QString m_strID;

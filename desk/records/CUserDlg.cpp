@@ -166,9 +166,8 @@ void CUserDlg::CreatePages()
                 {m_pReference, QStringLiteral("Reference"), 10},
                 {m_pUDF, QStringLiteral("Other"), 11}});
     m_pSheet->setObjectName(QStringLiteral("CUserSheet"));
-    for (int i = 0; i < m_pSheet->count(); ++i)
-        if (auto* page = qobject_cast<CRecordPage*>(m_pSheet->widget(i)))
-            page->InitPage();
+    for (CRecordPage* page : SheetPages())
+        page->InitPage();
 }
 
 std::vector<CRecordPage*> CUserDlg::FieldPages() const

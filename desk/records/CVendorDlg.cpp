@@ -1,7 +1,6 @@
 #include "CVendorDlg.h"
 
 #include "CDeskWindowHelpers.h"
-#include "CEmbeddedSheet.h"
 #include "CPrintViewDlg.h"
 #include "CReferencePages.h"
 #include "CVendorPages.h"
@@ -10,16 +9,26 @@
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
 namespace {
 
-constexpr int kNameLimit = 30;
-constexpr int kVendorIDLimit = 10;
+constexpr CRecordDlg::RecordHeader kVendorHeader {
+    .keyId = CVendorDlg::IDC_NAME,
+    .keyCaptionId = CVendorDlg::IDC_NAME_CAPTION,
+    .keyCaption = "Name",
+    .keyWidth = 150,
+    .keyLimit = 30,
+    .secondId = CVendorDlg::IDC_VENDOR_ID,
+    .secondCaptionId = CVendorDlg::IDC_VENDOR_ID_CAPTION,
+    .secondCaption = "Vendor ID",
+    .secondWidth = 70,
+    .secondLimit = 10,
+    .captionWidth = 40,
+    .sheetHeight = 150,
+    .memoMarker = false,
+};
 
 std::vector<MenuEntry> VendorMenu()
 {
@@ -65,16 +74,7 @@ CVendorDlg::CVendorDlg(int bNew, const QString& strName, int bCopy, int nSourceR
     setObjectName(QStringLiteral("CVendorDlg"));
     setWindowTitle(QStringLiteral("Vendor"));
     HideHowDoI();
-    AddStatic(QStringLiteral("Name"), 8, 9, 40, 10, IDC_NAME_CAPTION);
-    AddControl<QLineEdit>(IDC_NAME, 50, 7, 150, 12)->setReadOnly(true); // only a new one is typed
-    AddStatic(QStringLiteral("Vendor ID"), 8, 25, 40, 10, IDC_VENDOR_ID_CAPTION);
-    AddControl<QLineEdit>(IDC_VENDOR_ID, 50, 23, 70, 12);
-    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, 340, 150)->hide();
-    AddButton(IDOK, QStringLiteral("OK"), 185, 194, 50, 14, true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), 240, 194, 50, 14);
-    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), 295, 194, 50, 14);
-    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
-            [this] { OnCommand(ID_HELP_SCREEN); });
+    AddHeader(kVendorHeader);
 }
 
 int CVendorDlg::DoModal()
@@ -157,7 +157,7 @@ bool CVendorDlg::OnInitDialog()
         return false;
     }
     m_pVendorSheet->SetVendor(&m_Vendor);
-    ShowVendor();
+    ShowHeader(kVendorHeader, m_Vendor.bNew, m_Vendor.strName, m_Vendor.strVendorID);
     ApplyCaptionsAndFonts();
     EnterFieldNameMode({IDC_NAME_CAPTION, IDC_VENDOR_ID_CAPTION});
     m_pBars->UpdateCommands();
@@ -167,19 +167,6 @@ bool CVendorDlg::OnInitDialog()
     }
     OpenRememberedTab();
     return true;
-}
-
-void CVendorDlg::ShowVendor()
-{
-    auto* name = Item<QLineEdit>(IDC_NAME);
-    name->setMaxLength(kNameLimit);
-    Item<QLineEdit>(IDC_VENDOR_ID)->setMaxLength(kVendorIDLimit);
-    if (m_Vendor.bNew)
-        name->setReadOnly(false);
-    SetDlgItemText(IDC_NAME, FromCp1252(m_Vendor.strName));
-    SetDlgItemText(IDC_VENDOR_ID, FromCp1252(m_Vendor.strVendorID));
-    for (CRecordPage* page : m_pVendorSheet->Pages())
-        page->LoadFields();
 }
 
 int CVendorDlg::ValidateVendor()

@@ -64,7 +64,6 @@ private:
     bool LoadVendor();
     bool InitNewVendor();
     void CreateSheet();
-    void ShowVendor();
 
     int m_bNew;
     QString m_strName;
