@@ -169,15 +169,7 @@ bool CLocationDlg::OnInitDialog()
         udf->m_pValues = &m_Location.udf;
 
     ShowHeader(kLocationHeader, m_Location.bNew, m_Location.strLocationID, m_Location.strLocKey);
-    ApplyCaptionsAndFonts();
-    EnterFieldNameMode({IDC_CODE_CAPTION, IDC_KEY_CAPTION});
-    m_pBars->UpdateCommands();
-    if (m_Location.bNew) {
-        FocusItem(IDC_CODE);
-        return true;
-    }
-    ShowMemoMarker();
-    OpenRememberedTab();
+    FinishInitDialog(kLocationHeader, m_Location.bNew);
     return true;
 }
 

@@ -246,6 +246,24 @@ void CRecordDlg::OpenRememberedTab()
     m_pSheet->setCurrentIndex(page >= 0 && page < m_pSheet->count() ? page : 0);
 }
 
+void CRecordDlg::FinishInitDialog(const std::vector<int>& headerCaptionIds, int keyId, bool bNew)
+{
+    ApplyCaptionsAndFonts();
+    EnterFieldNameMode(headerCaptionIds);
+    m_pBars->UpdateCommands();
+    if (bNew) {
+        FocusItem(keyId);
+        return;
+    }
+    ShowMemoMarker(); // nothing in a dialog without the marker
+    OpenRememberedTab();
+}
+
+void CRecordDlg::FinishInitDialog(const RecordHeader& header, bool bNew)
+{
+    FinishInitDialog({header.keyCaptionId, header.secondCaptionId}, header.keyId, bNew);
+}
+
 void CRecordDlg::RememberActivePage()
 {
     if (g_pTechProfile && m_pSheet && m_pSheet->currentIndex() >= 0)

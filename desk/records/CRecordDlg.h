@@ -145,6 +145,11 @@ protected:
     void ShowMemoMarker();
     // The sheet opens on the tab the profile remembers, the first when it is out of range.
     void OpenRememberedTab();
+    // The end of OnInitDialog once the record shows: captions and fonts, field-name mode and the
+    // commands' states; then a new record's key takes the focus, or a stored record shows its
+    // memo marker and opens on the remembered tab.
+    void FinishInitDialog(const std::vector<int>& headerCaptionIds, int keyId, bool bNew);
+    void FinishInitDialog(const RecordHeader& header, bool bNew);
     // Remembers the active tab and ends the dialog.
     void CloseRecordDialog(int result);
 

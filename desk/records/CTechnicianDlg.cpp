@@ -165,15 +165,7 @@ bool CTechnicianDlg::OnInitDialog()
 
     ShowHeader(kTechnicianHeader, m_Technician.bNew, m_Technician.strHelpDeskID,
                m_Technician.strName);
-    ApplyCaptionsAndFonts();
-    EnterFieldNameMode({IDC_TECH_ID_CAPTION, IDC_TECH_NAME_CAPTION});
-    m_pBars->UpdateCommands();
-    if (m_Technician.bNew) {
-        FocusItem(IDC_TECH_ID);
-        return true;
-    }
-    ShowMemoMarker();
-    OpenRememberedTab();
+    FinishInitDialog(kTechnicianHeader, m_Technician.bNew);
     return true;
 }
 

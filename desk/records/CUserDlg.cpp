@@ -215,15 +215,7 @@ bool CUserDlg::OnInitDialog()
         m_bLocationFound = g_CBLoc().FindAndLoad(m_User.strLocation, m_Location) == 1;
 
     ShowRecord();
-    ApplyCaptionsAndFonts();
-    EnterFieldNameMode({2150, 2152, 2189});
-    m_pBars->UpdateCommands();
-    if (m_bNew) {
-        FocusItem(IDC_NAME);
-        return true;
-    }
-    ShowMemoMarker();
-    OpenRememberedTab();
+    FinishInitDialog({2150, 2152, 2189}, IDC_NAME, m_bNew);
     return true;
 }
 

@@ -158,14 +158,7 @@ bool CVendorDlg::OnInitDialog()
     }
     m_pVendorSheet->SetVendor(&m_Vendor);
     ShowHeader(kVendorHeader, m_Vendor.bNew, m_Vendor.strName, m_Vendor.strVendorID);
-    ApplyCaptionsAndFonts();
-    EnterFieldNameMode({IDC_NAME_CAPTION, IDC_VENDOR_ID_CAPTION});
-    m_pBars->UpdateCommands();
-    if (m_Vendor.bNew) {
-        FocusItem(IDC_NAME);
-        return true;
-    }
-    OpenRememberedTab();
+    FinishInitDialog(kVendorHeader, m_Vendor.bNew);
     return true;
 }
 
