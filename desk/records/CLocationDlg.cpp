@@ -1,7 +1,6 @@
 #include "CLocationDlg.h"
 
 #include "CDeskWindowHelpers.h"
-#include "CEmbeddedSheet.h"
 #include "CLocationEquipmentDlg.h"
 #include "CLocationPages.h"
 #include "CPrintViewDlg.h"
@@ -11,18 +10,28 @@
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
 namespace {
 
-constexpr int kCodeLimit = 31;
 constexpr size_t kStoredCodeLength = 30; // LOCATIONID
-constexpr int kKeyLimit = 30;
+
+constexpr CRecordDlg::RecordHeader kLocationHeader {
+    .keyId = CLocationDlg::IDC_CODE,
+    .keyCaptionId = CLocationDlg::IDC_CODE_CAPTION,
+    .keyCaption = "Location Code",
+    .keyWidth = 150,
+    .keyLimit = 31,
+    .secondId = CLocationDlg::IDC_KEY,
+    .secondCaptionId = CLocationDlg::IDC_KEY_CAPTION,
+    .secondCaption = "Location Key",
+    .secondWidth = 150,
+    .secondLimit = 30,
+    .captionWidth = 56,
+    .sheetHeight = 232,
+    .memoMarker = true,
+};
 
 } // namespace
 
@@ -33,34 +42,12 @@ CLocationDlg::CLocationDlg(int bNew, const QString& strID, int bCopy, int nSourc
 {
     setObjectName(QStringLiteral("CLocationDlg"));
     setWindowTitle(QStringLiteral("Location"));
-    AddStatic(QStringLiteral("Location Code"), 8, 9, 56, 10, IDC_CODE_CAPTION);
-    auto* code = AddControl<QLineEdit>(IDC_CODE, 66, 7, 150, 12);
-    code->setReadOnly(true); // only a new location's code is typed
-    AddStatic(QStringLiteral("Location Key"), 8, 25, 56, 10, IDC_KEY_CAPTION);
-    AddControl<QLineEdit>(IDC_KEY, 66, 23, 150, 12);
-    auto* memo = AddControl<QLabel>(IDC_MEMO_MARKER, 224, 9, 40, 10);
-    memo->setText(QStringLiteral("Memo"));
-    memo->hide();
-    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, 460, 232)->hide();
-    AddButton(IDOK, QStringLiteral("OK"), 305, 280, 50, 14, true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), 360, 280, 50, 14);
-    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), 415, 280, 50, 14);
-    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
-            [this] { OnCommand(ID_HELP_SCREEN); });
+    AddHeader(kLocationHeader);
 }
 
 int CLocationDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
-    if (!HasRight(kRightEditLocation)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Locations."),
-            MB_OK | MB_ICONERROR);
-        return IDCANCEL;
-    }
-    if (!InitDialog() || m_bRefused)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    return DoModalWithRight(SearchKind::Locations);
 }
 
 CLocationIdentificationDlg* CLocationDlg::IdentificationPage() const
@@ -181,35 +168,9 @@ bool CLocationDlg::OnInitDialog()
     if (CLocationUDFDlg* udf = UDFPage())
         udf->m_pValues = &m_Location.udf;
 
-    ShowRecord();
-    ApplyCaptionsAndFonts();
-    EnterFieldNameMode({IDC_CODE_CAPTION, IDC_KEY_CAPTION});
-    m_pBars->UpdateCommands();
-    if (m_Location.bNew) {
-        FocusItem(IDC_CODE);
-        return true;
-    }
-    ShowMemoMarker();
-    OpenRememberedTab();
+    ShowHeader(kLocationHeader, m_Location.bNew, m_Location.strLocationID, m_Location.strLocKey);
+    FinishInitDialog(kLocationHeader, m_Location.bNew);
     return true;
-}
-
-void CLocationDlg::ShowRecord()
-{
-    auto* code = Item<QLineEdit>(IDC_CODE);
-    code->setMaxLength(kCodeLimit);
-    Item<QLineEdit>(IDC_KEY)->setMaxLength(kKeyLimit);
-    if (m_Location.bNew)
-        code->setReadOnly(false);
-    SetDlgItemText(IDC_CODE, FromCp1252(m_Location.strLocationID));
-    SetDlgItemText(IDC_KEY, FromCp1252(m_Location.strLocKey));
-    for (CRecordPage* page : m_pLocationSheet->Pages())
-        page->LoadFields();
-}
-
-std::string CLocationDlg::HeaderText(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
 }
 
 std::string CLocationDlg::CodeText() const
@@ -222,19 +183,11 @@ std::string CLocationDlg::CodeText() const
 int CLocationDlg::Validate()
 {
     m_Location.strLocationID = CodeText();
-    if (m_Location.strLocationID.empty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_CODE);
+    if (!CheckKey(
+            IDC_CODE, m_Location.strLocationID, m_Location.bNew,
+            [](const std::string& code) { return g_CBLoc().FindID(code) == 1; },
+            QStringLiteral("Location already used. Please enter a different one.")))
         return 0;
-    }
-    // A stored code cannot change, so only a new one is looked up.
-    if (m_Location.bNew && g_CBLoc().FindID(m_Location.strLocationID) == 1) {
-        AfxMessageBox(QStringLiteral("Location already used. Please enter a different one."),
-                      MB_OK | MB_ICONINFORMATION);
-        FocusItem(IDC_CODE);
-        Item<QLineEdit>(IDC_CODE)->selectAll();
-        return 0;
-    }
     if (!m_pLocationSheet->m_pContact->CheckFields()) {
         m_pLocationSheet->setCurrentWidget(m_pLocationSheet->m_pContact);
         return 0;

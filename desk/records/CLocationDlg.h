@@ -73,16 +73,13 @@ private:
     bool LoadRecord();
     bool InitNewRecord();
     void CreatePages();
-    void ShowRecord();
     std::vector<CRecordPage*> FieldPages() const;
-    std::string HeaderText(int id) const;
     std::string CodeText() const;
 
     int m_bNew;
     QString m_strID;
     int m_bCopy;
     int m_nSourceRecord;
-    bool m_bRefused = false;
 
     CLocationSheet* m_pLocationSheet = nullptr;
 };

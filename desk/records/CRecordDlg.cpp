@@ -12,29 +12,94 @@
 #include "FixedText.h"
 #include "MailCommands.h"
 #include "MemoFiles.h"
+#include "SearchCommands.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
 
 using qv::os::FromCp1252;
+using qv::os::ToCp1252;
 
 CRecordDlg::CRecordDlg(int templateId, RecordKind kind, QWidget* parent, int widthDu, int heightDu)
-    : CHDIDialog(templateId, parent, widthDu, heightDu), m_nKind(kind)
+    : CHDIDialog(templateId, parent, widthDu, heightDu), m_nKind(kind), m_nWidthDu(widthDu),
+      m_nHeightDu(heightDu)
 { }
 
 CRecordDlg::~CRecordDlg()
 {
     if (m_pInstructions)
         delete m_pInstructions.data();
+}
+
+QLineEdit* CRecordDlg::AddHeader(const RecordHeader& header)
+{
+    // Two rows 16 units apart; a caption sits 2 units lower than its edit.
+    const int editLeft = 8 + header.captionWidth + 2;
+    AddStatic(QString::fromUtf8(header.keyCaption), 8, 9, header.captionWidth, 10,
+              header.keyCaptionId);
+    auto* key = AddControl<QLineEdit>(header.keyId, editLeft, 7, header.keyWidth, 12);
+    key->setReadOnly(true); // only a new record's key is typed
+    AddStatic(QString::fromUtf8(header.secondCaption), 8, 25, header.captionWidth, 10,
+              header.secondCaptionId);
+    AddControl<QLineEdit>(header.secondId, editLeft, 23, header.secondWidth, 12);
+    if (header.memoMarker) {
+        const int memoLeft = editLeft + std::max(header.keyWidth, header.secondWidth) + 8;
+        auto* memo = AddControl<QLabel>(IDC_MEMO_MARKER, memoLeft, 9, 40, 10);
+        memo->setText(QStringLiteral("Memo"));
+        memo->hide();
+    }
+    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, m_nWidthDu - 10, header.sheetHeight)
+        ->hide();
+    const int buttonTop = m_nHeightDu - 20;
+    AddButton(IDOK, QStringLiteral("OK"), m_nWidthDu - 165, buttonTop, 50, 14, true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), m_nWidthDu - 110, buttonTop, 50, 14);
+    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), m_nWidthDu - 55, buttonTop, 50, 14);
+    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
+            [this] { OnCommand(ID_HELP_SCREEN); });
+    return key;
+}
+
+void CRecordDlg::ShowHeader(const RecordHeader& header, bool bNew, const std::string& key,
+                            const std::string& second)
+{
+    auto* keyEdit = Item<QLineEdit>(header.keyId);
+    keyEdit->setMaxLength(header.keyLimit);
+    Item<QLineEdit>(header.secondId)->setMaxLength(header.secondLimit);
+    if (bNew)
+        keyEdit->setReadOnly(false);
+    SetDlgItemText(header.keyId, FromCp1252(key));
+    SetDlgItemText(header.secondId, FromCp1252(second));
+    for (CRecordPage* page : SheetPages())
+        page->LoadFields();
+}
+
+std::vector<CRecordPage*> CRecordDlg::SheetPages() const
+{
+    std::vector<CRecordPage*> pages;
+    for (int i = 0; m_pSheet && i < m_pSheet->count(); ++i)
+        if (auto* page = qobject_cast<CRecordPage*>(m_pSheet->widget(i)))
+            pages.push_back(page);
+    return pages;
+}
+
+int CRecordDlg::DoModalWithRight(SearchKind kind)
+{
+    if (!CheckAddRight(kind))
+        return IDCANCEL;
+    if (!InitDialog() || m_bRefused)
+        return IDCANCEL;
+    return CDialog::DoModal();
 }
 
 void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
@@ -181,6 +246,24 @@ void CRecordDlg::OpenRememberedTab()
     m_pSheet->setCurrentIndex(page >= 0 && page < m_pSheet->count() ? page : 0);
 }
 
+void CRecordDlg::FinishInitDialog(const std::vector<int>& headerCaptionIds, int keyId, bool bNew)
+{
+    ApplyCaptionsAndFonts();
+    EnterFieldNameMode(headerCaptionIds);
+    m_pBars->UpdateCommands();
+    if (bNew) {
+        FocusItem(keyId);
+        return;
+    }
+    ShowMemoMarker(); // nothing in a dialog without the marker
+    OpenRememberedTab();
+}
+
+void CRecordDlg::FinishInitDialog(const RecordHeader& header, bool bNew)
+{
+    FinishInitDialog({header.keyCaptionId, header.secondCaptionId}, header.keyId, bNew);
+}
+
 void CRecordDlg::RememberActivePage()
 {
     if (g_pTechProfile && m_pSheet && m_pSheet->currentIndex() >= 0)
@@ -194,6 +277,36 @@ void CRecordDlg::CloseRecordDialog(int result)
     if (m_pInstructions)
         m_pInstructions->hide();
     EndDialog(result);
+}
+
+std::string CRecordDlg::HeaderText(int id) const
+{
+    return ToCp1252(GetDlgItemText(id));
+}
+
+bool CRecordDlg::RequireHeaderText(int id)
+{
+    if (!GetDlgItemText(id).isEmpty())
+        return true;
+    MessageBeep(MB_ICONWARNING);
+    FocusItem(id);
+    return false;
+}
+
+bool CRecordDlg::CheckKey(int keyId, const std::string& key, bool bNew,
+                          const std::function<bool(const std::string&)>& isUsed,
+                          const QString& usedText)
+{
+    if (!RequireHeaderText(keyId))
+        return false;
+    // A stored key cannot change, so only a new one is looked up.
+    if (bNew && isUsed(key)) {
+        AfxMessageBox(usedText, MB_OK | MB_ICONINFORMATION);
+        FocusItem(keyId);
+        Item<QLineEdit>(keyId)->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void CRecordDlg::OnCancel()

@@ -14,13 +14,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class CEmbeddedSheet;
 class CommandBars;
 class CRecordPage;
+class QLineEdit;
 class QToolBar;
+enum class SearchKind;
 
 class CRecordDlg : public CHDIDialog
 {
@@ -90,7 +93,40 @@ public:
         int pageNumber;
     };
 
+    // A header of two captioned edits, the record's key above one more field, with the memo
+    // marker beside them unless the kind has no memo. Sizes are in dialog units.
+    struct RecordHeader
+    {
+        int keyId;
+        int keyCaptionId;
+        const char* keyCaption;
+        int keyWidth;
+        int keyLimit; // characters the edit takes
+        int secondId;
+        int secondCaptionId;
+        const char* secondCaption;
+        int secondWidth;
+        int secondLimit;
+        int captionWidth; // of both captions; the edits start past it
+        int sheetHeight; // the sheet spans the dialog's width below the header
+        bool memoMarker;
+    };
+
 protected:
+    // Lays out the header, the placeholder of the sheet below it and the OK, Cancel and Help
+    // buttons at the bottom right; returns the key's edit.
+    QLineEdit* AddHeader(const RecordHeader& header);
+    // The record's two header texts, the key writable only for a new record, then every page's
+    // fields.
+    void ShowHeader(const RecordHeader& header, bool bNew, const std::string& key,
+                    const std::string& second);
+    // The pages of the sheet, in tab order.
+    std::vector<CRecordPage*> SheetPages() const;
+
+    // Runs the dialog for a technician with the kind's right to add and edit; callers check the
+    // right too, but a dialog opened any other way must not edit without it.
+    int DoModalWithRight(SearchKind kind);
+
     // The steps of OnInitDialog the derived dialog runs in its own order.
     // With bindKeys false the menus still show their keys, but no key runs a command: a dialog
     // without an accelerator table.
@@ -109,8 +145,22 @@ protected:
     void ShowMemoMarker();
     // The sheet opens on the tab the profile remembers, the first when it is out of range.
     void OpenRememberedTab();
+    // The end of OnInitDialog once the record shows: captions and fonts, field-name mode and the
+    // commands' states; then a new record's key takes the focus, or a stored record shows its
+    // memo marker and opens on the remembered tab.
+    void FinishInitDialog(const std::vector<int>& headerCaptionIds, int keyId, bool bNew);
+    void FinishInitDialog(const RecordHeader& header, bool bNew);
     // Remembers the active tab and ends the dialog.
     void CloseRecordDialog(int result);
+
+    // A header control's text as the table keeps it (Windows-1252).
+    std::string HeaderText(int id) const;
+    // A required header field left empty beeps and takes the focus.
+    bool RequireHeaderText(int id);
+    // The record's key must be given, and a new record's must not be used already; a used key is
+    // selected for retyping.
+    bool CheckKey(int keyId, const std::string& key, bool bNew,
+                  const std::function<bool(const std::string&)>& isUsed, const QString& usedText);
 
     // What the frame's commands work on.
     virtual int HelpContext() const = 0;
@@ -131,6 +181,8 @@ protected:
     QToolBar* m_pToolBar = nullptr;
     CEmbeddedSheet* m_pSheet = nullptr;
     QPointer<CInstructionsDlg> m_pInstructions;
+    // The record cannot be shown: the dialog does not run.
+    bool m_bRefused = false;
 
 private:
     void RememberActivePage();
@@ -139,4 +191,6 @@ private:
     QList<QKeySequence> m_BoundKeys;
 
     RecordKind m_nKind;
+    const int m_nWidthDu;
+    const int m_nHeightDu;
 };

@@ -2,7 +2,6 @@
 
 #include "CBSync.h"
 #include "CDeskWindowHelpers.h"
-#include "CEmbeddedSheet.h"
 #include "CPrintViewDlg.h"
 #include "CTechnicianPages.h"
 #include "CommandBars.h"
@@ -12,17 +11,28 @@
 #include "SystemSettings.h"
 #include "UpperCaseValidator.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
 namespace {
 
-constexpr int kIdLimit = 4;
-constexpr int kNameLimit = 30;
+constexpr CRecordDlg::RecordHeader kTechnicianHeader {
+    .keyId = CTechnicianDlg::IDC_TECH_ID,
+    .keyCaptionId = CTechnicianDlg::IDC_TECH_ID_CAPTION,
+    .keyCaption = "Technician ID",
+    .keyWidth = 40,
+    .keyLimit = 4,
+    .secondId = CTechnicianDlg::IDC_TECH_NAME,
+    .secondCaptionId = CTechnicianDlg::IDC_TECH_NAME_CAPTION,
+    .secondCaption = "Technician Name",
+    .secondWidth = 150,
+    .secondLimit = 30,
+    .captionWidth = 62,
+    .sheetHeight = 232,
+    .memoMarker = true,
+};
 
 } // namespace
 
@@ -34,35 +44,13 @@ CTechnicianDlg::CTechnicianDlg(int bNew, const QString& strID, int bCopy, int nS
     setObjectName(QStringLiteral("CTechnicianDlg"));
     HideHowDoI(); // a plain dialog
     setWindowTitle(QStringLiteral("Technician"));
-    AddStatic(QStringLiteral("Technician ID"), 8, 9, 62, 10, IDC_TECH_ID_CAPTION);
-    auto* id = AddControl<QLineEdit>(IDC_TECH_ID, 72, 7, 40, 12);
-    id->setReadOnly(true); // only a new technician's id is typed
+    QLineEdit* id = AddHeader(kTechnicianHeader);
     id->setValidator(new UpperCaseValidator(id));
-    AddStatic(QStringLiteral("Technician Name"), 8, 25, 62, 10, IDC_TECH_NAME_CAPTION);
-    AddControl<QLineEdit>(IDC_TECH_NAME, 72, 23, 150, 12);
-    auto* memo = AddControl<QLabel>(IDC_MEMO_MARKER, 230, 9, 40, 10);
-    memo->setText(QStringLiteral("Memo"));
-    memo->hide();
-    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, 460, 232)->hide();
-    AddButton(IDOK, QStringLiteral("OK"), 305, 280, 50, 14, true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), 360, 280, 50, 14);
-    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), 415, 280, 50, 14);
-    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
-            [this] { OnCommand(ID_HELP_SCREEN); });
 }
 
 int CTechnicianDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
-    if (!HasRight(kRightEditTechnician)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Technicians."),
-            MB_OK | MB_ICONERROR);
-        return IDCANCEL;
-    }
-    if (!InitDialog() || m_bRefused)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    return DoModalWithRight(SearchKind::Technicians);
 }
 
 CTechnicianIdentificationDlg* CTechnicianDlg::IdentificationPage() const
@@ -175,58 +163,21 @@ bool CTechnicianDlg::OnInitDialog()
         IdentificationPage()->m_nLoadedLevel = m_nNewLevel;
     DecideRights();
 
-    ShowRecord();
-    ApplyCaptionsAndFonts();
-    EnterFieldNameMode({IDC_TECH_ID_CAPTION, IDC_TECH_NAME_CAPTION});
-    m_pBars->UpdateCommands();
-    if (m_Technician.bNew) {
-        FocusItem(IDC_TECH_ID);
-        return true;
-    }
-    ShowMemoMarker();
-    OpenRememberedTab();
+    ShowHeader(kTechnicianHeader, m_Technician.bNew, m_Technician.strHelpDeskID,
+               m_Technician.strName);
+    FinishInitDialog(kTechnicianHeader, m_Technician.bNew);
     return true;
-}
-
-void CTechnicianDlg::ShowRecord()
-{
-    auto* id = Item<QLineEdit>(IDC_TECH_ID);
-    id->setMaxLength(kIdLimit);
-    Item<QLineEdit>(IDC_TECH_NAME)->setMaxLength(kNameLimit);
-    if (m_Technician.bNew)
-        id->setReadOnly(false);
-    SetDlgItemText(IDC_TECH_ID, FromCp1252(m_Technician.strHelpDeskID));
-    SetDlgItemText(IDC_TECH_NAME, FromCp1252(m_Technician.strName));
-    for (CRecordPage* page : m_pTechnicianSheet->Pages())
-        page->LoadFields();
-}
-
-std::string CTechnicianDlg::HeaderText(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
 }
 
 int CTechnicianDlg::Validate()
 {
-    const std::string id = HeaderText(IDC_TECH_ID);
-    if (id.empty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_TECH_ID);
+    if (!CheckKey(
+            IDC_TECH_ID, HeaderText(IDC_TECH_ID), m_Technician.bNew,
+            [](const std::string& id) { return g_CBTech().FindID(id) == 1; },
+            QStringLiteral("Technician ID already used. Please enter a different one.")))
         return 0;
-    }
-    // A stored id cannot change, so only a new one is looked up.
-    if (m_Technician.bNew && g_CBTech().FindID(id) == 1) {
-        AfxMessageBox(QStringLiteral("Technician ID already used. Please enter a different one."),
-                      MB_OK | MB_ICONINFORMATION);
-        FocusItem(IDC_TECH_ID);
-        Item<QLineEdit>(IDC_TECH_ID)->selectAll();
+    if (!RequireHeaderText(IDC_TECH_NAME))
         return 0;
-    }
-    if (GetDlgItemText(IDC_TECH_NAME).isEmpty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_TECH_NAME);
-        return 0;
-    }
     if (!IdentificationPage()->CheckFields()) {
         m_pTechnicianSheet->setCurrentWidget(IdentificationPage());
         return 0;

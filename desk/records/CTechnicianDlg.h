@@ -72,14 +72,11 @@ private:
     bool InitNewRecord();
     void CreatePages();
     void DecideRights();
-    void ShowRecord();
-    std::string HeaderText(int id) const;
 
     int m_bNew;
     QString m_strID;
     int m_bCopy;
     int m_nSourceRecord;
-    bool m_bRefused = false;
     // The level a new technician starts with: 1, or the copied source's.
     int m_nNewLevel = 1;
 

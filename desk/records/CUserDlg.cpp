@@ -12,6 +12,7 @@
 #include "CommandBars.h"
 #include "Cp1252.h"
 #include "MemoFiles.h"
+#include "SearchCommands.h"
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
@@ -30,7 +31,6 @@ using qv::os::ToCp1252;
 namespace {
 
 const QString kUnassigned = QStringLiteral("* Unassigned *");
-const char kNoLocationRight[] = "Your security level does not allow adding or editing Locations.";
 
 std::vector<MenuEntry> UserMenu()
 {
@@ -111,15 +111,7 @@ CUserDlg::CUserDlg(int bNew, const QString& strKey, int bCopy, int nSourceRecord
 
 int CUserDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
-    if (!HasRight(kRightEditUser)) {
-        AfxMessageBox(QStringLiteral("Your security level does not allow adding or editing Users."),
-                      MB_OK | MB_ICONERROR);
-        return IDCANCEL;
-    }
-    if (!InitDialog() || m_bRefused)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    return DoModalWithRight(SearchKind::Users);
 }
 
 bool CUserDlg::LoadRecordForDialog()
@@ -174,9 +166,8 @@ void CUserDlg::CreatePages()
                 {m_pReference, QStringLiteral("Reference"), 10},
                 {m_pUDF, QStringLiteral("Other"), 11}});
     m_pSheet->setObjectName(QStringLiteral("CUserSheet"));
-    for (int i = 0; i < m_pSheet->count(); ++i)
-        if (auto* page = qobject_cast<CRecordPage*>(m_pSheet->widget(i)))
-            page->InitPage();
+    for (CRecordPage* page : SheetPages())
+        page->InitPage();
 }
 
 std::vector<CRecordPage*> CUserDlg::FieldPages() const
@@ -224,15 +215,7 @@ bool CUserDlg::OnInitDialog()
         m_bLocationFound = g_CBLoc().FindAndLoad(m_User.strLocation, m_Location) == 1;
 
     ShowRecord();
-    ApplyCaptionsAndFonts();
-    EnterFieldNameMode({2150, 2152, 2189});
-    m_pBars->UpdateCommands();
-    if (m_bNew) {
-        FocusItem(IDC_NAME);
-        return true;
-    }
-    ShowMemoMarker();
-    OpenRememberedTab();
+    FinishInitDialog({2150, 2152, 2189}, IDC_NAME, m_bNew);
     return true;
 }
 
@@ -261,26 +244,13 @@ void CUserDlg::ShowLocation()
     EnableItem(IDC_CLEAR_LOCATION, has && g_SystemSettings.bLocationNotRequired);
 }
 
-std::string CUserDlg::HeaderText(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
-}
-
 int CUserDlg::Validate()
 {
-    const std::string name = HeaderText(IDC_NAME);
-    if (name.empty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_NAME);
+    if (!CheckKey(
+            IDC_NAME, HeaderText(IDC_NAME), m_User.bNew,
+            [](const std::string& name) { return g_CBUser().FindName(name) == 1; },
+            QStringLiteral("User name already used. Please enter a different one.")))
         return 0;
-    }
-    if (m_User.bNew && g_CBUser().FindName(name) == 1) {
-        AfxMessageBox(QStringLiteral("User name already used. Please enter a different one."),
-                      MB_OK | MB_ICONINFORMATION);
-        FocusItem(IDC_NAME);
-        Item<QLineEdit>(IDC_NAME)->selectAll();
-        return 0;
-    }
     if (m_User.strLocation.empty() && !g_SystemSettings.bLocationNotRequired) {
         MessageBeep(MB_ICONWARNING);
         AfxMessageBox(QStringLiteral("Please pick a location for this user."),
@@ -444,10 +414,8 @@ void CUserDlg::OnClearLocation()
 
 void CUserDlg::OnEditLocation()
 {
-    if (!HasRight(kRightEditLocation)) {
-        AfxMessageBox(QString::fromLatin1(kNoLocationRight), MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Locations))
         return;
-    }
     if (!m_bLocationFound) {
         AfxMessageBox(QStringLiteral("Please choose a location first"));
         return;
@@ -459,10 +427,8 @@ void CUserDlg::OnEditLocation()
 
 void CUserDlg::OnAddLocation()
 {
-    if (!HasRight(kRightEditLocation)) {
-        AfxMessageBox(QString::fromLatin1(kNoLocationRight), MB_OK | MB_ICONERROR);
+    if (!CheckAddRight(SearchKind::Locations))
         return;
-    }
     SearchOpenRequest request;
     request.bNew = 1;
     std::string stored;

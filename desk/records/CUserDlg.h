@@ -39,7 +39,6 @@ public:
     };
     static constexpr int kRightEditUser = 8;
     static constexpr int kRightDeleteUser = 9;
-    static constexpr int kRightEditLocation = 10;
     static constexpr int kLastUserPage = 0; // slot of the technician profile's remembered pages
 
     CUserDlg(int bNew, const QString& strKey, int bCopy, int nSourceRecord,
@@ -99,13 +98,11 @@ private:
     // Makes the stored location with this id the user's; nothing when it is not found.
     void TakeLocation(const std::string& id);
     std::vector<CRecordPage*> FieldPages() const;
-    std::string HeaderText(int id) const;
 
     int m_bNew;
     QString m_strKey;
     int m_bCopy;
     int m_nSourceRecord;
-    bool m_bRefused = false;
 
     CPicture m_Picture;
     CUserIdentificationDlg* m_pIdentification = nullptr;

@@ -1,7 +1,6 @@
 #include "CVendorDlg.h"
 
 #include "CDeskWindowHelpers.h"
-#include "CEmbeddedSheet.h"
 #include "CPrintViewDlg.h"
 #include "CReferencePages.h"
 #include "CVendorPages.h"
@@ -10,16 +9,26 @@
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-
 using qv::os::FromCp1252;
 using qv::os::ToCp1252;
 
 namespace {
 
-constexpr int kNameLimit = 30;
-constexpr int kVendorIDLimit = 10;
+constexpr CRecordDlg::RecordHeader kVendorHeader {
+    .keyId = CVendorDlg::IDC_NAME,
+    .keyCaptionId = CVendorDlg::IDC_NAME_CAPTION,
+    .keyCaption = "Name",
+    .keyWidth = 150,
+    .keyLimit = 30,
+    .secondId = CVendorDlg::IDC_VENDOR_ID,
+    .secondCaptionId = CVendorDlg::IDC_VENDOR_ID_CAPTION,
+    .secondCaption = "Vendor ID",
+    .secondWidth = 70,
+    .secondLimit = 10,
+    .captionWidth = 40,
+    .sheetHeight = 150,
+    .memoMarker = false,
+};
 
 std::vector<MenuEntry> VendorMenu()
 {
@@ -65,30 +74,12 @@ CVendorDlg::CVendorDlg(int bNew, const QString& strName, int bCopy, int nSourceR
     setObjectName(QStringLiteral("CVendorDlg"));
     setWindowTitle(QStringLiteral("Vendor"));
     HideHowDoI();
-    AddStatic(QStringLiteral("Name"), 8, 9, 40, 10, IDC_NAME_CAPTION);
-    AddControl<QLineEdit>(IDC_NAME, 50, 7, 150, 12)->setReadOnly(true); // only a new one is typed
-    AddStatic(QStringLiteral("Vendor ID"), 8, 25, 40, 10, IDC_VENDOR_ID_CAPTION);
-    AddControl<QLineEdit>(IDC_VENDOR_ID, 50, 23, 70, 12);
-    AddControl<QWidget>(CEmbeddedSheet::kPlaceholderId, 5, 40, 340, 150)->hide();
-    AddButton(IDOK, QStringLiteral("OK"), 185, 194, 50, 14, true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), 240, 194, 50, 14);
-    AddButton(ID_HELP_SCREEN, QStringLiteral("Help"), 295, 194, 50, 14);
-    connect(Item<QPushButton>(ID_HELP_SCREEN), &QPushButton::clicked, this,
-            [this] { OnCommand(ID_HELP_SCREEN); });
+    AddHeader(kVendorHeader);
 }
 
 int CVendorDlg::DoModal()
 {
-    // Callers check the right too; a dialog opened any other way must not edit without it.
-    if (!HasRight(kRightEditVendor)) {
-        AfxMessageBox(
-            QStringLiteral("Your security level does not allow adding or editing Vendors."),
-            MB_OK | MB_ICONERROR);
-        return IDCANCEL;
-    }
-    if (!InitDialog() || m_bRefused)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    return DoModalWithRight(SearchKind::Vendors);
 }
 
 CVendorIdentificationDlg* CVendorDlg::IdentificationPage() const
@@ -166,52 +157,18 @@ bool CVendorDlg::OnInitDialog()
         return false;
     }
     m_pVendorSheet->SetVendor(&m_Vendor);
-    ShowVendor();
-    ApplyCaptionsAndFonts();
-    EnterFieldNameMode({IDC_NAME_CAPTION, IDC_VENDOR_ID_CAPTION});
-    m_pBars->UpdateCommands();
-    if (m_Vendor.bNew) {
-        FocusItem(IDC_NAME);
-        return true;
-    }
-    OpenRememberedTab();
+    ShowHeader(kVendorHeader, m_Vendor.bNew, m_Vendor.strName, m_Vendor.strVendorID);
+    FinishInitDialog(kVendorHeader, m_Vendor.bNew);
     return true;
-}
-
-void CVendorDlg::ShowVendor()
-{
-    auto* name = Item<QLineEdit>(IDC_NAME);
-    name->setMaxLength(kNameLimit);
-    Item<QLineEdit>(IDC_VENDOR_ID)->setMaxLength(kVendorIDLimit);
-    if (m_Vendor.bNew)
-        name->setReadOnly(false);
-    SetDlgItemText(IDC_NAME, FromCp1252(m_Vendor.strName));
-    SetDlgItemText(IDC_VENDOR_ID, FromCp1252(m_Vendor.strVendorID));
-    for (CRecordPage* page : m_pVendorSheet->Pages())
-        page->LoadFields();
-}
-
-std::string CVendorDlg::HeaderText(int id) const
-{
-    return ToCp1252(GetDlgItemText(id));
 }
 
 int CVendorDlg::ValidateVendor()
 {
-    const std::string name = HeaderText(IDC_NAME);
-    if (name.empty()) {
-        MessageBeep(MB_ICONWARNING);
-        FocusItem(IDC_NAME);
+    if (!CheckKey(
+            IDC_NAME, HeaderText(IDC_NAME), m_Vendor.bNew,
+            [](const std::string& name) { return g_CBVend().FindName(name) == 1; },
+            QStringLiteral("Vendor name already used. Please enter a different one.")))
         return 0;
-    }
-    // A stored name cannot change, so only a new one is looked up.
-    if (m_Vendor.bNew && g_CBVend().FindName(name) == 1) {
-        AfxMessageBox(QStringLiteral("Vendor name already used. Please enter a different one."),
-                      MB_OK | MB_ICONINFORMATION);
-        FocusItem(IDC_NAME);
-        Item<QLineEdit>(IDC_NAME)->selectAll();
-        return 0;
-    }
     return 1;
 }
 

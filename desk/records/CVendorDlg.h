@@ -64,14 +64,11 @@ private:
     bool LoadVendor();
     bool InitNewVendor();
     void CreateSheet();
-    void ShowVendor();
-    std::string HeaderText(int id) const;
 
     int m_bNew;
     QString m_strName;
     int m_bCopy;
     int m_nSourceRecord;
-    bool m_bRefused = false;
 
     CVendorSheet* m_pVendorSheet = nullptr;
 };

@@ -212,6 +212,37 @@ TEST_F(UserDlgTest, EditLocationIsOfferedOnlyWithALocationDialogToOpen)
     EXPECT_FALSE(HasSearchOpener(SearchKind::Locations));
 }
 
+TEST_F(UserDlgTest, WithoutTheLocationRightEditAndAddLocationAreRefused)
+{
+    AddUsers({{{"NAME", "Lou"}, {"LOCATION", "HQ"}, {"USERNUMBER", "000012"}}});
+    RecordingLocationOpener locations;
+    struct Case
+    {
+        const char* what;
+        void (CUserDlg::*command)();
+    } cases[] = {
+        {"Edit Location", &CUserDlg::OnEditLocation},
+        {"Add Location", &CUserDlg::OnAddLocation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::ScriptedUi ui;
+        CUserDlg dlg(0, QString(), 0, -1);
+        dlg.m_nRecordNumber = 1;
+        ASSERT_TRUE(dlg.InitDialog());
+        ASSERT_EQ(dlg.m_bLocationFound, 1);
+        g_SystemSettings.aSecurityLevels[0].abRights[10] = 0;
+        ui.ExpectMessage(
+            QStringLiteral("Your security level does not allow adding or editing Locations."), IDOK,
+            MB_OK | MB_ICONERROR);
+        (dlg.*c.command)();
+        g_SystemSettings.aSecurityLevels[0].abRights[10] = 1;
+        EXPECT_TRUE(locations.requests.empty());
+        EXPECT_EQ(dlg.m_User.strLocation, "HQ");
+        EXPECT_TRUE(ui.Done());
+    }
+}
+
 TEST_F(UserDlgTest, DeletingAUserNeverStoredWritesNothing)
 {
     qvtest::ScriptedUi ui;
