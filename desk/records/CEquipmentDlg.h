@@ -56,7 +56,7 @@ public:
     bool OnCommand(int id) override;
 
     void OnAdd();
-    void OnDelete();
+    void OnDelete() override;
     void OnApply();
 
     void InitRecord(EquipmentListItem& item);

@@ -7,7 +7,7 @@
 #include "CommandBars.h"
 #include "Cp1252.h"
 #include "MemoFiles.h"
-#include "SearchOpeners.h"
+#include "RecordDialogOpener.h"
 #include "SystemSettings.h"
 
 using qv::os::FromCp1252;
@@ -225,15 +225,6 @@ void CLocationDlg::OnOK()
     CloseRecordDialog(IDOK);
 }
 
-bool CLocationDlg::OnCommand(int id)
-{
-    if (id == ID_DELETE) {
-        OnDelete();
-        return true;
-    }
-    return CRecordDlg::OnCommand(id);
-}
-
 int CLocationDlg::MemoKind() const
 {
     return kMemoLocation;
@@ -258,34 +249,11 @@ void CLocationDlg::RunLink(const std::string& program, const std::string& parame
 
 void CLocationDlg::OnDelete()
 {
-    if (!HasRight(kRightDeleteLocation))
-        return;
-    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
-                      MB_YESNO | MB_ICONQUESTION)
-        != IDYES)
-        return;
-    const int wasChanged = m_Location.bChanged;
-    m_Location.bDeleted = 1;
-    m_Location.bChanged = 1;
-    OnOK();
-    if (!IsEnded()) {
-        // Refused: the record stays as it was.
-        m_Location.bDeleted = 0;
-        m_Location.bChanged = wasChanged;
-    }
+    if (HasRight(kRightDeleteLocation))
+        DeleteThroughOK(m_Location.bDeleted, m_Location.bChanged);
 }
 
 void RegisterLocationOpener()
 {
-    RegisterSearchOpener(
-        SearchKind::Locations, [](QWidget* parent, const SearchOpenRequest& request) {
-            CLocationDlg dlg(request.bNew, FromCp1252(request.strKey), request.bCopy,
-                             static_cast<int>(request.nSourceRecNo), parent);
-            if (!request.bNew && !request.recordNumbers.empty())
-                dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
-            const int result = dlg.DoModal();
-            if (request.pStoredKey)
-                *request.pStoredKey = dlg.m_strStoredID;
-            return result;
-        });
+    RegisterRecordDialogOpener<CLocationDlg>(SearchKind::Locations, &CLocationDlg::m_strStoredID);
 }

@@ -39,12 +39,11 @@ public:
     int DoModal() override;
     bool OnInitDialog() override;
     void OnOK() override;
-    bool OnCommand(int id) override;
 
     int Validate();
     bool StoreRecord(bool bSave) override;
     bool SaveRecord();
-    void OnDelete();
+    void OnDelete() override;
 
     CLocationSheet* LocationSheet() const { return m_pLocationSheet; }
     CLocationIdentificationDlg* IdentificationPage() const;

@@ -279,6 +279,22 @@ void CRecordDlg::CloseRecordDialog(int result)
     EndDialog(result);
 }
 
+void CRecordDlg::DeleteThroughOK(int& bDeleted, int& bChanged)
+{
+    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
+                      MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return;
+    const int wasChanged = bChanged;
+    bDeleted = 1;
+    bChanged = 1;
+    OnOK();
+    if (!IsEnded()) {
+        bDeleted = 0;
+        bChanged = wasChanged;
+    }
+}
+
 std::string CRecordDlg::HeaderText(int id) const
 {
     return ToCp1252(GetDlgItemText(id));
@@ -334,6 +350,9 @@ bool CRecordDlg::OnCommand(int id)
         return true;
     case ID_DELETE_MEMO:
         OnDeleteMemo();
+        return true;
+    case ID_DELETE:
+        OnDelete();
         return true;
     case ID_HELP_SCREEN:
         ShowHelpTopic(this, kHelpContext, HelpContext());

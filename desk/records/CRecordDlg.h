@@ -67,6 +67,8 @@ public:
     void OnLink();
     void OnAddEditMemo();
     void OnDeleteMemo();
+    // Delete (menu): each dialog checks its own right, then deletes through OK.
+    virtual void OnDelete() { }
 
     // The technician's print template of the kind, else the system's default; empty for none.
     std::string PrintTemplateName() const;
@@ -152,6 +154,9 @@ protected:
     void FinishInitDialog(const RecordHeader& header, bool bNew);
     // Remembers the active tab and ends the dialog.
     void CloseRecordDialog(int result);
+    // Delete: after "Are you sure …?" the record, flagged deleted and changed, goes through OK;
+    // when OK refuses, the record keeps the flags it had.
+    void DeleteThroughOK(int& bDeleted, int& bChanged);
 
     // A header control's text as the table keeps it (Windows-1252).
     std::string HeaderText(int id) const;

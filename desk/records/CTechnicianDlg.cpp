@@ -7,7 +7,7 @@
 #include "CommandBars.h"
 #include "Cp1252.h"
 #include "MemoFiles.h"
-#include "SearchOpeners.h"
+#include "RecordDialogOpener.h"
 #include "SystemSettings.h"
 #include "UpperCaseValidator.h"
 
@@ -217,15 +217,6 @@ void CTechnicianDlg::OnOK()
     CloseRecordDialog(IDOK);
 }
 
-bool CTechnicianDlg::OnCommand(int id)
-{
-    if (id == ID_DELETE) {
-        OnDelete();
-        return true;
-    }
-    return CRecordDlg::OnCommand(id);
-}
-
 int CTechnicianDlg::MemoKind() const
 {
     return kMemoTechnician;
@@ -250,34 +241,12 @@ void CTechnicianDlg::RunLink(const std::string& program, const std::string& para
 
 void CTechnicianDlg::OnDelete()
 {
-    if (!m_bDeleteAllowed)
-        return;
-    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
-                      MB_YESNO | MB_ICONQUESTION)
-        != IDYES)
-        return;
-    const int wasChanged = m_Technician.bChanged;
-    m_Technician.bDeleted = 1;
-    m_Technician.bChanged = 1;
-    OnOK();
-    if (!IsEnded()) {
-        // Refused: the record stays as it was.
-        m_Technician.bDeleted = 0;
-        m_Technician.bChanged = wasChanged;
-    }
+    if (m_bDeleteAllowed)
+        DeleteThroughOK(m_Technician.bDeleted, m_Technician.bChanged);
 }
 
 void RegisterTechnicianOpener()
 {
-    RegisterSearchOpener(
-        SearchKind::Technicians, [](QWidget* parent, const SearchOpenRequest& request) {
-            CTechnicianDlg dlg(request.bNew, FromCp1252(request.strKey), request.bCopy,
-                               static_cast<int>(request.nSourceRecNo), parent);
-            if (!request.bNew && !request.recordNumbers.empty())
-                dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
-            const int result = dlg.DoModal();
-            if (request.pStoredKey)
-                *request.pStoredKey = dlg.m_strStoredID;
-            return result;
-        });
+    RegisterRecordDialogOpener<CTechnicianDlg>(SearchKind::Technicians,
+                                               &CTechnicianDlg::m_strStoredID);
 }

@@ -36,12 +36,11 @@ public:
     int DoModal() override;
     bool OnInitDialog() override;
     void OnOK() override;
-    bool OnCommand(int id) override;
 
     int Validate();
     bool StoreRecord(bool bSave) override;
     bool SaveRecord();
-    void OnDelete();
+    void OnDelete() override;
 
     CTechnicianSheet* TechnicianSheet() const { return m_pTechnicianSheet; }
     CTechnicianIdentificationDlg* IdentificationPage() const;

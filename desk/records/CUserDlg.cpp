@@ -12,8 +12,8 @@
 #include "CommandBars.h"
 #include "Cp1252.h"
 #include "MemoFiles.h"
+#include "RecordDialogOpener.h"
 #include "SearchCommands.h"
-#include "SearchOpeners.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
@@ -314,9 +314,6 @@ void CUserDlg::OnOK()
 bool CUserDlg::OnCommand(int id)
 {
     switch (id) {
-    case ID_DELETE:
-        OnDelete();
-        return true;
     case ID_VIEW_AUDIT:
         OnViewAudit();
         return true;
@@ -365,17 +362,8 @@ void CUserDlg::OnViewAudit()
 
 void CUserDlg::OnDelete()
 {
-    if (!HasRight(kRightDeleteUser))
-        return;
-    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
-                      MB_YESNO | MB_ICONQUESTION)
-        != IDYES)
-        return;
-    m_User.bDeleted = 1;
-    m_User.bChanged = 1;
-    OnOK();
-    if (!IsEnded())
-        m_User.bDeleted = 0; // refused: the record stays as it was
+    if (HasRight(kRightDeleteUser))
+        DeleteThroughOK(m_User.bDeleted, m_User.bChanged);
 }
 
 std::string CUserDlg::RunLocationPicker()
@@ -455,11 +443,5 @@ void CUserDlg::paintEvent(QPaintEvent* event)
 
 void RegisterUserOpener()
 {
-    RegisterSearchOpener(SearchKind::Users, [](QWidget* parent, const SearchOpenRequest& request) {
-        CUserDlg dlg(request.bNew, FromCp1252(request.strKey), request.bCopy,
-                     static_cast<int>(request.nSourceRecNo), parent);
-        if (!request.bNew && !request.recordNumbers.empty())
-            dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
-        return dlg.DoModal();
-    });
+    RegisterRecordDialogOpener<CUserDlg>(SearchKind::Users);
 }

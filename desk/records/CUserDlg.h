@@ -52,7 +52,7 @@ public:
     int Validate();
     bool StoreRecord(bool bSave) override;
     bool SaveRecord();
-    void OnDelete();
+    void OnDelete() override;
     void OnPickLocation();
     void OnClearLocation();
     void OnEditLocation();

@@ -6,7 +6,7 @@
 #include "CVendorPages.h"
 #include "CommandBars.h"
 #include "Cp1252.h"
-#include "SearchOpeners.h"
+#include "RecordDialogOpener.h"
 #include "SystemSettings.h"
 
 using qv::os::FromCp1252;
@@ -203,15 +203,6 @@ void CVendorDlg::OnOK()
     CloseRecordDialog(IDOK);
 }
 
-bool CVendorDlg::OnCommand(int id)
-{
-    if (id == ID_DELETE) {
-        OnDelete();
-        return true;
-    }
-    return CRecordDlg::OnCommand(id);
-}
-
 void CVendorDlg::RunPrintView(const std::string& templateName, int preview)
 {
     CPrintViewDlg print(templateName, nullptr, nullptr, nullptr, nullptr, nullptr, &m_Vendor,
@@ -226,34 +217,11 @@ void CVendorDlg::RunLink(const std::string& program, const std::string& paramete
 
 void CVendorDlg::OnDelete()
 {
-    if (!HasRight(kRightDeleteVendor))
-        return;
-    if (AfxMessageBox(QStringLiteral("Are you sure you want to delete this record?"),
-                      MB_YESNO | MB_ICONQUESTION)
-        != IDYES)
-        return;
-    const int wasChanged = m_Vendor.bChanged;
-    m_Vendor.bDeleted = 1;
-    m_Vendor.bChanged = 1;
-    OnOK();
-    if (!IsEnded()) {
-        // Refused: the vendor stays as it was.
-        m_Vendor.bDeleted = 0;
-        m_Vendor.bChanged = wasChanged;
-    }
+    if (HasRight(kRightDeleteVendor))
+        DeleteThroughOK(m_Vendor.bDeleted, m_Vendor.bChanged);
 }
 
 void RegisterVendorOpener()
 {
-    RegisterSearchOpener(
-        SearchKind::Vendors, [](QWidget* parent, const SearchOpenRequest& request) {
-            CVendorDlg dlg(request.bNew, FromCp1252(request.strKey), request.bCopy,
-                           static_cast<int>(request.nSourceRecNo), parent);
-            if (!request.bNew && !request.recordNumbers.empty())
-                dlg.m_nRecordNumber = static_cast<int>(request.recordNumbers.front());
-            const int result = dlg.DoModal();
-            if (request.pStoredKey)
-                *request.pStoredKey = dlg.m_strStoredName;
-            return result;
-        });
+    RegisterRecordDialogOpener<CVendorDlg>(SearchKind::Vendors, &CVendorDlg::m_strStoredName);
 }

@@ -36,12 +36,11 @@ public:
     int DoModal() override;
     bool OnInitDialog() override;
     void OnOK() override;
-    bool OnCommand(int id) override;
 
     int ValidateVendor();
     bool StoreRecord(bool bSave) override;
     bool SaveRecord();
-    void OnDelete();
+    void OnDelete() override;
 
     CVendorSheet* VendorSheet() const { return m_pVendorSheet; }
     CVendorIdentificationDlg* IdentificationPage() const;
