@@ -17,30 +17,14 @@
 #include "SearchOpeners.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `check` on the top-level window of type W once it shows, then cancels it.
-template<class W> void WhenShown(std::function<void(W&)> check)
-{
-    QTimer::singleShot(0, [check] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                check(*window);
-                window->template Item<QPushButton>(IDCANCEL)->click();
-                return;
-            }
-        ADD_FAILURE() << "no such window";
-    });
-}
 
 TEST(LocationDemo, TheFramesAddLocationOpensAnEmptyLocation)
 {
@@ -50,7 +34,7 @@ TEST(LocationDemo, TheFramesAddLocationOpensAnEmptyLocation)
     desk.app.MainFrame()->Bars().UpdateCommands();
     ASSERT_TRUE(add->isEnabled());
     bool shown = false;
-    WhenShown<CLocationDlg>([&](CLocationDlg& dialog) {
+    WhenModalThenCancel<CLocationDlg>([&](CLocationDlg& dialog) {
         shown = true;
         EXPECT_FALSE(dialog.Item<QLineEdit>(CLocationDlg::IDC_CODE)->isReadOnly());
         EXPECT_EQ(dialog.Sheet()->count(), 7);
@@ -65,7 +49,7 @@ TEST(LocationDemo, TheHeadOfficeShowsItsDetailsMapEquipmentAndAccount)
     LocationDemoDesk desk;
     ASSERT_TRUE(desk.Start());
     ASSERT_TRUE(HasSearchOpener(SearchKind::Locations));
-    WhenShown<CLocationDlg>([](CLocationDlg& dialog) {
+    WhenModalThenCancel<CLocationDlg>([](CLocationDlg& dialog) {
         EXPECT_EQ(dialog.GetDlgItemText(CLocationDlg::IDC_CODE), QStringLiteral("HQ"));
         EXPECT_EQ(dialog.IdentificationPage()->GetDlgItemText(9141),
                   QStringLiteral("Sarvello Head Office"));
@@ -88,7 +72,7 @@ TEST(LocationDemo, TheHeadOfficeShowsItsDetailsMapEquipmentAndAccount)
         }
         dialog.Sheet()->setCurrentIndex(0);
         // The map opens in the picture viewer with the marked room.
-        WhenShown<CPictureViewerDlg>([](CPictureViewerDlg& viewer) {
+        WhenModalThenCancel<CPictureViewerDlg>([](CPictureViewerDlg& viewer) {
             EXPECT_TRUE(viewer.Picture().IsLoaded());
             EXPECT_EQ(viewer.Picture().m_nMarkerX, 190);
             qvtest::SaveScreenshot(&viewer, QStringLiteral("DemoLocationMap"));
@@ -108,7 +92,7 @@ TEST(LocationDemo, TheHeadOfficePreviewsThroughTheDemosLocationTemplate)
     ASSERT_TRUE(desk.Start());
     QString previewText;
     bool previewed = false;
-    WhenShown<CLocationDlg>([&](CLocationDlg& dialog) {
+    WhenModalThenCancel<CLocationDlg>([&](CLocationDlg& dialog) {
         WhenModal<CPrintViewDlg>([&](CPrintViewDlg* view) {
             previewed = true;
             view->resize(800, 700);

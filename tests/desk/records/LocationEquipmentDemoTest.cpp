@@ -9,29 +9,15 @@
 #include "CLocationEquipmentDlg.h"
 #include "Cp1252.h"
 #include "LocationDemoDesk.h"
+#include "ModalSteps.h"
 #include "SearchOpeners.h"
 
-#include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `act` on the visible top-level window of type W once the event loop turns; `act` closes it.
-template<class W> void WhenShown(std::function<void(W&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                act(*window);
-                return;
-            }
-        ADD_FAILURE() << "no such window";
-    });
-}
 
 QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& id)
 {
@@ -48,12 +34,12 @@ TEST(LocationEquipmentDemo, TheHeadOfficeAddsListsAndEditsAnItemThroughTheEquipm
     const QString id = QStringLiteral("MON-0101");
     QString assignedText;
     bool added = false, edited = false;
-    WhenShown<CLocationDlg>([&](CLocationDlg& dialog) {
+    WhenModalShown<CLocationDlg>([&](CLocationDlg& dialog) {
         CLocationEquipmentDlg* page = dialog.EquipmentPage();
         ASSERT_NE(page, nullptr);
         auto* add = page->Item<QPushButton>(CLocationEquipmentDlg::IDC_ADD);
         ASSERT_TRUE(add->isEnabled());
-        WhenShown<CEquipmentDlg>([&](CEquipmentDlg& equipment) {
+        WhenModalShown<CEquipmentDlg>([&](CEquipmentDlg& equipment) {
             added = true;
             EXPECT_EQ(equipment.RowCount(), 1);
             EXPECT_EQ(equipment.CurrentRecord().bNew, 1);
@@ -79,7 +65,7 @@ TEST(LocationEquipmentDemo, TheHeadOfficeAddsListsAndEditsAnItemThroughTheEquipm
         row->setSelected(true);
         auto* edit = page->Item<QPushButton>(CLocationEquipmentDlg::IDC_EDIT);
         ASSERT_TRUE(edit->isEnabled());
-        WhenShown<CEquipmentDlg>([&](CEquipmentDlg& equipment) {
+        WhenModalShown<CEquipmentDlg>([&](CEquipmentDlg& equipment) {
             edited = true;
             EXPECT_EQ(equipment.RowCount(), 1);
             EXPECT_EQ(equipment.CurrentRecord().bNew, 0);

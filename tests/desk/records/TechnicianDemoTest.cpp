@@ -11,16 +11,15 @@
 #include "CTechnicianPages.h"
 #include "CommandBars.h"
 #include "DemoDesk.h"
+#include "ModalSteps.h"
 #include "Screenshot.h"
 #include "SearchOpeners.h"
 #include "TechnicianDialogInstall.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -34,20 +33,6 @@ struct TechnicianDemoDesk : DemoDesk
     { }
 };
 
-// Runs `check` on the top-level window of type W once it shows, then cancels it.
-template<class W> void WhenShown(std::function<void(W&)> check)
-{
-    QTimer::singleShot(0, [check] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                check(*window);
-                window->template Item<QPushButton>(IDCANCEL)->click();
-                return;
-            }
-        ADD_FAILURE() << "no such window";
-    });
-}
-
 TEST(TechnicianDemo, TheFramesAddTechnicianOpensAnEmptyTechnician)
 {
     TechnicianDemoDesk desk;
@@ -56,7 +41,7 @@ TEST(TechnicianDemo, TheFramesAddTechnicianOpensAnEmptyTechnician)
     desk.app.MainFrame()->Bars().UpdateCommands();
     ASSERT_TRUE(add->isEnabled());
     bool shown = false;
-    WhenShown<CTechnicianDlg>([&](CTechnicianDlg& dialog) {
+    WhenModalThenCancel<CTechnicianDlg>([&](CTechnicianDlg& dialog) {
         shown = true;
         EXPECT_FALSE(dialog.Item<QLineEdit>(CTechnicianDlg::IDC_TECH_ID)->isReadOnly());
         EXPECT_EQ(dialog.GetDlgItemText(CTechnicianDlg::IDC_TECH_ID), QString());
@@ -78,7 +63,7 @@ TEST(TechnicianDemo, TheFramesEditTechnicianBrowsesTheTechnicians)
     desk.app.MainFrame()->Bars().UpdateCommands();
     ASSERT_TRUE(edit->isEnabled());
     bool shown = false;
-    WhenShown<CSearchDlg>([&](CSearchDlg& search) {
+    WhenModalThenCancel<CSearchDlg>([&](CSearchDlg& search) {
         shown = true;
         EXPECT_EQ(search.Kind(), SearchKind::Technicians);
         EXPECT_EQ(search.m_bBrowse, 1);
@@ -95,7 +80,7 @@ TEST(TechnicianDemo, MaxSupportShowsHisContactSkillsAndOtherFields)
     const long ms = g_CBTech().GetRecNo("MS");
     ASSERT_GT(ms, 0);
     bool shown = false;
-    WhenShown<CTechnicianDlg>([&](CTechnicianDlg& dialog) {
+    WhenModalThenCancel<CTechnicianDlg>([&](CTechnicianDlg& dialog) {
         shown = true;
         EXPECT_EQ(dialog.GetDlgItemText(CTechnicianDlg::IDC_TECH_NAME),
                   QStringLiteral("Max Support"));

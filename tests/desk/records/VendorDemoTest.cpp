@@ -9,6 +9,7 @@
 #include "CVendorPages.h"
 #include "CommandBars.h"
 #include "DemoDesk.h"
+#include "ModalSteps.h"
 #include "Screenshot.h"
 #include "SearchOpeners.h"
 #include "VendorDialogInstall.h"
@@ -36,15 +37,9 @@ struct VendorDemoDesk : DemoDesk
 // Runs `check` on the shown Vendor dialog, then cancels it.
 void WhenVendorShown(std::function<void(CVendorDlg&)> check, bool& shown)
 {
-    QTimer::singleShot(0, [check, &shown] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<CVendorDlg*>(w); dialog && dialog->isVisible()) {
-                shown = true;
-                check(*dialog);
-                dialog->Item<QPushButton>(IDCANCEL)->click();
-                return;
-            }
-        ADD_FAILURE() << "no Vendor dialog";
+    WhenModalThenCancel<CVendorDlg>([check = std::move(check), &shown](CVendorDlg& dialog) {
+        shown = true;
+        check(dialog);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -27,5 +28,20 @@ template<class T> void WhenModal(std::function<void(T*)> steps, int turns = 200)
         ADD_FAILURE() << "no " << T::staticMetaObject.className() << " was shown";
         if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             other->reject();
+    });
+}
+
+// The same with the dialog by reference; `steps` closes it.
+template<class T> void WhenModalShown(std::function<void(T&)> steps)
+{
+    WhenModal<T>([steps = std::move(steps)](T* dialog) { steps(*dialog); });
+}
+
+// Runs `check` on the modal dialog of class T, then cancels it.
+template<class T> void WhenModalThenCancel(std::function<void(T&)> check)
+{
+    WhenModal<T>([check = std::move(check)](T* dialog) {
+        check(*dialog);
+        dialog->template Item<QPushButton>(IDCANCEL)->click();
     });
 }
