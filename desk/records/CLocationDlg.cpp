@@ -37,8 +37,7 @@ constexpr CRecordDlg::RecordHeader kLocationHeader {
 
 CLocationDlg::CLocationDlg(int bNew, const QString& strID, int bCopy, int nSourceRecord,
                            QWidget* pParent)
-    : CRecordDlg(IDD, KindLocation, pParent, 470, 300), m_bNew(bNew == 1 ? 1 : 0), m_strID(strID),
-      m_bCopy(bCopy), m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
+    : CRecordDlg(IDD, KindLocation, pParent, 470, 300), m_opening(bNew, strID, bCopy, nSourceRecord)
 {
     setObjectName(QStringLiteral("CLocationDlg"));
     setWindowTitle(QStringLiteral("Location"));
@@ -81,33 +80,24 @@ CLocationUDFDlg* CLocationDlg::UDFPage() const
 
 bool CLocationDlg::LoadRecord()
 {
-    if (!m_bNew) {
-        // OK on a record that could not be read would write empty texts over it.
-        if (m_nRecordNumber < 1 || !g_CBLoc().LoadRecord(m_nRecordNumber, m_Location)) {
-            AfxMessageBox(
-                QStringLiteral("The location record %1 cannot be read.").arg(m_nRecordNumber),
-                MB_OK | MB_ICONERROR);
+    if (!m_opening.bNew) {
+        if (!ReadRecord(g_CBLoc(), m_nRecordNumber, m_Location))
             return false;
-        }
         m_Location.bChanged = 1; // an opened location is always written back on OK
         return true;
     }
     if (!InitNewRecord())
         return false;
-    m_Location.strLocationID = ToCp1252(m_strID);
+    m_Location.strLocationID = ToCp1252(m_opening.strKey);
     return true;
 }
 
 bool CLocationDlg::InitNewRecord()
 {
-    if (m_bCopy == 1) {
+    if (m_opening.bCopy) {
         CLocationRecord source;
-        if (!g_CBLoc().LoadRecord(m_nSourceRecord, source)) {
-            AfxMessageBox(
-                QStringLiteral("The location record %1 cannot be read.").arg(m_nSourceRecord),
-                MB_OK | MB_ICONERROR);
+        if (!ReadRecord(g_CBLoc(), m_opening.nSourceRecord, source))
             return false;
-        }
         m_Location = source;
         // The copy's account starts afresh; its dates stay as they are, set or empty.
         m_Location.strLocationID.clear();
@@ -121,10 +111,7 @@ bool CLocationDlg::InitNewRecord()
         fresh.strPriority.push_back('3'); // the middle priority
         m_Location = std::move(fresh);
     }
-    m_Location.bNew = 1;
-    m_Location.bChanged = 0;
-    m_Location.bDeleted = 0;
-    m_Location.nRecNo = -1;
+    MarkNew(m_Location);
     return true;
 }
 

@@ -75,10 +75,7 @@ private:
     std::vector<CRecordPage*> FieldPages() const;
     std::string CodeText() const;
 
-    int m_bNew;
-    QString m_strID;
-    int m_bCopy;
-    int m_nSourceRecord;
+    const Opening m_opening;
 
     CLocationSheet* m_pLocationSheet = nullptr;
 };

@@ -155,17 +155,20 @@ void CRecordDlg::BuildCommandBars(const std::vector<MenuEntry>& menus,
     connect(m_pBars, &CommandBars::CommandIssued, this, [this] { m_pBars->UpdateCommands(); });
 }
 
-std::vector<MenuEntry> CRecordDlg::PrintMemoMenu()
+std::vector<MenuEntry> CRecordDlg::PrintMemoMenu(bool withMemo)
 {
     using M = MenuEntry;
-    return {
-        M(QStringLiteral("&File"),
-          {M(ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
+    std::vector<MenuEntry> file
+        = {M(ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
            M(ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view")), MenuSeparator(),
-           M(ID_LINK, QStringLiteral("&Link")), MenuSeparator(),
-           M(ID_MEMO, QStringLiteral("Add/Edit &Memo")),
-           M(ID_DELETE_MEMO, QStringLiteral("Delete Memo")), MenuSeparator(),
-           M(ID_DELETE, QStringLiteral("&Delete"))}),
+           M(ID_LINK, QStringLiteral("&Link")), MenuSeparator()};
+    if (withMemo)
+        file.insert(file.end(),
+                    {M(ID_MEMO, QStringLiteral("Add/Edit &Memo")),
+                     M(ID_DELETE_MEMO, QStringLiteral("Delete Memo")), MenuSeparator()});
+    file.push_back(M(ID_DELETE, QStringLiteral("&Delete")));
+    return {
+        M(QStringLiteral("&File"), file),
         M(QStringLiteral("&Help"),
           {M(ID_HELP_CONTENTS, QStringLiteral("&Contents")),
            M(ID_HELP_INDEX, QStringLiteral("&Index")), M(ID_HELP_SEARCH, QStringLiteral("&Search")),
@@ -277,6 +280,16 @@ void CRecordDlg::CloseRecordDialog(int result)
     if (m_pInstructions)
         m_pInstructions->hide();
     EndDialog(result);
+}
+
+void CRecordDlg::SayUnreadable(long n) const
+{
+    static const char* const kKindNames[]
+        = {"ticket", "user", "location", "technician", "equipment", "vendor"};
+    AfxMessageBox(QStringLiteral("The %1 record %2 cannot be read.")
+                      .arg(QString::fromLatin1(kKindNames[m_nKind]))
+                      .arg(n),
+                  MB_OK | MB_ICONERROR);
 }
 
 void CRecordDlg::DeleteThroughOK(int& bDeleted, int& bChanged)

@@ -114,7 +114,40 @@ public:
         bool memoMarker;
     };
 
+    // How the dialog opens, as its callers give it: a stored record (the caller sets the record
+    // number), or with bNew 1 a new one whose key is the key text, first filled from the source
+    // record when bCopy is 1.
+    struct Opening
+    {
+        Opening(int bNew, const QString& strKey, int bCopy, int nSourceRecord)
+            : bNew(bNew == 1 ? 1 : 0), strKey(strKey), bCopy(bNew == 1 && bCopy == 1 ? 1 : 0),
+              nSourceRecord(this->bCopy ? nSourceRecord : -1)
+        { }
+        int bNew;
+        QString strKey;
+        int bCopy;
+        int nSourceRecord;
+    };
+
 protected:
+    // Reads record n of the table. One that cannot be read is said so, and the dialog must not
+    // open: its OK would write empty texts over the stored record.
+    template<class Table, class Record> bool ReadRecord(Table& table, long n, Record& record)
+    {
+        if (n >= 1 && table.LoadRecord(n, record))
+            return true;
+        SayUnreadable(n);
+        return false;
+    }
+    // A record made in the dialog: new, unchanged, not deleted, never stored.
+    template<class Record> static void MarkNew(Record& record)
+    {
+        record.bNew = 1;
+        record.bChanged = 0;
+        record.bDeleted = 0;
+        record.nRecNo = -1;
+    }
+
     // Lays out the header, the placeholder of the sheet below it and the OK, Cancel and Help
     // buttons at the bottom right; returns the key's edit.
     QLineEdit* AddHeader(const RecordHeader& header);
@@ -134,9 +167,9 @@ protected:
     // without an accelerator table.
     void BuildCommandBars(const std::vector<MenuEntry>& menus,
                           const std::vector<ToolEntry>& buttons, bool bindKeys = true);
-    // The command bars of a record dialog without mail or audit: File with print, link, memo and
-    // Delete, Help; the tool bar's Print opens Print Preview too.
-    static std::vector<MenuEntry> PrintMemoMenu();
+    // The command bars of a record dialog without mail or audit: File with print, link, memo
+    // (unless the kind has none) and Delete, Help; the tool bar's Print opens Print Preview too.
+    static std::vector<MenuEntry> PrintMemoMenu(bool withMemo = true);
     static std::vector<ToolEntry> PrintMemoToolBar();
     // Adds the pages present (null ones are absent) and lays the sheet over the placeholder; a
     // dialog with a sheet class of its own hands it in, else a plain sheet is made.
@@ -191,6 +224,8 @@ protected:
 
 private:
     void RememberActivePage();
+    // "The <kind> record N cannot be read."
+    void SayUnreadable(long n) const;
 
     // The keys the dialog's commands are bound to; they win over its edit controls.
     QList<QKeySequence> m_BoundKeys;

@@ -38,8 +38,8 @@ constexpr CRecordDlg::RecordHeader kTechnicianHeader {
 
 CTechnicianDlg::CTechnicianDlg(int bNew, const QString& strID, int bCopy, int nSourceRecord,
                                QWidget* pParent)
-    : CRecordDlg(IDD, KindTechnician, pParent, 470, 300), m_bNew(bNew == 1 ? 1 : 0), m_strID(strID),
-      m_bCopy(bCopy), m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
+    : CRecordDlg(IDD, KindTechnician, pParent, 470, 300),
+      m_opening(bNew, strID, bCopy, nSourceRecord)
 {
     setObjectName(QStringLiteral("CTechnicianDlg"));
     HideHowDoI(); // a plain dialog
@@ -68,34 +68,25 @@ CTechnicianUDFDlg* CTechnicianDlg::UDFPage() const
 
 bool CTechnicianDlg::LoadRecord()
 {
-    if (!m_bNew) {
-        // OK on a record that could not be read would write empty texts over it.
-        if (m_nRecordNumber < 1 || !g_CBTech().LoadRecord(m_nRecordNumber, m_Technician)) {
-            AfxMessageBox(
-                QStringLiteral("The technician record %1 cannot be read.").arg(m_nRecordNumber),
-                MB_OK | MB_ICONERROR);
+    if (!m_opening.bNew) {
+        if (!ReadRecord(g_CBTech(), m_nRecordNumber, m_Technician))
             return false;
-        }
         m_Technician.bChanged = 1; // an opened technician is always written back on OK
         m_Technician.bNew = 0;
         return true;
     }
     if (!InitNewRecord())
         return false;
-    m_Technician.strHelpDeskID = ToCp1252(m_strID);
+    m_Technician.strHelpDeskID = ToCp1252(m_opening.strKey);
     return true;
 }
 
 bool CTechnicianDlg::InitNewRecord()
 {
-    if (m_bCopy == 1) {
+    if (m_opening.bCopy) {
         CTechnicianRecord source;
-        if (!g_CBTech().LoadRecord(m_nSourceRecord, source)) {
-            AfxMessageBox(
-                QStringLiteral("The technician record %1 cannot be read.").arg(m_nSourceRecord),
-                MB_OK | MB_ICONERROR);
+        if (!ReadRecord(g_CBTech(), m_opening.nSourceRecord, source))
             return false;
-        }
         // The copy takes the source's level but never its password.
         m_nNewLevel = CDeskHelpers::DecodeSecurityLevel(source.strPW);
         m_Technician = source;
@@ -107,10 +98,7 @@ bool CTechnicianDlg::InitNewRecord()
         m_Technician = std::move(fresh);
         m_nNewLevel = 1;
     }
-    m_Technician.bNew = 1;
-    m_Technician.bChanged = 0;
-    m_Technician.bDeleted = 0;
-    m_Technician.nRecNo = -1;
+    MarkNew(m_Technician);
     return true;
 }
 

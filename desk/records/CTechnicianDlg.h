@@ -72,10 +72,7 @@ private:
     void CreatePages();
     void DecideRights();
 
-    int m_bNew;
-    QString m_strID;
-    int m_bCopy;
-    int m_nSourceRecord;
+    const Opening m_opening;
     // The level a new technician starts with: 1, or the copied source's.
     int m_nNewLevel = 1;
 

@@ -74,8 +74,7 @@ std::vector<ToolEntry> UserToolBar()
 } // namespace
 
 CUserDlg::CUserDlg(int bNew, const QString& strKey, int bCopy, int nSourceRecord, QWidget* pParent)
-    : CRecordDlg(IDD, KindUser, pParent, 330, 250), m_bNew(bNew), m_strKey(strKey), m_bCopy(bCopy),
-      m_nSourceRecord(nSourceRecord)
+    : CRecordDlg(IDD, KindUser, pParent, 330, 250), m_opening(bNew, strKey, bCopy, nSourceRecord)
 {
     setObjectName(QStringLiteral("CUserDlg"));
     setWindowTitle(QStringLiteral("User"));
@@ -116,33 +115,20 @@ int CUserDlg::DoModal()
 
 bool CUserDlg::LoadRecordForDialog()
 {
-    if (!m_bNew) {
-        // OK on a record that could not be read would write empty texts over it.
-        if (m_nRecordNumber < 1 || !g_CBUser().LoadRecord(m_nRecordNumber, m_User)) {
-            AfxMessageBox(QStringLiteral("The user record %1 cannot be read.").arg(m_nRecordNumber),
-                          MB_OK | MB_ICONERROR);
-            return false;
-        }
-        return true;
-    }
-    if (m_bCopy) {
+    if (!m_opening.bNew)
+        return ReadRecord(g_CBUser(), m_nRecordNumber, m_User);
+    if (m_opening.bCopy) {
         CUserRecord source;
-        if (!g_CBUser().LoadRecord(m_nSourceRecord, source)) {
-            AfxMessageBox(QStringLiteral("The user record %1 cannot be read.").arg(m_nSourceRecord),
-                          MB_OK | MB_ICONERROR);
+        if (!ReadRecord(g_CBUser(), m_opening.nSourceRecord, source))
             return false;
-        }
         m_User = source;
     } else {
         m_User = CUserRecord();
         m_User.strPriority = "3";
     }
-    m_User.bNew = 1;
-    m_User.bChanged = 0;
-    m_User.bDeleted = 0;
-    m_User.nRecNo = -1;
-    m_User.strName = ToCp1252(m_strKey);
-    if (m_bCopy)
+    MarkNew(m_User);
+    m_User.strName = ToCp1252(m_opening.strKey);
+    if (m_opening.bCopy)
         m_User.strUserNumber.clear(); // the copy draws a number of its own
     return true;
 }
@@ -211,17 +197,17 @@ bool CUserDlg::OnInitDialog()
     m_pIdentification->m_pLocation = &m_Location;
 
     m_bLocationFound = 0;
-    if (!m_User.strLocation.empty() && !m_bNew)
+    if (!m_User.strLocation.empty() && !m_opening.bNew)
         m_bLocationFound = g_CBLoc().FindAndLoad(m_User.strLocation, m_Location) == 1;
 
     ShowRecord();
-    FinishInitDialog({2150, 2152, 2189}, IDC_NAME, m_bNew);
+    FinishInitDialog({2150, 2152, 2189}, IDC_NAME, m_opening.bNew);
     return true;
 }
 
 void CUserDlg::ShowRecord()
 {
-    Item<QLineEdit>(IDC_NAME)->setReadOnly(!m_bNew);
+    Item<QLineEdit>(IDC_NAME)->setReadOnly(!m_opening.bNew);
     SetDlgItemText(IDC_NAME, FromCp1252(m_User.strName));
     SetDlgItemText(IDC_TITLE, FromCp1252(m_User.strTitle));
     SetDlgItemText(IDC_KEY, FromCp1252(m_User.strUserKey));
@@ -274,9 +260,9 @@ bool CUserDlg::StoreRecord(bool bSave)
     m_User.strUserKey = HeaderText(IDC_KEY);
     for (CRecordPage* page : FieldPages())
         page->StoreFields();
-    m_User.bNew = m_bNew;
+    m_User.bNew = m_opening.bNew;
     // A delete keeps its mark; otherwise an existing record counts as changed.
-    m_User.bChanged = m_User.bDeleted || !m_bNew ? 1 : 0;
+    m_User.bChanged = m_User.bDeleted || !m_opening.bNew ? 1 : 0;
     return bSave ? SaveRecord() : true;
 }
 

@@ -99,10 +99,7 @@ private:
     void TakeLocation(const std::string& id);
     std::vector<CRecordPage*> FieldPages() const;
 
-    int m_bNew;
-    QString m_strKey;
-    int m_bCopy;
-    int m_nSourceRecord;
+    const Opening m_opening;
 
     CPicture m_Picture;
     CUserIdentificationDlg* m_pIdentification = nullptr;

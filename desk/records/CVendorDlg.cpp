@@ -30,23 +30,6 @@ constexpr CRecordDlg::RecordHeader kVendorHeader {
     .memoMarker = false,
 };
 
-std::vector<MenuEntry> VendorMenu()
-{
-    using M = MenuEntry;
-    return {
-        M(QStringLiteral("&File"),
-          {M(CRecordDlg::ID_PRINT, QStringLiteral("&Print\tCtrl+P")),
-           M(CRecordDlg::ID_PRINT_PREVIEW, QStringLiteral("Print Pre&view")), MenuSeparator(),
-           M(CRecordDlg::ID_LINK, QStringLiteral("&Link")), MenuSeparator(),
-           M(CRecordDlg::ID_DELETE, QStringLiteral("&Delete"))}),
-        M(QStringLiteral("&Help"),
-          {M(CRecordDlg::ID_HELP_CONTENTS, QStringLiteral("&Contents")),
-           M(CRecordDlg::ID_HELP_INDEX, QStringLiteral("&Index")),
-           M(CRecordDlg::ID_HELP_SEARCH, QStringLiteral("&Search")), MenuSeparator(),
-           M(CRecordDlg::ID_HELP_SCREEN, QStringLiteral("&About this screen\tF1"))}),
-    };
-}
-
 std::vector<ToolEntry> VendorToolBar()
 {
     return {
@@ -58,18 +41,11 @@ std::vector<ToolEntry> VendorToolBar()
     };
 }
 
-void ShowUnreadable(long recNo)
-{
-    AfxMessageBox(QStringLiteral("The vendor record %1 cannot be read.").arg(recNo),
-                  MB_OK | MB_ICONERROR);
-}
-
 } // namespace
 
 CVendorDlg::CVendorDlg(int bNew, const QString& strName, int bCopy, int nSourceRecord,
                        QWidget* pParent)
-    : CRecordDlg(IDD, KindVendor, pParent, 350, 214), m_bNew(bNew == 1 ? 1 : 0), m_strName(strName),
-      m_bCopy(bCopy), m_nSourceRecord(bNew == 1 && bCopy == 1 ? nSourceRecord : -1)
+    : CRecordDlg(IDD, KindVendor, pParent, 350, 214), m_opening(bNew, strName, bCopy, nSourceRecord)
 {
     setObjectName(QStringLiteral("CVendorDlg"));
     setWindowTitle(QStringLiteral("Vendor"));
@@ -101,28 +77,20 @@ CVendorUDFDlg* CVendorDlg::UDFPage() const
 
 bool CVendorDlg::LoadVendor()
 {
-    if (!m_bNew) {
-        // OK on a vendor that could not be read would write empty texts over it.
-        if (m_nRecordNumber < 1 || !g_CBVend().LoadRecord(m_nRecordNumber, m_Vendor)) {
-            ShowUnreadable(m_nRecordNumber);
-            return false;
-        }
-        return true;
-    }
+    if (!m_opening.bNew)
+        return ReadRecord(g_CBVend(), m_nRecordNumber, m_Vendor);
     if (!InitNewVendor())
         return false;
-    m_Vendor.strName = ToCp1252(m_strName);
+    m_Vendor.strName = ToCp1252(m_opening.strKey);
     return true;
 }
 
 bool CVendorDlg::InitNewVendor()
 {
-    if (m_bCopy == 1) {
+    if (m_opening.bCopy) {
         CVendorRecord source;
-        if (!g_CBVend().LoadRecord(m_nSourceRecord, source)) {
-            ShowUnreadable(m_nSourceRecord);
+        if (!ReadRecord(g_CBVend(), m_opening.nSourceRecord, source))
             return false;
-        }
         // Everything but the two keys, UDF dates as they are, set or empty.
         m_Vendor = std::move(source);
         m_Vendor.strName.clear();
@@ -130,10 +98,7 @@ bool CVendorDlg::InitNewVendor()
     } else {
         m_Vendor = CVendorRecord();
     }
-    m_Vendor.bNew = 1;
-    m_Vendor.bChanged = 0;
-    m_Vendor.bDeleted = 0;
-    m_Vendor.nRecNo = -1;
+    MarkNew(m_Vendor);
     return true;
 }
 
@@ -150,7 +115,7 @@ bool CVendorDlg::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
     // The menus show Ctrl+P and F1, but the dialog has no accelerators.
-    BuildCommandBars(VendorMenu(), VendorToolBar(), false);
+    BuildCommandBars(PrintMemoMenu(false), VendorToolBar(), false);
     CreateSheet();
     if (!LoadVendor()) {
         m_bRefused = true;

@@ -64,10 +64,7 @@ private:
     bool InitNewVendor();
     void CreateSheet();
 
-    int m_bNew;
-    QString m_strName;
-    int m_bCopy;
-    int m_nSourceRecord;
+    const Opening m_opening;
 
     CVendorSheet* m_pVendorSheet = nullptr;
 };
