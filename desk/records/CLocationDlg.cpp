@@ -124,7 +124,7 @@ void CLocationDlg::CreatePages()
     m_pLocationSheet->m_bBilling = g_SystemSettings.bSimpleBilling ? 1 : 0;
     m_pLocationSheet->m_bOther = m_FieldHelper.ShouldShowUDFPage(kUdfKindLocation);
     PlaceSheet(m_pLocationSheet->AddPages(), m_pLocationSheet);
-    for (CRecordPage* page : m_pLocationSheet->Pages())
+    for (CRecordPage* page : SheetPages())
         page->InitPage();
 }
 
@@ -132,7 +132,7 @@ std::vector<CRecordPage*> CLocationDlg::FieldPages() const
 {
     // Every page present but Equipment, which works on its own table.
     std::vector<CRecordPage*> pages;
-    for (CRecordPage* page : m_pLocationSheet->Pages())
+    for (CRecordPage* page : SheetPages())
         if (page != m_pLocationSheet->m_pEquipment)
             pages.push_back(page);
     return pages;
@@ -149,7 +149,7 @@ bool CLocationDlg::OnInitDialog()
         m_bRefused = true;
         return false;
     }
-    for (CRecordPage* page : m_pLocationSheet->Pages())
+    for (CRecordPage* page : SheetPages())
         if (auto* locationPage = qobject_cast<CLocationPage*>(page))
             locationPage->m_pLocation = &m_Location;
     if (CLocationUDFDlg* udf = UDFPage())

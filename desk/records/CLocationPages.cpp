@@ -353,21 +353,11 @@ std::vector<CRecordDlg::SheetPage> CLocationSheet::AddPages()
     if (m_bOther)
         m_pUDF = new CLocationUDFDlg(this);
     // Equipment has no caption of its own: its tab always reads "Equipment".
-    m_pages = {{m_pIdentification, QStringLiteral("Identification"), 12},
-               {m_pContact, QStringLiteral("Contact"), 13},
-               {m_pEquipment, QStringLiteral("Equipment"), 0},
-               {m_pProducts, QStringLiteral("Products"), 14},
-               {m_pBilling, QStringLiteral("Billing"), 15},
-               {m_pReference, QStringLiteral("Reference"), 16},
-               {m_pUDF, QStringLiteral("Other"), 17}};
-    return m_pages;
-}
-
-std::vector<CRecordPage*> CLocationSheet::Pages() const
-{
-    std::vector<CRecordPage*> pages;
-    for (const CRecordDlg::SheetPage& entry : m_pages)
-        if (entry.page)
-            pages.push_back(entry.page);
-    return pages;
+    return {{m_pIdentification, QStringLiteral("Identification"), 12},
+            {m_pContact, QStringLiteral("Contact"), 13},
+            {m_pEquipment, QStringLiteral("Equipment"), 0},
+            {m_pProducts, QStringLiteral("Products"), 14},
+            {m_pBilling, QStringLiteral("Billing"), 15},
+            {m_pReference, QStringLiteral("Reference"), 16},
+            {m_pUDF, QStringLiteral("Other"), 17}};
 }

@@ -132,8 +132,6 @@ public:
     // Builds the pages present, in tab order, each with its default title and page caption
     // number.
     std::vector<CRecordDlg::SheetPage> AddPages();
-    // Every page present, in tab order.
-    std::vector<CRecordPage*> Pages() const;
 
     int m_bEquipment = 1;
     int m_bProducts = 1;
@@ -147,7 +145,4 @@ public:
     CLocationBillingDlg* m_pBilling = nullptr;
     CLocationReferenceDlg* m_pReference = nullptr;
     CLocationUDFDlg* m_pUDF = nullptr;
-
-private:
-    std::vector<CRecordDlg::SheetPage> m_pages;
 };

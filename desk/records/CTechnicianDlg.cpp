@@ -107,7 +107,7 @@ void CTechnicianDlg::CreatePages()
     m_pTechnicianSheet = new CTechnicianSheet(this);
     m_pTechnicianSheet->m_bOther = m_FieldHelper.ShouldShowUDFPage(kUdfKindTechnician);
     PlaceSheet(m_pTechnicianSheet->AddPages(), m_pTechnicianSheet);
-    for (CRecordPage* page : m_pTechnicianSheet->Pages())
+    for (CRecordPage* page : SheetPages())
         page->InitPage();
 }
 
@@ -142,7 +142,7 @@ bool CTechnicianDlg::OnInitDialog()
         m_bRefused = true;
         return false;
     }
-    for (CRecordPage* page : m_pTechnicianSheet->Pages())
+    for (CRecordPage* page : SheetPages())
         if (auto* technicianPage = qobject_cast<CTechnicianPage*>(page))
             technicianPage->m_pTechnician = &m_Technician;
     if (CTechnicianUDFDlg* udf = UDFPage())
@@ -179,7 +179,7 @@ bool CTechnicianDlg::StoreRecord(bool bSave)
         return false;
     m_Technician.strHelpDeskID = HeaderText(IDC_TECH_ID);
     m_Technician.strName = HeaderText(IDC_TECH_NAME);
-    for (CRecordPage* page : m_pTechnicianSheet->Pages())
+    for (CRecordPage* page : SheetPages())
         page->StoreFields();
     return bSave ? SaveRecord() : true;
 }

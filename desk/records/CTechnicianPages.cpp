@@ -243,17 +243,7 @@ std::vector<CRecordDlg::SheetPage> CTechnicianSheet::AddPages()
     m_pSkills = new CTechnicianSkillDlg(this);
     if (m_bOther)
         m_pUDF = new CTechnicianUDFDlg(this);
-    m_pages = {{m_pIdentification, QStringLiteral("Identification"), 18},
-               {m_pSkills, QStringLiteral("Skills"), 19},
-               {m_pUDF, QStringLiteral("Other"), 20}};
-    return m_pages;
-}
-
-std::vector<CRecordPage*> CTechnicianSheet::Pages() const
-{
-    std::vector<CRecordPage*> pages;
-    for (const CRecordDlg::SheetPage& entry : m_pages)
-        if (entry.page)
-            pages.push_back(entry.page);
-    return pages;
+    return {{m_pIdentification, QStringLiteral("Identification"), 18},
+            {m_pSkills, QStringLiteral("Skills"), 19},
+            {m_pUDF, QStringLiteral("Other"), 20}};
 }

@@ -95,15 +95,10 @@ public:
     // Builds the pages present, in tab order, each with its default title and page caption
     // number.
     std::vector<CRecordDlg::SheetPage> AddPages();
-    // Every page present, in tab order.
-    std::vector<CRecordPage*> Pages() const;
 
     int m_bOther = 1;
 
     CTechnicianIdentificationDlg* m_pIdentification = nullptr;
     CTechnicianSkillDlg* m_pSkills = nullptr;
     CTechnicianUDFDlg* m_pUDF = nullptr;
-
-private:
-    std::vector<CRecordDlg::SheetPage> m_pages;
 };

@@ -107,7 +107,7 @@ void CVendorDlg::CreateSheet()
     m_pVendorSheet = new CVendorSheet(this);
     m_pVendorSheet->m_bShowUDF = m_FieldHelper.ShouldShowUDFPage(kUdfKindVendor);
     PlaceSheet(m_pVendorSheet->AddPages(), m_pVendorSheet);
-    for (CRecordPage* page : m_pVendorSheet->Pages())
+    for (CRecordPage* page : SheetPages())
         page->InitPage();
 }
 
@@ -143,7 +143,7 @@ bool CVendorDlg::StoreRecord(bool bSave)
         return false;
     m_Vendor.strName = HeaderText(IDC_NAME);
     m_Vendor.strVendorID = HeaderText(IDC_VENDOR_ID);
-    for (CRecordPage* page : m_pVendorSheet->Pages())
+    for (CRecordPage* page : SheetPages())
         page->StoreFields();
     m_Vendor.bChanged = 1; // the pages report no changes: a stored vendor is always rewritten
     return bSave ? SaveRecord() : true;

@@ -158,20 +158,10 @@ std::vector<CRecordDlg::SheetPage> CVendorSheet::AddPages()
     m_pReference = new CVendorReferenceDlg(this);
     if (m_bShowUDF)
         m_pUDF = new CVendorUDFDlg(this);
-    m_pages = {{m_pIdentification, QStringLiteral("Identification"), 27},
-               {m_pStatus, QStringLiteral("Status"), 28},
-               {m_pReference, QStringLiteral("Reference"), 29},
-               {m_pUDF, QStringLiteral("Other"), 30}};
-    return m_pages;
-}
-
-std::vector<CRecordPage*> CVendorSheet::Pages() const
-{
-    std::vector<CRecordPage*> pages;
-    for (const CRecordDlg::SheetPage& entry : m_pages)
-        if (entry.page)
-            pages.push_back(entry.page);
-    return pages;
+    return {{m_pIdentification, QStringLiteral("Identification"), 27},
+            {m_pStatus, QStringLiteral("Status"), 28},
+            {m_pReference, QStringLiteral("Reference"), 29},
+            {m_pUDF, QStringLiteral("Other"), 30}};
 }
 
 void CVendorSheet::SetVendor(CVendorRecord* vendor)

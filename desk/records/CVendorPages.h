@@ -80,8 +80,6 @@ public:
     // Builds the pages present, in tab order, each with its default title and page caption
     // number.
     std::vector<CRecordDlg::SheetPage> AddPages();
-    // Every page present, in tab order.
-    std::vector<CRecordPage*> Pages() const;
     // Points every page present at the vendor.
     void SetVendor(CVendorRecord* vendor);
 
@@ -91,7 +89,4 @@ public:
     CVendorStatusDlg* m_pStatus = nullptr;
     CVendorReferenceDlg* m_pReference = nullptr;
     CVendorUDFDlg* m_pUDF = nullptr;
-
-private:
-    std::vector<CRecordDlg::SheetPage> m_pages;
 };
