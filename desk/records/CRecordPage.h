@@ -5,7 +5,10 @@
 #include "CDialog.h"
 #include "CFieldHelper.h"
 
+#include <QLineEdit>
+
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,18 @@ class QTreeWidget;
 // kind's user-defined-field labels (caption id = label id). Nothing outside field-name editing
 // mode.
 void MakeFieldLabels(CDialog& dialog, const std::vector<int>& captionIds, int udfKind = 0);
+
+// An edit of a page showing one text field of the record, with its caption (none for caption id
+// 0) and where they sit, in dialog units.
+template<class Record> struct RecordEdit
+{
+    int editId;
+    int captionId;
+    const char* caption;
+    std::string Record::*field;
+    int limit; // characters the edit takes
+    int captionX, x, y, width;
+};
 
 // A page of a record dialog's sheet: LoadFields puts the record into the controls, StoreFields
 // reads them back. The dialog calls both only for the pages present.
@@ -40,6 +55,29 @@ protected:
     std::string Text(int id) const;
     // The caption ids of the page that field-name editing mode renames.
     std::vector<int> CaptionIds() const;
+
+    // A table of edits: built once, filled from the record, read back into it.
+    template<class Record> void AddEdits(std::span<const RecordEdit<Record>> edits)
+    {
+        for (const RecordEdit<Record>& e : edits) {
+            if (e.captionId)
+                AddStatic(QString::fromLatin1(e.caption), e.captionX, e.y + 2, e.x - e.captionX - 2,
+                          10, e.captionId);
+            AddControl<QLineEdit>(e.editId, e.x, e.y, e.width, 12)->setMaxLength(e.limit);
+        }
+    }
+    template<class Record>
+    void ShowEdits(std::span<const RecordEdit<Record>> edits, const Record& record)
+    {
+        for (const RecordEdit<Record>& e : edits)
+            SetText(e.editId, record.*e.field);
+    }
+    template<class Record>
+    void ReadEdits(std::span<const RecordEdit<Record>> edits, Record& record) const
+    {
+        for (const RecordEdit<Record>& e : edits)
+            record.*e.field = Text(e.editId);
+    }
 
 private:
     int m_nTemplateId;

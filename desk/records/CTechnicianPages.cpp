@@ -22,27 +22,18 @@ constexpr int kPageWidth = 456;
 constexpr int kPageHeight = 180;
 constexpr int kSkillLimit = 50;
 
-// The Identification edits with the technician fields they show, their captions and limits.
-struct IdentificationEdit
-{
-    int editId;
-    int captionId;
-    const char* caption;
-    std::string CTechnicianRecord::*field;
-    int limit;
-    int x, y, width;
-};
-const IdentificationEdit kEdits[] = {
+// The Identification edits with the technician fields they show: captions at 6, edits at 68.
+const RecordEdit<CTechnicianRecord> kEdits[] = {
     {CTechnicianIdentificationDlg::IDC_LOCATION, 2202, "Location", &CTechnicianRecord::strLocation,
-     50, 6, 8, 100},
+     50, 6, 68, 8, 100},
     {CTechnicianIdentificationDlg::IDC_PHONE, 2203, "Phone", &CTechnicianRecord::strPhone, 20, 6,
-     26, 100},
+     68, 26, 100},
     {CTechnicianIdentificationDlg::IDC_PHONE_EXT, 2204, "Phone Ext",
-     &CTechnicianRecord::strPhoneExt, 5, 6, 44, 40},
+     &CTechnicianRecord::strPhoneExt, 5, 6, 68, 44, 40},
     {CTechnicianIdentificationDlg::IDC_EMAIL, 2215, "Email Address",
-     &CTechnicianRecord::strEMailAddr, 40, 6, 80, 200},
+     &CTechnicianRecord::strEMailAddr, 40, 6, 68, 80, 200},
     {CTechnicianIdentificationDlg::IDC_COMMENT, 2211, "Comment", &CTechnicianRecord::strComment, 50,
-     6, 98, 330},
+     6, 68, 98, 330},
 };
 constexpr int kCaptionWidth = 60;
 
@@ -63,11 +54,7 @@ CTechnicianIdentificationDlg::CTechnicianIdentificationDlg(QWidget* parent)
     : CTechnicianPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CTechnicianIdentificationDlg"));
-    for (const IdentificationEdit& e : kEdits) {
-        AddStatic(QString::fromLatin1(e.caption), e.x, e.y + 2, kCaptionWidth, 10, e.captionId);
-        AddControl<QLineEdit>(e.editId, e.x + kCaptionWidth + 2, e.y, e.width, 12)
-            ->setMaxLength(e.limit);
-    }
+    AddEdits<CTechnicianRecord>(kEdits);
     Item<QLineEdit>(IDC_LOCATION)->setReadOnly(true);
     AddButton(IDC_PICK_LOCATION, QStringLiteral("..."), 170, 8, 14, 12);
     auto* clear = AddButton(IDC_CLEAR_LOCATION, QStringLiteral("X"), 186, 8, 14, 12);
@@ -104,8 +91,7 @@ void CTechnicianIdentificationDlg::LoadFields()
     const CTechnicianRecord& t = *m_pTechnician;
     if (IsOwnRecord(t))
         EnableItem(IDC_SECURITY_LEVEL, false);
-    for (const IdentificationEdit& e : kEdits)
-        SetText(e.editId, t.*e.field);
+    ShowEdits<CTechnicianRecord>(kEdits, t);
     EnableItem(IDC_CLEAR_LOCATION, !t.strLocation.empty());
     CDeskWindowHelpers::FillTechnicianStatusCombo(Item<QComboBox>(IDC_STATUS), t.strStatus, 0, 1);
     if (!t.bNew)
@@ -123,10 +109,9 @@ void CTechnicianIdentificationDlg::LoadFields()
 void CTechnicianIdentificationDlg::StoreFields()
 {
     CTechnicianRecord& t = *m_pTechnician;
-    for (const IdentificationEdit& e : kEdits)
-        t.*e.field = Text(e.editId);
+    ReadEdits<CTechnicianRecord>(kEdits, t);
     const std::string status = ToCp1252(Item<QComboBox>(IDC_STATUS)->currentText());
-    t.strStatus = status.substr(0, status.empty() ? 0 : 1);
+    t.strStatus = status.substr(0, 1);
     const auto* levels = Item<QComboBox>(IDC_SECURITY_LEVEL);
     const int level = levels->currentIndex() >= 0 ? levels->currentData().toInt() : m_nLoadedLevel;
     t.strPW = EditedPasswordCode(t.strHelpDeskID, PasswordEdit()->NewPassword(), t.strPW, level,

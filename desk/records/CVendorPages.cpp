@@ -4,10 +4,8 @@
 #include "CReferencePages.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 
 #include <algorithm>
-#include <span>
 
 namespace {
 
@@ -15,16 +13,7 @@ constexpr int kPageWidth = 330;
 constexpr int kPageHeight = 124;
 constexpr size_t kStoredStateLength = 5; // STATE
 
-// An edit of a page with its caption, where they sit and the vendor field the edit shows.
-struct VendorField
-{
-    int editId;
-    int captionId; // 0: no caption
-    const char* caption;
-    std::string CVendorRecord::*field;
-    int limit;
-    int captionX, x, y, width;
-};
+using VendorField = RecordEdit<CVendorRecord>;
 
 // Two columns: captions at 6 and 168, edits at 50 and 208.
 // The State edit takes one character more than the table keeps; it is cut on store.
@@ -68,16 +57,6 @@ const ServiceBox kServiceBoxes[] = {
     {CVendorStatusDlg::IDC_MAKER, "Maker", &CVendorRecord::bMaker},
 };
 
-void AddFields(CDialog& page, std::span<const VendorField> fields)
-{
-    for (const VendorField& f : fields) {
-        if (f.captionId)
-            page.AddStatic(QString::fromLatin1(f.caption), f.captionX, f.y + 2,
-                           f.x - f.captionX - 2, 10, f.captionId);
-        page.AddControl<QLineEdit>(f.editId, f.x, f.y, f.width, 12)->setMaxLength(f.limit);
-    }
-}
-
 } // namespace
 
 CVendorPage::CVendorPage(int templateId, QWidget* parent)
@@ -89,19 +68,17 @@ CVendorPage::CVendorPage(int templateId, QWidget* parent)
 CVendorIdentificationDlg::CVendorIdentificationDlg(QWidget* parent) : CVendorPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CVendorIdentificationDlg"));
-    AddFields(*this, kIdentificationFields);
+    AddEdits<CVendorRecord>(kIdentificationFields);
 }
 
 void CVendorIdentificationDlg::LoadFields()
 {
-    for (const VendorField& f : kIdentificationFields)
-        SetText(f.editId, m_pVendor->*f.field);
+    ShowEdits<CVendorRecord>(kIdentificationFields, *m_pVendor);
 }
 
 void CVendorIdentificationDlg::StoreFields()
 {
-    for (const VendorField& f : kIdentificationFields)
-        m_pVendor->*f.field = Text(f.editId);
+    ReadEdits<CVendorRecord>(kIdentificationFields, *m_pVendor);
     m_pVendor->strState.resize(std::min(m_pVendor->strState.size(), kStoredStateLength));
 }
 
@@ -110,7 +87,7 @@ void CVendorIdentificationDlg::StoreFields()
 CVendorStatusDlg::CVendorStatusDlg(QWidget* parent) : CVendorPage(IDD, parent)
 {
     setObjectName(QStringLiteral("CVendorStatusDlg"));
-    AddFields(*this, kStatusFields);
+    AddEdits<CVendorRecord>(kStatusFields);
     int x = 6;
     for (const ServiceBox& box : kServiceBoxes) {
         AddControl<QCheckBox>(box.id, x, 62, 60, 12)->setText(QString::fromLatin1(box.caption));
@@ -120,16 +97,14 @@ CVendorStatusDlg::CVendorStatusDlg(QWidget* parent) : CVendorPage(IDD, parent)
 
 void CVendorStatusDlg::LoadFields()
 {
-    for (const VendorField& f : kStatusFields)
-        SetText(f.editId, m_pVendor->*f.field);
+    ShowEdits<CVendorRecord>(kStatusFields, *m_pVendor);
     for (const ServiceBox& box : kServiceBoxes)
         CheckDlgButton(box.id, m_pVendor->*box.flag == 1 ? 1 : 0);
 }
 
 void CVendorStatusDlg::StoreFields()
 {
-    for (const VendorField& f : kStatusFields)
-        m_pVendor->*f.field = Text(f.editId);
+    ReadEdits<CVendorRecord>(kStatusFields, *m_pVendor);
     for (const ServiceBox& box : kServiceBoxes)
         m_pVendor->*box.flag = IsDlgButtonChecked(box.id) == BST_CHECKED ? 1 : 0;
 }
