@@ -1,27 +1,19 @@
 #include "TechnicianDialogInstall.h"
 
 #include "CEmailBlastDlg.h"
-#include "CSearchDlg.h"
 #include "CTechnicianDlg.h"
-#include "FrameCommands.h"
+#include "RecordDialogOpener.h"
 #include "SearchOpeners.h"
 
 void InstallTechnicianDialog()
 {
     RegisterTechnicianOpener();
-    // Add builds the dialog directly; the dialog itself checks the right when it opens.
-    RegisterFrameCommand(ID_FRAME_ADD_TECHNICIAN, [](QWidget* frame) {
-        CTechnicianDlg dialog(1, QString(), 0, -1, frame);
-        dialog.DoModal();
-    });
-    // Edit browses the technicians in the Search dialog, which opens the chosen one.
-    RegisterFrameCommand(ID_FRAME_EDIT_TECHNICIAN, [](QWidget* frame) {
-        CSearchDlg search(kSearchTechnicians, 1, 0, frame);
-        search.DoModal();
-    });
+    RegisterRecordFrameCommands<CTechnicianDlg>(ID_FRAME_ADD_TECHNICIAN, ID_FRAME_EDIT_TECHNICIAN,
+                                                kSearchTechnicians);
+    // The mail blast's fix of a row opens the row's technician.
     SetBlastTechnicianEditor([](QWidget* parent, CTechnicianRecord& tech) {
         CTechnicianDlg dialog(0, QString(), 0, -1, parent);
-        dialog.m_nRecordNumber = static_cast<int>(g_CBTech().GetRecNo(tech.strHelpDeskID));
+        dialog.m_nRecordNumber = static_cast<int>(tech.nRecNo);
         return dialog.DoModal();
     });
 }

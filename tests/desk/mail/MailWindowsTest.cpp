@@ -7,6 +7,8 @@
 #include "CProgressWnd.h"
 #include "CSearchDlg.h"
 #include "CSettingsFile.h"
+#include "CTechnicianDlg.h"
+#include "CTechnicianPages.h"
 #include "CUserDlg.h"
 #include "CUserPages.h"
 #include "DataTestUtil.h"
@@ -24,6 +26,7 @@
 #include "ShellRecorder.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
+#include "TechnicianDialogInstall.h"
 #include "UserDialogInstall.h"
 
 #include <QApplication>
@@ -413,6 +416,38 @@ TEST_F(MailWindows, TheDesksUserDialogFixesTheRowsUser)
     EXPECT_EQ(row.address, "dan@example.org");
     EXPECT_TRUE(ui.Done());
     RegisterSearchOpener(SearchKind::Users, {});
+}
+
+TEST_F(MailWindows, TheDesksTechnicianDialogFixesTheRowsTechnician)
+{
+    qvtest::ScriptedUi ui;
+    InstallTechnicianDialog();
+    FiveTickets(); // the fifth ticket was entered by ADM
+    CTechnicianRecord adm;
+    ASSERT_EQ(g_CBTech().FindAndLoad("ADM", adm), 1);
+    adm.strEMailAddr.clear();
+    adm.bChanged = 1;
+    ASSERT_TRUE(g_CBTech().SaveRecord(adm.nRecNo, adm));
+    qvtest::WriteFile(fs::path(dir) / "REPORTS" / "BLAST.TES",
+                      "~V7\r\n~1 %TECH_IN%\r\n~4 About your ticket\r\nHello\r\n");
+    auto blast = BlastOver({5});
+    QString shownId;
+    WhenModal<CTechnicianDlg>([&](CTechnicianDlg* tech) {
+        shownId = tech->GetDlgItemText(CTechnicianDlg::IDC_TECH_ID);
+        tech->IdentificationPage()->SetDlgItemText(CTechnicianIdentificationDlg::IDC_EMAIL,
+                                                   QStringLiteral("alex@example.org"));
+        tech->OnOK();
+    });
+    ui.ExpectMessage(QStringLiteral("Item is not valid.\nReason: Missing Technician entered by "
+                                    "email address.\n\nWould you like to correct this?"),
+                     IDYES);
+    blast->ToggleRow(0);
+    EXPECT_EQ(shownId, QStringLiteral("ADM"));
+    const EmailBlastRow& row = blast->Rows()[0];
+    EXPECT_EQ(row.valid, 1);
+    EXPECT_EQ(row.address, "alex@example.org");
+    EXPECT_TRUE(ui.Done());
+    UninstallTechnicianDialog();
 }
 
 TEST_F(MailWindows, CancelAfterTheSecondRowLeavesTheRestAsTheyWere)
