@@ -1,29 +1,9 @@
 // qvdesk: the desk program every technician uses.
-#include "AuditCommands.h"
 #include "CDeskApp.h"
-#include "CMyPreferencesDlg.h"
-#include "CallCommands.h"
-#include "EquipmentDialogInstall.h"
-#include "LocationDialogInstall.h"
-#include "MailCommands.h"
-#include "TechnicianDialogInstall.h"
-#include "TicketDialogInstall.h"
-#include "UserDialogInstall.h"
-#include "VendorDialogInstall.h"
-#include "ViewCommands.h"
+#include "DeskCommands.h"
 
 int main(int argc, char** argv)
 {
-    InstallAuditCommands();
-    InstallTicketDialog();
-    InstallViewCommands();
-    InstallMailCommands();
-    InstallPreferencesCommands();
-    InstallCallCommands();
-    InstallUserDialog();
-    InstallEquipmentDialog();
-    InstallLocationDialog();
-    InstallTechnicianDialog();
-    InstallVendorDialog();
+    InstallDeskCommands();
     return CDeskApp::Run(argc, argv);
 }

@@ -14,9 +14,9 @@ std::filesystem::path SaveScreenshot(QWidget* window, const QString& name)
         window->show();
         QApplication::processEvents();
     }
-    auto folder = BuildDir() / "screenshots";
-    std::filesystem::create_directories(folder);
-    auto file = folder / (name.toStdString() + ".png");
+    // A name may lead into a subfolder ("endtoend/...").
+    auto file = BuildDir() / "screenshots" / (name.toStdString() + ".png");
+    std::filesystem::create_directories(file.parent_path());
     if (!window->grab().save(QString::fromStdString(file.string()), "PNG"))
         return {};
     return file;

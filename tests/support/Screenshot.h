@@ -9,7 +9,8 @@ class QWidget;
 namespace qvtest {
 
 // Renders the window (shown first when hidden, so that layouts settle) into
-// <build>/screenshots/<name>.png; returns the file, or an empty path when it cannot be written.
+// <build>/screenshots/<name>.png (a name may lead into a subfolder); returns the file, or an
+// empty path when it cannot be written.
 std::filesystem::path SaveScreenshot(QWidget* window, const QString& name);
 
 } // namespace qvtest
