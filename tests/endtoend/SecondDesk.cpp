@@ -53,6 +53,16 @@ std::string OneLine(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")).toStdString();
 }
 
+// The texts of the status bar's count panes.
+QStringList CountPanes(const CMainFrame& frame)
+{
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        if (const auto* pane = frame.findChild<QLabel*>(QStringLiteral("Pane%1").arg(61204 + i)))
+            texts << pane->text();
+    return texts;
+}
+
 // The report of the desk in this process: its panes, view tab, grid and boxes.
 std::string Report(int serial, int done, bool ended, const qvtest::ScriptedUi& ui)
 {
@@ -60,9 +70,9 @@ std::string Report(int serial, int done, bool ended, const qvtest::ScriptedUi& u
     out << "serial=" << serial << "\ndone=" << done << "\nended=" << (ended ? 1 : 0) << '\n';
     if (CMainFrame* frame = g_pMainFrame; frame && !ended) {
         out << "loggedIn=1\n";
-        for (int i = 0; i < 4; ++i)
-            if (auto* pane = frame->findChild<QLabel*>(QStringLiteral("Pane%1").arg(61204 + i)))
-                out << "pane" << i << '=' << pane->text().toStdString() << '\n';
+        const QStringList panes = CountPanes(*frame);
+        for (int i = 0; i < panes.size(); ++i)
+            out << "pane" << i << '=' << panes[i].toStdString() << '\n';
     }
     if (g_pMainView && !ended) {
         if (const CViewTabCtrl* tabs = g_pMainView->Tabs())
@@ -121,7 +131,7 @@ QV_TEST_CHILD(second_desk_machine)
     report(false);
 
     const pid_t day = getppid();
-    QString shownPanes;
+    QStringList shownPanes;
     size_t shownBoxes = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -130,10 +140,7 @@ QV_TEST_CHILD(second_desk_machine)
             return;
         }
         // A change of the counts is a poll that found something new.
-        QString panes;
-        for (QLabel* pane : frame->findChildren<QLabel*>())
-            if (pane->objectName().startsWith(QStringLiteral("Pane612")))
-                panes += pane->text();
+        const QStringList panes = CountPanes(*frame);
         bool changed = panes != shownPanes || ui.messages.size() != shownBoxes;
         shownPanes = panes;
         shownBoxes = ui.messages.size();
