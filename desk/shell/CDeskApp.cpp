@@ -43,8 +43,6 @@ int g_bLoggedIn = 0;
 int g_bProfileLoaded = 0;
 int g_bSaveSettingsAtExit = 0;
 
-namespace {
-
 void ShowDataMessages()
 {
     qv::data::SetMessageHandler(
@@ -56,6 +54,8 @@ void ShowDataMessages()
     };
     g_Code4Sync().messageHandler = g_Code4().messageHandler;
 }
+
+namespace {
 
 void SetProgramDir()
 {

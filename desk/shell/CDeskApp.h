@@ -75,6 +75,10 @@ private:
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };
 
+// Shows the data layer's and the engine's messages through the message box, as the program
+// does from its start.
+void ShowDataMessages();
+
 // Registers a data directory as connection setting 1 "Default" when this user has no setting
 // yet; true when the user has one afterwards.
 bool RegisterDataDirectory(const std::string& dir);

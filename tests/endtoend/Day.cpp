@@ -5,6 +5,7 @@
 #include "CRegistryKey.h"
 #include "DeskCommands.h"
 #include "Screenshot.h"
+#include "SecondDesk.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,7 @@
 class CDeskApp;
 class CMainFrame;
 class QWidget;
+class SecondDesk;
 
 class Day
 {
@@ -48,6 +49,7 @@ public:
     qvtest::ScriptedUi ui; // expected boxes are scripted; any other fails the day
 
     std::string ticket; // the day's ticket: the number the call was saved under
+    std::unique_ptr<SecondDesk> secondDesk; // MS's desk on another machine (started by step 1)
 
 private:
     std::unique_ptr<CDeskApp> m_desk;

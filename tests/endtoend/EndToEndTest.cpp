@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "Day.h"
 #include "DemoDirectory.h"
+#include "Steps.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@ TEST(EndToEnd, ATechniciansDayAndASupervisorsEvening)
 {
     Day day;
     ASSERT_TRUE(day.Ready());
-    ASSERT_TRUE(day.StartDesk("JD", kDemoPassword));
-    day.Snap(day.Frame(), "01_jd_logged_in");
-    day.CheckQuiet("login");
+    ASSERT_NO_FATAL_FAILURE(TakeTheCall(day));
+    ASSERT_NO_FATAL_FAILURE(SecondDeskSeesTheTicket(day));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 // settings block's defaults.
 #pragma once
 
+#include <functional>
 #include <string>
+
+struct TechProfile;
 
 // The demo's technicians: ADM (the supervisor, empty password), JD and MS (password "demo").
 inline constexpr const char* kDemoPassword = "demo";
@@ -25,6 +28,10 @@ bool WriteDemoOptionDocs(const std::string& dir);
 // Jane Doe's profile as her first login makes it, with preferences of her own; needs the
 // technicians and the settings block in place.
 bool WriteDemoPreferences();
+// Changes a technician's profile and stores it as My Preferences does; a technician without one
+// gets the profile the first login makes first. Needs the data folders set; the run's own
+// technician, profile and view tree stay as they were.
+bool EditTechProfile(const char* techId, const std::function<void(TechProfile&)>& edit);
 
 // Switches e-mail on in the technician's profile, with an SMTP server on this machine and the
 // technician's own address as the sender (no POP3 mailbox); false when the profile cannot be

@@ -9,6 +9,7 @@
 #include "TechProfile.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -35,7 +36,7 @@ void SetDemoPreferences(TechProfile& p)
 
 } // namespace
 
-bool WriteDemoPreferences()
+bool EditTechProfile(const char* techId, const std::function<void(TechProfile&)>& edit)
 {
     // The run's own technician, profile and view tree stay as they were.
     EnsureTechProfile();
@@ -45,12 +46,12 @@ bool WriteDemoPreferences()
     std::unique_ptr<ViewTreeList> savedTree = std::move(g_pViewList);
 
     InstallViewFileServices();
-    std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "%s", "JD");
+    std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "%s", techId);
     CBPROFIL profile;
     profile.BuildPaths();
     bool ok = profile.LoadCurrent() == 1;
     if (ok) {
-        SetDemoPreferences(*g_pTechProfile);
+        edit(*g_pTechProfile);
         ok = profile.SaveCurrent() == 1;
     }
 
@@ -59,4 +60,9 @@ bool WriteDemoPreferences()
     std::memcpy(g_szCurTechID, savedId, sizeof savedId);
     *g_pTechProfile = saved;
     return ok;
+}
+
+bool WriteDemoPreferences()
+{
+    return EditTechProfile("JD", SetDemoPreferences);
 }

@@ -2,11 +2,13 @@
 // the rights checked at opening and the defaults of a new ticket.
 #include "CSettingsFile.h"
 #include "CSpellEdit.h"
+#include "FieldCaptions.h"
 #include "Screenshot.h"
 #include "TechProfile.h"
 #include "TicketDlgFixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -388,6 +390,46 @@ TEST_F(TicketDlgTest, DatesFollowTheInternationalOption)
     EXPECT_EQ(CTicketDlg::FormatDate(when), QStringLiteral("04/03/2026"));
     EXPECT_EQ(CTicketDlg::FormatTime(when), QStringLiteral("03:07 PM"));
     EXPECT_EQ(CTicketDlg::FormatDate(COleDateTime()), QString());
+}
+
+} // namespace
+
+namespace {
+
+// The header names each field by its own caption: the user and location buttons carry the
+// captions of the user name and the location in full, and no caption of a field the header
+// does not show (the date in, the resolution) labels anything.
+TEST_F(TicketDlgTest, TheHeaderIsCaptionedByItsOwnFields)
+{
+    const SystemSettings saved = g_SystemSettings;
+    const struct
+    {
+        int id;
+        const char* caption;
+    } captions[] = {{2007, "Caller"}, {2008, "Site"}, {2014, "Opened On"}, {2022, "Fix Text"}};
+    for (const auto& c : captions)
+        ASSERT_EQ(SetFieldCaption(c.id, c.caption, 0), 1);
+    AddLocation("HQ", "3", "");
+    CTicketDlg dialog(1, AddUser("Ann", "HQ", "3"));
+    ASSERT_TRUE(dialog.InitDialog());
+    for (const auto& [id, text] : {std::pair {CTicketDlg::IDC_USER_BUTTON, "Caller"},
+                                   std::pair {CTicketDlg::IDC_LOCATION_BUTTON, "Site"}}) {
+        const auto* button = dialog.Item<QPushButton>(id);
+        EXPECT_EQ(button->text(), QString::fromLatin1(text));
+        EXPECT_GE(button->contentsRect().width(),
+                  button->fontMetrics().horizontalAdvance(button->text()))
+            << text << " is cut";
+    }
+    QStringList shown; // the header's texts; the pages below caption their own fields
+    for (const QWidget* w : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            shown << label->text();
+        else if (const auto* button = qobject_cast<const QPushButton*>(w))
+            shown << button->text();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Opened On")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Fix Text")));
+    dialog.OnCancel();
+    g_SystemSettings = saved;
 }
 
 } // namespace
