@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "Day.h"
 #include "DemoDirectory.h"
+#include "Steps.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ TEST(EndToEnd, ATechniciansDayAndASupervisorsEvening)
     ASSERT_TRUE(day.StartDesk("JD", kDemoPassword));
     day.Snap(day.Frame(), "01_jd_logged_in");
     day.CheckQuiet("login");
+    ASSERT_NO_FATAL_FAILURE(ReportsTemplatesAndAudits(day));
 }
 
 } // namespace
