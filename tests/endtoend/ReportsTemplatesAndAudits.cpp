@@ -127,17 +127,23 @@ std::string PrintedTechnician(std::string id)
     return id.empty() ? "Unassigned" : id;
 }
 
-// The tickets of the table counted as the activity summary counts them over [start, end]:
-// opened by who took them, closed by who resolved them, live records only.
-std::map<std::string, Activity> TicketActivity(const std::string& dataDir, const QDate& start,
-                                               const QDate& end)
+// What the tickets table gives the management report over a period.
+struct TicketCounts
 {
-    std::map<std::string, Activity> rows;
+    // Opened by who took them, closed by who resolved them, in the period.
+    std::map<std::string, Activity> activity;
+    // The open tickets each technician is assigned now, whatever their dates.
+    std::map<std::string, int> load;
+};
+
+TicketCounts CountTickets(const std::string& dataDir, const QDate& start, const QDate& end)
+{
+    TicketCounts counts;
     CODE4 c4;
     DATA4* tickets = d4open(&c4, (fs::path(dataDir) / "CBTICK").string().c_str());
     EXPECT_NE(tickets, nullptr);
     if (!tickets)
-        return rows;
+        return counts;
     const auto field
         = [tickets](const char* name) { return std::string(f4str(d4field(tickets, name))); };
     const auto inPeriod = [&](const std::string& date) {
@@ -148,39 +154,79 @@ std::map<std::string, Activity> TicketActivity(const std::string& dataDir, const
     for (int rc = d4top(tickets); rc == 0 && !d4eof(tickets); rc = d4skip(tickets, 1)) {
         if (d4deleted(tickets))
             continue;
+        const bool closed = field("STATUS") == "C";
         if (inPeriod(field("DATE_IN"))) {
-            ++rows[PrintedTechnician(field("TAKEN_BY"))].opened;
-            ++rows["TOTAL"].opened;
+            ++counts.activity[PrintedTechnician(field("TAKEN_BY"))].opened;
+            ++counts.activity["TOTAL"].opened;
         }
-        if (field("STATUS") == "C" && inPeriod(field("DATE_OUT"))) {
-            ++rows[PrintedTechnician(field("RESOLVEDBY"))].closed;
-            ++rows["TOTAL"].closed;
+        if (closed && inPeriod(field("DATE_OUT"))) {
+            ++counts.activity[PrintedTechnician(field("RESOLVEDBY"))].closed;
+            ++counts.activity["TOTAL"].closed;
+        }
+        if (!closed) {
+            ++counts.load[PrintedTechnician(field("ASSIGN_TO"))];
+            ++counts.load["TOTAL"];
         }
     }
     d4close(tickets);
-    return rows;
+    return counts;
+}
+
+// A count as the reports print it: "-" for 0; false for any other word.
+bool ReportNumber(const QString& word, int& value)
+{
+    bool ok = true;
+    value = word == "-" ? 0 : word.toInt(&ok);
+    return ok;
+}
+
+// The words of a line when its last `numbers` words are counts, else none.
+QStringList CountedLine(const QString& line, int numbers)
+{
+    const QStringList words = line.simplified().split(' ');
+    if (words.size() <= numbers)
+        return {};
+    int value = 0;
+    for (int w = words.size() - numbers; w < words.size(); ++w)
+        if (!ReportNumber(words[w], value))
+            return {};
+    return words;
 }
 
 // The rows of the printed activity summary: a technician, opened, closed, then the five
-// priorities of each (a count of 0 prints as "-").
+// priorities of each.
 std::map<std::string, Activity> PrintedActivity(const QString& page)
 {
     std::map<std::string, Activity> rows;
-    const auto count = [](const QString& word, bool& ok) {
-        ok = true;
-        return word == "-" ? 0 : word.toInt(&ok);
-    };
     for (const QString& line : page.split('\n')) {
-        const QStringList words = line.simplified().split(' ');
+        const QStringList words = CountedLine(line, 12);
         if (words.size() != 13)
             continue;
-        bool numbers = true;
-        for (int w = 1; w < words.size() && numbers; ++w)
-            count(words[w], numbers);
-        if (!numbers)
+        Activity& row = rows[words[0].toStdString()];
+        ReportNumber(words[1], row.opened);
+        ReportNumber(words[2], row.closed);
+    }
+    return rows;
+}
+
+// The printed current load: each technician's tickets by priority (the first five counts of
+// each status line), summed over the lines. A technician's first line starts with the id; the
+// lines of further statuses start blank.
+std::map<std::string, int> PrintedLoad(const QString& page)
+{
+    std::map<std::string, int> rows;
+    std::string technician;
+    for (const QString& line : page.split('\n')) {
+        const QStringList words = CountedLine(line, 10);
+        if (words.isEmpty())
             continue;
-        bool ok = false;
-        rows[words[0].toStdString()] = {count(words[1], ok), count(words[2], ok)};
+        if (!line.startsWith(' '))
+            technician = words[0].toStdString();
+        for (int w = words.size() - 10; w < words.size() - 5; ++w) {
+            int value = 0;
+            ReportNumber(words[w], value);
+            rows[technician] += value;
+        }
     }
     return rows;
 }
@@ -217,11 +263,11 @@ void ManagementReportCountsTheTickets(Day& day)
         ADD_FAILURE() << "no page \"" << title << '"';
         return QString();
     };
-    const std::map<std::string, Activity> counted = TicketActivity(day.dataDir, start, end);
-    EXPECT_GT(counted.at("TOTAL").opened, 0) << "the month's tickets were not found";
-    EXPECT_EQ(PrintedActivity(page("Activity Summary By Technician")), counted);
+    const TicketCounts counted = CountTickets(day.dataDir, start, end);
+    ASSERT_EQ(counted.activity.count("TOTAL"), 1u) << "no ticket of the month was found";
+    EXPECT_EQ(PrintedActivity(page("Activity Summary By Technician")), counted.activity);
+    EXPECT_EQ(PrintedLoad(page("Current Technician Load")), counted.load);
     EXPECT_FALSE(page("Technician Efficiency Summary").isEmpty());
-    EXPECT_FALSE(page("Current Technician Load").isEmpty());
 }
 
 // The template the desk mails a ticket through: the settings block's Send entry.
