@@ -105,6 +105,10 @@ CTemplateEditorDlg::CTemplateEditorDlg(const QString& fileName, std::filesystem:
     AddButton(IDC_TPL_PRINT, QStringLiteral("&Print"), 338, 73, 55, 14);
     AddButton(IDC_TPL_HELP, QStringLiteral("Help"), 338, 262, 55, 14);
     AddButton(IDC_TPL_CLOSE, QStringLiteral("Close"), 338, 279, 55, 14);
+    // Close ends the dialog as Cancel does; the other buttons issue their commands.
+    for (int id :
+         {IDC_TPL_NEW, IDC_TPL_OPEN, IDC_TPL_SAVE, IDC_TPL_SAVEAS, IDC_TPL_PRINT, IDC_TPL_HELP})
+        connect(Item<QPushButton>(id), &QPushButton::clicked, this, [this, id] { OnCommand(id); });
 
     connect(Item<QComboBox>(IDC_TPL_SETS), &QComboBox::activated, this,
             [this] { OnSetSelected(); });

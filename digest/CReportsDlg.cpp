@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -100,7 +101,8 @@ CReportsDlg::CReportsDlg(std::string dataDir, QWidget* parent)
     picture->setPixmap(mark);
     picture->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddButton(IDOK, QStringLiteral("Done"), 7, 199, 50, 14, true);
-    AddButton(9, QStringLiteral("Help"), 203, 199, 50, 14);
+    connect(AddButton(9, QStringLiteral("Help"), 203, 199, 50, 14), &QPushButton::clicked, this,
+            [this] { OnCommand(9); });
 
     // The window manager's menu cannot take items; the About box sits on the context menu.
     auto* about = new QAction(QStringLiteral("&About Quorvane Reports..."), this);

@@ -125,7 +125,7 @@ int LeadingNumber(const QString& text)
     return number;
 }
 
-fs::path AuditFolder()
+fs::path ViewerAuditFolder()
 {
     if (const char* dir = std::getenv("QVAUDIT_DIR"); dir && *dir)
         return dir;
@@ -430,7 +430,7 @@ CFenwix_k7Dlg::CFenwix_k7Dlg(const QString& user, QWidget* parent)
     : CDialog(parent), commandLineUser(user)
 {
     setWindowTitle("Quorvane Audit");
-    folder = AuditFolder();
+    folder = ViewerAuditFolder();
 }
 
 bool CFenwix_k7Dlg::OnInitDialog()

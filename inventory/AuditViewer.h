@@ -38,7 +38,7 @@ bool CheckAuditCommandLine(const QStringList& arguments, QString& userNumber);
 // The digits up to the first other character as a number; 0 when there are none.
 int LeadingNumber(const QString& text);
 // The folder of the audit files and of the settings: QVAUDIT_DIR, else the program's folder.
-std::filesystem::path AuditFolder();
+std::filesystem::path ViewerAuditFolder();
 
 struct AuditSettings
 {

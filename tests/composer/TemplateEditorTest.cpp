@@ -10,11 +10,15 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -173,6 +177,48 @@ TEST(TemplateEditor, TheRecipientListSelectsTheCodeOrKeepsWhatWasTyped)
         ASSERT_TRUE(editor.dialog.OnSave()) << c.name;
         EXPECT_EQ(qvtest::ReadFile(file), content) << c.name << ": saved untouched, as read";
     }
+}
+
+TEST(TemplateEditor, TheButtonsIssueTheirCommands)
+{
+    qvtest::TempDir dir;
+    const auto file = dir / "notice.tes";
+    const std::string head = "~V7\r\n~0 Notice\r\n~1 %USER%\r\n~2 \r\n~3 \r\n";
+    qvtest::WriteFile(file, head + "~4 Ticket %1001%\r\nHello\r\n");
+    Editor editor(Path(file));
+    const auto click = [&editor](int id) { editor.dialog.Item<QPushButton>(id)->click(); };
+    qvtest::ScriptedUi ui;
+
+    editor.dialog.SetDlgItemText(IDC_TPL_SUBJECT,
+                                 QStringLiteral("Ticket %T.Ticket_Number% logged"));
+    click(IDC_TPL_SAVE);
+    EXPECT_EQ(qvtest::ReadFile(file), head + "~4 Ticket %1001% logged\r\nHello\r\n");
+    EXPECT_FALSE(editor.dialog.Body()->document()->isModified());
+
+    // Save As and Open ask for a file; the choice is cancelled.
+    ui.ExpectFileName({});
+    click(IDC_TPL_SAVEAS);
+    ui.ExpectFileName({});
+    click(IDC_TPL_OPEN);
+    EXPECT_EQ(editor.dialog.FileName(), Path(file));
+
+    // Print offers the printers; closed, nothing is printed.
+    bool offered = false;
+    QTimer::singleShot(0, [&offered] {
+        if (auto* printers = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            offered = true;
+            printers->reject();
+        }
+    });
+    click(IDC_TPL_PRINT);
+    EXPECT_TRUE(offered);
+
+    // New asks about the edited template first, then starts an untitled one.
+    ui.ExpectMessage(QStringLiteral("Save changes to ") + Path(file) + "?", IDNO);
+    click(IDC_TPL_NEW);
+    EXPECT_EQ(editor.dialog.windowTitle(), QStringLiteral("qvcomposer - Untitled"));
+    EXPECT_TRUE(editor.dialog.Body()->toPlainText().isEmpty());
+    EXPECT_TRUE(ui.Done());
 }
 
 TEST(TemplateEditor, AnEmptyToRefusesToSaveAndLeavesTheFile)
@@ -376,7 +422,7 @@ TEST(TemplateEditor, RendersWithATemplateOpen)
     EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, QStringLiteral("qvcomposer")).empty());
 }
 
-TEST(TemplateEditor, HelpOpensTheHelpPageBesideTheProgramAtItsContext)
+TEST(TemplateEditor, TheHelpButtonOpensTheHelpPageBesideTheProgramAtItsContext)
 {
     // The page lives beside the program; the test program stands in for it.
     const std::filesystem::path page
@@ -385,7 +431,7 @@ TEST(TemplateEditor, HelpOpensTheHelpPageBesideTheProgramAtItsContext)
     qvtest::WriteFile(page, "<html></html>");
     qvtest::ShellRecorder shell;
     Editor editor;
-    editor.dialog.OnHelp();
+    editor.dialog.Item<QPushButton>(IDC_TPL_HELP)->click();
     std::filesystem::remove(page);
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0].toLocalFile().toStdString(), page.string());

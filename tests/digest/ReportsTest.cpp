@@ -9,6 +9,7 @@
 #include "ShellRecorder.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -209,7 +210,7 @@ TEST(ReportList, AMissingFileEndsTheDialogWithItsMessage)
     EXPECT_TRUE(ui.Done());
 }
 
-TEST(ReportList, HelpOpensTheDataDirectorysHelpPageAtItsContext)
+TEST(ReportList, TheHelpButtonOpensTheDataDirectorysHelpPageAtItsContext)
 {
     qvtest::TempDir dir;
     WriteList(dir.str(), kList);
@@ -218,7 +219,7 @@ TEST(ReportList, HelpOpensTheDataDirectorysHelpPageAtItsContext)
     qvtest::ShellRecorder shell;
     CReportsDlg dialog(dir.str());
     ASSERT_TRUE(dialog.InitDialog());
-    dialog.OnHelp();
+    dialog.Item<QPushButton>(9)->click();
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_TRUE(
         shell.opened[0].toLocalFile().endsWith(QStringLiteral("help/Quorvane_Version_8.htm")));

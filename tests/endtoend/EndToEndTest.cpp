@@ -15,6 +15,7 @@ TEST(EndToEnd, ATechniciansDayAndASupervisorsEvening)
     ASSERT_TRUE(day.Ready());
     ASSERT_NO_FATAL_FAILURE(TakeTheCall(day));
     ASSERT_NO_FATAL_FAILURE(SecondDeskSeesTheTicket(day));
+    ASSERT_NO_FATAL_FAILURE(ReportsTemplatesAndAudits(day));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // The steps of the day, in the order the day takes them; each starts from what the ones before
-// it left in the files and in the running programs.
+// it left in the files and in the running programs, checks what it did in the files and windows,
+// and fails the day on any box nobody expected.
 #pragma once
 
 class Day;
 
-// MS's desk starts on another machine, JD logs in, checks her grid and takes Ann Baker's call:
-// the caller found by sound, her history, and a ticket with a spell-checked problem text.
+// 1: MS's desk starts on another machine, JD logs in, checks her grid and takes Ann Baker's
+// call: the caller found by sound, her history, and a ticket with a spell-checked problem text.
 void TakeTheCall(Day& day);
-// The call's ticket is on file under the next number, and MS's desk shows it at its next poll.
+// 2: the call's ticket is on file under the next number, and MS's desk shows it at its next poll.
 void SecondDeskSeesTheTicket(Day& day);
+// 7: at the end of the day, the reports program's tree, the management report printed to PDF,
+// the e-mail template of the day's mail edited and saved, and a user's PC audit shown.
+void ReportsTemplatesAndAudits(Day& day);
