@@ -8,6 +8,7 @@
 
 #include "BackupSlots.h"
 #include "CBSync.h"
+#include "CBTick.h"
 #include "CChangeNameDlg.h"
 #include "CDatabaseDlg.h"
 #include "CPathSettings.h"
@@ -194,17 +195,19 @@ public:
         EXPECT_EQ(Rename(), "Done");
 
         const std::string atOld = std::string("@") + kOldLocation;
+        const std::string atNew = std::string("@") + kNewLocation;
         const struct
         {
             const char* table;
             const char* field;
-            std::string renamed; // what a renamed record holds; empty: none need to
+            std::string renamed; // what the demo's renamed records hold; empty: none need to
         } named[] = {
             {"CBLOC", "LOCATIONID", kNewLocation},
             {"CBUSER", "LOCATION", kNewLocation},
             {"CBTICK", "LOCATION", kNewLocation},
-            {"CBTECH", "LOCATION", {}},
-            {"CBEQUP", "USER", {}},
+            {"CBTECH", "LOCATION", kNewLocation},
+            {"CBEQUP", "USER", atNew},
+            {"CBTRANS", "LOC_ID", {}},
         };
         for (const auto& n : named) {
             SCOPED_TRACE(n.table);
@@ -272,6 +275,10 @@ public:
         EXPECT_TRUE(script.Done());
 
         EXPECT_EQ(MaintainedRecords(m_dataDir), before) << "the rebuild changed records";
+        // The rebuilt index finds every ticket by its number.
+        for (const auto& ticket : before.at("CBTICK"))
+            EXPECT_EQ(::g_CBTick().FindNumber(ticket.at("TICKETNR")), 1) << ticket.at("TICKETNR");
+        ::g_CBTick().CloseTable();
         int backups = 0;
         for (const fs::path& slot : BackupSlots(m_dataDir)) {
             std::string date, time;
@@ -279,6 +286,12 @@ public:
                 continue;
             ++backups;
             EXPECT_EQ(MaintainedRecords(slot), before) << slot;
+            // The settings block with the evening's changes, and the solution tree.
+            for (const char* file : {"ISHDR.FLE", "TREEFILE.KBT"}) {
+                const std::string live = qvtest::ReadFile(m_dataDir / file);
+                EXPECT_FALSE(live.empty()) << file;
+                EXPECT_EQ(qvtest::ReadFile(slot / file), live) << file;
+            }
         }
         EXPECT_EQ(backups, 1);
     }
