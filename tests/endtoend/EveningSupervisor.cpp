@@ -23,6 +23,7 @@
 #include "MaintenanceDialogs.h"
 #include "MaintenanceTestUtil.h"
 #include "ModalScript.h"
+#include "OptionsSteps.h"
 #include "RenameKeys.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
@@ -43,7 +44,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -71,14 +71,12 @@ template<class Dialog> std::function<void(Dialog&)> Closing(std::function<void(D
     };
 }
 
+// Selects the Options page with this id, as a click on its tree item does.
 void ShowPageById(CPrefsDlg& prefs, int pageId)
 {
-    const auto& pages = prefs.Pages();
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i]->nPageId == pageId)
-            prefs.SelectPage(static_cast<int>(i));
+    optionsteps::ShowPage(prefs, pageId);
     ASSERT_NE(prefs.CurrentPage(), -1);
-    ASSERT_EQ(pages[static_cast<size_t>(prefs.CurrentPage())]->nPageId, pageId);
+    ASSERT_EQ(prefs.Pages()[static_cast<size_t>(prefs.CurrentPage())]->nPageId, pageId);
 }
 
 // The records of every table the rebuild and the backup handle, by table name.

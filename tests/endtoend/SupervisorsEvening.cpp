@@ -15,7 +15,6 @@
 #include "ModalSteps.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
