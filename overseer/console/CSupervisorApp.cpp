@@ -131,18 +131,23 @@ void CSupervisorApp::OnAppAbout(QWidget* parent)
     dialog.DoModal();
 }
 
-int CSupervisorApp::Run(int argc, char** argv)
+void CSupervisorApp::InstallDialogs()
 {
-    QApplication app(argc, argv);
-    ShowDataMessages();
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     InstallExchangeDialogs();
     InstallMaintenanceDialogs();
     InstallOptionsDialog();
     InstallTechnicianDialogs();
     InstallFieldNamesDialog();
     InstallSolutionTreeEditor();
+}
+
+int CSupervisorApp::Run(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ShowDataMessages();
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    InstallDialogs();
     CSupervisorApp theApp;
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();

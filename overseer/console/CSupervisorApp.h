@@ -34,6 +34,8 @@ public:
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
 
     static void OnAppAbout(QWidget* parent);
+    // Puts in place the dialogs that the frame's commands open.
+    static void InstallDialogs();
     static int Run(int argc, char** argv);
 
 private:

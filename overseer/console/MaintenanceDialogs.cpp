@@ -135,10 +135,12 @@ void CRebuildDlg::OnStartRebuild()
 CArchiveDlg::CArchiveDlg(QWidget* parent) : CProgressTextDlg(parent, 250, 170)
 {
     setWindowTitle(QStringLiteral("Archive Files"));
+    // The description takes the three lines of its place rather than running out of the dialog.
     AddStatic(QStringLiteral("Archiving removes old closed tickets from the current ticket "
                              "database into the archive database. Tickets that are not closed "
                              "are never moved."),
-              7, 7, 236, 24);
+              7, 7, 236, 24)
+        ->setWordWrap(true);
     auto* type = new QGroupBox(QStringLiteral("Archive Type"), this);
     Place(type, 7, 34, 140, 58);
     auto* toDate = AddControl<QRadioButton>(IDC_TO_DATE, 13, 45, 130, 10);

@@ -10,6 +10,11 @@ class Day;
 void TakeTheCall(Day& day);
 // 2: the call's ticket is on file under the next number, and MS's desk shows it at its next poll.
 void SecondDeskSeesTheTicket(Day& day);
+// 6: the supervisor's changes while the desks run, the desks off, the maintenance, and what the
+// desks' next start shows of it all.
+void SupervisorsEvening(Day& day);
+// Logs off every desk of the day and checks that the counter table marks nobody online.
+void LogOffTheDesks(Day& day);
 // 7: at the end of the day, the reports program's tree, the management report printed to PDF,
 // the e-mail template of the day's mail edited and saved, and a user's PC audit shown.
 void ReportsTemplatesAndAudits(Day& day);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -194,6 +195,26 @@ TEST_F(MaintenanceDialogsTest, ArchivePickerStartsAtNewYearAndShowsOnlyForADate)
         EXPECT_EQ(dialog.Picker()->isVisible(), c.pickerShown) << c.radio;
         EXPECT_EQ(dialog.GetDlgItem(CArchiveDlg::IDC_DATE_LABEL)->isVisible(), c.pickerShown);
     }
+}
+
+TEST_F(MaintenanceDialogsTest, ArchiveDescriptionFitsItsPlace)
+{
+    CArchiveDlg dialog;
+    dialog.InitDialog();
+    dialog.show();
+    const QLabel* description = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Archiving removes")))
+            description = label;
+    ASSERT_NE(description, nullptr);
+    // Too long for one line, the text wraps at the width of its place and fits its height.
+    const QFontMetrics metrics(description->font());
+    const int width = description->width();
+    EXPECT_TRUE(metrics.horizontalAdvance(description->text()) <= width || description->wordWrap());
+    EXPECT_LE(metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, description->text())
+                  .height(),
+              description->height());
+    qvtest::SaveScreenshot(&dialog, "archive_files");
 }
 
 TEST_F(MaintenanceDialogsTest, PurgeWarningCancelClosesThePurge)

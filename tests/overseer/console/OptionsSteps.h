@@ -23,12 +23,17 @@ inline void Store(const std::function<void(SystemSettings&)>& change)
 }
 
 // Selects the page with this id, which leaves (and stores) the page shown before.
-inline void ShowPage(COptionsRun& run, int pageId)
+inline void ShowPage(qv::overseer::CPrefsDlg& dialog, int pageId)
 {
-    const auto& pages = run.Dialog().Pages();
+    const auto& pages = dialog.Pages();
     for (size_t i = 0; i < pages.size(); ++i)
         if (pages[i]->nPageId == pageId)
-            run.Dialog().SelectPage(static_cast<int>(i));
+            dialog.SelectPage(static_cast<int>(i));
+}
+
+inline void ShowPage(COptionsRun& run, int pageId)
+{
+    ShowPage(run.Dialog(), pageId);
 }
 
 inline int CurrentId(COptionsRun& run)
