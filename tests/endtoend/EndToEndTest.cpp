@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "Day.h"
 #include "DemoDirectory.h"
+#include "Steps.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,11 @@ TEST(EndToEnd, ATechniciansDayAndASupervisorsEvening)
     ASSERT_TRUE(day.StartDesk("JD", kDemoPassword));
     day.Snap(day.Frame(), "01_jd_logged_in");
     day.CheckQuiet("login");
+    day.ticket = "000001"; // stands in for the call step's new ticket until it is merged
+
+    ASSERT_NO_FATAL_FAILURE(WorkTheTicket(day));
+    ASSERT_NO_FATAL_FAILURE(MailTheTicket(day));
+    ASSERT_NO_FATAL_FAILURE(CloseTheTicket(day));
 }
 
 } // namespace
