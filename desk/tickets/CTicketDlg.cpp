@@ -189,7 +189,7 @@ void CTicketDlg::BuildHeader()
     // Row 1: the ticket's number and stamps.
     AddStatic(QStringLiteral("Ticket Number"), 4, 6, 50, 8, 2001);
     AddShow(*this, IDC_TICKETNR, 56, 4, 44);
-    AddStatic(QStringLiteral("Entered By"), 106, 6, 40, 8, 2013);
+    AddStatic(QStringLiteral("Entered By"), 102, 6, 45, 8, 2013);
     AddShow(*this, IDC_TAKEN_BY, 148, 4, 30);
     AddShow(*this, IDC_DATE_IN, 182, 4, 44);
     AddShow(*this, IDC_TIME_IN, 230, 4, 36);
@@ -199,21 +199,20 @@ void CTicketDlg::BuildHeader()
     AddControl<QSpinBox>(IDC_NAVIGATOR, 430, 4, 20, 12);
     AddStatic(QString(), 454, 4, 12, 12, IDC_MEMO_BITMAP)->setText(QStringLiteral("M"));
     // Row 2: closing and transfer.
-    AddStatic(QStringLiteral("Closed By"), 106, 20, 40, 8, 2016);
+    AddStatic(QStringLiteral("Closed By"), 102, 20, 45, 8, 2016);
     AddShow(*this, IDC_RESOLVED_BY, 148, 18, 30);
     AddShow(*this, IDC_DATE_OUT, 182, 18, 44);
     AddShow(*this, IDC_TIME_OUT, 230, 18, 36);
-    AddStatic(QStringLiteral("Transferred By"), 280, 20, 56, 8, 2022);
+    // No caption id: 2022 is the resolution's caption.
+    AddStatic(QStringLiteral("Transferred By"), 280, 20, 56, 8);
     AddShow(*this, IDC_XFER_FROM, 338, 18, 40);
-    // Rows 3 and 4: the user and the location.
-    AddStatic(QStringLiteral("User"), 4, 36, 50, 8, 2006);
-    AddShow(*this, IDC_USER_NAME, 56, 34, 110);
-    AddButton(IDC_USER_BUTTON, QStringLiteral("U"), 168, 34, 14, 12);
+    // Rows 3 and 4: the user and the location, each captioned by the button that edits it.
+    AddButton(IDC_USER_BUTTON, QStringLiteral("User"), 4, 34, 50, 12);
+    AddShow(*this, IDC_USER_NAME, 56, 34, 126);
     AddShow(*this, IDC_USER_STATUS, 186, 34, 90);
     AddShow(*this, IDC_USER_COMMENT, 280, 34, 186);
-    AddStatic(QStringLiteral("Location"), 4, 50, 50, 8, 2014);
-    AddShow(*this, IDC_LOCATION, 56, 48, 110);
-    AddButton(IDC_LOCATION_BUTTON, QStringLiteral("L"), 168, 48, 14, 12);
+    AddButton(IDC_LOCATION_BUTTON, QStringLiteral("Location"), 4, 48, 50, 12);
+    AddShow(*this, IDC_LOCATION, 56, 48, 126);
     AddButton(IDC_PICK_LOCATION, QStringLiteral("..."), 186, 48, 14, 12);
     AddShow(*this, IDC_LOCATION_STATUS, 186, 48, 90);
     AddShow(*this, IDC_LOCATION_COMMENT, 280, 48, 186);

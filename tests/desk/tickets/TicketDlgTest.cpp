@@ -7,6 +7,7 @@
 #include "TicketDlgFixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -377,6 +378,48 @@ TEST_F(TicketDlgTest, TheHeaderShowsTheAssignmentAsTechnicianAtDepartment)
     for (const auto& c : cases)
         EXPECT_EQ(CTicketDlg::AssignmentText(c.technician, c.department),
                   QString::fromLatin1(c.text));
+}
+
+// The supervisor's field names reach the header's captions: the user's and the location's are
+// the buttons that edit them, and no other header text takes the name of another field.
+TEST_F(TicketDlgTest, TheHeaderCaptionsAreTheFieldNamesOfTheirOwnFields)
+{
+    const struct
+    {
+        int caption;
+        const char* name;
+        int shownOn; // 0: nowhere in the header
+    } cases[] = {
+        {2001, "Call No.", 2001},
+        {2007, "Caller", CTicketDlg::IDC_USER_BUTTON},
+        {2008, "Site", CTicketDlg::IDC_LOCATION_BUTTON},
+        {2014, "Opened On", 0},
+        {2022, "Fix Text", 0},
+    };
+    for (const auto& c : cases)
+        std::snprintf(g_SystemSettings.aszCaptions[c.caption - 2000],
+                      sizeof g_SystemSettings.aszCaptions[0], "%s", c.name);
+    const long recNo = AddTicket({"000001", "JD", "IT"});
+    auto dialog = OpenExisting(recNo);
+    QStringList texts;
+    for (QWidget* control : dialog->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(control))
+            texts << label->text();
+        else if (auto* button = qobject_cast<QPushButton*>(control))
+            texts << button->text();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QString name = QString::fromLatin1(c.name);
+        if (c.shownOn != 0) {
+            EXPECT_EQ(dialog->GetDlgItemText(c.shownOn), name);
+        } else {
+            EXPECT_FALSE(texts.contains(name));
+        }
+    }
+    dialog->OnCancel();
+    for (const auto& c : cases)
+        g_SystemSettings.aszCaptions[c.caption - 2000][0] = '\0';
 }
 
 TEST_F(TicketDlgTest, DatesFollowTheInternationalOption)
