@@ -95,6 +95,15 @@ QString PdfText(const fs::path& pdf)
     return fs::exists(pdf) ? PdfPages(pdf).join(' ').simplified() : QString();
 }
 
+// The PDF's first page as a picture beside the windows' pictures.
+void SnapPdf(const fs::path& pdf, const std::string& name)
+{
+    const fs::path picture = qvtest::BuildDir() / "screenshots" / "endtoend" / name;
+    const qvtest::ProcessResult made = qvtest::RunProcess(
+        {"pdftoppm", "-png", "-r", "70", "-singlefile", pdf.string(), picture.string()});
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+}
+
 } // namespace
 
 void CloseTheTicket(Day& day)
@@ -194,6 +203,7 @@ void CloseTheTicket(Day& day)
     });
     VpeSetPrinterChooser(std::move(previousChooser));
     const QString ticketText = PdfText(ticketPdf);
+    SnapPdf(ticketPdf, "05_ticket_pdf");
     for (const std::string& field :
          {"Ticket " + day.ticket, std::string("Status C"), "User: " + closed.strUserName,
           "Location: " + closed.strLocation, std::string("Cleared the jam in tray 2")})
