@@ -173,8 +173,8 @@ int CTicketDlg::ValidateTicket(int save)
     if (picker->IsBlank() || !picker->GetTime(review))
         t.dtReview = COleDateTime();
     else
-        t.dtReview = COleDateTime(review.date().year(), review.date().month(),
-                                  review.date().day(), 0, 0, 0);
+        t.dtReview = COleDateTime(review.date().year(), review.date().month(), review.date().day(),
+                                  0, 0, 0);
 
     CTicketResolutionDlg& resolution = m_pSheet->m_ResolutionPage;
     resolution.StoreResolution();
@@ -419,14 +419,11 @@ int CTicketDlg::ChargeTime(long minutes)
     }
     // The transaction exists: its minutes are not charged again by a later save.
     m_nOrigTimeSpent = t.nTimeSpent;
-    if (m_Location.nRecNo > 0) {
-        m_Location.billing.nTimeUsed += minutes;
-        m_Location.billing.nTCurBal -= minutes;
-        m_Location.bChanged = 1;
-        if (g_CBLoc().SaveRecord(m_Location.nRecNo, m_Location) != 1) {
-            SaveFailed(QStringLiteral("the location's minutes"));
-            return 0;
-        }
+    // Charged on the record as stored now, under its lock: the copy read at opening would undo
+    // what other desks charged or edited on the location since.
+    if (m_Location.nRecNo > 0 && g_CBLoc().ChargeMinutes(m_Location, minutes * 60) != 1) {
+        SaveFailed(QStringLiteral("the location's minutes"));
+        return 0;
     }
     return 1;
 }

@@ -442,7 +442,12 @@ bool CreateDemoDirectory(const std::string& dir, std::string& error)
             std::snprintf(g_SystemSettings.aszBillingReasons[i],
                           sizeof g_SystemSettings.aszBillingReasons[i], "%s", reasons[i]);
         g_SystemSettings.bSimpleBilling = 1;
+        // The ticket's Billing page keeps the time spent only with the timer on; the time
+        // worked is then charged to the location's minutes.
+        g_SystemSettings.bUseTimer = 1;
     }
+    // Ticket saves leave their lines in the change log for the supervisor to extract.
+    g_SystemSettings.bKeepChangeLog = 1;
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintTicket],
                   sizeof g_SystemSettings.aszPrintTemplate[kPrintTicket], "TICKET.TPT");
     std::snprintf(g_SystemSettings.aszPrintTemplate[kPrintUser],

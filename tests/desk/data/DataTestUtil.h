@@ -7,7 +7,10 @@
 #include "EngineContext.h"
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,3 +66,29 @@ public:
 private:
     qv::data::MessageHandler m_previous;
 };
+
+// Every record of a table in record order, each a map of its non-blank fields without their
+// trailing blanks, memos whole.
+using TableRecordList = std::vector<std::map<std::string, std::string>>;
+inline TableRecordList TableRecords(const std::string& table)
+{
+    TableRecordList records;
+    CODE4 c4;
+    DATA4* d4 = d4open(&c4, table.c_str());
+    EXPECT_NE(d4, nullptr) << table;
+    if (!d4)
+        return records;
+    for (long n = 1; n <= d4recCountDo2(d4); ++n) {
+        d4go(d4, n);
+        auto& record = records.emplace_back();
+        for (int j = 1; j <= d4numFields(d4); ++j) {
+            std::string text(f4memoView(d4fieldJ(d4, j)));
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            if (!text.empty())
+                record[f4name(d4fieldJ(d4, j))] = text;
+        }
+    }
+    d4close(d4);
+    return records;
+}

@@ -9,6 +9,7 @@
 #include "CTicketNumberDlg.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
+#include "GridTestUtil.h"
 #include "Screenshot.h"
 #include "SystemSettings.h"
 #include "TicketOpening.h"
@@ -27,39 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Makes the item that begins with `start` current; typed text for an editable combo when no
-// item begins so.
-void Choose(CDialog& dialog, int id, const QString& start)
-{
-    auto* combo = dialog.Item<QComboBox>(id);
-    ASSERT_NE(combo, nullptr) << id;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).startsWith(start)) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    ASSERT_TRUE(combo->isEditable()) << "no item " << start.toStdString();
-    combo->setCurrentIndex(-1);
-    combo->setEditText(start);
-}
-
-// The ticket numbers the grid lists.
-std::vector<std::string> Listed()
-{
-    CTicketDataSource& source = g_pMainView->DataSource();
-    int numberColumn = -1;
-    for (int c = 0; c < source.GetColumnCount(); ++c)
-        if (source.Column(c)->nViewColumn == 2)
-            numberColumn = c;
-    std::vector<std::string> out;
-    const int step = g_pMainView->CurrentView()->bProblemLine ? 2 : 1;
-    for (int row = 0; row < source.rowCount(); row += step)
-        out.push_back(
-            source.data(source.index(row, numberColumn), Qt::DisplayRole).toString().toStdString());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 class QuickFindTest : public LoggedInTest
 {

@@ -396,9 +396,9 @@ TEST_F(TicketDlgTest, DatesFollowTheInternationalOption)
 
 namespace {
 
-// The header names each field by its own caption: the user and location buttons carry the
-// captions of the user name and the location in full, and no caption of a field the header
-// does not show (the date in, the resolution) labels anything.
+// The header names each field by its own caption: the ticket number's label and the user and
+// location buttons carry their captions in full, and no caption of a field the header does not
+// show (the date in, the resolution) labels anything.
 TEST_F(TicketDlgTest, TheHeaderIsCaptionedByItsOwnFields)
 {
     const SystemSettings saved = g_SystemSettings;
@@ -406,12 +406,14 @@ TEST_F(TicketDlgTest, TheHeaderIsCaptionedByItsOwnFields)
     {
         int id;
         const char* caption;
-    } captions[] = {{2007, "Caller"}, {2008, "Site"}, {2014, "Opened On"}, {2022, "Fix Text"}};
+    } captions[] = {{2001, "Call No."}, {2007, "Caller"}, {2008, "Site"}, {2014, "Opened On"},
+                    {2022, "Fix Text"}};
     for (const auto& c : captions)
         ASSERT_EQ(SetFieldCaption(c.id, c.caption, 0), 1);
     AddLocation("HQ", "3", "");
     CTicketDlg dialog(1, AddUser("Ann", "HQ", "3"));
     ASSERT_TRUE(dialog.InitDialog());
+    EXPECT_EQ(dialog.GetDlgItemText(2001), QStringLiteral("Call No."));
     for (const auto& [id, text] : {std::pair {CTicketDlg::IDC_USER_BUTTON, "Caller"},
                                    std::pair {CTicketDlg::IDC_LOCATION_BUTTON, "Site"}}) {
         const auto* button = dialog.Item<QPushButton>(id);

@@ -52,6 +52,20 @@ protected:
         TicketDlgFixture::TearDown();
     }
 
+    // Simple billing on and the location HQ with 100 prepaid minutes.
+    void AddBilledLocation()
+    {
+        g_SystemSettings.bSimpleBilling = 1;
+        g_SystemSettings.bUseTimer = 1;
+        AddLocation("HQ", "3", "");
+        CLocationRecord hq;
+        ASSERT_EQ(g_CBLoc().FindAndLoad("HQ", hq), 1);
+        hq.nRecNo = g_CBLoc().CurrentRecNo();
+        hq.billing.nTCurBal = 100;
+        hq.bChanged = 1;
+        ASSERT_EQ(g_CBLoc().SaveRecord(hq.nRecNo, hq), 1);
+    }
+
     // Field texts of the live records of a table, in record order.
     std::vector<std::vector<std::string>> Rows(const char* table,
                                                const std::vector<const char*>& fields)
@@ -199,17 +213,7 @@ TEST_F(TicketSaveTest, ClosingAndReopeningMoveTheCountsAndWriteHistory)
 
 TEST_F(TicketSaveTest, SimpleBillingChargesWholeMinutesToTheLocation)
 {
-    g_SystemSettings.bSimpleBilling = 1;
-    g_SystemSettings.bUseTimer = 1;
-    AddLocation("HQ", "3", "");
-    {
-        CLocationRecord hq;
-        ASSERT_EQ(g_CBLoc().FindAndLoad("HQ", hq), 1);
-        hq.nRecNo = g_CBLoc().CurrentRecNo();
-        hq.billing.nTCurBal = 100;
-        hq.bChanged = 1;
-        ASSERT_EQ(g_CBLoc().SaveRecord(hq.nRecNo, hq), 1);
-    }
+    AddBilledLocation();
     const long user = AddUser("Ann Smith", "HQ", "2");
     CTicketDlg dialog(1, user);
     ASSERT_TRUE(dialog.InitDialog());
@@ -230,6 +234,36 @@ TEST_F(TicketSaveTest, SimpleBillingChargesWholeMinutesToTheLocation)
     ASSERT_EQ(g_CBLoc().FindAndLoad("HQ", hq), 1);
     EXPECT_EQ(hq.billing.nTCurBal, 38);
     EXPECT_EQ(hq.billing.nTimeUsed, 62);
+}
+
+// Another desk charged the location and edited it while the ticket was open: the save adds its
+// minutes to the stored figures and leaves the other desk's edit in place.
+TEST_F(TicketSaveTest, SimpleBillingKeepsWhatAnotherDeskStoredMeanwhile)
+{
+    AddBilledLocation();
+    const long user = AddUser("Ann Smith", "HQ", "2");
+    CTicketDlg dialog(1, user);
+    ASSERT_TRUE(dialog.InitDialog());
+    TypeProblem(dialog, "Slow network");
+    {
+        CLocationRecord other;
+        ASSERT_EQ(g_CBLoc().FindAndLoad("HQ", other), 1);
+        other.nRecNo = g_CBLoc().CurrentRecNo();
+        ASSERT_EQ(g_CBLoc().ChargeMinutes(other, 20 * 60), 1);
+        other.strCompany = "Head Office";
+        other.bChanged = 1;
+        ASSERT_EQ(g_CBLoc().SaveKeepingBilling(other), 1);
+    }
+    dialog.Sheet().m_BillingPage.SetDlgItemText(CTicketBillingDlg::IDC_MINUTES,
+                                                QStringLiteral("10"));
+    dialog.OnOK();
+    ASSERT_EQ(dialog.ModalResult(), IDOK);
+
+    CLocationRecord hq;
+    ASSERT_EQ(g_CBLoc().FindAndLoad("HQ", hq), 1);
+    EXPECT_EQ(hq.billing.nTCurBal, 70);
+    EXPECT_EQ(hq.billing.nTimeUsed, 30);
+    EXPECT_EQ(hq.strCompany, "Head Office");
 }
 
 TEST(TicketSaveMinutes, WholeMinutesOfTheTotalsAreCharged)

@@ -3,17 +3,18 @@
 // real servers on 127.0.0.1.
 #include "CBPROFIL.h"
 #include "CDeskApp.h"
-#include "DemoDirectory.h"
 #include "CEditFieldNameDlg.h"
 #include "CEmailBlastDlg.h"
 #include "CFieldLabel.h"
 #include "CMailSession.h"
 #include "CMyPreferencesDlg.h"
 #include "CTemplatePickers.h"
+#include "DemoDirectory.h"
 #include "DeskPaths.h"
 #include "FrameCommands.h"
 #include "GdiTypes.h"
 #include "MailCommands.h"
+#include "MailPageFill.h"
 #include "MailServers.h"
 #include "Screenshot.h"
 #include "ShellRecorder.h"
@@ -603,27 +604,6 @@ TEST_F(Preferences, TheSwitchesEnableTheBoxesAndUntickingMailClearsTheDefault)
     page.Store();
     EXPECT_EQ(ValueAt<int32_t>(8323), 0);
     EXPECT_EQ(ValueAt<int32_t>(8747), 0);
-}
-
-// The page as the mail test needs it: every value valid, mail on.
-void FillMailPage(Mail& page, int smtpPort, int pop3Port, bool auth)
-{
-    page.CheckDlgButton(Mail::IDC_USE_EMAIL, BST_CHECKED);
-    page.OnUseEmail();
-    page.SetDlgItemText(Mail::IDC_SMTP_SERVER, QStringLiteral("127.0.0.1"));
-    page.SetDlgItemText(Mail::IDC_SMTP_PORT, QString::number(smtpPort));
-    page.SetDlgItemText(Mail::IDC_SMTP_TIMEOUT, QStringLiteral("10"));
-    page.SetDlgItemText(Mail::IDC_AUTHOR, QStringLiteral("Help Desk"));
-    page.SetDlgItemText(Mail::IDC_SENDER, QStringLiteral("desk@example.org"));
-    page.CheckDlgButton(Mail::IDC_SMTP_AUTH, auth ? BST_CHECKED : BST_UNCHECKED);
-    page.OnSmtpAuth();
-    page.SetDlgItemText(Mail::IDC_SMTP_USER, QString::fromLatin1(mailtest::kUser));
-    page.SetDlgItemText(Mail::IDC_SMTP_PASSWORD, QString::fromLatin1(mailtest::kPassword));
-    page.SetDlgItemText(Mail::IDC_POP3_SERVER, QStringLiteral("127.0.0.1"));
-    page.SetDlgItemText(Mail::IDC_POP3_PORT, QString::number(pop3Port));
-    page.SetDlgItemText(Mail::IDC_POP3_TIMEOUT, QStringLiteral("10"));
-    page.SetDlgItemText(Mail::IDC_POP3_USER, QString::fromLatin1(mailtest::kUser));
-    page.SetDlgItemText(Mail::IDC_POP3_PASSWORD, QString::fromLatin1(mailtest::kPassword));
 }
 
 TEST_F(Preferences, ARefusedSetterBeepsFocusesItsBoxAndShowsTheSessionsError)
