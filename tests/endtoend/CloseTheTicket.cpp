@@ -43,8 +43,8 @@ constexpr int ID_RETURN = 32823;
 constexpr int ID_PRINT_CURRENT_VIEW = 10020;
 constexpr int ID_GRAPH_CURRENT_VIEW = 10040;
 constexpr int kStatusGraph = 9; // "Status on File"
-const QString kResolution = QStringLiteral("Cleared the jam in tray 2 and replaced its worn "
-                                           "pick-up roller; test pages print cleanly.");
+const QString kResolution = QStringLiteral("Replaced the loose video cable and set the "
+                                           "monitor's power saving off; the screen stays on.");
 
 void Trigger(Day& day, int command)
 {
@@ -206,7 +206,7 @@ void CloseTheTicket(Day& day)
     SnapPdf(ticketPdf, "5_ticket_pdf");
     for (const std::string& field :
          {"Ticket " + day.ticket, std::string("Status C"), "User: " + closed.strUserName,
-          "Location: " + closed.strLocation, std::string("Cleared the jam in tray 2")})
+          "Location: " + closed.strLocation, std::string("Replaced the loose video cable")})
         EXPECT_TRUE(ticketText.contains(QString::fromStdString(field)))
             << field << " in " << ticketText.toStdString();
 

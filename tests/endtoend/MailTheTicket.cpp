@@ -117,7 +117,7 @@ void MailTheTicket(Day& day)
     const std::string reply = "From: " + user.strName + " <" + user.strEMailAddr
         + ">\r\nTo: Help Desk <desk@example.org>\r\nSubject: Re: Ticket " + day.ticket
         + " received\r\nDate: Fri, 18 Dec 2026 11:05:00 +0100\r\n\r\n"
-          "Thank you - the printer in room 2.14 prints again.\r\n";
+          "Thank you - the screen has stayed on all afternoon.\r\n";
     pop3.AddMessage("1766052300.M1P1.qv", reply);
     QStringList row;
     QString shownBody;

@@ -34,8 +34,8 @@ namespace {
 // Ann Baker's desktop in the demo, for a ticket that names no equipment yet.
 constexpr char kAnnsDesktop[] = "PC-0001";
 constexpr long kWorkedSeconds = 25 * 60;
-constexpr char kAttached[] = "Printer error.txt";
-constexpr char kAttachedText[] = "Error 13.2: paper jam in tray 2.\r\n";
+constexpr char kAttached[] = "Screen photo notes.txt";
+constexpr char kAttachedText[] = "The screen flickers twice, then goes dark; the power light stays amber.\r\n";
 
 const std::string& AttachmentField(const CTicketRecord& ticket, int row)
 {
