@@ -132,7 +132,8 @@ void MailTheTicket(Day& day)
     EXPECT_EQ(row,
               (QStringList {QString::fromStdString(user.strName),
                             QStringLiteral("Re: Ticket %1 received").arg(number)}));
-    EXPECT_TRUE(shownBody.contains(QStringLiteral("prints again"))) << shownBody.toStdString();
+    EXPECT_TRUE(shownBody.contains(QStringLiteral("stayed on all afternoon")))
+        << shownBody.toStdString();
     EXPECT_EQ(pop3.MessageFiles(), 1u) << "reading leaves the mail on the server";
     day.CheckQuiet("step 4");
 }

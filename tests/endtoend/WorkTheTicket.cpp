@@ -35,7 +35,8 @@ namespace {
 constexpr char kAnnsDesktop[] = "PC-0001";
 constexpr long kWorkedSeconds = 25 * 60;
 constexpr char kAttached[] = "Screen photo notes.txt";
-constexpr char kAttachedText[] = "The screen flickers twice, then goes dark; the power light stays amber.\r\n";
+constexpr char kAttachedText[]
+    = "The screen flickers twice, then goes dark; the power light stays amber.\r\n";
 
 const std::string& AttachmentField(const CTicketRecord& ticket, int row)
 {
