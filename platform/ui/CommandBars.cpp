@@ -113,7 +113,12 @@ QToolBar* CommandBars::AddToolBar(const QString& title, const std::vector<ToolEn
             action->setText(b.text);
         if (action->icon().isNull() && !b.icon.isNull())
             action->setIcon(b.icon);
-        action->setToolTip(SplitText(b.text).first.remove(QLatin1Char('&')));
+        const QString label = SplitText(b.text).first.remove(QLatin1Char('&'));
+        action->setToolTip(label);
+        // A button without an icon shows the bar's own label, not the menu's (the menus
+        // name Add User and Edit User both "User").
+        if (!label.isEmpty())
+            action->setIconText(label);
         if (b.split.empty()) {
             bar->addAction(action);
             continue;

@@ -104,6 +104,27 @@ TEST(CommandBars, ToolBarsShareTheMenusCommandsAndSplitButtonsHaveMenus)
     EXPECT_EQ(split->menu()->actions().value(1), bars.Action(ID_COLUMNS));
 }
 
+// Menus may name two commands alike ("New > User", "Edit > User"); their buttons keep the
+// bar's own labels, also after the command's state changes, while the menus keep theirs.
+TEST(CommandBars, ButtonsWithoutIconsShowTheBarsLabelsNotTheMenus)
+{
+    enum { ID_ADD_USER = 200, ID_EDIT_USER = 201 };
+    QMainWindow frame;
+    CommandBars bars(&frame, 0);
+    bars.SetMenu({{"&New", {{ID_ADD_USER, "User"}}}, {"&Edit", {{ID_EDIT_USER, "User"}}}});
+    QToolBar* bar = bars.AddToolBar("Standard Toolbar",
+                                    {{ID_EDIT_USER, "Edit User"}, {ID_ADD_USER, "Add User"}});
+    bars.Action(ID_ADD_USER)->setEnabled(false);
+    bars.Action(ID_ADD_USER)->setEnabled(true);
+    for (const auto& [id, label] :
+         {std::pair {ID_EDIT_USER, "Edit User"}, std::pair {ID_ADD_USER, "Add User"}}) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bars.Action(id)));
+        ASSERT_NE(button, nullptr) << label;
+        EXPECT_EQ(button->text(), QString::fromLatin1(label));
+        EXPECT_EQ(bars.Action(id)->text(), QStringLiteral("User"));
+    }
+}
+
 TEST(CommandBars, CommandsRunTheirHandlersFromMenusToolBarsAndKeys)
 {
     QMainWindow frame;
