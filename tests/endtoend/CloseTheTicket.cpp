@@ -46,15 +46,6 @@ constexpr int kStatusGraph = 9; // "Status on File"
 const QString kResolution = QStringLiteral("Replaced the loose video cable and set the "
                                            "monitor's power saving off; the screen stays on.");
 
-void Trigger(Day& day, int command)
-{
-    day.Frame()->Bars().UpdateCommands();
-    QAction* action = day.Frame()->Bars().Action(command);
-    ASSERT_NE(action, nullptr) << command;
-    ASSERT_TRUE(action->isEnabled()) << command;
-    action->trigger();
-}
-
 // The change log as the supervisor extracts it, one line per ticket save.
 std::vector<std::string> ChangeLogLines(const Day& day)
 {
@@ -171,7 +162,7 @@ void CloseTheTicket(Day& day)
         day.Snap(find, QStringLiteral("5_quick_find"));
         find->OnOK();
     });
-    ASSERT_NO_FATAL_FAILURE(Trigger(day, ID_QUICK_FIND));
+    ASSERT_NO_FATAL_FAILURE(day.Command(ID_QUICK_FIND));
     const std::vector<std::string> listed = Listed();
     EXPECT_NE(std::find(listed.begin(), listed.end(), day.ticket), listed.end())
         << "Quick Find lists the closed ticket";
@@ -221,7 +212,7 @@ void CloseTheTicket(Day& day)
         });
         options->OnOK();
     });
-    ASSERT_NO_FATAL_FAILURE(Trigger(day, ID_PRINT_CURRENT_VIEW));
+    ASSERT_NO_FATAL_FAILURE(day.Command(ID_PRINT_CURRENT_VIEW));
     const QString viewText = PdfText(viewPdf);
     EXPECT_TRUE(viewText.contains(QStringLiteral("Quick Find"))) << viewText.toStdString();
     EXPECT_TRUE(viewText.contains(QString::fromStdString(day.ticket))) << viewText.toStdString();
@@ -246,13 +237,13 @@ void CloseTheTicket(Day& day)
         }
         select->OnCancel();
     });
-    ASSERT_NO_FATAL_FAILURE(Trigger(day, ID_GRAPH_CURRENT_VIEW));
+    ASSERT_NO_FATAL_FAILURE(day.Command(ID_GRAPH_CURRENT_VIEW));
     double closedCount = -1;
     for (size_t i = 0; i < labels.size() && i < values.size(); ++i)
         if (labels[i] == "Closed")
             closedCount = values[i];
     EXPECT_EQ(closedCount, static_cast<double>(listed.size()));
 
-    ASSERT_NO_FATAL_FAILURE(Trigger(day, ID_RETURN));
+    ASSERT_NO_FATAL_FAILURE(day.Command(ID_RETURN));
     day.CheckQuiet("step 5");
 }

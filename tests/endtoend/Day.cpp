@@ -1,11 +1,14 @@
 #include "Day.h"
 
 #include "CDeskApp.h"
+#include "CMainFrame.h"
 #include "CPathSettings.h"
 #include "CRegistryKey.h"
 #include "DeskCommands.h"
 #include "Screenshot.h"
 #include "SecondDesk.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,15 @@ void Day::StopDesk()
 CMainFrame* Day::Frame() const
 {
     return m_desk ? m_desk->MainFrame() : nullptr;
+}
+
+void Day::Command(int id)
+{
+    ASSERT_NE(Frame(), nullptr) << "no desk runs";
+    Frame()->Bars().UpdateCommands();
+    QAction* action = Frame()->Bars().Action(id);
+    ASSERT_TRUE(action->isEnabled()) << "command " << id << " is disabled";
+    action->trigger();
 }
 
 void Day::Snap(QWidget* window, const QString& name)

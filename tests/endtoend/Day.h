@@ -35,6 +35,8 @@ public:
     void StopDesk();
     CDeskApp* Desk() const { return m_desk.get(); }
     CMainFrame* Frame() const;
+    // Picks the desk's command as from its menu or tool bar; fails when it is disabled.
+    void Command(int id);
 
     // Renders the window into build/screenshots/endtoend/<name>.png.
     void Snap(QWidget* window, const QString& name);

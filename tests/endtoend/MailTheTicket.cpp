@@ -41,15 +41,6 @@ struct TrustTestServers
     ~TrustTestServers() { SetMailSessionHook({}); }
 };
 
-void Trigger(Day& day, int command)
-{
-    day.Frame()->Bars().UpdateCommands();
-    QAction* action = day.Frame()->Bars().Action(command);
-    ASSERT_NE(action, nullptr) << command;
-    ASSERT_TRUE(action->isEnabled()) << command;
-    action->trigger();
-}
-
 } // namespace
 
 void MailTheTicket(Day& day)
@@ -68,7 +59,7 @@ void MailTheTicket(Day& day)
         day.Snap(preferences, QStringLiteral("4_mail_settings"));
         preferences->OnOK();
     });
-    ASSERT_NO_FATAL_FAILURE(Trigger(day, ID_EMAIL_SETTINGS));
+    ASSERT_NO_FATAL_FAILURE(day.Command(ID_EMAIL_SETTINGS));
     EXPECT_TRUE(onCommunication);
     EXPECT_EQ(ProfileMailSettings().nSmtpPort, smtp.port());
     EXPECT_EQ(ProfileMailSettings().nPop3Port, pop3.port());
@@ -128,7 +119,7 @@ void MailTheTicket(Day& day)
         day.Snap(mailbox, QStringLiteral("4_mailbox"));
         mailbox->OnCancel();
     });
-    ASSERT_NO_FATAL_FAILURE(Trigger(day, ID_MAIL_RECEIVE));
+    ASSERT_NO_FATAL_FAILURE(day.Command(ID_MAIL_RECEIVE));
     EXPECT_EQ(row,
               (QStringList {QString::fromStdString(user.strName),
                             QStringLiteral("Re: Ticket %1 received").arg(number)}));

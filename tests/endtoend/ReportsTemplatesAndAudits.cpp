@@ -234,9 +234,6 @@ std::map<std::string, int> PrintedLoad(const QString& page)
 void ManagementReportCountsTheTickets(Day& day)
 {
     ASSERT_TRUE(day.StartDesk("JD", QString::fromLatin1(kDemoPassword)));
-    QAction* command = day.Frame()->Bars().Action(kManagementReportsCommand);
-    day.Frame()->Bars().UpdateCommands();
-    ASSERT_TRUE(command->isEnabled());
     QDate start, end;
     WhenModalShown<CManagementReportsDlg>([&](CManagementReportsDlg& options) {
         options.Item<QRadioButton>(IDC_PERIOD_MONTH)->click();
@@ -251,7 +248,7 @@ void ManagementReportCountsTheTickets(Day& day)
         day.Snap(&print, QStringLiteral("7_management_report"));
         qobject_cast<QDialog*>(VpeWindowHandle(doc))->reject();
     });
-    command->trigger();
+    ASSERT_NO_FATAL_FAILURE(day.Command(kManagementReportsCommand));
     day.StopDesk();
 
     ASSERT_TRUE(fs::exists(pdf));

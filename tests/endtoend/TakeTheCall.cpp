@@ -41,6 +41,9 @@ std::set<std::string> thecall::TicketsOnFile(const std::function<bool(const CTic
 
 namespace {
 
+constexpr int kUserCallCommand = 32807; // "User Call"
+constexpr int kReturnCommand = 32823; // "Return"
+
 // The ticket numbers the main window's grid lists.
 std::set<std::string> GridTickets()
 {
@@ -237,9 +240,7 @@ void TakeTheCall(Day& day)
         });
         FindTheCallerBySound(day, *search);
     });
-    frame->Bars().UpdateCommands();
-    ASSERT_TRUE(frame->Bars().Action(32807)->isEnabled());
-    frame->Bars().Action(32807)->trigger();
+    ASSERT_NO_FATAL_FAILURE(day.Command(kUserCallCommand));
     EXPECT_EQ(shownUser, QString::fromLatin1(kCaller));
     EXPECT_EQ(shownLocation, QString::fromLatin1(kCallerLocation));
     const std::set<std::string> history
@@ -255,9 +256,7 @@ void TakeTheCall(Day& day)
         call->Item<QPushButton>(CHandleCallDlg::IDC_ADD_TICKET)->click();
         call->OnOK();
     });
-    frame->Bars().UpdateCommands();
-    ASSERT_TRUE(frame->Bars().Action(32823)->isEnabled());
-    frame->Bars().Action(32823)->trigger();
+    ASSERT_NO_FATAL_FAILURE(day.Command(kReturnCommand));
     ASSERT_FALSE(day.ticket.empty()) << "the ticket was not saved";
     EXPECT_EQ(day.ticket, next) << "the counter's next number";
     day.CheckQuiet("step 1");
