@@ -3,15 +3,11 @@
 // level, the open tables), and the two hand over through files in a folder they both know.
 #pragma once
 
+#include "Handover.h"
 #include "MaintenanceTestUtil.h"
-
-#include <QDeadlineTimer>
-#include <QTest>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,28 +41,9 @@ inline constexpr char kNewLocation[] = "MAIN";
 // The demo's closed ticket that the supervisor marks "No Archive" before the archive.
 inline constexpr char kKeptTicket[] = "000004";
 
-// Runs the event loop until `done` or the deadline; what `done` says at the end.
-inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 60000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
-
 inline bool Exists(const std::filesystem::path& file)
 {
     return std::filesystem::exists(file);
-}
-
-// Writes a hand-over file whole under its name, so that the other side never reads it half
-// written.
-inline void HandOver(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::path part = file;
-    part += ".part";
-    std::ofstream(part, std::ios::binary | std::ios::trunc) << text;
-    std::filesystem::rename(part, file);
 }
 
 // The values of one field over every record of a table of the data directory, without their

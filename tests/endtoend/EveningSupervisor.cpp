@@ -410,6 +410,6 @@ QV_TEST_CHILD(supervisors_evening)
     if (args.size() != 2)
         return 2;
     RunEvening(args[0], args[1]);
-    evening::HandOver(std::filesystem::path(args[1]) / evening::kEveningOver, "over");
+    HandOver(std::filesystem::path(args[1]) / evening::kEveningOver, "over");
     return Failed() ? 1 : 0;
 }

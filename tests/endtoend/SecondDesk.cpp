@@ -1,5 +1,7 @@
 #include "SecondDesk.h"
 
+#include "Handover.h"
+
 #include "CBSync.h"
 #include "CDeskApp.h"
 #include "CMainFrame.h"
@@ -17,7 +19,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 
@@ -35,17 +36,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The talk between the day and the second desk: the desk's report and the day's command, each
-// written whole under another name first and then renamed, so neither side reads half a file.
+// handed over whole.
 const char kReportFile[] = "seen";
 const char kCommandFile[] = "command";
 constexpr int kDeadlineMs = 30000;
-
-void WriteWhole(const fs::path& file, const std::string& text)
-{
-    const fs::path part = file.string() + ".part";
-    qvtest::WriteFile(part, text);
-    fs::rename(part, file);
-}
 
 // A box's text on one line.
 std::string OneLine(QString text)
@@ -120,7 +114,7 @@ QV_TEST_CHILD(second_desk_machine)
     AnswerLogin(QString::fromStdString(args.at(2)), QString::fromStdString(args.at(3)));
     int serial = 0, done = 0;
     const auto report
-        = [&](bool ended) { WriteWhole(machine / kReportFile, Report(++serial, done, ended, ui)); };
+        = [&](bool ended) { HandOver(machine / kReportFile, Report(++serial, done, ended, ui)); };
     if (!app.InitInstance()) {
         report(true);
         return 6;
@@ -242,24 +236,13 @@ bool SecondDesk::WaitUntil(const std::function<bool(const Seen&)>& until, const 
         ADD_FAILURE() << "no second desk runs to wait for " << what;
         return false;
     }
-    QEventLoop loop;
-    bool met = until(m_seen);
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        ReadSeen();
-        if (until(m_seen) || m_seen.ended) {
-            met = until(m_seen);
-            loop.quit();
-        }
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (!met) {
-        look.start(20);
-        deadline.start(kDeadlineMs);
-        loop.exec();
-    }
+    const bool met = WaitFor(
+                         [&] {
+                             ReadSeen();
+                             return until(m_seen) || m_seen.ended;
+                         },
+                         kDeadlineMs)
+        && until(m_seen);
     if (!met) {
         std::string panes;
         for (const QString& pane : m_seen.panes)
@@ -274,7 +257,7 @@ bool SecondDesk::WaitUntil(const std::function<bool(const Seen&)>& until, const 
 bool SecondDesk::Command(const std::string& verb)
 {
     const int number = ++m_commands;
-    WriteWhole(m_machine / kCommandFile, std::to_string(number) + ' ' + verb + '\n');
+    HandOver(m_machine / kCommandFile, std::to_string(number) + ' ' + verb + '\n');
     return WaitUntil([number](const Seen& seen) { return seen.done >= number; }, verb.c_str());
 }
 
