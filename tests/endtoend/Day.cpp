@@ -9,6 +9,9 @@
 #include "SecondDesk.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +29,20 @@ void InstallDeskCommandsOnce()
 
 } // namespace
 
-Day::Day() : dataDir((env.dir / "demo").string())
+Day::Day() : dataDir((env.dir / "demo").string()), m_unblock(std::make_unique<QTimer>())
 {
+    QObject::connect(m_unblock.get(), &QTimer::timeout, [] {
+        if (!::testing::Test::HasFailure())
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            // Past the dialog's own Cancel, which may ask again what the day can no longer answer.
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->QDialog::done(QDialog::Rejected);
+            else
+                modal->close();
+        }
+    });
+    m_unblock->start(500);
     SetRegistryFolder(store.str());
     CPathSettings::SetOldIniFile(store / "Quorvane.ini");
     // The directory is made by the tool that `make run` uses, in a process of its own.

@@ -15,6 +15,7 @@
 
 class CDeskApp;
 class CMainFrame;
+class QTimer;
 class QWidget;
 class SecondDesk;
 
@@ -55,5 +56,8 @@ public:
 
 private:
     std::unique_ptr<CDeskApp> m_desk;
+    // Once the day has failed, closes whatever modal window waits for a person, so that a
+    // failure ends the run instead of leaving it waiting until its time runs out.
+    std::unique_ptr<QTimer> m_unblock;
     bool m_ready = false;
 };
