@@ -52,10 +52,8 @@ inline std::vector<std::string> Column(const std::filesystem::path& dataDir, con
                                        const char* field)
 {
     std::vector<std::string> values;
-    for (const auto& record : TableRecords((dataDir / table).string())) {
-        const auto it = record.find(field);
-        values.push_back(it == record.end() ? std::string() : it->second);
-    }
+    for (const TableRecord& record : TableRecords((dataDir / table).string()))
+        values.push_back(FieldOf(record, field));
     return values;
 }
 

@@ -8,6 +8,7 @@
 #include "CSettingsFile.h"
 #include "CTemplateEditorDlg.h"
 #include "Cp1252.h"
+#include "DataTestUtil.h"
 #include "Day.h"
 #include "DemoDirectory.h"
 #include "ModalSteps.h"
@@ -16,7 +17,6 @@
 #include "ReportDialogs.h"
 #include "Steps.h"
 #include "SystemSettings.h"
-#include "d4all.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -120,10 +120,8 @@ struct Activity
     }
 };
 
-std::string PrintedTechnician(std::string id)
+std::string PrintedTechnician(const std::string& id)
 {
-    while (!id.empty() && id.back() == ' ')
-        id.pop_back();
     return id.empty() ? "Unassigned" : id;
 }
 
@@ -139,21 +137,13 @@ struct TicketCounts
 TicketCounts CountTickets(const std::string& dataDir, const QDate& start, const QDate& end)
 {
     TicketCounts counts;
-    CODE4 c4;
-    DATA4* tickets = d4open(&c4, (fs::path(dataDir) / "CBTICK").string().c_str());
-    EXPECT_NE(tickets, nullptr);
-    if (!tickets)
-        return counts;
-    const auto field
-        = [tickets](const char* name) { return std::string(f4str(d4field(tickets, name))); };
     const auto inPeriod = [&](const std::string& date) {
         const QDate day
             = QDate::fromString(QString::fromStdString(date), QStringLiteral("yyyyMMdd"));
         return day.isValid() && day >= start && day <= end;
     };
-    for (int rc = d4top(tickets); rc == 0 && !d4eof(tickets); rc = d4skip(tickets, 1)) {
-        if (d4deleted(tickets))
-            continue;
+    for (const TableRecord& ticket : LiveTableRecords((fs::path(dataDir) / "CBTICK").string())) {
+        const auto field = [&ticket](const char* name) { return FieldOf(ticket, name); };
         const bool closed = field("STATUS") == "C";
         if (inPeriod(field("DATE_IN"))) {
             ++counts.activity[PrintedTechnician(field("TAKEN_BY"))].opened;
@@ -168,7 +158,6 @@ TicketCounts CountTickets(const std::string& dataDir, const QDate& start, const 
             ++counts.load["TOTAL"];
         }
     }
-    d4close(tickets);
     return counts;
 }
 

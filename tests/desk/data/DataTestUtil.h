@@ -67,10 +67,11 @@ private:
     qv::data::MessageHandler m_previous;
 };
 
-// Every record of a table in record order, each a map of its non-blank fields without their
+// The records of a table in record order, each a map of its non-blank fields without their
 // trailing blanks, memos whole.
-using TableRecordList = std::vector<std::map<std::string, std::string>>;
-inline TableRecordList TableRecords(const std::string& table)
+using TableRecord = std::map<std::string, std::string>;
+using TableRecordList = std::vector<TableRecord>;
+inline TableRecordList ReadTableRecords(const std::string& table, bool withDeleted)
 {
     TableRecordList records;
     CODE4 c4;
@@ -80,6 +81,8 @@ inline TableRecordList TableRecords(const std::string& table)
         return records;
     for (long n = 1; n <= d4recCountDo2(d4); ++n) {
         d4go(d4, n);
+        if (!withDeleted && d4deleted(d4))
+            continue;
         auto& record = records.emplace_back();
         for (int j = 1; j <= d4numFields(d4); ++j) {
             std::string text(f4memoView(d4fieldJ(d4, j)));
@@ -91,4 +94,20 @@ inline TableRecordList TableRecords(const std::string& table)
     }
     d4close(d4);
     return records;
+}
+// Every record, those marked deleted too.
+inline TableRecordList TableRecords(const std::string& table)
+{
+    return ReadTableRecords(table, true);
+}
+// The records not marked deleted.
+inline TableRecordList LiveTableRecords(const std::string& table)
+{
+    return ReadTableRecords(table, false);
+}
+// A field of a record as read above; empty when blank.
+inline std::string FieldOf(const TableRecord& record, const char* field)
+{
+    const auto it = record.find(field);
+    return it == record.end() ? std::string() : it->second;
 }

@@ -168,39 +168,10 @@ protected:
     {
         std::multiset<std::string> tickets;
         for (const char* table : {"CBTICK", "CBARCH"})
-            for (const auto& record : TableRecordsLive(folder / table))
-                tickets.insert(record.at("TICKETNR") + "|" + Value(record, "PROBLEM") + "|"
-                               + Value(record, "RESOLUTION"));
+            for (const auto& record : LiveTableRecords((folder / table).string()))
+                tickets.insert(record.at("TICKETNR") + "|" + FieldOf(record, "PROBLEM") + "|"
+                               + FieldOf(record, "RESOLUTION"));
         return tickets;
-    }
-
-    static std::string Value(const std::map<std::string, std::string>& record, const char* field)
-    {
-        const auto it = record.find(field);
-        return it == record.end() ? std::string() : it->second;
-    }
-
-    static TableRecordList TableRecordsLive(const fs::path& table)
-    {
-        TableRecordList records;
-        CODE4 c4;
-        DATA4* d4 = d4open(&c4, table.c_str());
-        EXPECT_NE(d4, nullptr) << table;
-        if (!d4)
-            return records;
-        for (int rc = d4top(d4); rc == r4success; rc = d4skip(d4, 1)) {
-            if (d4deleted(d4))
-                continue;
-            auto& record = records.emplace_back();
-            for (int j = 1; j <= d4numFields(d4); ++j) {
-                std::string text(f4memoView(d4fieldJ(d4, j)));
-                while (!text.empty() && text.back() == ' ')
-                    text.pop_back();
-                if (!text.empty())
-                    record[f4name(d4fieldJ(d4, j))] = text;
-            }
-        }
-        return records;
     }
 
     qvtest::TempDir work;
@@ -323,7 +294,7 @@ TEST_F(KilledJobTest, AnArchiveKilledAtAnyStepLeavesEveryTicketOnceAfterTheNextR
         EXPECT_EQ(next.exitCode, 0) << when << "\n" << next.output;
         EXPECT_EQ(EveryTicket(run), tickets) << when;
         std::vector<std::string> live;
-        for (const auto& record : TableRecordsLive(run / "CBTICK"))
+        for (const auto& record : LiveTableRecords((run / "CBTICK").string()))
             live.push_back(record.at("TICKETNR"));
         EXPECT_EQ(live, std::vector<std::string> {"000003"}) << when;
         for (const char* table : {"CBTICK", "CBARCH"})
@@ -366,11 +337,11 @@ TEST_F(KilledJobTest, ATicketAlreadyArchivedIsOnlyDeletedWhenItIsTheSame)
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.output;
         EXPECT_TRUE(Contains(result.output, c.message)) << c.name << "\n" << result.output;
         std::vector<std::string> live;
-        for (const auto& record : TableRecordsLive(run / "CBTICK"))
+        for (const auto& record : LiveTableRecords((run / "CBTICK").string()))
             live.push_back(record.at("TICKETNR"));
         EXPECT_EQ(live, c.live) << c.name;
         std::vector<std::string> archived;
-        for (const auto& record : TableRecordsLive(run / "CBARCH"))
+        for (const auto& record : LiveTableRecords((run / "CBARCH").string()))
             archived.push_back(record.at("TICKETNR"));
         EXPECT_EQ(std::count(archived.begin(), archived.end(), "000004"), 1) << c.name;
         EXPECT_EQ(Locker(run), "") << c.name;
@@ -385,7 +356,8 @@ TEST_F(KilledJobTest, APurgeKilledAtAnyStepLeavesTheSameRecordsAfterTheNextRun)
     const auto purged = Qvtool({"purge", whole.string(), "both"});
     ASSERT_EQ(purged.exitCode, 0) << purged.output;
     const Snapshot after = Take(whole);
-    ASSERT_EQ(TableRecordsLive(whole / "CBUSER").size(), 1u) << "only Ann Lee is referred to";
+    ASSERT_EQ(LiveTableRecords((whole / "CBUSER").string()).size(), 1u)
+        << "only Ann Lee is referred to";
 
     int killed = 0;
     for (int step = 1; step <= kMostSteps; ++step) {
