@@ -1,7 +1,5 @@
 #include "SecondDesk.h"
 
-#include "Handover.h"
-
 #include "CBSync.h"
 #include "CDeskApp.h"
 #include "CMainFrame.h"
@@ -13,6 +11,8 @@
 #include "DeskCommands.h"
 #include "DeskPaths.h"
 #include "DeskSession.h"
+#include "GridTestUtil.h"
+#include "Handover.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "TechProfile.h"
@@ -71,10 +71,8 @@ std::string Report(int serial, int done, bool ended, const qvtest::ScriptedUi& u
     if (g_pMainView && !ended) {
         if (const CViewTabCtrl* tabs = g_pMainView->Tabs())
             out << "tab=" << tabs->tabText(tabs->currentIndex()).toStdString() << '\n';
-        CTicketDataSource& source = g_pMainView->DataSource();
-        for (long row = 0; row < source.TicketCount(); ++row)
-            if (const TicketRowData* data = source.TicketRow(row))
-                out << "row=" << data->szTicketNr << '\n';
+        for (const std::string& number : ListedTickets())
+            out << "row=" << number << '\n';
     }
     for (const auto& box : ui.messages)
         out << "box=" << OneLine(box.text) << '\n';

@@ -25,7 +25,7 @@ public:
         int done = 0; // the last command carried out
         QString panes[4]; // the status bar's count panes: open, own, department, unassigned
         QString tab; // the selected view tab
-        std::vector<std::string> rows; // the grid's ticket numbers, in grid order
+        std::vector<std::string> rows; // the grid's ticket numbers, sorted
         std::vector<std::string> boxes; // every message box it was shown
     };
 

@@ -10,6 +10,7 @@
 #include "CTicketDlg.h"
 #include "Day.h"
 #include "DemoDirectory.h"
+#include "GridTestUtil.h"
 #include "ModalSteps.h"
 #include "SearchListModel.h"
 #include "SecondDesk.h"
@@ -43,17 +44,6 @@ namespace {
 
 constexpr int kUserCallCommand = 32807; // "User Call"
 constexpr int kReturnCommand = 32823; // "Return"
-
-// The ticket numbers the main window's grid lists.
-std::set<std::string> GridTickets()
-{
-    std::set<std::string> numbers;
-    CTicketDataSource& source = g_pMainView->DataSource();
-    for (long row = 0; row < source.TicketCount(); ++row)
-        if (const TicketRowData* data = source.TicketRow(row))
-            numbers.insert(data->szTicketNr);
-    return numbers;
-}
 
 // Clicks the view tab of that caption, as JD does; false when there is none.
 bool ShowViewTab(const QString& caption)
@@ -225,7 +215,7 @@ void TakeTheCall(Day& day)
         return t.strStatus != "C" && (t.strAssignTo == "JD" || t.strAssignTo.empty());
     });
     EXPECT_EQ(mine, (std::set<std::string> {"000001", "000003"}));
-    EXPECT_EQ(GridTickets(), mine);
+    EXPECT_EQ(ListedTickets(), mine);
     day.Snap(frame, QStringLiteral("1_jd_grid"));
 
     // User Call: the caller found by sound, and her history in the call view.
@@ -246,7 +236,7 @@ void TakeTheCall(Day& day)
     const std::set<std::string> history
         = TicketsOnFile([](const CTicketRecord& t) { return t.strUserNumber == kCallerNumber; });
     EXPECT_EQ(history, (std::set<std::string> {"000001", "000004"})) << "open and closed";
-    EXPECT_EQ(GridTickets(), history);
+    EXPECT_EQ(ListedTickets(), history);
     day.Snap(frame, QStringLiteral("1_caller_history"));
 
     // Return leads back to her call, where Add Ticket starts her new ticket.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,4 +46,15 @@ inline std::vector<std::string> Listed()
             source.data(source.index(row, numberColumn), Qt::DisplayRole).toString().toStdString());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The ticket numbers of the main view's rows as its data source holds them.
+inline std::set<std::string> ListedTickets()
+{
+    std::set<std::string> numbers;
+    CTicketDataSource& source = g_pMainView->DataSource();
+    for (long row = 0; row < source.TicketCount(); ++row)
+        if (const TicketRowData* data = source.TicketRow(row))
+            numbers.insert(data->szTicketNr);
+    return numbers;
 }

@@ -7,16 +7,17 @@
 #include "CQvdeskView.h"
 #include "CSearchDlg.h"
 #include "CallCommands.h"
-#include "TicketDemoDesk.h"
 #include "DemoDirectory.h"
 #include "DeskSession.h"
 #include "FrameCommands.h"
+#include "GridTestUtil.h"
 #include "HandleCallReturn.h"
 #include "ModalSteps.h"
 #include "QuickFind.h"
 #include "Screenshot.h"
 #include "SearchOpeners.h"
 #include "TableSchemas.h"
+#include "TicketDemoDesk.h"
 #include "TicketDlgFixture.h"
 
 #include <QLabel>
@@ -144,12 +145,12 @@ TEST_F(HandleCallTest, EachCallShowsTheGroupsItsChainReachesAndOffersAddTicketBy
     };
     const Case cases[] = {
         {"user with a location", Dlg::kCallUser, &HandleCallTest::ann, 0, "UL", true, 1},
-        {"user without a location id, locations required", Dlg::kCallUser, &HandleCallTest::bob,
-         0, "U", true, -1},
-        {"user whose location is gone, locations required", Dlg::kCallUser, &HandleCallTest::cy,
-         0, "U", false, 0},
-        {"user whose location is gone, locations not required", Dlg::kCallUser,
-         &HandleCallTest::cy, 1, "U", true, 0},
+        {"user without a location id, locations required", Dlg::kCallUser, &HandleCallTest::bob, 0,
+         "U", true, -1},
+        {"user whose location is gone, locations required", Dlg::kCallUser, &HandleCallTest::cy, 0,
+         "U", false, 0},
+        {"user whose location is gone, locations not required", Dlg::kCallUser, &HandleCallTest::cy,
+         1, "U", true, 0},
         {"location", Dlg::kCallLocation, &HandleCallTest::hq, 0, "L", false, 1},
         {"item of a user at a location", Dlg::kCallEquipment, &HandleCallTest::annPc, 0, "ULE",
          true, 1},
@@ -157,8 +158,7 @@ TEST_F(HandleCallTest, EachCallShowsTheGroupsItsChainReachesAndOffersAddTicketBy
          &HandleCallTest::bobPc, 0, "UE", false, 0},
         {"item of a user without a location id, locations not required", Dlg::kCallEquipment,
          &HandleCallTest::bobPc, 1, "UE", true, 0},
-        {"item of a location", Dlg::kCallEquipment, &HandleCallTest::hqPrinter, 1, "LE", false,
-         1},
+        {"item of a location", Dlg::kCallEquipment, &HandleCallTest::hqPrinter, 1, "LE", false, 1},
         {"unassigned item", Dlg::kCallEquipment, &HandleCallTest::spare, 0, "E", false, 0},
         {"component of a user's item", Dlg::kCallComponent, &HandleCallTest::annDisk, 0, "ULEC",
          true, 1},
@@ -211,8 +211,8 @@ TEST_F(HandleCallTest, ARecordThatCannotBeLoadedHidesItsGroupAndEveryGroupAfterI
         auto dialog = Open(c.kind, c.record ? this->*c.record : 99);
         EXPECT_EQ(ShownGroups(*dialog), c.groups);
         EXPECT_FALSE(AddTicketOffered(*dialog));
-        for (int id : std::initializer_list<int> {Dlg::IDC_USER_NAME, Dlg::IDC_USER_HISTORY, Dlg::IDC_USER_OPEN,
-                       Dlg::IDC_USER_PICTURE, 2150})
+        for (int id : std::initializer_list<int> {Dlg::IDC_USER_NAME, Dlg::IDC_USER_HISTORY,
+                                                  Dlg::IDC_USER_OPEN, Dlg::IDC_USER_PICTURE, 2150})
             EXPECT_TRUE(dialog->GetDlgItem(id)->isHidden()) << id;
         EXPECT_TRUE(ui.messages.empty());
     }
@@ -282,8 +282,8 @@ TEST_F(HandleCallTest, AddTicketOpensANewTicketOfTheUserUnlessRefused)
 TEST_F(HandleCallTest, PictureButtonsOpenTheRecordsInTheirDialogs)
 {
     std::vector<std::pair<SearchKind, long>> opened;
-    const SearchKind kinds[] = {SearchKind::Users, SearchKind::Locations, SearchKind::Equipment,
-                                SearchKind::Components};
+    const SearchKind kinds[]
+        = {SearchKind::Users, SearchKind::Locations, SearchKind::Equipment, SearchKind::Components};
     for (SearchKind kind : kinds)
         RegisterSearchOpener(kind, [&opened, kind](QWidget*, const SearchOpenRequest& request) {
             EXPECT_EQ(request.bNew, 0);
@@ -348,8 +348,10 @@ protected:
             const char* user;
             const char* location;
             const char* status;
-        } tickets[] = {{"000001", "Ann", "HQ", "O"}, {"000002", "Ann", "HQ", "C"},
-                       {"000003", "Ann", "HQ", "P"}, {"000004", "Bob", "", "O"},
+        } tickets[] = {{"000001", "Ann", "HQ", "O"},
+                       {"000002", "Ann", "HQ", "C"},
+                       {"000003", "Ann", "HQ", "P"},
+                       {"000004", "Bob", "", "O"},
                        {"000005", "Anna", "HQ", "O"}};
         for (const auto& t : tickets) {
             CTicketRecord r;
@@ -387,17 +389,6 @@ protected:
         return user.nRecNo;
     }
 
-    // The ticket numbers the main view lists.
-    static std::set<std::string> Listed()
-    {
-        std::set<std::string> numbers;
-        CTicketDataSource& source = g_pMainView->DataSource();
-        for (long i = 0; i < source.TicketCount(); ++i)
-            if (const TicketRowData* row = source.TicketRow(i))
-                numbers.insert(row->szTicketNr);
-        return numbers;
-    }
-
     // Handle Call on a record, then one of its History or Open Tickets buttons.
     void PressCallButton(int kind, long recNo, int button)
     {
@@ -421,7 +412,10 @@ protected:
         EXPECT_TRUE(reopened);
     }
 
-    void SetReloadFlag(int flag) { g_pMainView->CurrentView()->bAutoRefresh = static_cast<uint8_t>(flag); }
+    void SetReloadFlag(int flag)
+    {
+        g_pMainView->CurrentView()->bAutoRefresh = static_cast<uint8_t>(flag);
+    }
 };
 
 TEST_F(CallViewTest, OpenTicketsLeavesOutClosedTicketsAndHistoryListsThemAll)
@@ -437,19 +431,35 @@ TEST_F(CallViewTest, OpenTicketsLeavesOutClosedTicketsAndHistoryListsThemAll)
         const char* tab;
     };
     const Case cases[] = {
-        {"user's open tickets", Dlg::kCallUser, &CallViewTest::ann, Dlg::IDC_USER_OPEN,
-         {"000001", "000003"}, "User Call"},
-        {"user's history", Dlg::kCallUser, &CallViewTest::ann, Dlg::IDC_USER_HISTORY,
-         {"000001", "000002", "000003"}, "User Call"},
-        {"location's open tickets", Dlg::kCallLocation, &CallViewTest::hq,
-         Dlg::IDC_LOCATION_OPEN, {"000001", "000003", "000005"}, "Location Call"},
-        {"another user's history", Dlg::kCallUser, &CallViewTest::bob, Dlg::IDC_USER_HISTORY,
-         {"000004"}, "User Call"},
+        {"user's open tickets",
+         Dlg::kCallUser,
+         &CallViewTest::ann,
+         Dlg::IDC_USER_OPEN,
+         {"000001", "000003"},
+         "User Call"},
+        {"user's history",
+         Dlg::kCallUser,
+         &CallViewTest::ann,
+         Dlg::IDC_USER_HISTORY,
+         {"000001", "000002", "000003"},
+         "User Call"},
+        {"location's open tickets",
+         Dlg::kCallLocation,
+         &CallViewTest::hq,
+         Dlg::IDC_LOCATION_OPEN,
+         {"000001", "000003", "000005"},
+         "Location Call"},
+        {"another user's history",
+         Dlg::kCallUser,
+         &CallViewTest::bob,
+         Dlg::IDC_USER_HISTORY,
+         {"000004"},
+         "User Call"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PressCallButton(c.kind, this->*c.record, c.button);
-        EXPECT_EQ(Listed(), c.listed);
+        EXPECT_EQ(ListedTickets(), c.listed);
         EXPECT_EQ(g_pMainView->CurrentDescriptor().nState, 1);
         EXPECT_EQ(g_pMainView->Tabs()->tabText(g_pMainView->Tabs()->currentIndex()), c.tab);
         EXPECT_EQ(frame->ReturnEnabled(), 1);
@@ -460,18 +470,18 @@ TEST_F(CallViewTest, OpenTicketsLeavesOutClosedTicketsAndHistoryListsThemAll)
 TEST_F(CallViewTest, TheCallViewKeepsItsRecordThroughRefreshAndReloads)
 {
     frame->OnRefreshView(); // the tickets were added after the login's load
-    const std::set<std::string> before = Listed();
+    const std::set<std::string> before = ListedTickets();
     PressCallButton(Dlg::kCallUser, ann, Dlg::IDC_USER_HISTORY);
-    ASSERT_EQ(Listed(), (std::set<std::string> {"000001", "000002", "000003"}));
+    ASSERT_EQ(ListedTickets(), (std::set<std::string> {"000001", "000002", "000003"}));
     // The user table reads another record, as the Search dialog and the ticket dialog do.
     ASSERT_EQ(g_CBUser().ReadRecord(bob), 1);
     frame->OnRefreshView();
-    EXPECT_EQ(Listed(), (std::set<std::string> {"000001", "000002", "000003"}));
+    EXPECT_EQ(ListedTickets(), (std::set<std::string> {"000001", "000002", "000003"}));
     SetReloadFlag(1);
     frame->ReloadViewIfAsked();
-    EXPECT_EQ(Listed(), (std::set<std::string> {"000001", "000002", "000003"}));
+    EXPECT_EQ(ListedTickets(), (std::set<std::string> {"000001", "000002", "000003"}));
     ReturnFromCallView();
-    EXPECT_EQ(Listed(), before) << "the view shown before lists its tickets again";
+    EXPECT_EQ(ListedTickets(), before) << "the view shown before lists its tickets again";
 }
 
 TEST_F(CallViewTest, ReturnAfterLocationHistoryReopensHandleCallOnTheSameLocation)
@@ -516,7 +526,7 @@ TEST_F(CallViewTest, CallCommandsUpdateThePanesAndOnlyTheUserCallReloads)
         bool panesUpdated;
     };
     const Case cases[] = {
-        {32807, true, 1, 1, true},  {32807, true, 0, 0, true},  {32808, true, 1, 0, true},
+        {32807, true, 1, 1, true},   {32807, true, 0, 0, true},   {32808, true, 1, 0, true},
         {32807, false, 1, 0, false}, {32808, false, 1, 0, false},
     };
     int round = 0;
@@ -534,9 +544,9 @@ TEST_F(CallViewTest, CallCommandsUpdateThePanesAndOnlyTheUserCallReloads)
                 search->OnCancel();
                 return;
             }
-            search->List()->selectionModel()->select(
-                search->List()->model()->index(0, 0),
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            search->List()->selectionModel()->select(search->List()->model()->index(0, 0),
+                                                     QItemSelectionModel::ClearAndSelect
+                                                         | QItemSelectionModel::Rows);
             if (c.searchOk)
                 WhenModal<Dlg>([&](Dlg* call) {
                     ++shown;
@@ -573,9 +583,9 @@ TEST(HandleCallDemo, AComponentCallShowsTheWholeChainOfDemoRecords)
         for (int row = 0; row < model->rowCount(); ++row)
             for (int col = 0; col < model->columnCount(); ++col)
                 if (model->index(row, col).data().toString() == QStringLiteral("RAM-01"))
-                    search->List()->selectionModel()->select(
-                        model->index(row, 0),
-                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    search->List()->selectionModel()->select(model->index(row, 0),
+                                                             QItemSelectionModel::ClearAndSelect
+                                                                 | QItemSelectionModel::Rows);
         WhenModal<Dlg>([&](Dlg* call) {
             groups = ShownGroups(*call);
             equipment = call->GetDlgItemText(Dlg::IDC_EQUIP_ID);
