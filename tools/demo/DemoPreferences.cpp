@@ -7,6 +7,7 @@
 #include "FixedText.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
+#include "ViewFiles.h"
 
 #include <cstring>
 #include <functional>
@@ -44,7 +45,8 @@ bool EditTechProfile(const char* techId, const std::function<void(TechProfile&)>
     char savedId[sizeof g_szCurTechID];
     std::memcpy(savedId, g_szCurTechID, sizeof savedId);
     std::unique_ptr<ViewTreeList> savedTree = std::move(g_pViewList);
-
+    // A new profile's view tree holds the standard views, written as at a first login.
+    const ViewFileServices services = SetViewFileServices({});
     InstallViewFileServices();
     std::snprintf(g_szCurTechID, sizeof g_szCurTechID, "%s", techId);
     CBPROFIL profile;
@@ -56,6 +58,7 @@ bool EditTechProfile(const char* techId, const std::function<void(TechProfile&)>
     }
 
     FreeViewTreeEntries();
+    SetViewFileServices(services);
     g_pViewList = std::move(savedTree);
     std::memcpy(g_szCurTechID, savedId, sizeof savedId);
     *g_pTechProfile = saved;
