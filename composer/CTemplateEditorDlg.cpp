@@ -311,8 +311,10 @@ bool CTemplateEditorDlg::LoadTemplateFile(const QString& fileName)
 
 bool CTemplateEditorDlg::SaveTemplateText(const QString& fileName)
 {
+    // A file nobody may write is read-only for the supervisor too, as the read-only mark is.
     const QFileInfo info(fileName);
-    if (info.exists() && !info.isWritable()) {
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite))) {
         AfxMessageBox(QStringLiteral("The file '%1' exists and is read-only. Please save to a "
                                      "different filename.")
                           .arg(fileName),

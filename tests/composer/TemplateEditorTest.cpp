@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -295,22 +294,37 @@ TEST(TemplateEditor, AFailedSaveStopsNewAndOpen)
     EXPECT_TRUE(ui.Done());
 }
 
-TEST(TemplateEditor, SavingOverAReadOnlyFileFails)
+TEST(TemplateEditor, SavingWhereNoOneMayWriteFailsAndKeepsTheFile)
 {
     qvtest::TempDir dir;
-    const auto file = dir / "ro.tes";
     const std::string content = "~V7\r\n~0 D\r\n~1 %USER%\r\n~2 \r\n~3 \r\n~4 S\r\nBody\r\n";
-    qvtest::WriteFile(file, content);
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    if (::access(file.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "the file stays writable for this user";
-    Editor editor(Path(file));
-    qvtest::ScriptedUi ui;
-    ui.ExpectMessage(QStringLiteral("The file '%1' exists and is read-only. Please save to a "
-                                    "different filename.")
-                         .arg(Path(file)));
-    EXPECT_FALSE(editor.dialog.OnSave());
-    EXPECT_EQ(qvtest::ReadFile(file), content);
+    const auto readOnly = dir / "ro.tes";
+    qvtest::WriteFile(readOnly, content);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    // A folder that is a file: no one, root included, can create the template under it.
+    const auto notAFolder = dir / "plain.txt";
+    qvtest::WriteFile(notAFolder, "not a folder");
+    const auto underAFile = notAFolder / "new.tes";
+
+    const struct
+    {
+        std::filesystem::path target;
+        QString message;
+    } cases[] = {
+        {readOnly, QStringLiteral("The file '%1' exists and is read-only. Please save to a "
+                                  "different filename.")},
+        {underAFile, QStringLiteral("An error occurred while writing %1.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        Editor editor(Path(readOnly));
+        qvtest::ScriptedUi ui;
+        ui.ExpectMessage(c.message.arg(Path(c.target)));
+        EXPECT_FALSE(editor.dialog.SaveTemplateText(Path(c.target)));
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(qvtest::ReadFile(readOnly), content);
+    EXPECT_EQ(qvtest::ReadFile(notAFolder), "not a folder");
 }
 
 TEST(TemplateLanguage, ATagBlockColoursAQuotedTextAcrossLines)

@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -385,9 +386,15 @@ TEST_F(AuditViewerTest, PrintSetsTextInASerifFaceAndSkipsOverlongCells)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("deep.dll"));
     EXPECT_FALSE(pages[0].contains("xxxx"));
-    // "Times New Roman" is not installed here; the serif face stands in.
+    // The PDF embeds whatever face the machine gives for "Times New Roman", and it is not the
+    // face that stands in for a sans-serif one.
+    const auto embeddedName = [](const char* face) {
+        return QFontInfo(QFont(QString::fromLatin1(face))).family().remove(QLatin1Char(' '));
+    };
+    const QString serif = embeddedName("Times New Roman");
+    ASSERT_NE(serif, embeddedName("Arial"));
     const qvtest::ProcessResult fonts = qvtest::RunProcess({"pdffonts", pdf.string()});
-    EXPECT_NE(fonts.output.find("Serif"), std::string::npos) << fonts.output;
+    EXPECT_NE(fonts.output.find(serif.toStdString()), std::string::npos) << fonts.output;
 }
 
 TEST_F(AuditViewerTest, PrintNeedsAUserAndAChoice)

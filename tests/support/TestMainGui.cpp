@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qvtest {
+void FixTestEnvironment();
 int RunChildIfAsked(int argc, char** argv);
 }
 
@@ -22,6 +23,7 @@ void QuietChild(QtMsgType type, const QMessageLogContext&, const QString& messag
 
 int main(int argc, char** argv)
 {
+    qvtest::FixTestEnvironment();
     if (argc > 1 && std::strcmp(argv[1], "--qv-child") == 0)
         qInstallMessageHandler(QuietChild);
     // Offscreen unless the developer asks for a display (also while CTest lists the tests).

@@ -149,6 +149,19 @@ std::vector<std::string> ChildCommand(const std::string& name, const std::vector
 }
 
 // Called from the test main: runs a registered child when asked to, else returns -1.
+void FixTestEnvironment()
+{
+    // The tests' own fonts, the C locale and Qt's defaults, whatever desktop the machine has;
+    // every program a test starts inherits them.
+    ::setenv("FONTCONFIG_FILE", QV_FONTCONFIG_FILE, 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::unsetenv("LANGUAGE");
+    for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING",
+                             "QT_SCALE_FACTOR_ROUNDING_POLICY"})
+        ::unsetenv(name);
+}
+
 int RunChildIfAsked(int argc, char** argv)
 {
     if (argc < 3 || std::strcmp(argv[1], "--qv-child") != 0)
