@@ -145,7 +145,13 @@ private:
     bool m_complete = false;
 };
 
-constexpr const char* kContinueResync = "\n\nWould you like to continue the resync?";
+// After a failure with the users file the technician may let the resync go on.
+bool ContinueResyncAfter(const char* failure)
+{
+    std::string text = failure;
+    text += "\n\nWould you like to continue the resync?";
+    return DataMessageBox(text, kBoxWarning | kBoxYesNo) == kAnswerYes;
+}
 
 // The resync stops before it has changed anything; the table it could not read is named.
 int Unreadable(const CDbfTable& table, const std::string& why = {})
@@ -552,19 +558,13 @@ int CBSync::ScanUsers(ResyncFigures& figures, const SyncProgress& window, int sh
         entry += std::string("\0\n\r", 3);
         if (!file.Write(entry)) {
             file.Discard();
-            if (DataMessageBox(std::string("Unable to write user to Users.fle file.")
-                                   + kContinueResync,
-                               kBoxWarning | kBoxYesNo)
-                != kAnswerYes)
+            if (!ContinueResyncAfter("Unable to write user to Users.fle file."))
                 return 0;
         }
     }
     if (rc != r4eof)
         return Unreadable(users);
-    if (!file.Close()
-        && DataMessageBox(std::string("Unable to close Users.fle file.") + kContinueResync,
-                          kBoxWarning | kBoxYesNo)
-            != kAnswerYes)
+    if (!file.Close() && !ContinueResyncAfter("Unable to close Users.fle file."))
         return 0;
     figures.nextUser = highest + 1;
     return 1;
@@ -574,9 +574,5 @@ int CBSync::PutUsersFileInPlace(ResyncFigures& figures)
 {
     if (figures.usersFile.PutInPlace())
         return 1;
-    return DataMessageBox(std::string("Unable to close Users.fle file.") + kContinueResync,
-                          kBoxWarning | kBoxYesNo)
-            == kAnswerYes
-        ? 1
-        : 0;
+    return ContinueResyncAfter("Unable to close Users.fle file.") ? 1 : 0;
 }

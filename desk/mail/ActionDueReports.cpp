@@ -39,7 +39,7 @@ const char* Title(char code)
     }
 }
 
-std::string Display(const std::string& date)
+std::string ShownDate(const std::string& date)
 {
     return YYYYMMDDToDisplayDate(date, g_SystemSettings.bInternationalDates != 0);
 }
@@ -179,18 +179,18 @@ void CActionDueReport::PrintReport(char code, const ActionDueReportOptions& opti
         WriteAtColumn(ticket.strAssignTo, 6, 0);
         switch (code) {
         case '1':
-            WriteAtColumn(Display(dateIn), 11, 0);
+            WriteAtColumn(ShownDate(dateIn), 11, 0);
             WriteAtColumn(ticket.strUserName, 19, 0);
             WriteAtColumn(ticket.strLocation, 39, 0);
             break;
         case '2':
-            WriteAtColumn(Display(CCBase::StoredDate(ticket.dtReview)), 11, 0);
+            WriteAtColumn(ShownDate(CCBase::StoredDate(ticket.dtReview)), 11, 0);
             WriteAtColumn(ticket.strUserName, 20, 0);
             WriteAtColumn(ticket.strLocation, 40, 0);
             problemColumn = 56;
             break;
         default:
-            WriteAtColumn(Display(dateIn), 11, 0);
+            WriteAtColumn(ShownDate(dateIn), 11, 0);
             WriteAtColumn(days, 19, 0);
             WriteAtColumn(ticket.strPriority, 24, 0);
             WriteAtColumn(ticket.strUserName, 32, 0);

@@ -21,7 +21,10 @@ std::optional<std::filesystem::path>& OldIniOverride()
 
 std::string SettingKey(int n)
 {
-    return std::string(qv::data::kProductKey) + "\\QuorvaneSetting" + std::to_string(n);
+    std::string key = qv::data::kProductKey;
+    key += "\\QuorvaneSetting";
+    key += std::to_string(n);
+    return key;
 }
 
 // "NumberOfSettings" as a number, or as the decimal text of a text or bytes; else 0.

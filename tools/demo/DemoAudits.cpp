@@ -153,9 +153,9 @@ bool WriteDemoAudits(const std::string& dir)
 {
     // The results folder is the audit folder itself, so the viewer finds what the collector
     // writes.
-    if (!Write(dir + "/QVAUDIT/QVAUDIT.INI",
-               std::string(kDefaultConfiguration) + "ReturnInfoTo="
-                   + (std::filesystem::absolute(dir) / "QVAUDIT").string() + "\r\n"))
+    std::string configuration = kDefaultConfiguration;
+    configuration += "ReturnInfoTo=" + (std::filesystem::absolute(dir) / "QVAUDIT").string() + "\r\n";
+    if (!Write(dir + "/QVAUDIT/QVAUDIT.INI", configuration))
         return false;
     for (const DemoAudit& a : kAudits)
         if (!Write(dir + "/QVAUDIT/" + a.number + ".aci", AuditOf(a)))
