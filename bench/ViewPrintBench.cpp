@@ -107,8 +107,7 @@ void PrintView(benchmark::State& state, long rows)
         main.LoadView(entry, 1, view.get(), 0);
         CCurrentViewPrintDlg dialog;
         dialog.SetViewDef(main.CurrentView());
-        dialog.SetGrid(main.Grid());
-        dialog.SetDataSource(&main.DataSource());
+        dialog.SetRows(&main.Rows());
         const auto start = std::chrono::steady_clock::now();
         dialog.InitDialog();
         const auto laidOut = std::chrono::steady_clock::now();

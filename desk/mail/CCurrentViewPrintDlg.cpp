@@ -1,8 +1,7 @@
 #include "CCurrentViewPrintDlg.h"
 
-#include "CTicketDataSource.h"
-#include "CTicketGrid.h"
 #include "CViewDef.h"
+#include "CViewRows.h"
 #include "Clock.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
@@ -92,7 +91,7 @@ void CCurrentViewPrintDlg::CloseDocument()
 bool CCurrentViewPrintDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (!m_pViewDef || !m_pGrid || !m_pDataSource) {
+    if (!m_pViewDef || !m_pRows) {
         EndDialog(IDCANCEL);
         return true;
     }
@@ -106,7 +105,7 @@ void CCurrentViewPrintDlg::LayOutColumns()
 {
     m_columns.clear();
     std::vector<int> order, widths;
-    m_pGrid->DisplayOrder(order, widths);
+    m_pRows->DisplayOrder(order, widths);
     const bool marker = m_pViewDef->bRowHeadings != 0;
     int position = 0;
     for (size_t i = 0; i < order.size() && i < 24; ++i) {
@@ -158,8 +157,8 @@ void CCurrentViewPrintDlg::PrintView(QWidget* parent)
     m_nRightEdge = m_nPageWidth - kLeftMargin;
 
     std::vector<int> order, widths;
-    m_pGrid->DisplayOrder(order, widths);
-    m_pDataSource->StoreColumns(m_pViewDef, order, widths);
+    m_pRows->DisplayOrder(order, widths);
+    m_pRows->StoreColumns(m_pViewDef, order, widths);
     LayOutColumns();
 
     m_hDoc = VpeOpenDoc(parent, qv::os::FromCp1252(FixedText(view.szName)), 2160, longSide,
@@ -169,7 +168,7 @@ void CCurrentViewPrintDlg::PrintView(QWidget* parent)
     const int problem = PrintProblem(view);
     const int resolution = PrintResolution(view);
     const int twoLines = view.bProblemLine != 0;
-    const long rows = m_pDataSource->GetRowCount();
+    const long rows = m_pRows->GetRowCount();
     int y = kTableTop;
     for (long r = 0; r < rows; ++r) {
         int index = 0, second = 0;
@@ -181,7 +180,7 @@ void CCurrentViewPrintDlg::PrintView(QWidget* parent)
                 y = kTableTop;
             }
             for (const PrintColumn& column : m_columns)
-                PrintCell(column, y, m_pDataSource->GetCellContents(column.nDataColumn, r));
+                PrintCell(column, y, m_pRows->GetCellContents(column.nDataColumn, r));
             y += problem || resolution ? 33 : kLineHeight;
             continue;
         }
@@ -198,7 +197,7 @@ void CCurrentViewPrintDlg::PrintView(QWidget* parent)
             VpeSetOutRect(m_hDoc, {textLeft, kTableTop, m_nRightEdge, m_nBottomLimit});
             VpeSetDefOutRectSP(m_hDoc, textLeft, kTableTop, m_nRightEdge, m_nBottomLimit);
             QString text;
-            m_pDataSource->GetSecondLineText(index, which, text);
+            m_pRows->GetSecondLineText(index, which, text);
             y = VpeWrite(m_hDoc, textLeft, y, m_nRightEdge, VFREE, text);
         }
         y += 33;
@@ -246,7 +245,7 @@ void CCurrentViewPrintDlg::PrintPageTitles()
     for (const PrintColumn& column : m_columns) {
         VpeSetFontAttr(m_hDoc, column.nAlign, 1, 0, 0);
         VpeWrite(m_hDoc, column.nTextStart, heading + 2, column.nTextEnd, heading + 44,
-                 m_pDataSource->GetCellContents(column.nDataColumn, -1));
+                 m_pRows->GetCellContents(column.nDataColumn, -1));
         VpeLine(m_hDoc, column.nTextStart, heading + 44, column.nTextEnd, heading + 44);
     }
     VpeSetFontAttr(m_hDoc, ALIGN_LEFT, 0, 0, 0);

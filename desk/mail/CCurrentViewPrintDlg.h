@@ -10,8 +10,7 @@
 #include <vector>
 
 struct CViewDef;
-class CTicketGrid;
-class CTicketDataSource;
+class CViewRows;
 
 class CCurrentViewPrintDlg : public CDialog
 {
@@ -32,8 +31,7 @@ public:
 
     // The caller hands these over before DoModal and keeps them alive until it returns.
     void SetViewDef(CViewDef* view) { m_pViewDef = view; }
-    void SetGrid(CTicketGrid* grid) { m_pGrid = grid; }
-    void SetDataSource(CTicketDataSource* source) { m_pDataSource = source; }
+    void SetRows(CViewRows* rows) { m_pRows = rows; }
 
     bool OnInitDialog() override;
     // Lays the document out page by page, then writes the titles on every page.
@@ -67,8 +65,7 @@ private:
     void CloseDocument();
 
     CViewDef* m_pViewDef = nullptr;
-    CTicketGrid* m_pGrid = nullptr;
-    CTicketDataSource* m_pDataSource = nullptr;
+    CViewRows* m_pRows = nullptr;
     VpeHandle m_hDoc = 0;
     std::vector<PrintColumn> m_columns;
     int m_nLandscape = 0;

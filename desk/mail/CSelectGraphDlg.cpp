@@ -2,7 +2,7 @@
 
 #include "CDeskWindowHelpers.h"
 #include "CGraphWindow.h"
-#include "CTicketDataSource.h"
+#include "CViewRows.h"
 #include "Clock.h"
 #include "DeskPaths.h"
 #include "SystemSettings.h"
@@ -39,8 +39,8 @@ CSelectGraphDlg::~CSelectGraphDlg()
 bool CSelectGraphDlg::OnInitDialog()
 {
     SelectGraph(0);
-    if (m_pDataSource)
-        m_pDataSource->LoadFullRows();
+    if (m_pRows)
+        m_pRows->LoadFullRows();
     return true;
 }
 
@@ -85,7 +85,7 @@ void CSelectGraphDlg::OnGraph()
     const std::chrono::year_month_day today {std::chrono::year(now.tm_year + 1900),
                                              std::chrono::month(unsigned(now.tm_mon + 1)),
                                              std::chrono::day(unsigned(now.tm_mday))};
-    CTicketDataSource* source = m_pDataSource;
+    CViewRows* source = m_pRows;
     const long rows = source ? source->TicketCount() : 0;
     const int result = CountGraph(
         graph, rows, [source](long i) { return source->TicketRow(i); }, today, m_Data);

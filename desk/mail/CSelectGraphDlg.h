@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QString>
 
-class CTicketDataSource;
+class CViewRows;
 
 class CSelectGraphDlg : public CDialog
 {
@@ -23,7 +23,7 @@ public:
     ~CSelectGraphDlg() override;
 
     // The list the graphs count over and the name of its view; the caller keeps the list alive.
-    void SetDataSource(CTicketDataSource* source) { m_pDataSource = source; }
+    void SetRows(CViewRows* rows) { m_pRows = rows; }
     void SetViewName(const QString& name) { m_strViewName = name; }
 
     bool OnInitDialog() override;
@@ -45,7 +45,7 @@ public:
     CGraphWindow* GraphWindow() const { return m_pWindow; }
 
 private:
-    CTicketDataSource* m_pDataSource = nullptr;
+    CViewRows* m_pRows = nullptr;
     QString m_strViewName;
     GraphData m_Data;
     QPointer<CGraphWindow> m_pWindow;

@@ -5,57 +5,13 @@
 #include "CMailSession.h"
 #include "CMailboxDlg.h"
 #include "CMapiMailer.h"
-#include "CQvdeskView.h"
 #include "CSearchDlg.h"
+#include "CViewRows.h"
 #include "FrameCommands.h"
+#include "MainWindowLink.h"
+#include "ProfileMail.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
-
-#include <cstddef>
-
-namespace {
-
-std::function<void(CMailSession&)>& SessionHook()
-{
-    static std::function<void(CMailSession&)> hook;
-    return hook;
-}
-
-// The profile's mail block starts at its use-e-mail flag and has the settings' layout.
-static_assert(offsetof(TechProfile, bUseDefaultEmail) - offsetof(TechProfile, bUseEmail)
-              == offsetof(TechMailSettings, bUseMapi));
-
-} // namespace
-
-TechMailSettings& ProfileMailSettings()
-{
-    EnsureTechProfile();
-    return *reinterpret_cast<TechMailSettings*>(&g_pTechProfile->bUseEmail);
-}
-
-bool IsMailEnabled()
-{
-    return g_SystemSettings.bUseEmail != 0 && ProfileMailSettings().bEnabled == 1;
-}
-
-int ConfigureMailSession(CMailSession& session)
-{
-    const int ok = session.ConfigureFromProfile(ProfileMailSettings());
-    if (SessionHook())
-        SessionHook()(session);
-    return ok;
-}
-
-void SetMailSessionHook(std::function<void(CMailSession&)> hook)
-{
-    SessionHook() = std::move(hook);
-}
-
-void ApplyMailSessionHook(CMailSession& session)
-{
-    if (SessionHook())
-        SessionHook()(session);
-}
 
 void OpenComposeWindow(QWidget* parent, const MailMessage* message, const std::string& address)
 {
@@ -98,15 +54,15 @@ std::string PickRecipientAddress(QWidget* parent, bool technicians)
 
 void OpenTicketBlast(QWidget* parent)
 {
-    if (!IsMailEnabled() || !g_pMainView)
+    CViewRows* rows = MainWindowLink() ? MainWindowLink()->CurrentRows() : nullptr;
+    if (!IsMailEnabled() || !rows)
         return;
     // The current view's tickets, in the grid's order.
-    CTicketDataSource& source = g_pMainView->DataSource();
     std::vector<long> recNos;
-    const long count = source.GetRowCount();
+    const long count = rows->GetRowCount();
     for (long row = 0; row < count; ++row) {
         // A two-line view shows each ticket on two grid rows; it gets one message.
-        const long recNo = source.GetRecordNumber(row);
+        const long recNo = rows->GetRecordNumber(row);
         if (recNo > 0 && (recNos.empty() || recNos.back() != recNo))
             recNos.push_back(recNo);
     }

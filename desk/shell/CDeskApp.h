@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CDeskHelpers.h"
+#include "DeskProgram.h"
 
 #include <QtGlobal>
 #include <functional>
@@ -18,16 +19,6 @@ class SingleInstance;
 namespace qv::data {
 class CMailPasswordFile;
 }
-
-// The program's version as the About box shows it, and its build number.
-extern char g_szVersion[32];
-extern std::string g_strBuildNumber;
-// 1 once a technician has logged in.
-extern int g_bLoggedIn;
-// 1 while the technician's profile loaded in this run has not been saved back.
-extern int g_bProfileLoaded;
-// 1 when field captions may have changed in this run, so the settings block is written at exit.
-extern int g_bSaveSettingsAtExit;
 
 // The name of the lock that keeps the program to one instance per user.
 inline constexpr char kDeskInstanceName[] = "Quorvane-088FA840-B23D-11D3-BC36-006067709674";
@@ -74,10 +65,6 @@ private:
     std::unique_ptr<qv::data::CMailPasswordFile> m_pMailPasswords;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };
-
-// Shows the data layer's and the engine's messages through the message box, as the program
-// does from its start.
-void ShowDataMessages();
 
 // Registers a data directory as connection setting 1 "Default" when this user has no setting
 // yet; true when the user has one afterwards.

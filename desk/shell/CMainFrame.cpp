@@ -3,10 +3,10 @@
 #include "CBPROFIL.h"
 #include "CBSync.h"
 #include "CDeskAboutDlg.h"
-#include "CDeskWindowHelpers.h"
 #include "CDeskApp.h"
-#include "CNewsBoardDlg.h"
+#include "CDeskWindowHelpers.h"
 #include "CLoadViewDlg.h"
+#include "CNewsBoardDlg.h"
 #include "CNotesDlg.h"
 #include "CQvdeskView.h"
 #include "CSolutionTreeDlg.h"
@@ -21,7 +21,6 @@
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
-#include <cstdio>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -33,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 CMainFrame* g_pMainFrame = nullptr;
 
@@ -99,6 +99,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(AppCaption());
     g_pMainFrame = this;
+    SetMainWindowLink(this);
     if (!g_bProfileLoaded && LoadProfile())
         LoadSkin(static_cast<int8_t>(g_pTechProfile->nSkin));
 }
@@ -108,6 +109,36 @@ CMainFrame::~CMainFrame()
     SetMessageBus(nullptr);
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+    if (MainWindowLink() == this)
+        SetMainWindowLink(nullptr);
+}
+
+void CMainFrame::ShowCallView(const ViewTreeEntry& entry, int returnKind, long recNo)
+{
+    if (!g_pMainView)
+        return;
+    g_pMainView->SetCallReturn(returnKind, recNo);
+    g_pMainView->LoadView(entry, 1, nullptr, 1);
+    if (CViewTabCtrl* tabs = g_pMainView->Tabs()) {
+        tabs->InsertTemporaryTab(QString::fromLatin1(entry.szName));
+        tabs->MarkTemporaryCurrent();
+    }
+}
+
+long CMainFrame::MoveToAdjacentTicket(int direction)
+{
+    CTicketGrid* grid = g_pMainView ? g_pMainView->Grid() : nullptr;
+    return grid ? grid->MoveToAdjacentTicket(direction) : -1;
+}
+
+CViewDef* CMainFrame::CurrentView()
+{
+    return g_pMainView ? g_pMainView->CurrentView() : nullptr;
+}
+
+CViewRows* CMainFrame::CurrentRows()
+{
+    return g_pMainView && g_pMainView->CurrentView() ? &g_pMainView->Rows() : nullptr;
 }
 
 bool CMainFrame::OnCreate()
@@ -278,8 +309,8 @@ void CMainFrame::CreatePanes()
     auto* viewsPane = new CViewsPane;
     QDockWidget* viewList
         = pane(kViewListPane, QStringLiteral("View List"), viewsPane, Qt::RightDockWidgetArea);
-    QDockWidget* viewActions = pane(kViewActionsPane, QStringLiteral("View Actions"),
-                                    new CViewForm, Qt::RightDockWidgetArea);
+    QDockWidget* viewActions = pane(kViewActionsPane, QStringLiteral("View Actions"), new CViewForm,
+                                    Qt::RightDockWidgetArea);
     viewsPane->OnCreate();
     splitDockWidget(viewList, viewActions, Qt::Vertical);
     pane(kTaskPane, QStringLiteral("Frequent Tasks"), BuildTaskPanel(*m_pBars, nullptr),

@@ -6,6 +6,7 @@
 #include "CCustomizeDlg.h"
 #include "CHowDoIList.h"
 #include "CommandBars.h"
+#include "MainWindowLink.h"
 
 #include <QMainWindow>
 
@@ -27,7 +28,7 @@ class QDockWidget;
 class QMenu;
 class QLabel;
 
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public CMainWindowLink
 {
     Q_OBJECT
 public:
@@ -45,7 +46,7 @@ public:
 
     void SetReturnEnabled(int enabled) { m_bReturnEnabled = enabled; }
     int ReturnEnabled() const { return m_bReturnEnabled; }
-    void UpdateStatusPanes();
+    void UpdateStatusPanes() override;
 
     // Load View and Add Tab: a view picked from the view files, in the selected or a new tab.
     void OnLoadView(bool newTab);
@@ -62,7 +63,7 @@ public:
     // Refresh View: the current tab's view again from its file, saved first.
     void OnRefreshView();
     // The reload after tickets change, when the current view asks for it.
-    void ReloadViewIfAsked();
+    void ReloadViewIfAsked() override;
     // How Do I: the menu of the main window's questions at the mouse; none under 300 x 100.
     void OnHowDoI();
     std::unique_ptr<QMenu> BuildHowDoIMenu();
@@ -82,16 +83,16 @@ public:
     // directory's.
     void OnCheckForUpdates();
     // Frame themes 0-5 of the bars and panes; the profile's theme index 0-8 chooses one.
-    void SetTheme(int index);
-    void ApplyProfileTheme();
+    void SetTheme(int index) override;
+    void ApplyProfileTheme() override;
     // Skins 0-2, 4 and 5 from the Styles folder; any other index switches skinning off.
-    void LoadSkin(int skinIndex);
-    void RefreshTheme();
+    void LoadSkin(int skinIndex) override;
+    void RefreshTheme() override;
     int ThemeIndex() const { return m_nTheme; }
     int PaintTheme() const { return m_nPaintTheme; }
     int LunaColour() const { return m_nLunaColour; }
     // 0 lets the Office 2003 theme follow the system's colours again.
-    void SetLunaColour(int colour) { m_nLunaColour = colour; }
+    void SetLunaColour(int colour) override { m_nLunaColour = colour; }
     const std::string& SkinFile() const { return m_strSkinFile; }
 
     // The registered-message exchange with the listener program: the frame answers the
@@ -118,6 +119,12 @@ public:
     int PollPeriod() const { return m_nPollPeriodMs; }
 
     CommandBars& Bars() { return *m_pBars; }
+
+    // What the windows below the program reach of the main view through the frame.
+    void ShowCallView(const ViewTreeEntry& entry, int returnKind, long recNo) override;
+    long MoveToAdjacentTicket(int direction) override;
+    CViewDef* CurrentView() override;
+    CViewRows* CurrentRows() override;
     QDockWidget* Pane(int id) const;
 
     static constexpr int kViewListPane = 32003;

@@ -9,8 +9,8 @@
 #include "FixedText.h"
 #include "MessageBox.h"
 #include "SystemSettings.h"
-#include "ViewNaming.h"
 #include "TechProfile.h"
+#include "ViewNaming.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -167,8 +167,7 @@ void CQvdeskView::LoadView(const ViewTreeEntry& descriptor, int force, const CVi
 void CQvdeskView::RenameCurrentEntry(const char* name, const char* description)
 {
     std::snprintf(m_CurrentTab.szName, sizeof m_CurrentTab.szName, "%s", name);
-    std::snprintf(m_CurrentTab.szDescription, sizeof m_CurrentTab.szDescription, "%s",
-                  description);
+    std::snprintf(m_CurrentTab.szDescription, sizeof m_CurrentTab.szDescription, "%s", description);
 }
 
 void CQvdeskView::OnFitColumns()
@@ -237,4 +236,51 @@ void CQvdeskView::SaveNewView()
         return;
     }
     view->cSaveState = 0;
+}
+
+void CGridRows::DisplayOrder(std::vector<int>& order, std::vector<int>& widths) const
+{
+    if (const CTicketGrid* grid = m_view.Grid())
+        grid->DisplayOrder(order, widths);
+}
+
+void CGridRows::StoreColumns(CViewDef* view, const std::vector<int>& order,
+                             const std::vector<int>& widths) const
+{
+    m_view.DataSource().StoreColumns(view, order, widths);
+}
+
+long CGridRows::GetRowCount()
+{
+    return m_view.DataSource().GetRowCount();
+}
+
+QString CGridRows::GetCellContents(int col, long row)
+{
+    return m_view.DataSource().GetCellContents(col, row);
+}
+
+long CGridRows::GetRecordNumber(long row)
+{
+    return m_view.DataSource().GetRecordNumber(row);
+}
+
+int CGridRows::TicketCount() const
+{
+    return m_view.DataSource().TicketCount();
+}
+
+int CGridRows::LoadFullRows()
+{
+    return m_view.DataSource().LoadFullRows();
+}
+
+const TicketRowData* CGridRows::TicketRow(long ticket)
+{
+    return m_view.DataSource().TicketRow(ticket);
+}
+
+int CGridRows::GetSecondLineText(long ticket, int which, QString& text)
+{
+    return m_view.DataSource().GetSecondLineText(ticket, which, text);
 }

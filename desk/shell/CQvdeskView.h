@@ -6,6 +6,7 @@
 #include "CTicketDataSource.h"
 #include "CTicketGrid.h"
 #include "CViewFilter.h"
+#include "CViewRows.h"
 #include "CViewTabCtrl.h"
 #include "TechProfile.h"
 
@@ -16,6 +17,28 @@
 
 class QToolButton;
 class CHowDoICaption;
+class CQvdeskView;
+
+// The main view's rows as the grid shows them, for printing, graphs and the ticket blast.
+class CGridRows : public CViewRows
+{
+public:
+    explicit CGridRows(CQvdeskView& view) : m_view(view) { }
+
+    void DisplayOrder(std::vector<int>& order, std::vector<int>& widths) const override;
+    void StoreColumns(CViewDef* view, const std::vector<int>& order,
+                      const std::vector<int>& widths) const override;
+    long GetRowCount() override;
+    QString GetCellContents(int col, long row) override;
+    long GetRecordNumber(long row) override;
+    int TicketCount() const override;
+    int LoadFullRows() override;
+    const TicketRowData* TicketRow(long ticket) override;
+    int GetSecondLineText(long ticket, int which, QString& text) override;
+
+private:
+    CQvdeskView& m_view;
+};
 
 class CQvdeskView : public QWidget, public CViewFilter
 {
@@ -46,6 +69,8 @@ public:
 
     CTicketGrid* Grid() const { return m_pGrid; }
     CTicketDataSource& DataSource() { return m_DataSource; }
+    const CTicketDataSource& DataSource() const { return m_DataSource; }
+    CViewRows& Rows() { return m_Rows; }
     CViewTabCtrl* Tabs() const { return m_pTabs; }
     CViewDef* CurrentView() const { return m_pViewDef.get(); }
     const ViewTreeEntry& CurrentDescriptor() const { return m_CurrentTab; }
@@ -78,6 +103,7 @@ private:
     int m_nLoads = 0;
     CTicketGrid* m_pGrid = nullptr;
     CTicketDataSource m_DataSource;
+    CGridRows m_Rows {*this};
     CViewTabCtrl* m_pTabs = nullptr;
     QToolButton* m_pCloseTab = nullptr;
     int m_bLoading = 0;

@@ -4,12 +4,12 @@
 #include "CBEQUP.h"
 #include "CBLoc.h"
 #include "CBUser.h"
-#include "CQvdeskView.h"
 #include "CTicketDlg.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
 #include "FixedText.h"
 #include "FrameRights.h"
+#include "MainWindowLink.h"
 #include "QuickFind.h"
 #include "SearchOpeners.h"
 #include "SystemSettings.h"
@@ -58,29 +58,45 @@ const std::vector<CallGroup>& Groups()
           {2157, CHandleCallDlg::IDC_USER_STATUS},
           {2158, CHandleCallDlg::IDC_USER_PRIORITY},
           {2159, CHandleCallDlg::IDC_USER_COMMENT}},
-         CHandleCallDlg::IDC_USER_PICTURE, CHandleCallDlg::IDC_USER_HISTORY,
-         CHandleCallDlg::IDC_USER_OPEN, "User Call", 2, SearchKind::Users},
+         CHandleCallDlg::IDC_USER_PICTURE,
+         CHandleCallDlg::IDC_USER_HISTORY,
+         CHandleCallDlg::IDC_USER_OPEN,
+         "User Call",
+         2,
+         SearchKind::Users},
         {CHandleCallDlg::IDC_LOCATION_GROUP,
          {{2100, CHandleCallDlg::IDC_LOC_ID},
           {2125, CHandleCallDlg::IDC_LOC_KEY},
           {2114, CHandleCallDlg::IDC_LOC_STATUS},
           {2113, CHandleCallDlg::IDC_LOC_PRIORITY},
           {2115, CHandleCallDlg::IDC_LOC_COMMENT}},
-         CHandleCallDlg::IDC_LOCATION_PICTURE, CHandleCallDlg::IDC_LOCATION_HISTORY,
-         CHandleCallDlg::IDC_LOCATION_OPEN, "Location Call", 3, SearchKind::Locations},
+         CHandleCallDlg::IDC_LOCATION_PICTURE,
+         CHandleCallDlg::IDC_LOCATION_HISTORY,
+         CHandleCallDlg::IDC_LOCATION_OPEN,
+         "Location Call",
+         3,
+         SearchKind::Locations},
         {CHandleCallDlg::IDC_EQUIPMENT_GROUP,
          {{2300, CHandleCallDlg::IDC_EQUIP_ID},
           {2303, CHandleCallDlg::IDC_EQUIP_TYPE},
           {2304, CHandleCallDlg::IDC_EQUIP_MODEL}},
-         CHandleCallDlg::IDC_EQUIPMENT_PICTURE, CHandleCallDlg::IDC_EQUIPMENT_HISTORY,
-         CHandleCallDlg::IDC_EQUIPMENT_OPEN, "Equipment Call", 5, SearchKind::Equipment},
+         CHandleCallDlg::IDC_EQUIPMENT_PICTURE,
+         CHandleCallDlg::IDC_EQUIPMENT_HISTORY,
+         CHandleCallDlg::IDC_EQUIPMENT_OPEN,
+         "Equipment Call",
+         5,
+         SearchKind::Equipment},
         {CHandleCallDlg::IDC_COMPONENT_GROUP,
          {{2336, CHandleCallDlg::IDC_COMP_ID},
           {2335, CHandleCallDlg::IDC_COMP_TYPE},
           {2334, CHandleCallDlg::IDC_COMP_DESC},
           {2337, CHandleCallDlg::IDC_COMP_SERIAL}},
-         CHandleCallDlg::IDC_COMPONENT_PICTURE, CHandleCallDlg::IDC_COMPONENT_HISTORY,
-         CHandleCallDlg::IDC_COMPONENT_OPEN, "Component Call", 14, SearchKind::Components},
+         CHandleCallDlg::IDC_COMPONENT_PICTURE,
+         CHandleCallDlg::IDC_COMPONENT_HISTORY,
+         CHandleCallDlg::IDC_COMPONENT_OPEN,
+         "Component Call",
+         14,
+         SearchKind::Components},
     };
     return groups;
 }
@@ -162,17 +178,32 @@ CHandleCallDlg::CHandleCallDlg(int callKind, QWidget* parent)
         std::vector<const char*> labels;
     };
     const Place places[] = {
-        {IDC_USER_GROUP, 5, 4, 162, 130, "User",
+        {IDC_USER_GROUP,
+         5,
+         4,
+         162,
+         130,
+         "User",
          {"Name", "Title", "User Key", "Phone", "Phone Ext", "Status", "Priority", "Comment"}},
-        {IDC_LOCATION_GROUP, 171, 4, 162, 130, "Location",
+        {IDC_LOCATION_GROUP,
+         171,
+         4,
+         162,
+         130,
+         "Location",
          {"Location", "Location Key", "Status", "Priority", "Comment"}},
         {IDC_EQUIPMENT_GROUP, 5, 138, 162, 74, "Equipment", {"Equipment ID", "Type", "Model"}},
-        {IDC_COMPONENT_GROUP, 171, 138, 162, 74, "Component",
+        {IDC_COMPONENT_GROUP,
+         171,
+         138,
+         162,
+         74,
+         "Component",
          {"Component ID", "Type", "Desc", "Serial Number"}},
     };
     const int pictures[] = {151, 150, 275, 270};
-    const char* histories[] = {"User History", "Location History", "Equipment History",
-                               "Component History"};
+    const char* histories[]
+        = {"User History", "Location History", "Equipment History", "Component History"};
     for (size_t g = 0; g < Groups().size(); ++g) {
         const CallGroup& group = Groups()[g];
         const Place& at = places[g];
@@ -191,15 +222,14 @@ CHandleCallDlg::CHandleCallDlg(int callKind, QWidget* parent)
         picture->setToolTip(QStringLiteral("Open the %1").arg(QString::fromLatin1(at.title)));
         QPushButton* history
             = AddButton(group.history, QString::fromLatin1(histories[g]), at.x + 26, y, 78, 16);
-        QPushButton* open = AddButton(group.open, QStringLiteral("Open Tickets"), at.x + 106, y,
-                                      52, 16);
+        QPushButton* open
+            = AddButton(group.open, QStringLiteral("Open Tickets"), at.x + 106, y, 52, 16);
         for (QPushButton* button : {history, open}) {
             button->setIcon(CallPicture(268));
             button->setIconSize(QSize(12, 12));
         }
-        connect(picture, &QPushButton::clicked, this, [this, id = group.picture] {
-            OnOpenRecord(id);
-        });
+        connect(picture, &QPushButton::clicked, this,
+                [this, id = group.picture] { OnOpenRecord(id); });
         for (int id : {group.history, group.open})
             connect(Item<QPushButton>(id), &QPushButton::clicked, this,
                     [this, id] { OnCallView(id); });
@@ -273,7 +303,8 @@ void CHandleCallDlg::LoadRecords()
         FollowEquipment();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -348,9 +379,8 @@ void CHandleCallDlg::ReadFoundRecords()
 
 void CHandleCallDlg::ShowRecords()
 {
-    const auto put = [this](int id, const std::string& text) {
-        SetDlgItemText(id, FromCp1252(text));
-    };
+    const auto put
+        = [this](int id, const std::string& text) { SetDlgItemText(id, FromCp1252(text)); };
     ShowGroup(IDC_USER_GROUP, m_bUserFound);
     if (m_bUserFound) {
         const CUserRecord& u = *m_pUser;
@@ -427,11 +457,20 @@ void CHandleCallDlg::OnOpenRecord(int pictureId)
         return;
     long recNo = -1;
     switch (group->box) {
-    case IDC_USER_GROUP: recNo = m_nUserRecNo; break;
-    case IDC_LOCATION_GROUP: recNo = m_nLocationRecNo; break;
-    case IDC_EQUIPMENT_GROUP: recNo = m_nEquipmentRecNo; break;
-    case IDC_COMPONENT_GROUP: recNo = m_nComponentRecNo; break;
-    default: break;
+    case IDC_USER_GROUP:
+        recNo = m_nUserRecNo;
+        break;
+    case IDC_LOCATION_GROUP:
+        recNo = m_nLocationRecNo;
+        break;
+    case IDC_EQUIPMENT_GROUP:
+        recNo = m_nEquipmentRecNo;
+        break;
+    case IDC_COMPONENT_GROUP:
+        recNo = m_nComponentRecNo;
+        break;
+    default:
+        break;
     }
     if (recNo == -1)
         return;
@@ -443,16 +482,26 @@ void CHandleCallDlg::OnOpenRecord(int pictureId)
 void CHandleCallDlg::OnCallView(int buttonId)
 {
     const CallGroup* group = GroupOfButton(buttonId);
-    if (!group || !g_pMainView || !g_pTechProfile)
+    CMainWindowLink* frame = MainWindowLink();
+    if (!group || !frame || !g_pTechProfile)
         return;
     ViewTreeEntry& entry = g_pTechProfile->aStandardViews[kCallViewSlot];
     std::string description;
     switch (group->keyKind) {
-    case 2: description = g_CBUser().Slot(1); break;
-    case 3: description = g_CBLoc().Slot(1); break;
-    case 5: description = g_CBEQUP().Buffer(CBEQUP::EQUIPID); break;
-    case 14: description = g_CBCMPNT().szEquipID; break;
-    default: break;
+    case 2:
+        description = g_CBUser().Slot(1);
+        break;
+    case 3:
+        description = g_CBLoc().Slot(1);
+        break;
+    case 5:
+        description = g_CBEQUP().Buffer(CBEQUP::EQUIPID);
+        break;
+    case 14:
+        description = g_CBCMPNT().szEquipID;
+        break;
+    default:
+        break;
     }
     qv::data::CopyField(entry.szName, group->callText);
     qv::data::CopyField(entry.szDescription, description);
@@ -460,12 +509,7 @@ void CHandleCallDlg::OnCallView(int buttonId)
     ResetQuickFind();
     // The key is taken now and kept with the criteria, so reloads list this record's tickets.
     SetCallQuickFind(group->keyKind, buttonId == group->open ? 1 : 0);
-    g_pMainView->SetCallReturn(m_nReturnKind, m_nChosenRecNo);
-    g_pMainView->LoadView(entry, 1, nullptr, 1);
-    if (CViewTabCtrl* tabs = g_pMainView->Tabs()) {
-        tabs->InsertTemporaryTab(QString::fromLatin1(entry.szName));
-        tabs->MarkTemporaryCurrent();
-    }
+    frame->ShowCallView(entry, m_nReturnKind, m_nChosenRecNo);
     EndDialog(IDCANCEL);
 }
 

@@ -1,10 +1,10 @@
 #include "CallCommands.h"
 
 #include "CHandleCallDlg.h"
-#include "CMainFrame.h"
 #include "CSearchDlg.h"
 #include "FrameCommands.h"
 #include "HandleCallReturn.h"
+#include "MainWindowLink.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void RunCallCommand(QWidget* frame, int searchMode, int callKind)
     }
     RunHandleCall(frame, callKind, recNo);
     // Whatever the dialog did, the counts may have changed; only a user's call reloads.
-    if (auto* main = qobject_cast<CMainFrame*>(frame)) {
+    if (CMainWindowLink* main = MainWindowLink()) {
         if (callKind == CHandleCallDlg::kCallUser)
             main->ReloadViewIfAsked();
         main->UpdateStatusPanes();

@@ -1,11 +1,10 @@
 #include "TicketDialogInstall.h"
 
 #include "CHelpRequestDlg.h"
-#include "CMainFrame.h"
-#include "CQvdeskView.h"
 #include "CSearchDlg.h"
 #include "CTicketDlg.h"
 #include "FrameCommands.h"
+#include "MainWindowLink.h"
 #include "MessageBox.h"
 #include "TicketOpening.h"
 
@@ -25,7 +24,7 @@ void OnTicketAdd(QWidget* frame)
     CTicketDlg dialog(1, search.m_nRecordNo, frame);
     if (dialog.DoModal() != IDOK)
         return;
-    if (auto* main = qobject_cast<CMainFrame*>(frame)) {
+    if (CMainWindowLink* main = MainWindowLink()) {
         main->ReloadViewIfAsked();
         main->UpdateStatusPanes();
     }

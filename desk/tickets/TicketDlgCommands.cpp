@@ -1,9 +1,9 @@
 // The ticket dialog's commands that end it or change the ticket it shows: OK, Close Ticket,
 // Delete, the close question and moving to the previous or next ticket of the view.
 #include "CDeskHelpers.h"
-#include "CQvdeskView.h"
 #include "CTicketDlg.h"
 #include "Cp1252.h"
+#include "MainWindowLink.h"
 #include "MemoFiles.h"
 #include "MessageBox.h"
 #include "SystemSettings.h"
@@ -116,8 +116,8 @@ void CTicketDlg::OnMoveToAdjacent(int delta)
     if (m_bReadOnly)
         return;
     const bool previous = delta > 0;
-    CTicketGrid* grid = g_pMainView ? g_pMainView->Grid() : nullptr;
-    if (!grid)
+    CMainWindowLink* frame = MainWindowLink();
+    if (!frame)
         return;
     // Changes typed since opening are not dropped without asking.
     if (ValidateTicket(0) != 1)
@@ -132,7 +132,7 @@ void CTicketDlg::OnMoveToAdjacent(int delta)
         if (answer == IDYES && SaveTicket() != 1)
             return;
     }
-    const long recNo = grid->MoveToAdjacentTicket(previous ? 1 : 2);
+    const long recNo = frame->MoveToAdjacentTicket(previous ? 1 : 2);
     if (recNo == -1) {
         AfxMessageBox(previous ? QStringLiteral("Reached top of view.")
                                : QStringLiteral("Reached bottom of view."),

@@ -1,6 +1,6 @@
 #include "CColumnOptionsDlg.h"
 
-#include "CTicketDataSource.h"
+#include "GridColumn.h"
 
 #include <QCheckBox>
 #include <QComboBox>

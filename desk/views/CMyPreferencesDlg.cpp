@@ -1,9 +1,9 @@
 #include "CMyPreferencesDlg.h"
 
 #include "CBTech.h"
-#include "CMainFrame.h"
 #include "Cp1252.h"
 #include "FrameCommands.h"
+#include "MainWindowLink.h"
 #include "SystemSettings.h"
 #include "TechProfile.h"
 
@@ -36,7 +36,7 @@ CMyProfileSheet::CMyProfileSheet(QWidget* parent)
 void CMyProfileSheet::AddPages()
 {
     const std::pair<int, CMyProfilePage*> pages[] = {
-        {m_bHasOperation, &m_OperationPage},   {m_bHasAppearance, &m_AppearancePage},
+        {m_bHasOperation, &m_OperationPage},         {m_bHasAppearance, &m_AppearancePage},
         {m_bHasCommunication, &m_CommunicationPage}, {m_bHasLinkage, &m_LinkagePage},
         {m_bHasTemplates, &m_TemplatesPage},
     };
@@ -137,7 +137,7 @@ void InstallPreferencesCommands()
         dialog.DoModal();
         // Themes 0 to 4 are frame themes of their own; the others were applied by the page.
         const int theme = g_pTechProfile ? g_pTechProfile->nTheme : -1;
-        if (auto* main = qobject_cast<CMainFrame*>(frame); main && theme >= 0 && theme <= 4)
+        if (CMainWindowLink* main = MainWindowLink(); main && theme >= 0 && theme <= 4)
             main->SetTheme(theme);
     });
     RegisterFrameCommand(ID_EMAIL_SETTINGS, [](QWidget* frame) {

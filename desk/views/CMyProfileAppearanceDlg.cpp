@@ -1,7 +1,7 @@
 #include "CMyProfileAppearanceDlg.h"
 
-#include "CMainFrame.h"
 #include "GdiTypes.h"
+#include "MainWindowLink.h"
 #include "TechProfile.h"
 #include "UiHost.h"
 
@@ -9,8 +9,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
-#include <QPixmap>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -21,23 +21,23 @@ class MainFrameThemeTarget final : public CProfileThemeTarget
 public:
     void ResetLunaColour() override
     {
-        if (g_pMainFrame)
-            g_pMainFrame->SetLunaColour(0);
+        if (CMainWindowLink* frame = MainWindowLink())
+            frame->SetLunaColour(0);
     }
     void ApplyProfileTheme() override
     {
-        if (g_pMainFrame)
-            g_pMainFrame->ApplyProfileTheme();
+        if (CMainWindowLink* frame = MainWindowLink())
+            frame->ApplyProfileTheme();
     }
     void LoadSkin(int skinIndex) override
     {
-        if (g_pMainFrame)
-            g_pMainFrame->LoadSkin(skinIndex);
+        if (CMainWindowLink* frame = MainWindowLink())
+            frame->LoadSkin(skinIndex);
     }
     void RefreshTheme() override
     {
-        if (g_pMainFrame)
-            g_pMainFrame->RefreshTheme();
+        if (CMainWindowLink* frame = MainWindowLink())
+            frame->RefreshTheme();
     }
 };
 
@@ -47,9 +47,9 @@ CProfileThemeTarget*& InstalledTarget()
     return target;
 }
 
-const char* const kThemeNames[] = {"Office 2000", "Office XP", "Office 2003",
-                                   "Native WinXP", "Whidbey",   "Blue",
-                                   "Olive",       "Metallic",  "Office 2007"};
+const char* const kThemeNames[]
+    = {"Office 2000", "Office XP", "Office 2003", "Native WinXP", "Whidbey",
+       "Blue",        "Olive",     "Metallic",    "Office 2007"};
 const char* const kSkinNames[] = {"Office 2007", "Luna", "Royale", "Default", "iTunes", "Le5"};
 
 void SelectOnly(QButtonGroup* group, int index)
@@ -83,8 +83,8 @@ CProfileThemeTarget* SetProfileThemeTarget(CProfileThemeTarget* target)
 }
 
 CMyProfileAppearanceDlg::CMyProfileAppearanceDlg(QWidget* parent)
-    : CMyProfilePage(IDD, QStringLiteral("Appearance"), parent),
-      m_themes(new QButtonGroup(this)), m_skins(new QButtonGroup(this))
+    : CMyProfilePage(IDD, QStringLiteral("Appearance"), parent), m_themes(new QButtonGroup(this)),
+      m_skins(new QButtonGroup(this))
 {
     AddControl<QGroupBox>(IDC_STATIC, 6, 4, 140, 100)->setTitle(QStringLiteral("Themes"));
     // "Blue", "Olive" and "Metallic" are the colours of "Office 2003", so they stand beside it.
@@ -94,8 +94,8 @@ CMyProfileAppearanceDlg::CMyProfileAppearanceDlg(QWidget* parent)
     };
     for (int i = 0; i < kThemes; ++i) {
         const QRect& r = themePlaces[i];
-        auto* radio = AddControl<QRadioButton>(IDC_THEME_FIRST + i, r.x(), r.y(), r.width(),
-                                               r.height());
+        auto* radio
+            = AddControl<QRadioButton>(IDC_THEME_FIRST + i, r.x(), r.y(), r.width(), r.height());
         radio->setText(QString::fromLatin1(kThemeNames[i]));
         m_themes->addButton(radio, i);
     }
@@ -117,11 +117,13 @@ CMyProfileAppearanceDlg::CMyProfileAppearanceDlg(QWidget* parent)
         {"Data", 154, IDC_DATA_COLOR, IDC_DATA_BOLD, IDC_DATA_ITALIC, IDC_DATA_PREVIEW, "Data"},
     };
     for (const auto& g : groups) {
-        AddControl<QGroupBox>(IDC_STATIC, g.x, 110, 140, 78)->setTitle(QString::fromLatin1(g.title));
+        AddControl<QGroupBox>(IDC_STATIC, g.x, 110, 140, 78)
+            ->setTitle(QString::fromLatin1(g.title));
         AddButton(g.color, QStringLiteral("Color"), g.x + 8, 124, 50, 14);
         AddControl<QCheckBox>(g.bold, g.x + 70, 124, 60, 10)->setText(QStringLiteral("Bold"));
         AddControl<QCheckBox>(g.italic, g.x + 70, 138, 60, 10)->setText(QStringLiteral("Italic"));
-        AddControl<QLabel>(g.preview, g.x + 8, 158, 124, 20)->setText(QString::fromLatin1(g.sample));
+        AddControl<QLabel>(g.preview, g.x + 8, 158, 124, 20)
+            ->setText(QString::fromLatin1(g.sample));
         connect(Item<QPushButton>(g.color), &QPushButton::clicked, this,
                 [this, id = g.color] { OnPickerClicked(id); });
         for (int box : {g.bold, g.italic})

@@ -3,7 +3,7 @@
 #include "CMailSession.h"
 #include "Cp1252.h"
 #include "FixedText.h"
-#include "MailCommands.h"
+#include "ProfileMail.h"
 #include "TechProfile.h"
 
 #include <QBoxLayout>
@@ -60,12 +60,10 @@ const NumberBox kNumberBoxes[] = {
 // The boxes the e-mail switches enable and disable, spin buttons included; the SMTP user and
 // password follow the authentication box besides.
 const int kServerBoxes[] = {
-    Dlg::IDC_SMTP_SERVER, Dlg::IDC_SMTP_PORT,      Dlg::IDC_SMTP_PORT_SPIN,
-    Dlg::IDC_SMTP_TIMEOUT, Dlg::IDC_SMTP_TIMEOUT_SPIN, Dlg::IDC_AUTHOR,
-    Dlg::IDC_SENDER,      Dlg::IDC_SMTP_AUTH,      Dlg::IDC_POP3_SERVER,
-    Dlg::IDC_POP3_PORT,   Dlg::IDC_POP3_PORT_SPIN, Dlg::IDC_POP3_TIMEOUT,
-    Dlg::IDC_POP3_TIMEOUT_SPIN, Dlg::IDC_POP3_USER, Dlg::IDC_POP3_PASSWORD,
-    Dlg::IDC_TEST,
+    Dlg::IDC_SMTP_SERVER,       Dlg::IDC_SMTP_PORT, Dlg::IDC_SMTP_PORT_SPIN, Dlg::IDC_SMTP_TIMEOUT,
+    Dlg::IDC_SMTP_TIMEOUT_SPIN, Dlg::IDC_AUTHOR,    Dlg::IDC_SENDER,         Dlg::IDC_SMTP_AUTH,
+    Dlg::IDC_POP3_SERVER,       Dlg::IDC_POP3_PORT, Dlg::IDC_POP3_PORT_SPIN, Dlg::IDC_POP3_TIMEOUT,
+    Dlg::IDC_POP3_TIMEOUT_SPIN, Dlg::IDC_POP3_USER, Dlg::IDC_POP3_PASSWORD,  Dlg::IDC_TEST,
 };
 
 // Up and down arrows beside a number box, stepping its value within the box's digits.
@@ -108,7 +106,8 @@ CMyProfileCommunicationDlg::CMyProfileCommunicationDlg(QWidget* parent)
     AddControl<QLineEdit>(IDC_SMTP_PORT, 72, 40, 30, 12);
     AddStatic(QStringLiteral("Timeout (sec)"), 12, 56, 58, 8);
     AddControl<QLineEdit>(IDC_SMTP_TIMEOUT, 72, 54, 30, 12);
-    AddControl<QGroupBox>(IDC_STATIC, 10, 68, 148, 30)->setTitle(QStringLiteral("Author Information"));
+    AddControl<QGroupBox>(IDC_STATIC, 10, 68, 148, 30)
+        ->setTitle(QStringLiteral("Author Information"));
     AddStatic(QStringLiteral("Name"), 14, 78, 40, 8);
     AddControl<QLineEdit>(IDC_AUTHOR, 72, 76, 82, 10);
     AddStatic(QStringLiteral("Email Address"), 14, 88, 56, 8);
@@ -297,7 +296,8 @@ void CMyProfileCommunicationDlg::OnTest()
     if (!run(pop3))
         return;
 
-    const auto result = [](int ok) { return ok == 1 ? QStringLiteral("Passed") : QStringLiteral("Failed"); };
+    const auto result
+        = [](int ok) { return ok == 1 ? QStringLiteral("Passed") : QStringLiteral("Failed"); };
     // The result labels are the whole answer: the session's own error boxes stay shut.
     SetDlgItemText(IDC_SMTP_RESULT, QStringLiteral("Running test..."));
     repaint();

@@ -2,9 +2,9 @@
 
 #include "CBSync.h"
 #include "CDeskAboutDlg.h"
-#include "CDeskApp.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
+#include "DeskProgram.h"
 #include "Paths.h"
 #include "SmallControls.h"
 

@@ -3,7 +3,6 @@
 #include "CBKB.h"
 #include "CBSync.h"
 #include "CBTick.h"
-#include "CDeskApp.h"
 #include "CFieldNamesDlg.h"
 #include "CSolutionTreeEditorDlg.h"
 #include "CSupervisorAboutDlg.h"
@@ -11,6 +10,7 @@
 #include "Cp1252.h"
 #include "DataMessages.h"
 #include "DeskPaths.h"
+#include "DeskProgram.h"
 #include "DeskTables.h"
 #include "EngineContext.h"
 #include "ExchangeDialogs.h"
@@ -34,22 +34,6 @@
 std::string g_strBuild;
 
 namespace qv::overseer {
-
-namespace {
-
-void ShowDataMessages()
-{
-    qv::data::SetMessageHandler(
-        [](const std::string& text, const std::string& caption, unsigned type) {
-            return MessageBox(nullptr, qv::os::FromCp1252(text), qv::os::FromCp1252(caption), type);
-        });
-    g_Code4().messageHandler = [](int, const std::string& text) {
-        AfxMessageBox(qv::os::FromCp1252(text), MB_ICONERROR);
-    };
-    g_Code4Sync().messageHandler = g_Code4().messageHandler;
-}
-
-} // namespace
 
 CSupervisorApp::CSupervisorApp() = default;
 
@@ -144,7 +128,7 @@ void CSupervisorApp::InstallDialogs()
 int CSupervisorApp::Run(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    ShowDataMessages();
+    ::ShowDataMessages();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     InstallDialogs();

@@ -97,8 +97,7 @@ protected:
     {
         auto dialog = std::make_unique<CCurrentViewPrintDlg>();
         dialog->SetViewDef(view.CurrentView());
-        dialog->SetGrid(view.Grid());
-        dialog->SetDataSource(&view.DataSource());
+        dialog->SetRows(&view.Rows());
         dialog->InitDialog();
         return dialog;
     }

@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<CSelectGraphDlg> Dialog()
     {
         auto dialog = std::make_unique<CSelectGraphDlg>();
-        dialog->SetDataSource(&main->DataSource());
+        dialog->SetRows(&main->Rows());
         dialog->SetViewName(QStringLiteral("All My Tickets"));
         dialog->InitDialog();
         return dialog;

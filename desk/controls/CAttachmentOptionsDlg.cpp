@@ -135,10 +135,11 @@ bool CAttachmentOptionsDlg::OnInitDialog()
         SetDlgItemText(IDC_COPY, QStringLiteral("Copy the file to Quorvane's Pictures directory."));
         SetDlgItemText(IDC_MOVE, QStringLiteral("Move the file to Quorvane's Pictures directory."));
     }
-    SetDlgItemText(IDC_EXPLANATION,
-                   QStringLiteral("This file is not in Quorvane's ") + word
-                       + QStringLiteral(" directory. It may be easier for others to access it")
-                       + QStringLiteral(" if it is copied to Quorvane's common data storage area."));
+    SetDlgItemText(
+        IDC_EXPLANATION,
+        QStringLiteral("This file is not in Quorvane's ") + word
+            + QStringLiteral(" directory. It may be easier for others to access it")
+            + QStringLiteral(" if it is copied to Quorvane's common data storage area."));
     SetDlgItemText(IDC_CLASH_NOTICE,
                    QStringLiteral("This file name already exists in Quorvane's ") + word
                        + QStringLiteral(" directory. It may or may not be the same file."));
@@ -225,9 +226,9 @@ void CAttachmentOptionsDlg::OnOK()
         }
     }
     if (!CopyInto(m_strSourcePath, destination, replace)) {
-        AfxMessageBox(replace ? QStringLiteral("Error Replacing File")
-                      : move  ? QStringLiteral("Error Moving File")
-                              : QStringLiteral("Error Copying File"));
+        AfxMessageBox(replace    ? QStringLiteral("Error Replacing File")
+                          : move ? QStringLiteral("Error Moving File")
+                                 : QStringLiteral("Error Copying File"));
         return;
     }
     if (move && !QFile::remove(m_strSourcePath))

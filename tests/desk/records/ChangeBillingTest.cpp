@@ -109,17 +109,41 @@ TEST_F(ChangeBillingTest, AdjustmentsAskWriteATransactionAndStoreTheBalance)
         long balance;
     };
     const Case cases[] = {
-        {"30 and Yes", {{Step::Type, "30"}}, QStringLiteral("Do you want to add 30") + plural,
-         IDYES, "+ Adjustment", "30", 130},
-        {"1 and Yes", {{Step::Type, "1"}},
-         QStringLiteral("Do you want to add 1 minute to the time?"), IDYES, "+ Adjustment", "1",
+        {"30 and Yes",
+         {{Step::Type, "30"}},
+         QStringLiteral("Do you want to add 30") + plural,
+         IDYES,
+         "+ Adjustment",
+         "30",
+         130},
+        {"1 and Yes",
+         {{Step::Type, "1"}},
+         QStringLiteral("Do you want to add 1 minute to the time?"),
+         IDYES,
+         "+ Adjustment",
+         "1",
          101},
-        {"-15 with Adjust", {{Step::Type, "-15"}, {Step::Adjust}}, {}, 0, "- Adjustment", "-15",
+        {"-15 with Adjust",
+         {{Step::Type, "-15"}, {Step::Adjust}},
+         {},
+         0,
+         "- Adjustment",
+         "-15",
          85},
-        {"30 and No", {{Step::Type, "30"}}, QStringLiteral("Do you want to add 30") + plural,
-         IDNO, nullptr, nullptr, 100},
-        {"10, Adjust, 5 and Yes", {{Step::Type, "10"}, {Step::Adjust}, {Step::Type, "5"}},
-         QStringLiteral("Do you want to add 5") + plural, IDYES, "+ Adjustment", "15", 115},
+        {"30 and No",
+         {{Step::Type, "30"}},
+         QStringLiteral("Do you want to add 30") + plural,
+         IDNO,
+         nullptr,
+         nullptr,
+         100},
+        {"10, Adjust, 5 and Yes",
+         {{Step::Type, "10"}, {Step::Adjust}, {Step::Type, "5"}},
+         QStringLiteral("Do you want to add 5") + plural,
+         IDYES,
+         "+ Adjustment",
+         "15",
+         115},
         {"text counts as nothing", {{Step::Type, "abc"}}, {}, 0, nullptr, nullptr, 100},
     };
     for (const Case& c : cases) {
@@ -132,7 +156,8 @@ TEST_F(ChangeBillingTest, AdjustmentsAskWriteATransactionAndStoreTheBalance)
         EXPECT_EQ(dlg.IsDlgButtonChecked(CChangeBillingDlg::IDC_HOURS), 1);
         for (const Step& step : c.steps) {
             if (step.kind == Step::Type)
-                dlg.SetDlgItemText(CChangeBillingDlg::IDC_ADJUST_BY, QString::fromLatin1(step.text));
+                dlg.SetDlgItemText(CChangeBillingDlg::IDC_ADJUST_BY,
+                                   QString::fromLatin1(step.text));
             else
                 dlg.OnAdjust();
         }

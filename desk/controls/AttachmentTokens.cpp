@@ -24,7 +24,8 @@ bool SamePathPrefix(std::string_view text, std::string_view prefix)
         const char a = text[i], b = prefix[i];
         if (IsSeparator(a) && IsSeparator(b))
             continue;
-        if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(b)))
+        if (std::tolower(static_cast<unsigned char>(a))
+            != std::tolower(static_cast<unsigned char>(b)))
             return false;
     }
     return true;

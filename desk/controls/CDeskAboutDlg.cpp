@@ -1,10 +1,10 @@
 #include "CDeskAboutDlg.h"
 
 #include "CBSync.h"
-#include "CDeskApp.h"
 #include "CFieldLabel.h"
 #include "Cp1252.h"
 #include "DeskPaths.h"
+#include "DeskProgram.h"
 #include "Paths.h"
 #include "SystemSettings.h"
 

@@ -15,8 +15,7 @@ void OnPrintCurrentView(QWidget* frame)
         return;
     CCurrentViewPrintDlg dialog(frame);
     dialog.SetViewDef(view->CurrentView());
-    dialog.SetGrid(view->Grid());
-    dialog.SetDataSource(&view->DataSource());
+    dialog.SetRows(&view->Rows());
     dialog.DoModal();
 }
 
@@ -25,7 +24,7 @@ void OnGraphCurrentView(QWidget* frame)
     CQvdeskView* view = g_pMainView;
     CSelectGraphDlg dialog(frame);
     if (view && view->CurrentView()) {
-        dialog.SetDataSource(&view->DataSource());
+        dialog.SetRows(&view->Rows());
         dialog.SetViewName(qv::os::FromCp1252(FixedText(view->CurrentView()->szName)));
     }
     dialog.DoModal();

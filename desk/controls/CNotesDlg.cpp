@@ -58,7 +58,8 @@ void CNotesDlg::FillList()
 {
     auto* list = Item<QListWidget>(IDC_LIST);
     list->clear();
-    const auto entries = qv::os::ListMatching(NotesFolderStored() + "\\*.*", qv::os::ListKind::Both);
+    const auto entries
+        = qv::os::ListMatching(NotesFolderStored() + "\\*.*", qv::os::ListKind::Both);
     QStringList names;
     for (const auto& entry : entries) {
         const QString name = QString::fromStdString(entry.filename().string());
@@ -127,8 +128,9 @@ int CNtsViewerDlg::LoadFile()
                       MB_OK | MB_ICONERROR);
         return 0;
     }
-    SetDlgItemText(IDC_TEXT, qv::os::FromCp1252(std::string_view(bytes.constData(),
-                                                                  static_cast<size_t>(bytes.size()))));
+    SetDlgItemText(
+        IDC_TEXT,
+        qv::os::FromCp1252(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
     return 1;
 }
 

@@ -10,8 +10,8 @@
 #include "LinkageVariables.h"
 #include "MemoFiles.h"
 #include "MessageBox.h"
-#include "TextEditor.h"
 #include "TechProfile.h"
+#include "TextEditor.h"
 #include "UiHost.h"
 
 #include <QClipboard>
@@ -81,8 +81,7 @@ void CDeskWindowHelpers::EditMemo(int kind, std::string_view key)
     const std::string chosen
         = g_pTechProfile ? ProfileMemoEditor(FixedText(g_pTechProfile->szWordProcessor)) : "";
     if (chosen.empty()) {
-        OpenInTextEditor(path, FromCp1252(MakeMemoFileName(kind, key)),
-                         FromCp1252(MemoFolder()));
+        OpenInTextEditor(path, FromCp1252(MakeMemoFileName(kind, key)), FromCp1252(MemoFolder()));
         return;
     }
     qv::ui::LaunchFileWithArguments(FromCp1252(chosen), {FromCp1252(MakeMemoFileName(kind, key))},

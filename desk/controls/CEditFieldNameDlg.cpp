@@ -1,8 +1,8 @@
 #include "CEditFieldNameDlg.h"
 
-#include "CDeskApp.h"
 #include "CFieldLabel.h"
 #include "Cp1252.h"
+#include "DeskProgram.h"
 #include "FieldCaptions.h"
 
 #include <QCheckBox>

@@ -24,13 +24,13 @@ bool RunsAsProgram(const QFileInfo& info)
     if (info.isDir())
         return false;
     static const QStringList kRunnable = {
-        QStringLiteral("desktop"), QStringLiteral("sh"),   QStringLiteral("bash"),
-        QStringLiteral("py"),      QStringLiteral("pl"),   QStringLiteral("rb"),
-        QStringLiteral("exe"),     QStringLiteral("bat"),  QStringLiteral("cmd"),
-        QStringLiteral("com"),     QStringLiteral("jar"),  QStringLiteral("run"),
+        QStringLiteral("desktop"), QStringLiteral("sh"),       QStringLiteral("bash"),
+        QStringLiteral("py"),      QStringLiteral("pl"),       QStringLiteral("rb"),
+        QStringLiteral("exe"),     QStringLiteral("bat"),      QStringLiteral("cmd"),
+        QStringLiteral("com"),     QStringLiteral("jar"),      QStringLiteral("run"),
         QStringLiteral("bin"),     QStringLiteral("appimage"), QStringLiteral("csh"),
-        QStringLiteral("ksh"),     QStringLiteral("zsh"),  QStringLiteral("js"),
-        QStringLiteral("vbs"),     QStringLiteral("ps1"),  QStringLiteral("msi"),
+        QStringLiteral("ksh"),     QStringLiteral("zsh"),      QStringLiteral("js"),
+        QStringLiteral("vbs"),     QStringLiteral("ps1"),      QStringLiteral("msi"),
     };
     return info.isExecutable() || kRunnable.contains(info.suffix(), Qt::CaseInsensitive);
 }

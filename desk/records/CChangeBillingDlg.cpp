@@ -73,8 +73,9 @@ bool CChangeBillingDlg::OnInitDialog()
 
 void CChangeBillingDlg::OnAdjust()
 {
-    SetDlgItemText(IDC_BALANCE, QString::number(WholeNumber(GetDlgItemText(IDC_BALANCE))
-                                                + WholeNumber(GetDlgItemText(IDC_ADJUST_BY))));
+    SetDlgItemText(IDC_BALANCE,
+                   QString::number(WholeNumber(GetDlgItemText(IDC_BALANCE))
+                                   + WholeNumber(GetDlgItemText(IDC_ADJUST_BY))));
     SetDlgItemText(IDC_ADJUST_BY, QStringLiteral("0"));
 }
 

@@ -1,8 +1,8 @@
 // The main frame's commands on the current view once the desk program has installed them:
 // enabled, and carried out on the main view's list.
 #include "ViewCommands.h"
-#include "CQvdeskView.h"
 #include "CPrintViewOptionsDlg.h"
+#include "CQvdeskView.h"
 #include "CSelectGraphDlg.h"
 #include "CViewForm.h"
 #include "DeskFixture.h"
@@ -13,9 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QFile>
 #include <QPrinter>
+#include <QTimer>
 
 namespace {
 
